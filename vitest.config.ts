@@ -1,0 +1,8 @@
+import { defineConfig } from "vitest/config";
+
+// The web client's suites; the development service keeps its own.
+export default defineConfig({
+  test: {
+    projects: ["web/vitest.config.ts"],
+  },
+});

@@ -1,0 +1,4 @@
+import { mountPage } from "../shared/mount";
+import { ProductScreen } from "../shared/product-screen";
+
+mountPage(<ProductScreen />);

@@ -1,0 +1,20 @@
+(function () {
+  try {
+    var root = document.documentElement;
+    var theme = localStorage.getItem("vindra-theme");
+    var dark = theme === "dark" || ((theme === null || theme === "system") && matchMedia("(prefers-color-scheme: dark)").matches);
+    root.classList.toggle("dark", dark);
+    var locale = localStorage.getItem("vindra-locale");
+    if (locale !== "pt-BR" && locale !== "en" && locale !== "es") {
+      locale = null;
+      var languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+      for (var i = 0; i < languages.length && !locale; i++) {
+        var tag = String(languages[i] || "").toLowerCase();
+        if (tag === "pt" || tag.indexOf("pt-") === 0) locale = "pt-BR";
+        else if (tag === "en" || tag.indexOf("en-") === 0) locale = "en";
+        else if (tag === "es" || tag.indexOf("es-") === 0) locale = "es";
+      }
+    }
+    if (locale) root.lang = locale;
+  } catch (error) {}
+})();

@@ -1,0 +1,66 @@
+import { readFileSync } from "node:fs";
+import { runInNewContext } from "node:vm";
+import { describe, expect, it } from "vitest";
+
+const source = readFileSync(new URL("./inline-startup.js", import.meta.url), "utf8");
+
+interface Environment {
+  stored?: Record<string, string>;
+  prefersDark?: boolean;
+  languages?: string[];
+  language?: string;
+  storageThrows?: boolean;
+}
+
+function run(environment: Environment) {
+  const classes = new Set<string>();
+  const root = {
+    lang: "pt-BR",
+    classList: {
+      toggle: (name: string, on: boolean) => (on ? classes.add(name) : classes.delete(name)),
+    },
+  };
+  const localStorage = {
+    getItem: (key: string) => {
+      if (environment.storageThrows) throw new Error("storage disabled");
+      return environment.stored?.[key] ?? null;
+    },
+  };
+  runInNewContext(source, {
+    document: { documentElement: root },
+    localStorage,
+    matchMedia: (query: string) => ({
+      matches: query === "(prefers-color-scheme: dark)" && environment.prefersDark === true,
+    }),
+    navigator: { languages: environment.languages ?? [], language: environment.language ?? "" },
+  });
+  return { dark: classes.has("dark"), lang: root.lang };
+}
+
+describe("inline start-up script", () => {
+  it.each([
+    { name: "stored dark", env: { stored: { "vindra-theme": "dark" } }, dark: true },
+    { name: "missing theme, system dark", env: { prefersDark: true }, dark: true },
+    { name: "stored system, system dark", env: { stored: { "vindra-theme": "system" }, prefersDark: true }, dark: true },
+    { name: "stored light beats system dark", env: { stored: { "vindra-theme": "light" }, prefersDark: true }, dark: false },
+    { name: "unknown value paints light", env: { stored: { "vindra-theme": "sepia" }, prefersDark: true }, dark: false },
+    { name: "missing theme, system light", env: {}, dark: false },
+  ])("theme: $name", ({ env, dark }) => {
+    expect(run(env).dark).toBe(dark);
+  });
+
+  it.each([
+    { name: "stored valid value", env: { stored: { "vindra-locale": "es" }, languages: ["en-US"] }, lang: "es" },
+    { name: "stored region other than pt-BR falls back to languages", env: { stored: { "vindra-locale": "en-US" }, languages: ["es-MX"] }, lang: "es" },
+    { name: "stored invalid value falls back to languages", env: { stored: { "vindra-locale": "de" }, languages: ["es-MX"] }, lang: "es" },
+    { name: "first match in order wins", env: { languages: ["fr-FR", "EN-gb", "es"] }, lang: "en" },
+    { name: "empty list uses the single language", env: { languages: [], language: "pt" }, lang: "pt-BR" },
+    { name: "no match leaves lang untouched", env: { languages: ["de-DE", "fr"] }, lang: "pt-BR" },
+  ])("locale: $name", ({ env, lang }) => {
+    expect(run(env).lang).toBe(lang);
+  });
+
+  it("ends silently when storage throws", () => {
+    expect(run({ storageThrows: true, prefersDark: true, languages: ["en"] })).toEqual({ dark: false, lang: "pt-BR" });
+  });
+});

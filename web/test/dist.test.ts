@@ -1,0 +1,126 @@
+import { createHash } from "node:crypto";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, relative } from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "vite";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { readStartupScript } from "../vite-plugins/inline-startup";
+
+const webRoot = fileURLToPath(new URL("..", import.meta.url));
+const PAGES = ["index.html", "desktop-search.html", "sticky-note.html"] as const;
+const FONT_SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext", "greek", "greek-ext", "vietnamese"];
+
+let outDir = "";
+let files: string[] = [];
+
+function listFiles(dir: string): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? listFiles(path) : [relative(outDir, path)];
+  });
+}
+
+const read = (path: string) => readFileSync(join(outDir, path), "utf8");
+
+/** The head's elements in document order, each as its opening tag (style and script with their text). */
+function headElements(html: string): string[] {
+  const head = /<head>([\s\S]*)<\/head>/.exec(html)?.[1] ?? "";
+  return [...head.matchAll(/<(style|script|title)\b[^>]*>[\s\S]*?<\/\1>|<(meta|link)\b[^>]*>/g)].map((m) => m[0]);
+}
+
+function inlineScripts(html: string): string[] {
+  return [...html.matchAll(/<script(?![^>]*\bsrc=)[^>]*>([\s\S]*?)<\/script>/g)].map((m) => m[1] ?? "");
+}
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "vindra-web-dist-"));
+  await build({
+    configFile: join(webRoot, "vite.config.ts"),
+    logLevel: "silent",
+    build: { outDir, emptyOutDir: true },
+  });
+  files = listFiles(outDir);
+}, 120_000);
+
+afterAll(() => {
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+});
+
+describe("embedded pages", () => {
+  it.each(PAGES)("%s carries the shared head in order and one empty root", (page) => {
+    const html = read(page);
+    expect(html).toMatch(/^<!doctype html>\s*<html lang="pt-BR">/i);
+    const elements = headElements(html);
+    const expected: RegExp[] = [
+      /^<meta charset="UTF-8"/,
+      /^<meta name="viewport" content="width=device-width, initial-scale=1.0"/,
+      /^<meta name="color-scheme" content="light dark"/,
+      ...(page === "index.html"
+        ? [/^<meta name="description" content="Vindra reúne páginas e quadros para organizar conhecimento, projetos e ideias em um só lugar\."/]
+        : []),
+      /^<meta name="robots" content="noindex, nofollow"/,
+      /^<link rel="icon" type="image\/svg\+xml" href="\/favicon\.svg"/,
+      /^<title>Vindra<\/title>$/,
+      /^<style>/,
+      /^<script>/,
+      /^<script type="module" crossorigin src="\/assets\/[^"]+\.js"><\/script>$/,
+    ];
+    expected.forEach((pattern, index) => expect(elements[index]).toMatch(pattern));
+    for (const rest of elements.slice(expected.length)) {
+      expect(rest).toMatch(/^<link rel="(modulepreload|stylesheet)" crossorigin href="\/assets\/[^"]+\.(js|css)">$/);
+    }
+    expect(html.match(/<meta name="description"/g)?.length ?? 0).toBe(page === "index.html" ? 1 : 0);
+    expect(/<body>([\s\S]*)<\/body>/.exec(html)?.[1]?.trim()).toBe('<div id="root"></div>');
+  });
+
+  it("keeps each page's inline style as written", () => {
+    expect(read("index.html")).toContain(
+      "<style>html{background:#fff;color-scheme:light}html.dark{background:#121018;color-scheme:dark}html,body,#root{min-height:100%}body{margin:0}</style>",
+    );
+    for (const page of ["desktop-search.html", "sticky-note.html"]) {
+      expect(read(page)).toContain(
+        "<style>html{background:#fff;color-scheme:light}html.dark{color-scheme:dark}html.dark,html.dark body,html.dark #root{background:#121018}html,body,#root{height:100%;margin:0}</style>",
+      );
+    }
+  });
+
+  it("ships one inline script, the start-up script byte for byte, with one hash for all pages", () => {
+    const expected = readStartupScript(join(webRoot, "src/startup/inline-startup.js"));
+    const hashes = PAGES.map((page) => {
+      const scripts = inlineScripts(read(page));
+      expect(scripts).toEqual([expected]);
+      return createHash("sha256").update(scripts[0] ?? "").digest("base64");
+    });
+    expect(new Set(hashes).size).toBe(1);
+    for (const file of files.filter((name) => name.startsWith("assets/") && name.endsWith(".js"))) {
+      // The preload polyfill would probe link support at run time.
+      expect(read(file)).not.toMatch(/supports\(\s*["'`]modulepreload/);
+    }
+  });
+
+  it("lays out the embedded files", () => {
+    const outside = files.filter((name) => !name.startsWith("assets/")).sort();
+    expect(outside).toEqual(
+      [
+        ".vite/manifest.json",
+        "brand/vindra-logo-dark.svg",
+        "brand/vindra-logo.svg",
+        "desktop-search.html",
+        "favicon.svg",
+        "index.html",
+        "robots.txt",
+        "sticky-note.html",
+      ].sort(),
+    );
+    const assets = files.filter((name) => name.startsWith("assets/"));
+    expect(assets.every((name) => /\.(js|css|woff2)$/.test(name))).toBe(true);
+    const fonts = assets.filter((name) => name.endsWith(".woff2"));
+    expect(fonts).toHaveLength(7);
+    for (const subset of FONT_SUBSETS) {
+      expect(fonts.some((name) => name.startsWith(`assets/inter-${subset}-wght-normal-`))).toBe(true);
+    }
+    expect(read("robots.txt")).toBe("User-agent: *\nDisallow: /\n");
+    expect(JSON.parse(read(".vite/manifest.json"))).toHaveProperty(["index.html", "isEntry"], true);
+  });
+});

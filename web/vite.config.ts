@@ -1,0 +1,29 @@
+import { fileURLToPath } from "node:url";
+import tailwindcss from "@tailwindcss/vite";
+import react from "@vitejs/plugin-react";
+import { defineConfig } from "vite";
+import { inlineStartupScript } from "./vite-plugins/inline-startup.ts";
+
+const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+export default defineConfig({
+  root: here("."),
+  plugins: [inlineStartupScript(here("src/startup/inline-startup.js")), react(), tailwindcss()],
+  server: { port: 4005, strictPort: true },
+  build: {
+    outDir: here("dist"),
+    emptyOutDir: true,
+    manifest: true,
+    // Every inline script must be the hashed start-up script, so Vite's preload polyfill stays out.
+    modulePreload: { polyfill: false },
+    // Fonts and images stay files of their own instead of data: addresses inside the style sheets.
+    assetsInlineLimit: 0,
+    rollupOptions: {
+      input: {
+        index: here("index.html"),
+        "desktop-search": here("desktop-search.html"),
+        "sticky-note": here("sticky-note.html"),
+      },
+    },
+  },
+});
