@@ -1,0 +1,5 @@
+export * from "./fields";
+export * from "./formula";
+export * from "./limits";
+export * from "./records";
+export * from "./views";
