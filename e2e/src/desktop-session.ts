@@ -1,0 +1,94 @@
+// A private desktop for one test: an X display with a window manager, a
+// D-Bus session with a real Secret Service, and fresh home directories.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { run, startProcess, stopProcess, waitFor } from "./processes.js";
+
+export interface DesktopSession {
+  env: NodeJS.ProcessEnv;
+  root: string;
+  stop: () => Promise<void>;
+}
+
+async function startXvfb(): Promise<{ child: ChildProcess; display: string }> {
+  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  const display = await new Promise<string>((resolve, reject) => {
+    let text = "";
+    const fd3 = child.stdio[3];
+    if (!fd3 || !("on" in fd3)) return reject(new Error("Xvfb gave no display pipe"));
+    fd3.on("data", (chunk: Buffer) => {
+      text += chunk.toString();
+      if (text.includes("\n")) resolve(`:${text.trim()}`);
+    });
+    child.on("exit", (code) => reject(new Error(`Xvfb exited with ${code}`)));
+  });
+  return { child, display };
+}
+
+async function startBus(env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; address: string }> {
+  const bus = startProcess("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { env });
+  const address = await waitFor("the session bus", () => bus.output().split("\n")[0]?.trim() || undefined);
+  return { child: bus.child, address };
+}
+
+async function nameHasOwner(env: NodeJS.ProcessEnv, name: string): Promise<boolean> {
+  const answer = await run(
+    "dbus-send",
+    ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", `string:${name}`],
+    env,
+  );
+  return answer.stdout.includes("boolean true");
+}
+
+export async function startDesktopSession(options: { secretService?: boolean } = {}): Promise<DesktopSession> {
+  const root = mkdtempSync(join(tmpdir(), "vindra-e2e-"));
+  const home = join(root, "home");
+  const dirs = {
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_RUNTIME_DIR: join(root, "runtime"),
+  };
+  for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+
+  const children: ChildProcess[] = [];
+  const xvfb = await startXvfb();
+  children.push(xvfb.child);
+  const env: NodeJS.ProcessEnv = { ...process.env, ...dirs, DISPLAY: xvfb.display, GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" };
+  delete env.WAYLAND_DISPLAY;
+
+  const bus = await startBus(env);
+  children.push(bus.child);
+  env.DBUS_SESSION_BUS_ADDRESS = bus.address;
+
+  const wm = startProcess("openbox", ["--sm-disable"], { env });
+  children.push(wm.child);
+  await waitFor("the window manager", async () => {
+    const answer = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], env);
+    return answer.stdout.includes("window id") ? true : undefined;
+  });
+
+  if (options.secretService !== false) {
+    const keyring = spawn("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], {
+      env,
+      stdio: ["pipe", "ignore", "ignore"],
+    });
+    keyring.stdin.end("test");
+    children.push(keyring);
+    await waitFor("the Secret Service", async () => ((await nameHasOwner(env, "org.freedesktop.secrets")) ? true : undefined));
+  }
+
+  return {
+    env,
+    root,
+    stop: async () => {
+      for (const child of children.reverse()) await stopProcess(child);
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}

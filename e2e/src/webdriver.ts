@@ -1,0 +1,111 @@
+// A small W3C WebDriver client for WebKitWebDriver, which starts the program
+// itself (with "--automation") and drives its web views.
+import type { ChildProcess } from "node:child_process";
+import { freePort, startProcess, stopProcess, waitFor } from "./processes.js";
+
+interface WireAnswer {
+  value: unknown;
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null;
+}
+
+export class WebDriverError extends Error {}
+
+export class ProgramDriver {
+  private constructor(
+    private readonly driver: ChildProcess,
+    private readonly base: string,
+    private readonly session: string,
+    readonly driverOutput: () => string,
+  ) {}
+
+  static async launch(binary: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramDriver> {
+    const port = await freePort();
+    const driver = startProcess("WebKitWebDriver", [`--port=${port}`], { env });
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor("WebKitWebDriver", async () => {
+      try {
+        const answer = await fetch(`${base}/status`);
+        return answer.ok ? true : undefined;
+      } catch {
+        return undefined;
+      }
+    });
+    const created = await wire(base, "POST", "/session", {
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
+      },
+    });
+    const sessionId = isRecord(created) ? created.sessionId : undefined;
+    if (typeof sessionId !== "string") throw new WebDriverError(`no session: ${JSON.stringify(created)}`);
+    return new ProgramDriver(driver.child, base, sessionId, driver.output);
+  }
+
+  private call(method: string, path: string, body?: unknown): Promise<unknown> {
+    return wire(this.base, method, `/session/${this.session}${path}`, body);
+  }
+
+  async execute<T = unknown>(script: string, args: unknown[] = []): Promise<T> {
+    return (await this.call("POST", "/execute/sync", { script, args })) as T;
+  }
+
+  // Runs an async function body; `arguments` are the args, the last one is the callback.
+  async executeAsync<T = unknown>(script: string, args: unknown[] = []): Promise<T> {
+    return (await this.call("POST", "/execute/async", { script, args })) as T;
+  }
+
+  // Calls a native command from the page: answers {ok, value} or {ok: false, error}.
+  async invoke(command: string, args: Record<string, unknown> = {}): Promise<{ ok: boolean; value?: unknown; error?: unknown }> {
+    return this.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__VINDRA__.invoke(arguments[0], arguments[1])
+         .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error }));`,
+      [command, args],
+    );
+  }
+
+  async title(): Promise<string> {
+    return String(await this.call("GET", "/title"));
+  }
+
+  async url(): Promise<string> {
+    return String(await this.call("GET", "/url"));
+  }
+
+  async navigate(url: string): Promise<void> {
+    await this.call("POST", "/url", { url });
+  }
+
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(String(await this.call("GET", "/screenshot")), "base64");
+  }
+
+  async windowHandles(): Promise<string[]> {
+    return (await this.call("GET", "/window/handles")) as string[];
+  }
+
+  async switchToWindow(handle: string): Promise<void> {
+    await this.call("POST", "/window", { handle });
+  }
+
+  async quit(): Promise<void> {
+    try {
+      await wire(this.base, "DELETE", `/session/${this.session}`);
+    } finally {
+      await stopProcess(this.driver);
+    }
+  }
+}
+
+async function wire(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
+  const answer = await fetch(`${base}${path}`, {
+    method,
+    headers: body === undefined ? undefined : { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const parsed = (await answer.json()) as WireAnswer;
+  if (!answer.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(parsed.value)}`);
+  return parsed.value;
+}

@@ -1,0 +1,131 @@
+// The real program on a private desktop: its main window, embedded content,
+// the command bridge and the close policy.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
+import { exitOf } from "../src/processes.js";
+import { closeWindow, programBinary, startProgram, waitForWindow } from "../src/program.js";
+import { ProgramDriver } from "../src/webdriver.js";
+
+const ORIGIN = "vindra://localhost";
+
+describe("main window under automation", () => {
+  let desktop: DesktopSession;
+  let driver: ProgramDriver;
+
+  beforeAll(async () => {
+    desktop = await startDesktopSession();
+    driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
+  });
+
+  afterAll(async () => {
+    await driver?.quit();
+    await desktop?.stop();
+  });
+
+  it("shows the embedded main page", async () => {
+    await waitForWindow("Vindra", desktop.env);
+    expect(await driver.url()).toBe(`${ORIGIN}/index.html`);
+    expect(await driver.title()).toBe("Vindra");
+    const page = await driver.execute<{ lang: string; root: boolean; bridge: boolean }>(
+      "return { lang: document.documentElement.lang, root: !!document.getElementById('root'), bridge: typeof window.__VINDRA__ === 'object' };",
+    );
+    expect(page).toEqual({ lang: "pt-BR", root: true, bridge: true });
+    const shots = join(desktop.root, "..", "vindra-e2e-shots");
+    mkdirSync(shots, { recursive: true });
+    writeFileSync(join(shots, "main-window.png"), await driver.screenshot());
+  });
+
+  it("answers a route path with the main page and its policy", async () => {
+    await driver.navigate(`${ORIGIN}/w/8f14e45f-ceea-467f-a8f6-0e1b2d3c4a5b/d/1a2b3c4d-5e6f-4a1b-8c9d-0e1f2a3b4c5d`);
+    const page = await driver.execute<{ root: boolean; inlineScripts: number }>(
+      "return { root: !!document.getElementById('root'), inlineScripts: document.querySelectorAll('script:not([src])').length };",
+    );
+    expect(page).toEqual({ root: true, inlineScripts: 1 });
+    // An inline script other than the start-up script is refused by the policy.
+    const injected = await driver.execute<boolean>(
+      "window.__injected = false; const s = document.createElement('script'); s.textContent = 'window.__injected = true'; document.body.append(s); return window.__injected;",
+    );
+    expect(injected).toBe(false);
+    await driver.navigate(`${ORIGIN}/index.html`);
+  });
+
+  it("carries commands and their refusals", async () => {
+    const cases: { command: string; args: Record<string, unknown>; expected: { ok: boolean; value?: unknown; error?: unknown } }[] = [
+      {
+        command: "get_desktop_settings",
+        args: {},
+        expected: { ok: true, value: { searchShortcut: null, shortcutIssue: null, autostartEnabled: false } },
+      },
+      { command: "take_pending_desktop_document", args: {}, expected: { ok: true, value: null } },
+      {
+        command: "open_desktop_document",
+        args: { workspaceId: "w" },
+        expected: { ok: false, error: 'O comando open_desktop_document precisa do argumento "documentId".' },
+      },
+      {
+        command: "set_search_shortcut",
+        args: { accelerator: 5 },
+        expected: { ok: false, error: 'O argumento "accelerator" do comando set_search_shortcut deve ser um texto ou nulo.' },
+      },
+      { command: "Get_Desktop_Settings", args: {}, expected: { ok: false, error: "comando desconhecido: Get_Desktop_Settings" } },
+      {
+        command: "window:start_dragging",
+        args: {},
+        expected: { ok: false, error: "comando não permitido nesta janela: window:start_dragging (main)" },
+      },
+      { command: "shell:anything", args: {}, expected: { ok: false, error: "comando não permitido nesta janela: shell:anything (main)" } },
+    ];
+    for (const { command, args, expected } of cases) {
+      const answer = await driver.invoke(command, args);
+      if (command === "get_desktop_settings" && answer.ok) {
+        // The shortcut depends on the desktop; the keys and their order do not.
+        expect(Object.keys(answer.value as object)).toEqual(["searchShortcut", "shortcutIssue", "autostartEnabled"]);
+        continue;
+      }
+      expect(answer, command).toEqual(expected);
+    }
+  });
+
+  it("delivers events from the page back to the page", async () => {
+    const received = await driver.executeAsync<unknown>(
+      `const done = arguments[arguments.length - 1];
+       window.__VINDRA__.listen('test:ping', ({ event, payload }) => done({ event, payload }))
+         .then(() => window.__VINDRA__.emit('test:ping', { text: "aspas \\" e </script>", n: 1 }))
+         .catch((error) => done({ error }));`,
+    );
+    expect(received).toEqual({ event: "test:ping", payload: { text: 'aspas " e </script>', n: 1 } });
+  });
+
+  it("hands a chosen document to the main window", async () => {
+    const received = await driver.executeAsync<unknown>(
+      `const done = arguments[arguments.length - 1];
+       window.__VINDRA__.listen('desktop:open-document', ({ payload }) => done(payload))
+         .then(() => window.__VINDRA__.invoke('open_desktop_document', { workspaceId: 'w1', documentId: 'd1' }))
+         .catch((error) => done({ error }));`,
+    );
+    expect(received).toEqual({ workspaceId: "w1", documentId: "d1" });
+    expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: { workspaceId: "w1", documentId: "d1" } });
+    expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: null });
+  });
+});
+
+describe("close policy without a tray", () => {
+  let desktop: DesktopSession;
+
+  beforeAll(async () => {
+    desktop = await startDesktopSession({ secretService: false });
+  });
+
+  afterAll(async () => {
+    await desktop?.stop();
+  });
+
+  it("ends the program with status 0 when the main window is closed", async () => {
+    const program = startProgram([], desktop.env);
+    await waitForWindow("Vindra", desktop.env);
+    await closeWindow("Vindra", desktop.env);
+    expect(await exitOf(program.child)).toBe(0);
+  });
+});

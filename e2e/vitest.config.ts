@@ -1,0 +1,11 @@
+import { defineConfig } from "vitest/config";
+
+// The program and its desktop are heavy: one test file at a time.
+export default defineConfig({
+  test: {
+    include: ["tests/**/*.test.ts"],
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
+    fileParallelism: false,
+  },
+});

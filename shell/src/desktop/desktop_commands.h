@@ -1,0 +1,52 @@
+#pragma once
+// The desktop integration as the shell calls it: start-up, the search window,
+// and the bodies of the twelve desktop commands.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_state.h"
+#include "platform/application.h"
+#include "platform/json.h"
+#include "platform/result.h"
+
+namespace vindra::desktop {
+
+using platform::Application;
+using platform::WindowHandle;
+
+// True when one of the process arguments is exactly "--autostart".
+bool started_by_autostart(const std::vector<std::string>& args);
+
+// Start-up of the subsystem, run once by the start-up hook on the main thread.
+Status initialize(Application& app, DesktopState& state);
+
+// Shows, unminimizes and focuses "main", ignoring failures.
+void show_main(Application& app);
+
+// The search window.
+void open_search_in_background(Application& app, DesktopState& state);
+void reveal_search(Application& app, const WindowHandle& window);
+
+// Settings.
+bool autostart_enabled(Application& app);
+Json settings_from_state(DesktopState& state, bool autostart);
+Result<Json> sync_desktop_locale(Application& app, DesktopState& state, const std::string& locale);
+Result<Json> set_desktop_autostart(Application& app, DesktopState& state, bool enabled);
+Result<Json> set_search_shortcut(Application& app, DesktopState& state, std::optional<std::string> accelerator);
+
+// Search window and document hand-over.
+Result<Json> show_desktop_search(Application& app, DesktopState& state);
+void hide_desktop_search(Application& app);
+Result<Json> open_desktop_document(Application& app, DesktopState& state, OpenDocumentTarget target);
+Json take_pending_desktop_document(DesktopState& state);
+void clear_pending_desktop_document(DesktopState& state);
+
+// Sticky notes.
+Result<Json> open_sticky_note(Application& app, DesktopState& state, const std::string& workspace_id,
+                              const std::string& document_id);
+Result<Json> set_sticky_note_pinned(Application& app, DesktopState& state, const WindowHandle& caller, bool pinned);
+Result<Json> close_sticky_note(const WindowHandle& caller);
+
+}  // namespace vindra::desktop

@@ -1,0 +1,246 @@
+#include "platform/application.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "platform/main_thread.h"
+#include "platform/process_control.h"
+#include "platform/tray.h"
+#include "platform/updater.h"
+#include "platform/url_opener.h"
+#include "platform/web_context.h"
+#include "platform/web_window.h"
+
+namespace vindra::platform {
+
+namespace {
+
+constexpr std::string_view kAutomationFlag = "--automation";
+
+std::string refused(std::string_view command, std::string_view label) {
+  return "comando não permitido nesta janela: " + std::string(command) + " (" + std::string(label) + ")";
+}
+
+Result<std::string> string_arg(const Json& args, const char* key, std::string_view command) {
+  auto it = args.find(key);
+  if (it == args.end() || !it->is_string()) {
+    return make_error("argumento inválido \"" + std::string(key) + "\" do comando " + std::string(command));
+  }
+  return it->get<std::string>();
+}
+
+void set_default_icon(const WindowIcon& icon) {
+  if (icon.width <= 0 || icon.rgba.size() != static_cast<size_t>(icon.width * icon.height * 4)) return;
+  auto bytes = GBytesPtr(g_bytes_new_static(icon.rgba.data(), icon.rgba.size()));
+  auto pixbuf = GRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                                  icon.width, icon.height, icon.width * 4));
+  gtk_window_set_default_icon(pixbuf.get());
+}
+
+}  // namespace
+
+Application::Application(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);
+#ifdef VINDRA_AUTOMATION
+  for (const auto& arg : args_) automation_ = automation_ || arg == kAutomationFlag;
+#endif
+  bind_main_thread();
+  gtk_init(nullptr, nullptr);
+}
+
+Application::~Application() {
+  windows_.clear();
+  tray_.reset();
+  web_context_.reset();
+  runtime_.reset();
+}
+
+Status Application::build(ApplicationManifest manifest) {
+  manifest_ = std::move(manifest);
+  paths_ = AppPaths::for_identifier(manifest_.identifier);
+  runtime_ = std::make_unique<TaskRuntime>();
+  g_set_prgname(manifest_.identifier.c_str());
+  g_set_application_name(manifest_.product_name.c_str());
+  set_default_icon(manifest_.icon);
+  tray_ = make_system_tray_host(manifest_.identifier);
+  for (auto& facility : facilities_) {
+    if (Status status = facility->initialize(*this); !status) {
+      return make_error("the " + std::string(facility->name()) + " facility could not start: " + status.error());
+    }
+  }
+  web_context_ = std::make_unique<WebContext>(*this, paths_.data_dir, paths_.cache_dir, automation_);
+  return {};
+}
+
+TrayHost& Application::tray() { return *tray_; }
+
+Result<int> Application::run() {
+  for (const WindowConfig& config : manifest_.windows) {
+    Result<WindowHandle> created = create_window_on_main(config, {});
+    if (!created) return make_error("could not create the window \"" + config.label + "\": " + created.error());
+  }
+  std::optional<std::string> setup_error;
+  post_to_main([this, &setup_error] {
+    if (!setup_hook_) return;
+    if (Status status = setup_hook_(*this); !status) {
+      setup_error = status.error();
+      exit(101);
+    }
+  });
+  running_ = true;
+  gtk_main();
+  running_ = false;
+  if (setup_error) return make_error(*setup_error);
+  return exit_code_.value_or(0);
+}
+
+void Application::exit(int code) {
+  post_to_main([this, code] {
+    if (exit_code_) return;
+    exit_code_ = code;
+    for (auto& facility : facilities_) facility->application_exiting();
+    gtk_main_quit();
+  });
+}
+
+std::optional<WindowHandle> Application::get_window(std::string_view label) {
+  bool exists = run_on_main([this, label] { return find_window(label) != nullptr; });
+  if (!exists) return std::nullopt;
+  return WindowHandle(this, std::string(label));
+}
+
+Result<WindowHandle> Application::create_window(WindowConfig config, WindowCallbacks callbacks) {
+  return run_on_main([this, &config, &callbacks] { return create_window_on_main(config, std::move(callbacks)); });
+}
+
+Result<WindowHandle> Application::create_window_on_main(WindowConfig config, WindowCallbacks callbacks) {
+  if (config.label.empty()) return make_error("a window needs a label");
+  if (windows_.count(config.label)) return make_error("a window with the label \"" + config.label + "\" already exists");
+  auto window = std::make_unique<WebWindow>(*this, *web_context_, config);
+  WebWindow& ref = *window;
+  windows_.emplace(config.label, std::move(window));
+  window_callbacks_[config.label] = std::move(callbacks);
+  for (auto& facility : facilities_) facility->window_created(ref);
+  if (config.visible) ref.show();
+  return WindowHandle(this, config.label);
+}
+
+WebWindow* Application::find_window(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Status Application::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+  return WindowHandle(this, std::string(label)).emit(event, payload);
+}
+
+void Application::emit_all(std::string_view event, const Json& payload) {
+  run_on_main([this, event, &payload] {
+    for (auto& [label, window] : windows_) (void)window->emit(event, payload);
+  });
+}
+
+void Application::handle_window_event(WebWindow& window, WindowEvent& event) {
+  if (window_event_handler_) window_event_handler_(WindowHandle(this, window.label()), event);
+}
+
+void Application::window_destroyed(const std::string& label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  std::unique_ptr<WebWindow> window = std::move(it->second);
+  windows_.erase(it);
+  window_callbacks_.erase(label);
+  for (auto& facility : facilities_) facility->window_destroying(*window);
+  WindowEvent event{WindowEvent::Kind::Destroyed};
+  if (window_event_handler_) window_event_handler_(WindowHandle(this, label), event);
+  window.reset();
+}
+
+void Application::page_load_finished(const std::string& label) {
+  auto it = window_callbacks_.find(label);
+  if (it != window_callbacks_.end() && it->second.page_load_finished) {
+    it->second.page_load_finished(WindowHandle(this, label));
+  }
+}
+
+void Application::page_title_changed(const std::string& label, const std::string& title) {
+  auto it = window_callbacks_.find(label);
+  if (it != window_callbacks_.end() && it->second.title_changed) {
+    it->second.title_changed(WindowHandle(this, label), title);
+  }
+}
+
+void Application::handle_command(CommandCall call) {
+  if (call.command.find(':') != std::string::npos) {
+    handle_builtin(std::move(call));
+    return;
+  }
+  const std::string name = call.command;
+  CommandResponder responder = call.responder;
+  if (!dispatcher_ || !dispatcher_(std::move(call))) responder.reject("comando desconhecido: " + name);
+}
+
+void Application::handle_builtin(CommandCall call) {
+  const std::string& command = call.command;
+  const std::string& label = call.window.label();
+  const CommandResponder& responder = call.responder;
+  if (!manifest_.permissions.allows(command, label)) {
+    responder.reject(refused(command, label));
+    return;
+  }
+
+  if (command == builtin::kEventListen || command == builtin::kEventUnlisten) {
+    // Listeners live in the page; the grant is what is checked here.
+    responder.resolve(nullptr);
+  } else if (command == builtin::kEventEmit) {
+    Result<std::string> event = string_arg(call.args, "event", command);
+    if (!event) return responder.reject(event.error());
+    emit_all(*event, call.args.value("payload", Json()));
+    responder.resolve(nullptr);
+  } else if (command == builtin::kEventEmitTo) {
+    Result<std::string> target = string_arg(call.args, "target", command);
+    Result<std::string> event = string_arg(call.args, "event", command);
+    if (!target) return responder.reject(target.error());
+    if (!event) return responder.reject(event.error());
+    Status sent = emit_to(*target, *event, call.args.value("payload", Json()));
+    if (!sent) return responder.reject(sent.error());
+    responder.resolve(nullptr);
+  } else if (command == builtin::kOpenerOpenUrl) {
+    Result<std::string> url = string_arg(call.args, "url", command);
+    if (!url) return responder.reject(url.error());
+    auto* opener = facility<UrlOpener>();
+    if (!opener) return responder.reject("o abridor de endereços não está disponível");
+    Status opened = opener->open_external(*url);
+    if (!opened) return responder.reject(opened.error());
+    responder.resolve(nullptr);
+  } else if (command == builtin::kWindowStartDragging) {
+    WebWindow* window = find_window(label);
+    Status dragged = window ? window->start_dragging() : Status(make_error("window not found: " + label));
+    if (!dragged) return responder.reject(dragged.error());
+    responder.resolve(nullptr);
+  } else if (command == builtin::kProcessRestart) {
+    auto* process = facility<ProcessControl>();
+    if (!process) return responder.reject("o controle do processo não está disponível");
+    for (auto& f : facilities_) f->application_exiting();
+    Status restarted = process->restart();  // returns only on failure
+    responder.reject(restarted ? std::string("restart failed") : restarted.error());
+  } else if (command == builtin::kUpdaterCheck || command == builtin::kUpdaterDownload ||
+             command == builtin::kUpdaterInstall || command == builtin::kUpdaterDownloadAndInstall) {
+    auto* updater = facility<Updater>();
+    if (!updater) return responder.reject("o atualizador não está disponível");
+    runtime_->spawn_blocking([updater, command = call.command, args = call.args, responder = call.responder] {
+      Result<Json> answer = command == builtin::kUpdaterCheck      ? updater->check()
+                            : command == builtin::kUpdaterDownload ? updater->download(args)
+                            : command == builtin::kUpdaterInstall  ? updater->install(args)
+                                                                   : updater->download_and_install(args);
+      if (answer) responder.resolve(*answer);
+      else responder.reject(answer.error());
+    });
+  } else {
+    responder.reject("comando desconhecido: " + command);
+  }
+}
+
+}  // namespace vindra::platform

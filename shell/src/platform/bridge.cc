@@ -1,0 +1,135 @@
+#include "platform/bridge.h"
+
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/main_thread.h"
+#include "platform/web_window.h"
+
+namespace vindra::platform {
+
+namespace {
+
+struct ReplyDeleter {
+  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+};
+using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyDeleter>;
+
+// Holds what an answer needs until it is sent on the main thread.
+struct PendingReply {
+  ReplyPtr reply;
+  GRef<JSCContext> context;
+};
+
+void send_reply(const std::shared_ptr<PendingReply>& pending, bool ok, const std::string& payload) {
+  const std::string body = bridge_reply(ok, payload);
+  auto value = GRef<JSCValue>::adopt(jsc_value_new_string(pending->context.get(), body.c_str()));
+  webkit_script_message_reply_return_value(pending->reply.get(), value.get());
+}
+
+constexpr const char* kDeliverFunction =
+    "const bridge = window.__VINDRA_BRIDGE__;"
+    "if (!bridge) throw new Error('bridge not ready');"
+    "bridge.deliver(event, payload);";
+
+}  // namespace
+
+Result<BridgeMessage> parse_bridge_message(std::string_view text) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return make_error("mensagem inválida da página");
+  auto cmd = parsed.find("cmd");
+  if (cmd == parsed.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+    return make_error("mensagem sem comando");
+  }
+  BridgeMessage message{cmd->get<std::string>(), Json::object()};
+  if (auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) {
+    if (!args->is_object()) return make_error("os argumentos do comando " + message.command + " não são um objeto");
+    message.args = std::move(*args);
+  }
+  return message;
+}
+
+std::string bridge_reply(bool ok, const std::string& payload) {
+  Json body = Json::object();
+  body["ok"] = ok;
+  if (ok) {
+    body["value"] = Json::parse(payload, nullptr, false);
+    if (body["value"].is_discarded()) body["value"] = nullptr;
+  } else {
+    body["error"] = payload;
+  }
+  return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Bridge::Bridge(Application& app, std::string label, WebKitUserContentManager* manager)
+    : app_(app), label_(std::move(label)), manager_(GRef<WebKitUserContentManager>::retain(manager)) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandlerName, nullptr);
+  std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandlerName;
+  gulong id = g_signal_connect(manager, signal.c_str(), G_CALLBACK(&Bridge::on_message), this);
+  message_signal_ = SignalConnection(manager, id);
+
+  auto script = webkit_user_script_new(std::string(kBridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+Bridge::~Bridge() {
+  message_signal_.disconnect();
+  webkit_user_content_manager_unregister_script_message_handler(manager_.get(), kBridgeHandlerName);
+}
+
+bool Bridge::from_app_origin() const {
+  if (!web_view_) return false;
+  const char* uri = webkit_web_view_get_uri(web_view_);
+  const std::string prefix = std::string(kAppOrigin) + "/";
+  return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer self_ptr) {
+  auto* self = static_cast<Bridge*>(self_ptr);
+  auto pending = std::make_shared<PendingReply>();
+  pending->reply.reset(webkit_script_message_reply_ref(reply));
+  pending->context = GRef<JSCContext>::retain(jsc_value_get_context(value));
+
+  if (!self->from_app_origin()) {
+    // Only the application's own pages may reach native code.
+    send_reply(pending, false, "origem não autorizada");
+    return TRUE;
+  }
+  if (!jsc_value_is_string(value)) {
+    send_reply(pending, false, "mensagem inválida da página");
+    return TRUE;
+  }
+  std::string text = take_string(jsc_value_to_string(value));
+  Result<BridgeMessage> message = parse_bridge_message(text);
+  if (!message) {
+    send_reply(pending, false, message.error());
+    return TRUE;
+  }
+
+  CommandResponder responder([pending](bool ok, std::string payload) {
+    // Replies are sent on the main thread, whichever thread answered.
+    post_to_main([pending, ok, payload = std::move(payload)] { send_reply(pending, ok, payload); });
+  });
+  self->app_.handle_command(CommandCall{std::move(message->command), std::move(message->args),
+                                        WindowHandle(&self->app_, self->label_), std::move(responder)});
+  return TRUE;
+}
+
+Status Bridge::deliver(std::string_view event, const Json& payload) {
+  if (!web_view_) return make_error("the window has no page");
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  std::string event_text(event);
+  std::string payload_text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+  g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_string(event_text.c_str()));
+  g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload_text.c_str()));
+  GVariant* arguments = g_variant_builder_end(&builder);  // floating; the call sinks it
+  webkit_web_view_call_async_javascript_function(web_view_, kDeliverFunction, -1, arguments, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+  return {};
+}
+
+}  // namespace vindra::platform

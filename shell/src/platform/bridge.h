@@ -1,0 +1,59 @@
+#pragma once
+// The command bridge of one web view: page calls arrive as script messages
+// with a reply, are checked, and go to the application; events go back to
+// the page as arguments of a fixed function call.
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/gobject.h"
+#include "platform/json.h"
+#include "platform/result.h"
+
+namespace vindra::platform {
+
+class Application;
+
+// The page-side script (bridge.js), compiled in.
+extern const std::string_view kBridgeScript;
+
+// The name pages post to: window.webkit.messageHandlers.vindra.
+inline constexpr const char* kBridgeHandlerName = "vindra";
+
+// A parsed page message: {"cmd": string, "args": object (optional)}.
+struct BridgeMessage {
+  std::string command;
+  Json args;
+};
+Result<BridgeMessage> parse_bridge_message(std::string_view text);
+
+// The reply body pages receive: {"ok":true,"value":...} or {"ok":false,"error":"..."}.
+std::string bridge_reply(bool ok, const std::string& payload);
+
+class Bridge {
+ public:
+  Bridge(Application& app, std::string label, WebKitUserContentManager* manager);
+  ~Bridge();
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  void attach(WebKitWebView* web_view) { web_view_ = web_view; }
+
+  // Sends an event to the page. Fails when the page cannot take it.
+  Status deliver(std::string_view event, const Json& payload);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  bool from_app_origin() const;
+
+  Application& app_;
+  std::string label_;
+  GRef<WebKitUserContentManager> manager_;
+  WebKitWebView* web_view_ = nullptr;
+  SignalConnection message_signal_;
+};
+
+}  // namespace vindra::platform

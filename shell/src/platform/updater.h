@@ -1,0 +1,28 @@
+#pragma once
+// Signed self-update: the feed, the download, the minisign check, the install.
+
+#include <string>
+
+#include "platform/facility.h"
+#include "platform/json.h"
+#include "platform/result.h"
+
+namespace vindra::platform {
+
+class Updater : public Facility {
+ public:
+  std::string_view name() const override { return "updater"; }
+  Status initialize(Application& app) override;
+
+  // Built-in commands; each answers a JSON value or an error text. Blocking:
+  // run them on the runtime's blocking pool.
+  Result<Json> check();
+  Result<Json> download(const Json& args);
+  Result<Json> install(const Json& args);
+  Result<Json> download_and_install(const Json& args);
+
+ private:
+  Application* app_ = nullptr;
+};
+
+}  // namespace vindra::platform

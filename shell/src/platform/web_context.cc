@@ -1,0 +1,73 @@
+#include "platform/web_context.h"
+
+#include <libsoup/soup.h>
+
+#include "platform/application.h"
+#include "platform/asset_server.h"
+#include "platform/web_window.h"
+
+namespace vindra::platform {
+
+WebContext::WebContext(Application& app, const std::filesystem::path& data_dir,
+                       const std::filesystem::path& cache_dir, bool automation)
+    : app_(app), automation_(automation) {
+  const std::string data = (data_dir / "webkit").string();
+  const std::string cache = (cache_dir / "webkit").string();
+  data_manager_ = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  context_ = GRef<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  webkit_web_context_register_uri_scheme(context_.get(), kAppScheme, &WebContext::on_scheme_request, this,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+    g_signal_connect(context_.get(), "automation-started", G_CALLBACK(&WebContext::on_automation_started), this);
+  }
+}
+
+void WebContext::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
+  auto* self = static_cast<WebContext*>(self_ptr);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  AssetResponse answer = answer_asset_request(self->app_.manifest(), path ? path : "");
+
+  const gsize size = answer.body.size();
+  GBytesPtr bytes(g_bytes_new(answer.body.data(), size));
+  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto response = GRef<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (answer.security_policy) {
+    soup_message_headers_append(headers, "Content-Security-Policy", answer.security_policy->c_str());
+  }
+  // The response takes ownership of the headers.
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void WebContext::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Vindra");
+  webkit_application_info_set_version(info, 0, 15, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(&WebContext::on_automation_create_web_view), self);
+}
+
+WebKitWebView* WebContext::on_automation_create_web_view(WebKitAutomationSession*, gpointer self_ptr) {
+  auto* self = static_cast<WebContext*>(self_ptr);
+  WebWindow* main = self->app_.find_window("main");
+  return main ? main->web_view() : nullptr;
+}
+
+}  // namespace vindra::platform

@@ -1,0 +1,38 @@
+#pragma once
+// The web context every window shares: one persistent data directory (so the
+// pages share local storage), the scheme that serves embedded content, and
+// WebKit automation for test builds.
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+
+#include "platform/gobject.h"
+#include "platform/manifest.h"
+
+namespace vindra::platform {
+
+class Application;
+
+class WebContext {
+ public:
+  WebContext(Application& app, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
+             bool automation);
+  WebContext(const WebContext&) = delete;
+  WebContext& operator=(const WebContext&) = delete;
+
+  WebKitWebContext* get() const { return context_.get(); }
+  bool automation() const { return automation_; }
+
+ private:
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
+
+  Application& app_;
+  GRef<WebKitWebsiteDataManager> data_manager_;
+  GRef<WebKitWebContext> context_;
+  bool automation_;
+};
+
+}  // namespace vindra::platform

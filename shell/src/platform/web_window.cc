@@ -1,0 +1,154 @@
+#include "platform/web_window.h"
+
+#include "platform/application.h"
+#include "platform/web_context.h"
+
+namespace vindra::platform {
+
+WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& config)
+    : app_(app), label_(config.label) {
+  auto manager = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  bridge_ = std::make_unique<Bridge>(app, label_, manager.get());
+
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                           "user-content-manager", manager.get(), "is-controlled-by-automation",
+                                           context.automation() ? TRUE : FALSE, nullptr));
+  bridge_->attach(web_view_);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, context.automation() ? TRUE : FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_default_size(window, config.width, config.height);
+  if (config.min_width > 0 || config.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = config.min_width;
+    hints.min_height = config.min_height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
+  if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&WebWindow::on_delete_event), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(&WebWindow::on_focus_in), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(&WebWindow::on_focus_out), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+  g_signal_connect(web_view_, "notify::title", G_CALLBACK(&WebWindow::on_title_notify), this);
+  g_signal_connect(web_view_, "button-press-event", G_CALLBACK(&WebWindow::on_button_press), this);
+
+  gtk_widget_show(GTK_WIDGET(web_view_));
+  gtk_widget_realize(window_);
+
+  std::string page = config.page;
+  if (!page.empty() && page.front() == '/') page.erase(0, 1);
+  const std::string uri = std::string(kAppOrigin) + "/" + page;
+  webkit_web_view_load_uri(web_view_, uri.c_str());
+}
+
+WebWindow::~WebWindow() { destroy(); }
+
+void WebWindow::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(web_view_, this);
+  bridge_->attach(nullptr);
+  gtk_widget_destroy(window_);
+}
+
+void WebWindow::show() {
+  if (!destroyed_) gtk_widget_show(window_);
+}
+void WebWindow::hide() {
+  if (!destroyed_) gtk_widget_hide(window_);
+}
+void WebWindow::unminimize() {
+  if (!destroyed_) gtk_window_deiconify(gtk_window());
+}
+void WebWindow::focus() {
+  if (destroyed_) return;
+  gtk_window_present_with_time(gtk_window(), GDK_CURRENT_TIME);
+}
+void WebWindow::set_title(const std::string& title) {
+  if (!destroyed_) gtk_window_set_title(gtk_window(), title.c_str());
+}
+bool WebWindow::is_visible() const { return !destroyed_ && gtk_widget_get_visible(window_); }
+bool WebWindow::is_focused() const { return !destroyed_ && gtk_window_is_active(gtk_window()); }
+
+Status WebWindow::emit(std::string_view event, const Json& payload) {
+  if (destroyed_) return make_error("the window " + label_ + " is closed");
+  return bridge_->deliver(event, payload);
+}
+
+Status WebWindow::start_dragging() {
+  if (destroyed_) return make_error("the window " + label_ + " is closed");
+  if (last_press_.button == 0) return make_error("no pointer press to drag with");
+  gtk_window_begin_move_drag(gtk_window(), last_press_.button, last_press_.x_root, last_press_.y_root,
+                             last_press_.time);
+  return {};
+}
+
+gboolean WebWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  WindowEvent event{WindowEvent::Kind::CloseRequested};
+  self->app_.handle_window_event(*self, event);
+  if (event.prevent_close) return TRUE;
+  // Let the application drop its record (and facilities see the window)
+  // before GTK destroys it.
+  self->app_.window_destroyed(self->label_);
+  return TRUE;
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self_ptr) {
+  // Destroyed from outside (never by us: destroy() disconnects first).
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  self->destroyed_ = true;
+  self->app_.window_destroyed(self->label_);
+}
+
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self_ptr) {
+  if (load_event != WEBKIT_LOAD_FINISHED) return;
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  self->app_.page_load_finished(self->label_);
+}
+
+void WebWindow::on_title_notify(GObject*, GParamSpec*, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  const char* title = webkit_web_view_get_title(self->web_view_);
+  self->app_.page_title_changed(self->label_, title ? title : "");
+}
+
+gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  WindowEvent event{WindowEvent::Kind::Focused};
+  self->app_.handle_window_event(*self, event);
+  return FALSE;
+}
+
+gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  WindowEvent event{WindowEvent::Kind::Unfocused};
+  self->app_.handle_window_event(*self, event);
+  return FALSE;
+}
+
+gboolean WebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  self->last_press_ = {static_cast<int>(event->button), static_cast<int>(event->x_root),
+                       static_cast<int>(event->y_root), event->time};
+  return FALSE;
+}
+
+}  // namespace vindra::platform

@@ -1,0 +1,77 @@
+#pragma once
+// A labelled top-level window holding one web view. Main thread only; other
+// threads go through WindowHandle.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include <memory>
+
+#include "platform/bridge.h"
+#include "platform/gobject.h"
+#include "platform/json.h"
+#include "platform/manifest.h"
+#include "platform/result.h"
+
+namespace vindra::platform {
+
+class Application;
+class WebContext;
+
+class WebWindow {
+ public:
+  // Builds the window and its web view and starts loading `config.page`.
+  WebWindow(Application& app, WebContext& context, const WindowConfig& config);
+  ~WebWindow();
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+
+  const std::string& label() const { return label_; }
+  GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
+  WebKitWebView* web_view() const { return web_view_; }
+
+  void show();
+  void hide();
+  void unminimize();
+  void focus();
+  void set_title(const std::string& title);
+  bool is_visible() const;
+  bool is_focused() const;
+  // Delivers an event to the page; the payload is passed as an argument,
+  // never spliced into script text.
+  Status emit(std::string_view event, const Json& payload);
+  // Starts an interactive move with the last pointer press (undecorated windows).
+  Status start_dragging();
+  // Marks the window destroyed and destroys it; safe to call twice.
+  void destroy();
+
+ private:
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void on_title_notify(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer self);
+
+  Application& app_;
+  std::string label_;
+  GtkWidget* window_ = nullptr;        // owned by GTK's toplevel list until destroyed
+  WebKitWebView* web_view_ = nullptr;  // child of window_
+  std::unique_ptr<Bridge> bridge_;
+  struct PointerPress {
+    int button = 0;
+    int x_root = 0;
+    int y_root = 0;
+    guint32 time = 0;
+  } last_press_;
+  bool destroyed_ = false;
+};
+
+// The scheme that serves embedded content, and the origin of every page.
+inline constexpr const char* kAppScheme = "vindra";
+inline constexpr const char* kAppOrigin = "vindra://localhost";
+
+}  // namespace vindra::platform
