@@ -1,0 +1,199 @@
+import { randomUUID } from "node:crypto";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import type { AddressInfo } from "node:net";
+import { Sleeper, type Sleep } from "./controls.js";
+import { HttpError, sendEnvelope, sendJson, sendText } from "./http.js";
+import { createOidcProvider, type OidcProvider } from "./oidc/index.js";
+import { logEntry, RequestLog } from "./requestLog.js";
+import { Router, type RequestContext, type ServiceModule } from "./router.js";
+
+export interface DevServiceOptions {
+  readonly host?: string;
+  /** 0 picks a free port. */
+  readonly port?: number;
+  /** The clock, in milliseconds since the epoch; tests move it to expire codes and tokens. */
+  readonly now?: () => number;
+  /** How delay controls wait; tests replace it to release delayed requests themselves. */
+  readonly sleep?: Sleep;
+}
+
+export interface DevService {
+  /** "http://127.0.0.1:<port>" */
+  readonly origin: string;
+  readonly port: number;
+  readonly oidc: OidcProvider;
+  close(): Promise<void>;
+}
+
+const TEST_PREFIX = "/__test";
+const APP_ORIGIN = "vindra://localhost";
+const CORS_HEADERS = {
+  "access-control-allow-methods": "GET, POST, PUT, PATCH, DELETE, OPTIONS",
+  "access-control-allow-headers": "Authorization, Content-Type, idempotency-key",
+  "access-control-max-age": "600",
+};
+const CORS_EXPOSED = "x-request-id, content-disposition";
+
+/** The web client runs in the desktop app's own scheme, or in a browser on the loopback host. */
+export function isAllowedOrigin(origin: string): boolean {
+  if (origin === APP_ORIGIN) return true;
+  try {
+    const url = new URL(origin);
+    return url.protocol === "http:" && (url.hostname === "127.0.0.1" || url.hostname === "localhost") && url.origin === origin;
+  } catch {
+    return false;
+  }
+}
+
+function parseUrl(text: string): URL | null {
+  try {
+    return new URL(text);
+  } catch {
+    return null;
+  }
+}
+
+function originFor(host: string, port: number): string {
+  const reachable = host === "0.0.0.0" || host === "::" || host === "" ? "127.0.0.1" : host;
+  return `http://${reachable.includes(":") ? `[${reachable}]` : reachable}:${port}`;
+}
+
+class App {
+  private readonly router = new Router();
+  private readonly log = new RequestLog();
+
+  constructor(
+    private readonly origin: string,
+    private readonly modules: readonly ServiceModule[],
+    private readonly now: () => number,
+  ) {
+    this.router.add({ method: "GET", path: "/healthz", handler: ({ res }) => sendText(res, 200, "ok") });
+    this.router.add({
+      method: "POST",
+      path: `${TEST_PREFIX}/reset`,
+      handler: ({ res }) => {
+        for (const module of this.modules) module.reset?.();
+        this.log.clear();
+        sendJson(res, 200, { ok: true });
+      },
+    });
+    this.router.add({
+      method: "GET",
+      path: `${TEST_PREFIX}/log`,
+      handler: ({ res }) => sendJson(res, 200, { entries: this.log.list() }),
+    });
+    for (const module of modules) {
+      for (const route of module.routes) this.router.add(route);
+      for (const control of module.controls ?? []) this.router.add({ ...control, path: `${TEST_PREFIX}${control.path}` });
+    }
+  }
+
+  readonly handle = (req: IncomingMessage, res: ServerResponse): void => {
+    const requestId = randomUUID();
+    res.setHeader("x-request-id", requestId);
+    const rawUrl = req.url ?? "";
+    // The target is always a path here; gluing it to the origin keeps "//host/x" a path.
+    const url = rawUrl.startsWith("/") ? parseUrl(`${this.origin}${rawUrl}`) : null;
+    if (url === null) return sendEnvelope(res, requestId, 400, "INVALID_INPUT", "Endereço de requisição inválido.");
+
+    // The log shows what the service was asked, not what the tests did to it.
+    const entry = logEntry(req, url, requestId, new Date(this.now()));
+    if (url.pathname !== TEST_PREFIX && !url.pathname.startsWith(`${TEST_PREFIX}/`)) {
+      this.log.add(entry);
+      res.once("finish", () => (entry.status = res.statusCode));
+    }
+
+    if (!url.pathname.startsWith("/oidc/") && this.answerCors(req, res, requestId)) return;
+
+    const match = this.router.match(req.method ?? "GET", url.pathname);
+    if (match.kind === "none") {
+      return sendEnvelope(res, requestId, 404, "NOT_FOUND", "Recurso não encontrado.");
+    }
+    if (match.kind === "wrong-method") {
+      return sendEnvelope(res, requestId, 405, "NOT_FOUND", "Método não permitido neste recurso.", null, {
+        allow: match.allowed.join(", "),
+      });
+    }
+    const ctx: RequestContext = { req, res, url, requestId, params: match.params, log: entry };
+    Promise.resolve()
+      .then(() => match.route.handler(ctx))
+      .catch((error: unknown) => this.fail(ctx, error));
+  };
+
+  /** Adds CORS headers for allowed origins; answers preflights. True when the request is answered. */
+  private answerCors(req: IncomingMessage, res: ServerResponse, requestId: string): boolean {
+    const origin = req.headers.origin;
+    const allowed = origin !== undefined && isAllowedOrigin(origin);
+    const preflight = req.method === "OPTIONS" && req.headers["access-control-request-method"] !== undefined;
+    if (allowed) {
+      res.setHeader("access-control-allow-origin", origin);
+      res.setHeader("vary", "Origin");
+    }
+    if (!preflight) {
+      if (allowed) res.setHeader("access-control-expose-headers", CORS_EXPOSED);
+      return false;
+    }
+    if (!allowed) {
+      sendEnvelope(res, requestId, 403, "ORIGIN", "Origem da requisição não autorizada.");
+      return true;
+    }
+    res.writeHead(204, CORS_HEADERS);
+    res.end();
+    return true;
+  }
+
+  private fail(ctx: RequestContext, error: unknown): void {
+    if (ctx.res.headersSent) {
+      ctx.res.destroy();
+      return;
+    }
+    if (error instanceof HttpError) {
+      sendEnvelope(ctx.res, ctx.requestId, error.status, error.code, error.message, error.details, error.headers);
+      return;
+    }
+    const text = error instanceof Error ? (error.stack ?? error.message) : String(error);
+    process.stderr.write(`devservice: request ${ctx.requestId} failed: ${text}\n`);
+    sendEnvelope(ctx.res, ctx.requestId, 500, "INTERNAL", "Erro interno do serviço de desenvolvimento.");
+  }
+}
+
+function listen(server: Server, port: number, host: string): Promise<void> {
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, host, () => {
+      server.off("error", reject);
+      resolve();
+    });
+  });
+}
+
+/** Starts the development service and answers once it listens. */
+export async function startDevService(options: DevServiceOptions = {}): Promise<DevService> {
+  const host = options.host ?? "127.0.0.1";
+  const now = options.now ?? Date.now;
+  const sleeper = new Sleeper();
+  const server = createServer();
+  await listen(server, options.port ?? 5000, host);
+  const port = (server.address() as AddressInfo).port;
+  const origin = originFor(host, port);
+
+  const oidc = createOidcProvider({ origin, now, sleep: options.sleep ?? sleeper.sleep });
+  const modules: ServiceModule[] = [oidc.module];
+  // Attached before this tick ends, so no request can arrive unanswered.
+  server.on("request", new App(origin, modules, now).handle);
+
+  let closing: Promise<void> | null = null;
+  return {
+    origin,
+    port,
+    oidc,
+    close: () => {
+      closing ??= new Promise<void>((resolve) => {
+        sleeper.close();
+        server.close(() => resolve());
+        server.closeAllConnections();
+      });
+      return closing;
+    },
+  };
+}
