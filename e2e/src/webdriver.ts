@@ -57,13 +57,15 @@ export class ProgramDriver {
   }
 
   // Calls a native command from the page: answers {ok, value} or {ok: false, error}.
+  // Carried as JSON text, so the answer keeps its key order.
   async invoke(command: string, args: Record<string, unknown> = {}): Promise<{ ok: boolean; value?: unknown; error?: unknown }> {
-    return this.executeAsync(
+    const text = await this.executeAsync<string>(
       `const done = arguments[arguments.length - 1];
        window.__VINDRA__.invoke(arguments[0], arguments[1])
-         .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error }));`,
+         .then((value) => done(JSON.stringify({ ok: true, value })), (error) => done(JSON.stringify({ ok: false, error })));`,
       [command, args],
     );
+    return JSON.parse(text) as { ok: boolean; value?: unknown; error?: unknown };
   }
 
   async title(): Promise<string> {
@@ -91,11 +93,10 @@ export class ProgramDriver {
   }
 
   async quit(): Promise<void> {
-    try {
-      await wire(this.base, "DELETE", `/session/${this.session}`);
-    } finally {
-      await stopProcess(this.driver);
-    }
+    // Closing the session closes "main", which may end the program before
+    // the driver hears back; the driver then stops what is left.
+    await wire(this.base, "DELETE", `/session/${this.session}`).catch(() => undefined);
+    await stopProcess(this.driver);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "auth/auth_commands.h"
+#include "auth/auth_state.h"
 #include "desktop/desktop_commands.h"
 
 namespace vindra::app {

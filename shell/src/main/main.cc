@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "auth/auth_commands.h"
+#include "auth/auth_state.h"
 #include "desktop/desktop_state.h"
 #include "main/application_manifest.h"
 #include "main/command_table.h"

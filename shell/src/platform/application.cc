@@ -159,6 +159,13 @@ void Application::window_destroyed(const std::string& label) {
 }
 
 void Application::page_load_finished(const std::string& label) {
+#ifdef VINDRA_AUTOMATION
+  // The start-up benchmark measures exec to the first page load of "main".
+  if (label == "main" && g_getenv("VINDRA_STARTUP_PROBE")) {
+    std::fprintf(stderr, "page-load-finished\n");
+    exit(0);
+  }
+#endif
   auto it = window_callbacks_.find(label);
   if (it != window_callbacks_.end() && it->second.page_load_finished) {
     it->second.page_load_finished(WindowHandle(this, label));
