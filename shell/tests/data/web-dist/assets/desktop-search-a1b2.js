@@ -1,0 +1,1 @@
+import './shared-e5f6.js';document.getElementById('root').textContent='desktop-search';
