@@ -35,11 +35,18 @@ function inlineScripts(html: string): string[] {
 
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), "vindra-web-dist-"));
-  await build({
-    configFile: join(webRoot, "vite.config.ts"),
-    logLevel: "silent",
-    build: { outDir, emptyOutDir: true },
-  });
+  // Build what ships: the test runner's own NODE_ENV would select the development builds of libraries.
+  const environment = process.env.NODE_ENV;
+  process.env.NODE_ENV = "production";
+  try {
+    await build({
+      configFile: join(webRoot, "vite.config.ts"),
+      logLevel: "silent",
+      build: { outDir, emptyOutDir: true },
+    });
+  } finally {
+    process.env.NODE_ENV = environment;
+  }
   files = listFiles(outDir);
 }, 120_000);
 
@@ -94,8 +101,8 @@ describe("embedded pages", () => {
     });
     expect(new Set(hashes).size).toBe(1);
     for (const file of files.filter((name) => name.startsWith("assets/") && name.endsWith(".js"))) {
-      // The preload polyfill would probe link support at run time.
-      expect(read(file)).not.toMatch(/supports\(\s*["'`]modulepreload/);
+      // The preload polyfill would scan the page's preload links when the module starts.
+      expect(read(file)).not.toMatch(/querySelectorAll\(\s*["'`]link\[rel="modulepreload"\]["'`]\s*\)/);
     }
   });
 

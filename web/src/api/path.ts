@@ -1,3 +1,4 @@
+import { translate } from "../i18n/translate";
 import { isUuid } from "./contract/common";
 
 /** A value that was about to reach a request path but is not what the path takes. */
@@ -5,7 +6,7 @@ export class InvalidPathSegmentError extends Error {
   readonly segment: string;
 
   constructor(segment: string) {
-    super("Endereço de recurso inválido.");
+    super(translate("Endereço de recurso inválido."));
     this.name = "InvalidPathSegmentError";
     this.segment = segment;
   }

@@ -1,4 +1,4 @@
 import { mountPage } from "../shared/mount";
 import { ProductScreen } from "../shared/product-screen";
 
-mountPage(<ProductScreen />);
+void mountPage(<ProductScreen />);

@@ -1,0 +1,77 @@
+import type { Locale } from "@vindra/i18n";
+import { translateText } from "./translate";
+
+export type DateInput = Date | string | number;
+
+function toDate(value: DateInput): Date | undefined {
+  const date = value instanceof Date ? value : new Date(value);
+  return Number.isNaN(date.getTime()) ? undefined : date;
+}
+
+export function formatDate(locale: Locale, value: DateInput, options?: Intl.DateTimeFormatOptions): string {
+  const date = toDate(value);
+  if (!date) return "";
+  return new Intl.DateTimeFormat(locale, options ?? { day: "2-digit", month: "short", year: "numeric" }).format(date);
+}
+
+export function formatDateTime(locale: Locale, value: DateInput, options?: Intl.DateTimeFormatOptions): string {
+  const date = toDate(value);
+  if (!date) return "";
+  return new Intl.DateTimeFormat(
+    locale,
+    options ?? { day: "2-digit", month: "short", hour: "2-digit", minute: "2-digit" },
+  ).format(date);
+}
+
+/** "agora mesmo" under 45 s, then minutes, hours and days, and the short date from a week on. */
+export function formatRelativeTime(locale: Locale, value: DateInput, now: DateInput = Date.now()): string {
+  const date = toDate(value);
+  const present = toDate(now);
+  if (!date || !present) return "";
+  const delta = date.getTime() - present.getTime();
+  // Math.round takes halves up (1.5 → 2, −1.5 → −1), as the thresholds expect.
+  const seconds = Math.round(Math.abs(delta) / 1_000);
+  if (seconds < 45) return translateText(locale, "agora mesmo");
+  const relative = new Intl.RelativeTimeFormat(locale, { numeric: "auto" });
+  const minutes = Math.round(seconds / 60);
+  if (minutes < 60) return relative.format(Math.round(delta / 60_000), "minute");
+  const hours = Math.round(minutes / 60);
+  if (hours < 24) return relative.format(Math.round(delta / 3_600_000), "hour");
+  if (Math.round(hours / 24) < 7) return relative.format(Math.round(delta / 86_400_000), "day");
+  return new Intl.DateTimeFormat(locale, { day: "2-digit", month: "short" }).format(date);
+}
+
+export function formatNumber(locale: Locale, value: number, options?: Intl.NumberFormatOptions): string {
+  return new Intl.NumberFormat(locale, options).format(value);
+}
+
+const BYTE_UNITS = ["B", "KB", "MB", "GB", "TB"] as const;
+
+export function formatBytes(locale: Locale, size: unknown): string {
+  if (typeof size !== "number" || !Number.isFinite(size) || size <= 0) return "0 B";
+  let value = size;
+  let unit = 0;
+  while (value >= 1_024 && unit < BYTE_UNITS.length - 1) {
+    value /= 1_024;
+    unit += 1;
+  }
+  const digits = unit === 0 ? 0 : 1;
+  return `${formatNumber(locale, value, { maximumFractionDigits: digits })} ${BYTE_UNITS[unit]}`;
+}
+
+const collators = new Map<Locale, Intl.Collator>();
+
+/** Orders texts for the language, ignoring case and accents. */
+export function compareStrings(locale: Locale, left: string, right: string): number {
+  let collator = collators.get(locale);
+  if (!collator) {
+    collator = new Intl.Collator(locale, { sensitivity: "base" });
+    collators.set(locale, collator);
+  }
+  return collator.compare(left, right);
+}
+
+/** The form search filters compare: accents dropped, lower case. */
+export function normalizeSearch(locale: Locale, text: string): string {
+  return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLocaleLowerCase(locale);
+}
