@@ -1,0 +1,45 @@
+#include "platform/url_opener.h"
+
+#include <gtest/gtest.h>
+
+namespace vindra::platform {
+namespace {
+
+TEST(UrlOpenerTest, OnlyHttpHttpsMailtoAndTelAreExternal) {
+  struct Case {
+    const char* url;
+    bool external;
+  };
+  const Case cases[] = {
+      {"https://example.com/a?b=c", true},
+      {"http://127.0.0.1:5000/", true},
+      {"HTTPS://EXAMPLE.COM", true},
+      {"mailto:someone@example.com", true},
+      {"MailTo:someone@example.com", true},
+      {"tel:+5511999999999", true},
+      {"http:relative-but-http", true},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"vindra://localhost/index.html", false},
+      {"data:text/html,hi", false},
+      {"ftp://example.com", false},
+      {"httpsx://example.com", false},
+      {"https", false},
+      {"/docs/https://example.com", false},
+      {"./mailto:x", false},
+      {" https://example.com", false},
+      {"1http://example.com", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_external_scheme(c.url), c.external) << c.url;
+}
+
+TEST(UrlOpenerTest, OpenExternalRefusesOtherSchemes) {
+  UrlOpener opener;
+  auto opened = opener.open_external("file:///etc/passwd");
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), "Endereço não permitido: file:///etc/passwd");
+}
+
+}  // namespace
+}  // namespace vindra::platform
