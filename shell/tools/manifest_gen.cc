@@ -249,7 +249,7 @@ Result<std::vector<Asset>> read_dist(const fs::path& dist) {
   std::vector<Asset> assets;
   for (auto it = fs::recursive_directory_iterator(dist, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
+    if (!it->is_regular_file(ec)) continue;
     auto text = read_file(it->path());
     if (!text) return Error{text.error()};
     assets.push_back({"/" + fs::relative(it->path(), dist).generic_string(), std::move(*text), {}});
