@@ -34,11 +34,42 @@ TEST(UrlOpenerTest, OnlyHttpHttpsMailtoAndTelAreExternal) {
   for (const auto& c : cases) EXPECT_EQ(is_external_scheme(c.url), c.external) << c.url;
 }
 
+TEST(UrlOpenerTest, NavigationsStayOnTheApplicationsOrigin) {
+  struct Case {
+    const char* uri;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"vindra://localhost/index.html", true},
+      {"vindra://localhost/workspaces/1/documents/2", true},
+      {"vindra://localhost", true},
+      {"blob:vindra://localhost/8c1f6a3e-1b1f-4d7e-9a55-0e0c9f1d2a3b", true},
+      {"about:blank", true},
+      {"about:srcdoc", true},
+      {"vindra://localhost.example.com/index.html", false},
+      {"vindra://localhost@example.com/", false},
+      {"vindra://other/index.html", false},
+      {"blob:https://example.com/8c1f6a3e", false},
+      {"https://example.com/", false},
+      {"data:text/html,hi", false},
+      {"about:config", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stays_in_app(c.uri), c.allowed) << c.uri;
+}
+
 TEST(UrlOpenerTest, OpenExternalRefusesOtherSchemes) {
   UrlOpener opener;
   auto opened = opener.open_external("file:///etc/passwd");
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error(), "Endereço não permitido: file:///etc/passwd");
+}
+
+TEST(UrlOpenerTest, OpenPassesOnTheDesktopsOwnError) {
+  UrlOpener opener;
+  auto opened = opener.open("x-vindra-test-no-handler:anything");
+  ASSERT_FALSE(opened);
+  EXPECT_FALSE(opened.error().empty());
 }
 
 }  // namespace

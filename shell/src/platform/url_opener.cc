@@ -28,14 +28,6 @@ std::optional<std::string> scheme_of(std::string_view url) {
   return std::nullopt;
 }
 
-// Pages of the application itself, and the empty pages frames start with.
-// Downloads begin as a navigation to an object URL of the page's own origin.
-bool stays_in_app(std::string_view uri) {
-  const std::string origin = std::string(kAppOrigin) + "/";
-  return uri.starts_with(origin) || uri.starts_with("blob:" + origin) || uri == "about:blank" ||
-         uri == "about:srcdoc";
-}
-
 std::string request_uri(WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
@@ -52,6 +44,12 @@ bool is_external_scheme(std::string_view url) {
     if (*scheme == external) return true;
   }
   return false;
+}
+
+bool stays_in_app(std::string_view uri) {
+  const std::string origin = std::string(kAppOrigin) + "/";
+  return uri == kAppOrigin || uri.starts_with(origin) || uri.starts_with("blob:" + origin) ||
+         uri == "about:blank" || uri == "about:srcdoc";
 }
 
 Status UrlOpener::initialize(Application& /*app*/) { return {}; }

@@ -15,6 +15,11 @@ namespace vindra::platform {
 // True for the schemes pages may hand to the desktop: http, https, mailto, tel.
 bool is_external_scheme(std::string_view url);
 
+// True for the addresses a web view may navigate to: pages of the
+// application's own origin, the empty pages frames start with, and object
+// URLs of that origin (a download begins as a navigation to one).
+bool stays_in_app(std::string_view uri);
+
 class UrlOpener : public Facility {
  public:
   std::string_view name() const override { return "url-opener"; }
