@@ -1,19 +1,75 @@
 #include "platform/updater.h"
 
+#include <cstdlib>
+
+#include "platform/application.h"
+#include "platform/process_control.h"
+#include "platform/update_service.h"
+
 namespace vindra::platform {
 
 namespace {
-Error not_available() { return make_error("As atualizações automáticas não estão disponíveis nesta versão."); }
+
+Error not_initialized() { return make_error("O atualizador não foi iniciado."); }
+
+// Test builds may trust another key and ask another feed, so tests never need
+// the release key's secret half. Release builds read only the manifest.
+void apply_test_overrides(UpdateConfig& config) {
+#ifdef VINDRA_AUTOMATION
+  if (const char* key = std::getenv("VINDRA_UPDATER_PUBKEY"); key && *key) config.public_key = key;
+  if (const char* endpoint = std::getenv("VINDRA_UPDATER_ENDPOINT"); endpoint && *endpoint) {
+    config.endpoints = {endpoint};
+  }
+#else
+  (void)config;
+#endif
+}
+
 }  // namespace
+
+Updater::Updater() = default;
+Updater::~Updater() = default;
 
 Status Updater::initialize(Application& app) {
   app_ = &app;
+  const ApplicationManifest& manifest = app.manifest();
+  auto executable = current_executable_path();
+  if (!executable) return make_error("could not resolve the running executable: " + executable.error());
+  UpdateConfig config;
+  config.active = manifest.updater.active;
+  config.endpoints = manifest.updater.endpoints;
+  config.public_key = manifest.updater.public_key;
+  config.target = UpdateTarget::running(manifest.version);
+  config.executable = std::move(*executable);
+  apply_test_overrides(config);
+  service_ = std::make_unique<UpdateService>(std::move(config));
   return {};
 }
 
-Result<Json> Updater::check() { return not_available(); }
-Result<Json> Updater::download(const Json&) { return not_available(); }
-Result<Json> Updater::install(const Json&) { return not_available(); }
-Result<Json> Updater::download_and_install(const Json&) { return not_available(); }
+void Updater::application_exiting() {
+  if (service_) service_->discard_download();
+}
+
+Result<Json> Updater::check() {
+  if (!service_) return not_initialized();
+  return service_->check();
+}
+
+// download and install take no arguments: install uses what the last
+// download kept.
+Result<Json> Updater::download(const Json&) {
+  if (!service_) return not_initialized();
+  return service_->download();
+}
+
+Result<Json> Updater::install(const Json&) {
+  if (!service_) return not_initialized();
+  return service_->install();
+}
+
+Result<Json> Updater::download_and_install(const Json&) {
+  if (!service_) return not_initialized();
+  return service_->download_and_install();
+}
 
 }  // namespace vindra::platform
