@@ -6,6 +6,7 @@ import { HttpError, sendEnvelope, sendJson, sendText } from "./http.js";
 import { createOidcProvider, type OidcProvider } from "./oidc/index.js";
 import { logEntry, RequestLog } from "./requestLog.js";
 import { Router, type RequestContext, type ServiceModule } from "./router.js";
+import { createUpdatesModule } from "./updates.js";
 
 export interface DevServiceOptions {
   readonly host?: string;
@@ -178,7 +179,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const origin = originFor(host, port);
 
   const oidc = createOidcProvider({ origin, now, sleep: options.sleep ?? sleeper.sleep });
-  const modules: ServiceModule[] = [oidc.module];
+  const modules: ServiceModule[] = [oidc.module, createUpdatesModule()];
   // Attached before this tick ends, so no request can arrive unanswered.
   server.on("request", new App(origin, modules, now).handle);
 
