@@ -1,1 +1,0 @@
-export const shared = 'Vindra reúne páginas';

@@ -1,1 +1,0 @@
-import './shared-e5f6.js';document.getElementById('root').textContent='sticky-note';
