@@ -1,0 +1,154 @@
+#include "auth/url_tools.h"
+
+#include <curl/curl.h>
+#include <glib.h>
+#include <strings.h>
+
+#include <memory>
+
+namespace vindra::auth {
+namespace {
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+struct CurlFree {
+  void operator()(char* p) const { curl_free(p); }
+};
+
+std::string get_part(CURLU* url, CURLUPart part) {
+  char* raw = nullptr;
+  if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) return {};
+  std::unique_ptr<char, CurlFree> owned(raw);
+  return raw ? std::string(raw) : std::string();
+}
+
+Result<UrlHandle> parse_handle(const std::string& text) {
+  UrlHandle url(curl_url());
+  if (!url) return make_error("out of memory");
+  CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  if (code != CURLUE_OK) return make_error(curl_url_strerror(code));
+  return url;
+}
+
+bool is_form_safe(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
+         c == '.' || c == '_';
+}
+
+void append_encoded(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if (is_form_safe(c)) {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string decode_component(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return to_valid_utf8(out);
+}
+
+}  // namespace
+
+Result<ParsedUrl> parse_url(const std::string& text) {
+  auto url = parse_handle(text);
+  if (!url) return make_error(url.error());
+  ParsedUrl parsed;
+  parsed.scheme = get_part(url->get(), CURLUPART_SCHEME);
+  parsed.host = get_part(url->get(), CURLUPART_HOST);
+  parsed.path = get_part(url->get(), CURLUPART_PATH);
+  parsed.query = get_part(url->get(), CURLUPART_QUERY);
+  return parsed;
+}
+
+std::string form_encode(const FormPairs& pairs) {
+  std::string out;
+  for (const auto& [key, value] : pairs) {
+    if (!out.empty()) out += '&';
+    append_encoded(out, key);
+    out += '=';
+    append_encoded(out, value);
+  }
+  return out;
+}
+
+FormPairs form_decode(std::string_view query) {
+  FormPairs pairs;
+  while (!query.empty()) {
+    std::size_t amp = query.find('&');
+    std::string_view piece = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (piece.empty()) continue;
+    std::size_t eq = piece.find('=');
+    std::string_view key = piece.substr(0, eq);
+    std::string_view value = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
+    pairs.emplace_back(decode_component(key), decode_component(value));
+  }
+  return pairs;
+}
+
+Result<std::string> append_query(const std::string& text, const FormPairs& pairs) {
+  if (auto url = parse_handle(text); !url) return make_error(url.error());
+  // Spliced into the text as given: re-serialising would rewrite the
+  // provider's own escapes.
+  std::size_t fragment = text.find('#');
+  std::string head = text.substr(0, fragment);
+  std::string tail = fragment == std::string::npos ? std::string() : text.substr(fragment);
+  std::size_t question = head.find('?');
+  if (question == std::string::npos) {
+    head += '?';
+  } else if (question + 1 < head.size()) {
+    head += '&';
+  }
+  return head + form_encode(pairs) + tail;
+}
+
+Status check_transport(const std::string& text) {
+  auto url = parse_url(text);
+  if (!url) return make_error(url.error());
+  if (url->scheme == "https") return {};
+  if (url->scheme == "http") {
+    const std::string& host = url->host;
+    if (host == "127.0.0.1" || host == "[::1]" || strcasecmp(host.c_str(), "localhost") == 0) return {};
+    return make_error("plain http is allowed only for loopback addresses: " + text);
+  }
+  return make_error("unsupported address scheme: " + text);
+}
+
+std::string to_valid_utf8(std::string_view bytes) {
+  char* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
+  std::string out(valid);
+  g_free(valid);
+  return out;
+}
+
+}  // namespace vindra::auth
