@@ -19,6 +19,10 @@ std::shared_ptr<AuthState> make_auth_state();
 // before any command can run.
 void configure_auth_state(AuthState& state, platform::Application& app);
 
+// Ends a sign-in still waiting for the browser, and refuses new waits, so the
+// runtime's tasks can finish when the program quits. Call after the main loop ends.
+void shut_down_auth_state(AuthState& state);
+
 Result<Json> desktop_auth_session(AuthState& state);
 Result<Json> desktop_auth_login(platform::Application& app, AuthState& state);
 Result<Json> desktop_auth_logout(AuthState& state);

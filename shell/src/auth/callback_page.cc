@@ -1,0 +1,111 @@
+#include "auth/callback_page.h"
+
+#include <openssl/crypto.h>
+
+#include <optional>
+
+#include "auth/url_tools.h"
+
+namespace vindra::auth {
+namespace {
+
+constexpr std::string_view kOk = "200 OK";
+constexpr std::string_view kBadRequest = "400 Bad Request";
+constexpr std::string_view kNotFound = "404 Not Found";
+
+constexpr std::string_view kSuccessPage =
+    "<!doctype html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+    "content=\"width=device-width\"><title>Vindra</title></head><body style=\"margin:0;min-height:100vh;"
+    "display:grid;place-items:center;background:#f6f3ec;color:#20201d;font:16px system-ui,-apple-system,"
+    "sans-serif\"><div style=\"text-align:center;padding:32px\"><img src=\"data:image/svg+xml;utf8,<svg "
+    "xmlns='http://www.w3.org/2000/svg' width='48' height='48'><rect width='48' height='48' rx='12' "
+    "fill='%2320201d'/><path d='M15 30l9-16 9 16H15z' fill='%23f6f3ec'/></svg>\" width=\"48\" height=\"48\" "
+    "alt=\"\"><h1 style=\"font-size:20px;margin:20px 0 8px\">Login concluído</h1><p style=\"margin:0;"
+    "color:#5c5a53\">Você já pode voltar ao Vindra.</p></div></body></html>";
+
+std::string escape_html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The second word of the request line, or empty.
+std::string request_target(std::string_view request) {
+  std::size_t newline = request.find('\n');
+  std::string_view line = request.substr(0, newline);
+  if (newline != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  int word = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_ascii_space(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !is_ascii_space(line[i])) ++i;
+    if (start == i) break;
+    if (++word == 2) return std::string(line.substr(start, i - start));
+  }
+  return {};
+}
+
+bool same_state(const std::optional<std::string>& given, std::string_view expected) {
+  return given && given->size() == expected.size() &&
+         CRYPTO_memcmp(given->data(), expected.data(), expected.size()) == 0;
+}
+
+CallbackReply reply(std::string_view status, std::string body, CallbackReply::Next next = CallbackReply::Next::KeepWaiting,
+                    std::string value = {}) {
+  return CallbackReply{status, std::move(body), next, std::move(value)};
+}
+
+}  // namespace
+
+std::string error_page(std::string_view message) {
+  std::string page =
+      "<!doctype html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>Vindra</title></head>"
+      "<body style=\"margin:0;min-height:100vh;display:grid;place-items:center;background:#f6f3ec;"
+      "color:#20201d;font:16px system-ui,-apple-system,sans-serif\"><div style=\"text-align:center;"
+      "padding:32px\"><h1 style=\"font-size:20px;margin:0 0 8px\">Não foi possível entrar</h1>"
+      "<p style=\"margin:0;color:#5c5a53\">";
+  page += escape_html(message);
+  page += "</p></div></body></html>";
+  return page;
+}
+
+std::string_view success_page() { return kSuccessPage; }
+
+CallbackReply answer_callback(std::string_view request_bytes, std::string_view expected_state) {
+  std::string request = to_valid_utf8(request_bytes);
+  auto url = parse_url("http://127.0.0.1" + request_target(request));
+  if (!url) return reply(kBadRequest, error_page("Pedido inválido."));
+  if (url->path != kCallbackPath) return reply(kNotFound, error_page("Caminho inválido."));
+
+  std::optional<std::string> code, state, error, description;
+  for (auto& [key, value] : form_decode(url->query)) {
+    if (key == "code") code = std::move(value);
+    else if (key == "state") state = std::move(value);
+    else if (key == "error") error = std::move(value);
+    else if (key == "error_description") description = std::move(value);
+  }
+
+  if (!same_state(state, expected_state)) return reply(kBadRequest, error_page("O estado do login não confere."));
+  if (error) {
+    std::string shown = description.value_or(*error);
+    return reply(kBadRequest, error_page(shown), CallbackReply::Next::Fail, "O login Kelbor foi recusado: " + shown);
+  }
+  if (!code) {
+    std::string text = "O login não retornou um código.";
+    return reply(kBadRequest, error_page(text), CallbackReply::Next::Fail, text);
+  }
+  return reply(kOk, std::string(kSuccessPage), CallbackReply::Next::Succeed, *std::move(code));
+}
+
+}  // namespace vindra::auth
