@@ -173,7 +173,8 @@ struct RunResult {
 
 fs::path manifest_dir() {
   const char* data = std::getenv("VINDRA_TEST_DATA");
-  return data ? fs::path(data) / ".." / ".." / ".." / "manifest" : fs::path();
+  // The repository's manifest folder, found lexically: the data folder itself may hold nothing.
+  return data ? (fs::path(data) / ".." / ".." / ".." / "manifest").lexically_normal() : fs::path();
 }
 
 RunResult run_generator(const fs::path& dist, const fs::path& output, const std::string& version = "0.15.0") {
