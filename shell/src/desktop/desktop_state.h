@@ -11,6 +11,7 @@
 
 namespace vindra::desktop {
 
+// The language of the tray menu and of sticky-note window titles.
 enum class DesktopLocale { PtBr, En, Es };
 
 // Exactly "en" and "es" select those languages; every other text is pt-BR.
@@ -23,8 +24,11 @@ struct OpenDocumentTarget {
   std::string workspace_id;
   std::string document_id;
   Json to_json() const;
+  bool operator==(const OpenDocumentTarget&) const = default;
 };
 
+// Each field has a lock of its own, taken alone; only the settings snapshot
+// takes two (accelerator, then issue).
 struct DesktopState {
   std::mutex search_shortcut_mutex;
   std::optional<std::string> search_shortcut;
@@ -38,7 +42,20 @@ struct DesktopState {
   std::mutex locale_mutex;
   DesktopLocale locale = DesktopLocale::PtBr;
 
+  // True while a worker thread creates the search window.
   std::atomic<bool> search_window_pending{false};
+
+  // Serialises every read-modify-write of "desktop-settings.json", so that
+  // commands running at once on different threads never undo each other's
+  // changes. It may be held while taking `locale_mutex`, never the reverse.
+  std::mutex settings_file_mutex;
+
+  // Short lock sections of one field each.
+  DesktopLocale current_locale();
+  std::optional<std::string> current_shortcut();
+  std::optional<ShortcutIssue> current_issue();
+  void set_shortcut(std::optional<std::string> accelerator);
+  void set_issue(std::optional<ShortcutIssue> issue);
 };
 
 }  // namespace vindra::desktop

@@ -85,7 +85,19 @@ void WebWindow::set_title(const std::string& title) {
   if (!destroyed_) gtk_window_set_title(gtk_window(), title.c_str());
 }
 bool WebWindow::is_visible() const { return !destroyed_ && gtk_widget_get_visible(window_); }
-bool WebWindow::is_focused() const { return !destroyed_ && gtk_window_is_active(gtk_window()); }
+bool WebWindow::is_focused() const {
+  if (destroyed_) return false;
+  if (gtk_window_is_active(gtk_window())) return true;
+  // While another client holds the keyboard (a system-wide shortcut's key is
+  // down) the toolkit counts every window unfocused; the window manager's
+  // active window still tells.
+  GdkWindow* own = gtk_widget_get_window(window_);
+  if (!own) return false;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  auto active = GRef<GdkWindow>::adopt(gdk_screen_get_active_window(gtk_widget_get_screen(window_)));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return active.get() == own;
+}
 
 Status WebWindow::emit(std::string_view event, const Json& payload) {
   if (destroyed_) return make_error("the window " + label_ + " is closed");

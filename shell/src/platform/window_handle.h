@@ -16,6 +16,7 @@ class WindowHandle {
  public:
   WindowHandle(Application* app, std::string label) : app_(app), label_(std::move(label)) {}
   const std::string& label() const { return label_; }
+  Application& application() const { return *app_; }
 
   Status show() const;
   Status hide() const;
