@@ -100,7 +100,12 @@ int main(int argc, char** argv) {
   platform::ApplicationManifest manifest = build_manifest_on_large_stack();
 
   if (Status built = application.build(std::move(manifest)); !built) fail_to_start(built.error());
+  // The sign-in needs the built application's identity and runtime before
+  // any page can call it.
+  auth::configure_auth_state(*application.state<auth::AuthState>(), application);
   Result<int> exit_code = application.run();
+  // A sign-in still waiting for the browser must not hold the exit.
+  auth::shut_down_auth_state(*application.state<auth::AuthState>());
   if (!exit_code) fail_to_start(exit_code.error());
   return *exit_code;
 }
