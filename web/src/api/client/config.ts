@@ -1,0 +1,11 @@
+const DEVELOPMENT_API_BASE_URL = "http://127.0.0.1:5000/api";
+
+/** Drops trailing slashes so that paths beginning with "/" can be appended. */
+export function normalizeBaseUrl(value: string): string {
+  return value.replace(/\/+$/, "");
+}
+
+/** The workspace service base, fixed when the client is built. */
+export const apiBaseUrl: string = normalizeBaseUrl(
+  (import.meta.env?.VITE_VINDRA_API_BASE_URL as string | undefined) || DEVELOPMENT_API_BASE_URL,
+);

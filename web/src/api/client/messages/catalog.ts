@@ -1,0 +1,4 @@
+import type { ApiErrorCode } from "../../contract/errors";
+
+/** One sentence per error code of the service, and one for a request that got no answer. */
+export type ApiErrorCatalog = Readonly<Record<ApiErrorCode | "NETWORK", string>>;
