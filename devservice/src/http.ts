@@ -1,16 +1,8 @@
 import type { IncomingMessage, OutgoingHttpHeaders, ServerResponse } from "node:http";
+import type { ApiErrorCode } from "./workspace/contract.js";
 
-/** The error codes this service puts in its JSON error envelope. */
-export type ApiErrorCode =
-  | "INVALID_INPUT"
-  | "INVALID_JSON"
-  | "UNAUTHENTICATED"
-  | "FORBIDDEN"
-  | "NOT_FOUND"
-  | "USER_NOT_FOUND"
-  | "ORIGIN"
-  | "PAYLOAD_TOO_LARGE"
-  | "INTERNAL";
+/** The error codes of the service's envelope are the contract's. */
+export type { ApiErrorCode };
 
 /** A failure a handler throws; the server answers it as the JSON error envelope. */
 export class HttpError extends Error {

@@ -1,12 +1,15 @@
 import { randomUUID } from "node:crypto";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
+import { Clock } from "./clock.js";
 import { Sleeper, type Sleep } from "./controls.js";
+import { Faults } from "./faults.js";
 import { HttpError, sendEnvelope, sendJson, sendText } from "./http.js";
 import { createOidcProvider, type OidcProvider } from "./oidc/index.js";
-import { logEntry, RequestLog } from "./requestLog.js";
+import { logEntry, RequestLog, type LogEntry } from "./requestLog.js";
 import { Router, type RequestContext, type ServiceModule } from "./router.js";
 import { createUpdatesModule } from "./updates.js";
+import { createWorkspaceModule } from "./workspace/index.js";
 
 export interface DevServiceOptions {
   readonly host?: string;
@@ -67,6 +70,7 @@ class App {
     private readonly origin: string,
     private readonly modules: readonly ServiceModule[],
     private readonly now: () => number,
+    private readonly faults: Faults,
   ) {
     this.router.add({ method: "GET", path: "/healthz", handler: ({ res }) => sendText(res, 200, "ok") });
     this.router.add({
@@ -98,14 +102,26 @@ class App {
     if (url === null) return sendEnvelope(res, requestId, 400, "INVALID_INPUT", "Endereço de requisição inválido.");
 
     // The log shows what the service was asked, not what the tests did to it.
-    const entry = logEntry(req, url, requestId, new Date(this.now()));
-    if (url.pathname !== TEST_PREFIX && !url.pathname.startsWith(`${TEST_PREFIX}/`)) {
+    const logged = logEntry(req, url, requestId, new Date(this.now()));
+    // Test controls stay out of the log and out of reach of injected failures.
+    const entry = url.pathname !== TEST_PREFIX && !url.pathname.startsWith(`${TEST_PREFIX}/`) ? logged : null;
+    if (entry !== null) {
       this.log.add(entry);
       res.once("finish", () => (entry.status = res.statusCode));
     }
 
     if (!url.pathname.startsWith("/oidc/") && this.answerCors(req, res, requestId)) return;
+    if (entry === null) return this.route(req, res, url, requestId, logged);
 
+    this.faults
+      .apply(req, res, url.pathname, requestId)
+      .then((proceed) => {
+        if (proceed) this.route(req, res, url, requestId, logged);
+      })
+      .catch((error: unknown) => this.fail({ req, res, url, requestId, params: {}, log: logged }, error));
+  };
+
+  private route(req: IncomingMessage, res: ServerResponse, url: URL, requestId: string, entry: LogEntry): void {
     const match = this.router.match(req.method ?? "GET", url.pathname);
     if (match.kind === "none") {
       return sendEnvelope(res, requestId, 404, "NOT_FOUND", "Recurso não encontrado.");
@@ -119,7 +135,7 @@ class App {
     Promise.resolve()
       .then(() => match.route.handler(ctx))
       .catch((error: unknown) => this.fail(ctx, error));
-  };
+  }
 
   /** Adds CORS headers for allowed origins; answers preflights. True when the request is answered. */
   private answerCors(req: IncomingMessage, res: ServerResponse, requestId: string): boolean {
@@ -171,17 +187,22 @@ function listen(server: Server, port: number, host: string): Promise<void> {
 /** Starts the development service and answers once it listens. */
 export async function startDevService(options: DevServiceOptions = {}): Promise<DevService> {
   const host = options.host ?? "127.0.0.1";
-  const now = options.now ?? Date.now;
+  const clock = new Clock(options.now ?? Date.now);
+  const now = clock.now;
   const sleeper = new Sleeper();
+  const sleep = options.sleep ?? sleeper.sleep;
+  const faults = new Faults(sleep);
   const server = createServer();
   await listen(server, options.port ?? 5000, host);
   const port = (server.address() as AddressInfo).port;
   const origin = originFor(host, port);
 
-  const oidc = createOidcProvider({ origin, now, sleep: options.sleep ?? sleeper.sleep });
-  const modules: ServiceModule[] = [oidc.module, createUpdatesModule()];
+  const oidc = createOidcProvider({ origin, now, sleep });
+  const workspace = createWorkspaceModule({ now, verifyAccessToken: oidc.verifyAccessToken });
+  // The clock comes first so that the modules reset after it start again from the real time.
+  const modules: ServiceModule[] = [clock.module, faults.module, oidc.module, createUpdatesModule(), workspace];
   // Attached before this tick ends, so no request can arrive unanswered.
-  server.on("request", new App(origin, modules, now).handle);
+  server.on("request", new App(origin, modules, now, faults).handle);
 
   let closing: Promise<void> | null = null;
   return {

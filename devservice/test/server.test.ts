@@ -16,7 +16,7 @@ describe("service skeleton", () => {
   });
 
   it.each([
-    ["GET", "/api/workspaces", 404, "NOT_FOUND"],
+    ["GET", "/api/nothing", 404, "NOT_FOUND"],
     ["GET", "/oidc/nothing", 404, "NOT_FOUND"],
     ["DELETE", "/healthz", 405, "NOT_FOUND"],
   ])("answers %s %s with the error envelope", async (method, path, status, code) => {

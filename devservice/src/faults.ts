@@ -1,0 +1,81 @@
+import type { IncomingMessage, ServerResponse } from "node:http";
+import { z } from "zod";
+import { controlRoute, countSchema, type Sleep } from "./controls.js";
+import { sendEnvelope } from "./http.js";
+import type { ServiceModule } from "./router.js";
+import { API_ERROR_CODES } from "./workspace/contract.js";
+
+/*
+ * Injected failures: the next requests that match a rule wait, fail with a status and code, or lose their
+ * connection, before any route sees them. Rules apply in the order they were set.
+ */
+
+const ruleSchema = z.strictObject({
+  /** Any method when absent; preflights are never touched. */
+  method: z.enum(["GET", "POST", "PUT", "PATCH", "DELETE"]).optional(),
+  /** A path whose segments may be "*" (any one segment); a final "**" matches any rest. */
+  path: z.string().startsWith("/"),
+  count: countSchema,
+  delayMs: z.number().int().min(0).max(300_000).default(0),
+  status: z.number().int().min(400).max(599).optional(),
+  code: z.enum(API_ERROR_CODES).optional(),
+  message: z.string().optional(),
+  drop: z.boolean().default(false),
+});
+
+type Rule = z.output<typeof ruleSchema> & { remaining: number };
+
+export function pathMatches(pattern: string, path: string): boolean {
+  const want = pattern.split("/");
+  const got = path.split("/");
+  for (let i = 0; i < want.length; i++) {
+    const w = want[i];
+    if (w === "**" && i === want.length - 1) return got.length >= want.length;
+    const g = got[i];
+    if (g === undefined || (w !== "*" && w !== g)) return false;
+  }
+  return want.length === got.length;
+}
+
+export class Faults {
+  private rules: Rule[] = [];
+
+  constructor(private readonly sleep: Sleep) {}
+
+  /** The rule that applies to this request, counted as used. */
+  private take(method: string, path: string): Rule | null {
+    if (method === "OPTIONS") return null;
+    const rule = this.rules.find((r) => r.remaining > 0 && (r.method === undefined || r.method === method) && pathMatches(r.path, path));
+    if (rule === undefined) return null;
+    rule.remaining -= 1;
+    this.rules = this.rules.filter((r) => r.remaining > 0);
+    return rule;
+  }
+
+  /** Applies a matching rule; true when the request should still be answered as usual. */
+  async apply(req: IncomingMessage, res: ServerResponse, path: string, requestId: string): Promise<boolean> {
+    const rule = this.take(req.method ?? "GET", path);
+    if (rule === null) return true;
+    if (rule.delayMs > 0) await this.sleep(rule.delayMs);
+    if (rule.drop) {
+      req.socket.destroy();
+      return false;
+    }
+    if (rule.status === undefined) return true;
+    sendEnvelope(res, requestId, rule.status, rule.code ?? "INTERNAL", rule.message ?? "Falha injetada pelo teste.");
+    return false;
+  }
+
+  readonly module: ServiceModule = {
+    routes: [],
+    controls: [
+      controlRoute("/faults", ruleSchema, (rule) => {
+        this.rules = this.rules.filter((r) => !(r.path === rule.path && r.method === rule.method));
+        if (rule.count > 0) this.rules.push({ ...rule, remaining: rule.count });
+      }),
+    ],
+    reset: () => {
+      this.rules = [];
+    },
+  };
+}

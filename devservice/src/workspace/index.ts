@@ -1,0 +1,65 @@
+import { z } from "zod";
+import { controlRoute } from "../controls.js";
+import type { ServiceModule } from "../router.js";
+import { HttpError } from "../http.js";
+import { findUser, type DevUser } from "../users.js";
+import { accountRoutes } from "./account.js";
+import { uuidSchema } from "./contract.js";
+import type { Deps } from "./deps.js";
+import { documentRoutes } from "./documents.js";
+import { fixtureSchema, loadFixture, type Fixture } from "./fixture.js";
+import { notificationRoutes } from "./notifications.js";
+import { pageRoutes } from "./pages.js";
+import { Bearers } from "./request.js";
+import { searchRoutes } from "./search.js";
+import { DEFAULT_FIXTURE } from "./seed.js";
+import { WorkspaceStore } from "./store.js";
+import { workspaceRoutes } from "./workspaces.js";
+
+export { DEFAULT_FIXTURE, SEED } from "./seed.js";
+export type { Fixture } from "./fixture.js";
+
+export interface WorkspaceServiceOptions {
+  readonly now: () => number;
+  /** The user of a live access token of the identity provider, else null. */
+  readonly verifyAccessToken: (token: string) => DevUser | null;
+}
+
+const resetSchema = z.strictObject({
+  fixture: z.union([z.enum(["default", "empty"]), fixtureSchema]).default("default"),
+});
+
+/** The workspace service under "/api": workspaces, members, documents, search, pages, notifications, account. */
+export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
+  const deps: Deps = { store: new WorkspaceStore(), bearers: new Bearers(options.verifyAccessToken), now: options.now };
+  const load = (fixture: Fixture | "default" | "empty") =>
+    loadFixture(deps.store, fixture === "default" ? DEFAULT_FIXTURE : fixture === "empty" ? {} : fixture, options.now());
+  load("default");
+
+  return {
+    routes: [
+      ...workspaceRoutes(deps),
+      ...documentRoutes(deps),
+      ...searchRoutes(deps),
+      ...pageRoutes(deps),
+      ...notificationRoutes(deps),
+      ...accountRoutes(deps),
+    ],
+    controls: [
+      controlRoute("/api/reset", resetSchema, ({ fixture }) => load(fixture)),
+      controlRoute(
+        "/api/tokens",
+        z.strictObject({ tokens: z.record(z.string().min(1), uuidSchema.nullable()) }),
+        ({ tokens }) => {
+          const unknown = Object.values(tokens).find((sub) => sub !== null && findUser(sub.toLowerCase()) === undefined);
+          if (unknown !== undefined) throw new HttpError(400, "USER_NOT_FOUND", "Conta não encontrada.", { sub: unknown });
+          deps.bearers.setTokens(tokens);
+        },
+      ),
+    ],
+    reset: () => {
+      deps.bearers.clear();
+      load("default");
+    },
+  };
+}

@@ -1,0 +1,138 @@
+import { createHash } from "node:crypto";
+import { HttpError } from "../http.js";
+import { findUser } from "../users.js";
+import {
+  CONTENT_ENGINES,
+  type DocumentKind,
+  type DocumentPageWidth,
+  type DocumentVisibility,
+  type NotificationSource,
+  type NotificationType,
+  type SupportedLocale,
+  type WorkspaceKind,
+  type WorkspaceRole,
+} from "./contract.js";
+
+export interface Workspace {
+  id: string;
+  name: string;
+  kind: WorkspaceKind;
+  createdAt: string;
+  updatedAt: string;
+}
+
+export interface Membership {
+  workspaceId: string;
+  userId: string;
+  role: WorkspaceRole;
+  status: "active" | "invited" | "removed";
+  createdAt: string;
+}
+
+export interface StoredDocument {
+  id: string;
+  workspaceId: string;
+  kind: DocumentKind;
+  title: string;
+  icon: string | null;
+  pageWidth: DocumentPageWidth;
+  parentId: string | null;
+  sortKey: number;
+  visibility: DocumentVisibility;
+  aclVersion: number;
+  contentSchemaVersion: number;
+  generation: number;
+  version: number;
+  createdBy: string;
+  createdAt: string;
+  updatedAt: string;
+  deletedAt: string | null;
+}
+
+export interface PageBody {
+  schemaVersion: number;
+  html: string;
+  json: unknown;
+}
+
+export interface PageState extends PageBody {
+  revision: number;
+  updatedAt: string | null;
+  updatedBy: string | null;
+}
+
+export interface PageVersion extends PageBody {
+  id: string;
+  documentId: string;
+  revision: number;
+  generation: number;
+  createdAt: string;
+  createdBy: string;
+}
+
+export interface StoredNotification {
+  id: string;
+  recipientId: string;
+  workspaceId: string;
+  documentId: string;
+  type: NotificationType;
+  source: NotificationSource;
+  commentId: string | null;
+  blockId: string | null;
+  recordId: string | null;
+  actorId: string;
+  snippet: string | null;
+  createdAt: string;
+  readAt: string | null;
+}
+
+export interface Feedback {
+  userId: string;
+  kind: "suggestion" | "bug";
+  message: string;
+  path: string | null;
+  createdAt: string;
+}
+
+/** Everything the workspace service keeps, in memory until the next reset. */
+export class WorkspaceStore {
+  workspaces = new Map<string, Workspace>();
+  memberships: Membership[] = [];
+  documents = new Map<string, StoredDocument>();
+  pages = new Map<string, PageState>();
+  pageVersions: PageVersion[] = [];
+  notifications: StoredNotification[] = [];
+  preferences = new Map<string, SupportedLocale | null>();
+  feedback: Feedback[] = [];
+
+  clear(): void {
+    this.workspaces.clear();
+    this.memberships = [];
+    this.documents.clear();
+    this.pages.clear();
+    this.pageVersions = [];
+    this.notifications = [];
+    this.preferences.clear();
+    this.feedback = [];
+  }
+}
+
+export function displayName(userId: string): string {
+  return findUser(userId)?.name ?? "Pessoa";
+}
+
+export function engineOf(kind: DocumentKind): string {
+  return CONTENT_ENGINES[kind];
+}
+
+export function checksumOf(html: string, json: unknown): string {
+  return createHash("sha256").update(JSON.stringify({ html, json })).digest("hex");
+}
+
+export function byteSizeOf(html: string, json: unknown): number {
+  return Buffer.byteLength(html) + (json === null || json === undefined ? 0 : Buffer.byteLength(JSON.stringify(json)));
+}
+
+export const notFound = (message = "Recurso não encontrado."): HttpError => new HttpError(404, "NOT_FOUND", message);
+export const forbidden = (message = "Você não tem permissão para esta ação."): HttpError =>
+  new HttpError(403, "FORBIDDEN", message);

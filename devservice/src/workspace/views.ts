@@ -1,0 +1,125 @@
+import { ownerName, canEdit, type Access } from "./access.js";
+import {
+  byteSizeOf,
+  checksumOf,
+  displayName,
+  engineOf,
+  type Membership,
+  type PageState,
+  type PageVersion,
+  type StoredDocument,
+  type StoredNotification,
+  type WorkspaceStore,
+} from "./store.js";
+
+/** The records exactly as the contract names their members. */
+
+export function workspaceSummary(store: WorkspaceStore, access: Access) {
+  const { workspace, membership } = access;
+  return {
+    id: workspace.id,
+    name: workspace.name,
+    kind: workspace.kind,
+    role: membership.role,
+    access: "member" as const,
+    ownerDisplayName: ownerName(store, workspace.id),
+    createdAt: workspace.createdAt,
+    updatedAt: workspace.updatedAt,
+  };
+}
+
+export function documentMetadata(access: Access, document: StoredDocument) {
+  return {
+    id: document.id,
+    workspaceId: document.workspaceId,
+    kind: document.kind,
+    title: document.title,
+    icon: document.icon,
+    pageWidth: document.pageWidth,
+    parentId: document.parentId,
+    sortKey: document.sortKey,
+    visibility: document.visibility,
+    aclVersion: document.aclVersion,
+    contentEngine: engineOf(document.kind),
+    contentSchemaVersion: document.contentSchemaVersion,
+    generation: document.generation,
+    version: document.version,
+    createdBy: document.createdBy,
+    createdAt: document.createdAt,
+    updatedAt: document.updatedAt,
+    deletedAt: document.deletedAt,
+    permission: canEdit(access) ? ("edit" as const) : ("view" as const),
+    shared: document.visibility === "workspace",
+    sharedWithPeople: false,
+  };
+}
+
+export function member(membership: Membership) {
+  return {
+    userId: membership.userId,
+    displayName: displayName(membership.userId),
+    role: membership.role,
+    status: membership.status,
+    createdAt: membership.createdAt,
+  };
+}
+
+export function pageContent(document: StoredDocument, page: PageState) {
+  return {
+    documentId: document.id,
+    generation: document.generation,
+    engine: engineOf("page"),
+    schemaVersion: page.schemaVersion,
+    revision: page.revision,
+    html: page.html,
+    json: page.json ?? null,
+    checksum: page.revision === 0 ? null : checksumOf(page.html, page.json),
+    byteSize: byteSizeOf(page.html, page.json),
+    updatedAt: page.updatedAt,
+    updatedBy: page.updatedBy,
+  };
+}
+
+export function pageVersionEntry(version: PageVersion) {
+  return {
+    id: version.id,
+    documentId: version.documentId,
+    revision: version.revision,
+    byteSize: byteSizeOf(version.html, version.json),
+    createdAt: version.createdAt,
+    createdBy: version.createdBy,
+    createdByName: displayName(version.createdBy),
+  };
+}
+
+export function pageVersionDetail(version: PageVersion) {
+  return {
+    ...pageVersionEntry(version),
+    generation: version.generation,
+    schemaVersion: version.schemaVersion,
+    html: version.html,
+    json: version.json ?? null,
+    checksum: checksumOf(version.html, version.json),
+  };
+}
+
+export function notification(store: WorkspaceStore, entry: StoredNotification) {
+  const document = store.documents.get(entry.documentId);
+  return {
+    id: entry.id,
+    type: entry.type,
+    source: entry.source,
+    workspaceId: entry.workspaceId,
+    documentId: entry.documentId,
+    documentTitle: document?.title ?? "",
+    documentKind: document?.kind ?? "page",
+    commentId: entry.commentId,
+    blockId: entry.blockId,
+    recordId: entry.recordId,
+    actorId: entry.actorId,
+    actorName: displayName(entry.actorId),
+    snippet: entry.snippet,
+    createdAt: entry.createdAt,
+    readAt: entry.readAt,
+  };
+}

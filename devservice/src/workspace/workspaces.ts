@@ -1,0 +1,164 @@
+import { randomUUID } from "node:crypto";
+import { HttpError } from "../http.js";
+import type { Route } from "../router.js";
+import { findUser } from "../users.js";
+import { activeOwners, requireOwner, workspaceAccess } from "./access.js";
+import {
+  addWorkspaceMemberInputSchema,
+  createWorkspaceInputSchema,
+  updateWorkspaceInputSchema,
+  updateWorkspaceMemberInputSchema,
+} from "./contract.js";
+import { isoNow, type Deps } from "./deps.js";
+import { noContent, ok, readInput } from "./request.js";
+import { member, workspaceSummary } from "./views.js";
+
+const BASE = "/api/workspaces";
+
+function memberOf(deps: Deps, workspaceId: string, userId: string) {
+  const found = deps.store.memberships.find(
+    (m) => m.workspaceId === workspaceId && m.userId === userId && m.status !== "removed",
+  );
+  if (found === undefined) throw new HttpError(404, "MEMBER_NOT_FOUND", "Membro não encontrado neste espaço.");
+  return found;
+}
+
+/** A change that would leave the workspace without an active owner is refused. */
+function keepAnOwner(deps: Deps, workspaceId: string, userId: string): void {
+  const owners = activeOwners(deps.store, workspaceId);
+  if (owners.length <= 1 && owners[0]?.userId === userId) {
+    throw new HttpError(409, "LAST_OWNER", "O espaço precisa manter ao menos um proprietário.");
+  }
+}
+
+export function workspaceRoutes(deps: Deps): Route[] {
+  const { store } = deps;
+  return [
+    {
+      method: "GET",
+      path: BASE,
+      handler: (ctx) => {
+        const user = deps.bearers.user(ctx);
+        const workspaces = store.memberships
+          .filter((m) => m.userId === user.sub && m.status === "active")
+          .map((m) => workspaceSummary(store, workspaceAccess(store, user, m.workspaceId)));
+        ok(ctx, { workspaces });
+      },
+    },
+    {
+      method: "POST",
+      path: BASE,
+      handler: async (ctx) => {
+        const user = deps.bearers.user(ctx);
+        const input = await readInput(ctx, createWorkspaceInputSchema);
+        const at = isoNow(deps);
+        const id = randomUUID();
+        store.workspaces.set(id, { id, name: input.name, kind: input.kind, createdAt: at, updatedAt: at });
+        store.memberships.push({ workspaceId: id, userId: user.sub, role: "owner", status: "active", createdAt: at });
+        ok(ctx, workspaceSummary(store, workspaceAccess(store, user, id)), 201);
+      },
+    },
+    {
+      method: "GET",
+      path: `${BASE}/{ws}`,
+      handler: (ctx) => ok(ctx, workspaceSummary(store, workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? ""))),
+    },
+    {
+      method: "PATCH",
+      path: `${BASE}/{ws}`,
+      handler: async (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        requireOwner(access);
+        const input = await readInput(ctx, updateWorkspaceInputSchema);
+        access.workspace.name = input.name;
+        access.workspace.updatedAt = isoNow(deps);
+        ok(ctx, workspaceSummary(store, access));
+      },
+    },
+    {
+      method: "DELETE",
+      path: `${BASE}/{ws}`,
+      handler: (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        requireOwner(access);
+        const id = access.workspace.id;
+        const documents = [...store.documents.values()].filter((d) => d.workspaceId === id).map((d) => d.id);
+        for (const documentId of documents) {
+          store.documents.delete(documentId);
+          store.pages.delete(documentId);
+        }
+        store.pageVersions = store.pageVersions.filter((v) => !documents.includes(v.documentId));
+        store.notifications = store.notifications.filter((n) => n.workspaceId !== id);
+        store.memberships = store.memberships.filter((m) => m.workspaceId !== id);
+        store.workspaces.delete(id);
+        noContent(ctx);
+      },
+    },
+    {
+      method: "GET",
+      path: `${BASE}/{ws}/members`,
+      handler: (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        const members = store.memberships
+          .filter((m) => m.workspaceId === access.workspace.id && m.status !== "removed")
+          .sort((a, b) => a.createdAt.localeCompare(b.createdAt))
+          .map(member);
+        ok(ctx, { members });
+      },
+    },
+    {
+      method: "POST",
+      path: `${BASE}/{ws}/members`,
+      handler: async (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        requireOwner(access);
+        const input = await readInput(ctx, addWorkspaceMemberInputSchema);
+        if (findUser(input.userId) === undefined) throw new HttpError(404, "USER_NOT_FOUND", "Conta não encontrada.");
+        const existing = store.memberships.find((m) => m.workspaceId === access.workspace.id && m.userId === input.userId);
+        if (existing !== undefined && existing.status !== "removed") {
+          throw new HttpError(409, "MEMBER_EXISTS", "Esta pessoa já faz parte do espaço.");
+        }
+        store.memberships = store.memberships.filter((m) => m !== existing);
+        const added = { workspaceId: access.workspace.id, userId: input.userId, role: input.role, status: "active" as const, createdAt: isoNow(deps) };
+        store.memberships.push(added);
+        ok(ctx, member(added), 201);
+      },
+    },
+    {
+      method: "PUT",
+      path: `${BASE}/{ws}/members/{user}`,
+      handler: async (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        requireOwner(access);
+        const input = await readInput(ctx, updateWorkspaceMemberInputSchema);
+        const target = memberOf(deps, access.workspace.id, ctx.params.user ?? "");
+        if (input.role !== "owner") keepAnOwner(deps, access.workspace.id, target.userId);
+        target.role = input.role;
+        ok(ctx, member(target));
+      },
+    },
+    {
+      method: "DELETE",
+      path: `${BASE}/{ws}/members/{user}`,
+      handler: (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        requireOwner(access);
+        const target = memberOf(deps, access.workspace.id, ctx.params.user ?? "");
+        keepAnOwner(deps, access.workspace.id, target.userId);
+        store.memberships = store.memberships.filter((m) => m !== target);
+        noContent(ctx);
+      },
+    },
+    {
+      method: "GET",
+      path: `${BASE}/{ws}/members/{user}/grants`,
+      handler: (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        requireOwner(access);
+        memberOf(deps, access.workspace.id, ctx.params.user ?? "");
+        // Access to single documents is granted through sharing, which this service does not hold yet.
+        ok(ctx, { grants: [] });
+      },
+    },
+  ];
+}
