@@ -12,6 +12,7 @@ const catalog: Readonly<Record<string, string>> = {
   "O checkpoint mudou de geração durante a leitura.": "The checkpoint changed generation while it was being read.",
   "O checkpoint não retornou a cena de referência.": "The checkpoint did not return its reference scene.",
   "O checkpoint tem operações demais para carregar nesta sessão.": "The checkpoint has too many operations to load in this session.",
+  "Processando…": "Processing…",
   "Vindra": "Vindra",
   "agora mesmo": "just now",
 };

@@ -12,6 +12,7 @@ const catalog: Readonly<Record<string, string>> = {
   "O checkpoint mudou de geração durante a leitura.": "El checkpoint cambió de generación durante la lectura.",
   "O checkpoint não retornou a cena de referência.": "El checkpoint no devolvió la escena de referencia.",
   "O checkpoint tem operações demais para carregar nesta sessão.": "El checkpoint tiene demasiadas operaciones para cargar en esta sesión.",
+  "Processando…": "Procesando…",
   "Vindra": "Vindra",
   "agora mesmo": "ahora mismo",
 };
