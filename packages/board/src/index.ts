@@ -1,0 +1,193 @@
+// Board scene model, shape catalogue, connector vocabulary and mind maps: pure and canvas-free.
+
+export * from "./scene/types.ts";
+export { BoardParseError, BoardElementRegistryError, type BoardParseErrorCode } from "./scene/errors.ts";
+export { createId } from "./scene/ids.ts";
+export {
+  DEFAULT_BACKGROUND,
+  DEFAULT_EDGE_STYLE,
+  DEFAULT_ELEMENT_STYLE,
+  DEFAULT_FONT_FAMILY,
+  defaultEdgeStyle,
+  defaultElementStyle,
+  isColourText,
+  mergeElementStyle,
+  parseEdgeStyle,
+  parseElementStyle,
+} from "./scene/style.ts";
+export {
+  createElementTypeRegistry,
+  defaultElementTypeRegistry,
+  isBuiltInType,
+  type ElementDataMigration,
+  type ElementTypeDefinition,
+  type ElementTypeRegistry,
+  type ExportPrimitive,
+} from "./scene/registry.ts";
+export {
+  createCardElement,
+  createCustomElement,
+  createEdge,
+  createEmptyScene,
+  createFrameElement,
+  createImageElement,
+  createMindMapElement,
+  createNoteElement,
+  createPenElement,
+  createRegisteredElement,
+  createShapeElement,
+  createTextElement,
+  type CustomOptions,
+  type EdgeOptions,
+  type ElementOptions,
+  type ImageOptions,
+  type ShapeOptions,
+} from "./scene/factories.ts";
+export {
+  isAllowedImageSource,
+  parseEdge,
+  parseElement,
+  parseScene,
+  parseSceneJson,
+  readBendPoints,
+  type ParseOptions,
+} from "./scene/parse.ts";
+export { serializeScene, toStoredElement } from "./scene/serialize.ts";
+export { clipboardFromSelection, parseClipboard, parseClipboardJson } from "./scene/clipboard.ts";
+export { normalizeGroups, normalizeScene } from "./scene/normalize.ts";
+export {
+  applyElementPatch,
+  removeEdges,
+  removeElements,
+  setBackground,
+  updateElement,
+  updateElements,
+  upsertEdge,
+  upsertElement,
+} from "./scene/edit.ts";
+export {
+  alignElements,
+  bringToFront,
+  distributeElements,
+  nextZIndex,
+  sendToBack,
+  type AlignMode,
+  type DistributeAxis,
+} from "./scene/arrange.ts";
+export {
+  duplicateFragment,
+  insertFragment,
+  type DuplicateResult,
+  type InsertOptions,
+  type InsertResult,
+} from "./scene/fragments.ts";
+export {
+  expandToGroups,
+  groupBounds,
+  groupElements,
+  groupLabel,
+  ungroupElements,
+  type GroupResult,
+  type UngroupResult,
+} from "./scene/groups.ts";
+export {
+  commonFrames,
+  elementsInFrame,
+  frameDropTarget,
+  framesAt,
+  framesInPresentationOrder,
+  initialFrame,
+  moveFrameInPresentation,
+  resetPresentationOrder,
+  stepFrame,
+  type FrameDropOptions,
+} from "./scene/sections.ts";
+export { hitTest, sceneBounds, snapToGrid, topMostHit } from "./scene/geometry.ts";
+export { describeElement } from "./scene/describe.ts";
+
+export { pathToText, type PathCommand } from "./shapes/path.ts";
+export {
+  SHAPE_CATALOGUE,
+  isShapeId,
+  shapeBaseType,
+  shapeName,
+  type ShapeBaseType,
+  type ShapeCatalogueEntry,
+  type ShapeId,
+} from "./shapes/catalogue.ts";
+export {
+  shapeGeometry,
+  type ShapeFill,
+  type ShapeGeometry,
+  type ShapeGeometryOptions,
+  type ShapeLabel,
+  type ShapeLabelAlign,
+  type ShapePath,
+} from "./shapes/geometry.ts";
+
+export {
+  EDGE_MARKERS,
+  isMarkerId,
+  markerGeometry,
+  markerOf,
+  markerSize,
+  type EdgeEnd,
+  type MarkerFill,
+  type MarkerId,
+  type MarkerPath,
+} from "./connectors/markers.ts";
+export {
+  RELATIONSHIP_PRESETS,
+  presetOf,
+  type RelationshipPatch,
+  type RelationshipPreset,
+  type RelationshipPresetId,
+} from "./connectors/presets.ts";
+export {
+  MAX_BEND_POINTS,
+  edgeLabelOffset,
+  edgeSpline,
+  insertBendPoint,
+  splineToText,
+  type BendPointInsertion,
+  type EdgeSpline,
+  type SplineSegment,
+} from "./connectors/spline.ts";
+
+export * from "./mindmap/types.ts";
+export {
+  countNodes,
+  defaultMindMap,
+  findNode,
+  findParent,
+  nodeDepth,
+  normalizeMindMap,
+  parseMindMap,
+  serializeMindMap,
+} from "./mindmap/normalize.ts";
+export {
+  addChild,
+  addRootChild,
+  addSibling,
+  canAddChild,
+  removeNode,
+  setNodeText,
+  setOrientation,
+  toggleCollapse,
+  type MindMapEdit,
+} from "./mindmap/edit.ts";
+export {
+  branchColors,
+  estimateMindMapNodeSize,
+  layoutMindMap,
+  mindMapConnectorPath,
+  mindMapConnectorStroke,
+  type BranchColors,
+  type MindMapConnector,
+  type MindMapConnectorStroke,
+  type MindMapLayout,
+  type MindMapLayoutNode,
+  type MindMapLayoutOptions,
+  type MindMapNodeSide,
+  type NodeSize,
+} from "./mindmap/layout.ts";

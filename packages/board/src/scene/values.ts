@@ -1,0 +1,42 @@
+import { z } from "zod";
+import type { JsonObject } from "./types.ts";
+
+// Leaf schemas of the board's stored form. The scene parser composes them by hand because its
+// checks run in a fixed order with their own messages, and invalid style values fall back to defaults.
+const idTextSchema = z.string().min(1).max(200);
+const finiteNumberSchema = z.number();
+const pointSchema = z.looseObject({ x: z.number(), y: z.number() });
+
+export function isRecord(value: unknown): value is JsonObject {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** A text of 1 to 200 characters. */
+export function isIdText(value: unknown): value is string {
+  return idTextSchema.safeParse(value).success;
+}
+
+export function isFiniteNumber(value: unknown): value is number {
+  return finiteNumberSchema.safeParse(value).success;
+}
+
+export function readPoint(value: unknown): { x: number; y: number } | undefined {
+  const result = pointSchema.safeParse(value);
+  return result.success ? { x: result.data.x, y: result.data.y } : undefined;
+}
+
+/** The first `max` UTF-16 units, without splitting a surrogate pair. */
+export function cutText(text: string, max: number): string {
+  if (text.length <= max) return text;
+  const code = text.charCodeAt(max - 1);
+  return text.slice(0, code >= 0xd800 && code <= 0xdbff ? max - 1 : max);
+}
+
+/** A text cut to `max`, or undefined for anything that is not a text. */
+export function readText(value: unknown, max: number): string | undefined {
+  return typeof value === "string" ? cutText(value, max) : undefined;
+}
+
+export function clamp(value: number, min: number, max: number): number {
+  return Math.min(max, Math.max(min, value));
+}
