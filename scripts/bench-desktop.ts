@@ -36,9 +36,12 @@ function median(values: number[]): number {
   return sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
 }
 
-function treeRssKiB(pid: number): number {
+// Resident and proportional (shared pages split between sharers) size of a
+// process and all its descendants, in KiB.
+function treeMemoryKiB(pid: number): { rss: number; pss: number } {
   const children = new Map<number, number[]>();
   const rss = new Map<number, number>();
+  const pss = new Map<number, number>();
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
@@ -46,16 +49,19 @@ function treeRssKiB(pid: number): number {
       const ppid = Number(/PPid:\s+(\d+)/.exec(status)?.[1]);
       const kib = Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
       rss.set(Number(entry), kib);
+      const rollup = readFileSync(`/proc/${entry}/smaps_rollup`, "utf8");
+      pss.set(Number(entry), Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0));
       children.set(ppid, [...(children.get(ppid) ?? []), Number(entry)]);
     } catch {
       // The process ended while we looked.
     }
   }
-  let total = 0;
+  const total = { rss: 0, pss: 0 };
   const stack = [pid];
   while (stack.length) {
     const current = stack.pop()!;
-    total += rss.get(current) ?? 0;
+    total.rss += rss.get(current) ?? 0;
+    total.pss += pss.get(current) ?? 0;
     stack.push(...(children.get(current) ?? []));
   }
   return total;
@@ -78,11 +84,14 @@ async function main(): Promise<void> {
   const env = freshHome();
   const child = spawn(program, [], { env, stdio: "ignore" });
   await new Promise((r) => setTimeout(r, 6000));
-  console.log(`idle memory after start: ${(treeRssKiB(child.pid!) / 1024).toFixed(1)} MiB resident (UI, web and network processes)`);
+  const memory = treeMemoryKiB(child.pid!);
+  console.log(
+    `idle memory after start: ${(memory.rss / 1024).toFixed(1)} MiB resident, ${(memory.pss / 1024).toFixed(1)} MiB proportional (UI, web and network processes)`,
+  );
   child.kill("SIGTERM");
   rmSync(env.HOME!, { recursive: true, force: true });
 
-  const assets = spawnSync(join(buildDir, "vindra_bench"), ["--benchmark_min_time=0.5s"], { encoding: "utf8" });
+  const assets = spawnSync(join(buildDir, "vindra_bench"), ["--benchmark_min_time=0.5"], { encoding: "utf8" });
   process.stdout.write(assets.stdout);
 }
 

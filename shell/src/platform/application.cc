@@ -123,6 +123,9 @@ Result<WindowHandle> Application::create_window_on_main(WindowConfig config, Win
   windows_.emplace(config.label, std::move(window));
   window_callbacks_[config.label] = std::move(callbacks);
   for (auto& facility : facilities_) facility->window_created(ref);
+  const bool main_loading = !main_page_loaded_ && config.label != "main" && find_window("main");
+  if (main_loading) deferred_loads_.push_back(config.label);
+  else ref.load_page();
   if (config.visible) ref.show();
   return WindowHandle(this, config.label);
 }
@@ -159,6 +162,12 @@ void Application::window_destroyed(const std::string& label) {
 }
 
 void Application::page_load_finished(const std::string& label) {
+  if (label == "main" && !main_page_loaded_) {
+    main_page_loaded_ = true;
+    for (const std::string& waiting : std::exchange(deferred_loads_, {})) {
+      if (WebWindow* window = find_window(waiting)) window->load_page();
+    }
+  }
 #ifdef VINDRA_AUTOMATION
   // The start-up benchmark measures exec to the first page load of "main".
   if (label == "main" && g_getenv("VINDRA_STARTUP_PROBE")) {

@@ -134,6 +134,10 @@ class Application {
   std::unique_ptr<TrayHost> tray_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::map<std::string, WindowCallbacks, std::less<>> window_callbacks_;
+  // Windows created while "main" loads its first page wait for it, so
+  // start-up is not slowed by pages nobody sees yet.
+  bool main_page_loaded_ = false;
+  std::vector<std::string> deferred_loads_;
   std::optional<int> exit_code_;
   bool running_ = false;
 };

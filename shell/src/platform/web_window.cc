@@ -51,9 +51,14 @@ WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& 
   gtk_widget_show(GTK_WIDGET(web_view_));
   gtk_widget_realize(window_);
 
-  std::string page = config.page;
-  if (!page.empty() && page.front() == '/') page.erase(0, 1);
-  const std::string uri = std::string(kAppOrigin) + "/" + page;
+  page_ = config.page;
+  if (!page_.empty() && page_.front() == '/') page_.erase(0, 1);
+}
+
+void WebWindow::load_page() {
+  if (destroyed_ || page_loading_started_) return;
+  page_loading_started_ = true;
+  const std::string uri = std::string(kAppOrigin) + "/" + page_;
   webkit_web_view_load_uri(web_view_, uri.c_str());
 }
 

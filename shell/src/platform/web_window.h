@@ -22,7 +22,7 @@ class WebContext;
 
 class WebWindow {
  public:
-  // Builds the window and its web view and starts loading `config.page`.
+  // Builds the window and its web view; load_page() starts loading `config.page`.
   WebWindow(Application& app, WebContext& context, const WindowConfig& config);
   ~WebWindow();
   WebWindow(const WebWindow&) = delete;
@@ -32,6 +32,7 @@ class WebWindow {
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
   WebKitWebView* web_view() const { return web_view_; }
 
+  void load_page();
   void show();
   void hide();
   void unminimize();
@@ -67,6 +68,8 @@ class WebWindow {
     int y_root = 0;
     guint32 time = 0;
   } last_press_;
+  std::string page_;
+  bool page_loading_started_ = false;
   bool destroyed_ = false;
 };
 
