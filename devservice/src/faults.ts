@@ -1,9 +1,8 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
 import { z } from "zod";
 import { controlRoute, countSchema, type Sleep } from "./controls.js";
-import { sendEnvelope } from "./http.js";
+import { sendJson } from "./http.js";
 import type { ServiceModule } from "./router.js";
-import { API_ERROR_CODES } from "./workspace/contract.js";
 
 /*
  * Injected failures: the next requests that match a rule wait, fail with a status and code, or lose their
@@ -18,7 +17,8 @@ const ruleSchema = z.strictObject({
   count: countSchema,
   delayMs: z.number().int().min(0).max(300_000).default(0),
   status: z.number().int().min(400).max(599).optional(),
-  code: z.enum(API_ERROR_CODES).optional(),
+  /** Any code, so tests can also send one the client does not know. */
+  code: z.string().regex(/^[A-Z][A-Z0-9_]*$/).optional(),
   message: z.string().optional(),
   drop: z.boolean().default(false),
 });
@@ -62,7 +62,8 @@ export class Faults {
       return false;
     }
     if (rule.status === undefined) return true;
-    sendEnvelope(res, requestId, rule.status, rule.code ?? "INTERNAL", rule.message ?? "Falha injetada pelo teste.");
+    const error = { code: rule.code ?? "INTERNAL", message: rule.message ?? "Falha injetada pelo teste.", requestId, details: null };
+    sendJson(res, rule.status, { error });
     return false;
   }
 

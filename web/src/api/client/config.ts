@@ -1,3 +1,5 @@
+/// <reference types="vite/client" />
+
 const DEVELOPMENT_API_BASE_URL = "http://127.0.0.1:5000/api";
 
 /** Drops trailing slashes so that paths beginning with "/" can be appended. */

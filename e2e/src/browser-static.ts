@@ -1,0 +1,72 @@
+// A small static server for the web client's files, answering each page with the program's policy.
+import { once } from "node:events";
+import { readFile, stat } from "node:fs/promises";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { extname, join, normalize, sep } from "node:path";
+import { contentSecurityPolicy } from "./browser-policy.js";
+
+const TYPES: Record<string, string> = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".woff2": "font/woff2",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+export interface StaticSite {
+  readonly origin: string;
+  close(): Promise<void>;
+}
+
+/**
+ * Serves the files under `roots` (the first that holds a path wins) on a free loopback port. Paths without a
+ * file fall back to "index.html", as the program's embedded content does for routes.
+ */
+export async function serveStatic(roots: readonly string[], serviceOrigin: string): Promise<StaticSite> {
+  async function resolve(path: string): Promise<string | null> {
+    for (const root of roots) {
+      const file = normalize(join(root, path));
+      if (!file.startsWith(root.endsWith(sep) ? root : root + sep)) continue;
+      const info = await stat(file).catch(() => null);
+      if (info?.isFile()) return file;
+    }
+    return null;
+  }
+
+  const server: Server = createServer((req, res) => {
+    void (async () => {
+      let path: string;
+      try {
+        path = decodeURIComponent(new URL(req.url ?? "/", "http://site").pathname);
+      } catch {
+        res.writeHead(400).end();
+        return;
+      }
+      const file = (await resolve(path === "/" ? "/index.html" : path)) ?? (await resolve("/index.html"));
+      if (file === null) {
+        res.writeHead(404).end();
+        return;
+      }
+      const body = await readFile(file);
+      const type = TYPES[extname(file)] ?? "application/octet-stream";
+      const headers: Record<string, string> = { "content-type": type, "cache-control": "no-store" };
+      if (extname(file) === ".html") headers["content-security-policy"] = contentSecurityPolicy(serviceOrigin, body.toString("utf8"));
+      res.writeHead(200, headers).end(body);
+    })().catch(() => res.writeHead(500).end());
+  });
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address() as AddressInfo;
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    close: () =>
+      new Promise<void>((done) => {
+        server.close(() => done());
+        server.closeAllConnections();
+      }),
+  };
+}
