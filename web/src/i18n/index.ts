@@ -4,3 +4,4 @@ export * from "./format";
 export * from "./locale";
 export * from "./locale-context";
 export * from "./translate";
+export * from "./language-menus";

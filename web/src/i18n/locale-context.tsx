@@ -5,6 +5,7 @@ import {
   useContext,
   useEffect,
   useMemo,
+  useRef,
   useState,
   useSyncExternalStore,
   type ReactNode,
@@ -20,6 +21,8 @@ import {
   type DateInput,
 } from "./format";
 import { getCurrentLocale, initialLocale, loadLocaleCatalog, setCurrentLocale, storeLocale } from "./locale";
+import { useSessionStatus } from "../app/session/session-status";
+import { readAccountLocale } from "./account-locale-rule";
 import { translateKey, translateText } from "./translate";
 
 export interface LocaleContextValue {
@@ -50,17 +53,50 @@ function bindLocale(locale: Locale, setLocale: (locale: Locale) => void): Locale
   };
 }
 
+/** The account's preference requests load with the first signed-in use, keeping them off the sign-in page. */
+const accountRequests = () => import("./account-locale");
+
 const LocaleContext = createContext<LocaleContextValue | null>(null);
 
-/** Holds the page's language; the module-wide current language and the document's `lang` follow it. */
+/**
+ * Holds the page's language; the module-wide current language and the document's `lang` follow it. Once a
+ * user is signed in (and the request headers are ready) the account's language is read and adopted, unless
+ * the user chose one on this device meanwhile; a choice is kept on the device and sent to the account.
+ */
 export function LocaleProvider({ children }: { children: ReactNode }) {
   const [locale, setLocaleState] = useState(initialLocale);
   // Module code that translates during this render must already see the provider's language.
   if (getCurrentLocale() !== locale) setCurrentLocale(locale);
 
+  const session = useSessionStatus();
+  const signedIn = useRef(session.isAuthenticated);
+  const changes = useRef(0);
+  useEffect(() => {
+    signedIn.current = session.isAuthenticated;
+  }, [session.isAuthenticated]);
+
+  const readyToRead = session.isAuthenticated && session.authHeadersReady;
+  useEffect(() => {
+    if (!readyToRead) return;
+    return readAccountLocale({
+      read: (signal) => accountRequests().then((requests) => requests.fetchAccountLocale(signal)),
+      changes: () => changes.current,
+      adopt: (next) => {
+        storeLocale(next);
+        setLocaleState(next);
+      },
+    });
+  }, [readyToRead, session.identityKey]);
+
   const setLocale = useCallback((next: Locale) => {
+    changes.current += 1;
     storeLocale(next);
     setLocaleState(next);
+    if (signedIn.current) {
+      accountRequests().then((requests) => requests.sendAccountLocale(next)).catch(() => {
+        // The device keeps the choice; the account catches up at the next choice.
+      });
+    }
   }, []);
   const value = useMemo(() => bindLocale(locale, setLocale), [locale, setLocale]);
   return <LocaleContext.Provider value={value}>{children}</LocaleContext.Provider>;

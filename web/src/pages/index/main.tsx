@@ -1,4 +1,7 @@
+import { RouterProvider } from "@tanstack/react-router";
+import { createAppRouter } from "../../app/routes/router";
 import { mountPage } from "../shared/mount";
-import { ProductScreen } from "../shared/product-screen";
 
-void mountPage(<ProductScreen />);
+const router = createAppRouter();
+
+void mountPage(<RouterProvider router={router} />);

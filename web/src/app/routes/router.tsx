@@ -1,0 +1,208 @@
+import {
+  createRootRoute,
+  createRoute,
+  createRouter,
+  lazyRouteComponent,
+  Outlet,
+  parseSearchWith,
+  stringifySearchWith,
+} from "@tanstack/react-router";
+import { NotFoundScreen, RouteErrorScreen } from "../error-screens";
+import { SessionGate } from "../session/session-gate";
+import { LoginScreen } from "./login-screen";
+import * as pending from "./pending";
+import {
+  validateAccountSearch,
+  validateDocumentSearch,
+  validateInvitationSearch,
+  validateLoginSearch,
+  validateWorkspaceSettingsSearch,
+} from "./search";
+
+/** Every screen but the login page loads on first use. */
+const screens = () => import("./screen-placeholders");
+const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) =>
+  lazyRouteComponent(screens, name);
+
+const rootRoute = createRootRoute({ component: Outlet, notFoundComponent: NotFoundScreen });
+
+const loginRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: "/login",
+  validateSearch: validateLoginSearch,
+  component: LoginScreen,
+});
+
+const gateRoute = createRoute({ getParentRoute: () => rootRoute, id: "_authenticated", component: SessionGate });
+
+const workspaceListRoute = createRoute({
+  getParentRoute: () => gateRoute,
+  path: "/",
+  component: screen("WorkspaceListScreen"),
+  pendingComponent: pending.WorkspacesPending,
+});
+
+const workspaceRoute = createRoute({
+  getParentRoute: () => gateRoute,
+  path: "/w/$workspaceId",
+  component: screen("WorkspaceShellScreen"),
+  pendingComponent: pending.WorkspacePending,
+});
+
+const workspaceStartRoute = createRoute({
+  getParentRoute: () => workspaceRoute,
+  path: "/",
+  component: screen("WorkspaceStartScreen"),
+  pendingComponent: pending.WorkspaceStartPending,
+});
+
+const workspaceOverviewRoute = createRoute({
+  getParentRoute: () => workspaceRoute,
+  path: "overview",
+  component: screen("WorkspaceOverviewScreen"),
+  pendingComponent: pending.WorkspaceOverviewPending,
+});
+
+const documentRoute = createRoute({
+  getParentRoute: () => workspaceRoute,
+  path: "d/$documentId",
+  validateSearch: validateDocumentSearch,
+  component: screen("DocumentScreen"),
+  pendingComponent: pending.DocumentPending,
+});
+
+const recordRoute = createRoute({
+  getParentRoute: () => workspaceRoute,
+  path: "d/$documentId/r/$recordId",
+  component: screen("RecordScreen"),
+  pendingComponent: pending.RecordPending,
+});
+
+const workspaceSettingsRoute = createRoute({
+  getParentRoute: () => workspaceRoute,
+  path: "settings",
+  validateSearch: validateWorkspaceSettingsSearch,
+  component: screen("WorkspaceSettingsScreen"),
+  pendingComponent: pending.WorkspaceSettingsPending,
+});
+
+const workspaceAccountRoute = createRoute({
+  getParentRoute: () => workspaceRoute,
+  path: "account",
+  validateSearch: validateAccountSearch,
+  component: screen("AccountSettingsScreen"),
+  pendingComponent: pending.AccountPending,
+});
+
+const accountRoute = createRoute({
+  getParentRoute: () => gateRoute,
+  path: "/conta",
+  component: screen("AccountSettingsScreen"),
+  pendingComponent: pending.AccountRedirectPending,
+});
+
+const accountConnectionsRoute = createRoute({
+  getParentRoute: () => gateRoute,
+  path: "/conta/conexoes",
+  component: screen("AccountConnectionsScreen"),
+  pendingComponent: pending.ConnectionsRedirectPending,
+});
+
+const accountPlanRoute = createRoute({
+  getParentRoute: () => gateRoute,
+  path: "/conta/plano",
+  validateSearch: validateAccountSearch,
+  component: screen("AccountSettingsScreen"),
+  pendingComponent: pending.AccountPending,
+});
+
+const accountProposalsRoute = createRoute({
+  getParentRoute: () => gateRoute,
+  path: "/conta/propostas",
+  component: screen("AccountProposalsScreen"),
+  pendingComponent: pending.ProposalsRedirectPending,
+});
+
+const workspaceInvitationRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: "/invite",
+  validateSearch: validateInvitationSearch,
+  component: screen("WorkspaceInvitationScreen"),
+  pendingComponent: pending.InvitationPending,
+});
+
+const documentInvitationRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: "/invite/document",
+  validateSearch: validateInvitationSearch,
+  component: screen("DocumentInvitationScreen"),
+  pendingComponent: pending.InvitationPending,
+});
+
+const publishedDocumentRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: "/p/$token",
+  component: screen("PublishedDocumentScreen"),
+  pendingComponent: pending.PublishedDocumentPending,
+});
+
+const termsRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: "/termos",
+  component: screen("TermsScreen"),
+  pendingComponent: pending.PlainPending,
+});
+
+const privacyRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: "/privacidade",
+  component: screen("PrivacyScreen"),
+  pendingComponent: pending.PlainPending,
+});
+
+export const routeTree = rootRoute.addChildren([
+  loginRoute,
+  gateRoute.addChildren([
+    workspaceListRoute,
+    workspaceRoute.addChildren([
+      workspaceStartRoute,
+      workspaceOverviewRoute,
+      documentRoute,
+      recordRoute,
+      workspaceSettingsRoute,
+      workspaceAccountRoute,
+    ]),
+    accountRoute,
+    accountConnectionsRoute,
+    accountPlanRoute,
+    accountProposalsRoute,
+  ]),
+  workspaceInvitationRoute,
+  documentInvitationRoute,
+  publishedDocumentRoute,
+  termsRoute,
+  privacyRoute,
+]);
+
+/** Search values are plain texts, as links from mail and other programs write them. */
+const keepText = (value: string) => value;
+
+export function createAppRouter() {
+  return createRouter({
+    routeTree,
+    defaultPreload: "intent",
+    scrollRestoration: true,
+    // A lazy screen shows its placeholder at once and for no longer than its code takes to arrive.
+    defaultPendingMs: 0,
+    defaultPendingMinMs: 0,
+    defaultErrorComponent: RouteErrorScreen,
+    parseSearch: parseSearchWith(keepText),
+    stringifySearch: stringifySearchWith(String),
+  });
+}
+
+declare module "@tanstack/react-router" {
+  interface Register {
+    router: ReturnType<typeof createAppRouter>;
+  }
+}

@@ -1,0 +1,91 @@
+import { Outlet } from "@tanstack/react-router";
+import type { ReactNode } from "react";
+import { useLocale, useTranslate } from "../../i18n/locale-context";
+
+/*
+ * The screens the route table names, each standing in for its feature until that feature's own screen
+ * takes the route. They load lazily, as the real screens will.
+ */
+
+function Placeholder({ title, children }: { title: string; children?: ReactNode }) {
+  return (
+    <main data-screen-placeholder="" className="mx-auto flex max-w-3xl flex-col gap-4 px-8 py-12">
+      <h1 className="text-2xl font-semibold tracking-tight">{title}</h1>
+      {children}
+    </main>
+  );
+}
+
+export function WorkspaceListScreen() {
+  const { t } = useLocale();
+  return <Placeholder title={t("workspace.listTitle")} />;
+}
+
+export function WorkspaceShellScreen() {
+  return <Outlet />;
+}
+
+export function WorkspaceStartScreen() {
+  const { t } = useLocale();
+  return <Placeholder title={t("nav.home")} />;
+}
+
+export function WorkspaceOverviewScreen() {
+  const { t } = useLocale();
+  return <Placeholder title={t("workspace.tabOverview")} />;
+}
+
+export function DocumentScreen() {
+  const tr = useTranslate();
+  return <Placeholder title={tr("Documento")} />;
+}
+
+export function RecordScreen() {
+  const tr = useTranslate();
+  return <Placeholder title={tr("Registro")} />;
+}
+
+export function WorkspaceSettingsScreen() {
+  const { t } = useLocale();
+  return <Placeholder title={t("workspace.settingsTitle")} />;
+}
+
+export function AccountSettingsScreen() {
+  const { t } = useLocale();
+  return <Placeholder title={t("settings.account")} />;
+}
+
+export function AccountConnectionsScreen() {
+  const { t } = useLocale();
+  return <Placeholder title={t("account.mcpConnections")} />;
+}
+
+export function AccountProposalsScreen() {
+  const { t } = useLocale();
+  return <Placeholder title={t("account.mcpProposals")} />;
+}
+
+export function WorkspaceInvitationScreen() {
+  const tr = useTranslate();
+  return <Placeholder title={tr("Convite para um espaço")} />;
+}
+
+export function DocumentInvitationScreen() {
+  const tr = useTranslate();
+  return <Placeholder title={tr("Convite para um documento")} />;
+}
+
+export function PublishedDocumentScreen() {
+  const tr = useTranslate();
+  return <Placeholder title={tr("Documento publicado")} />;
+}
+
+export function TermsScreen() {
+  const tr = useTranslate();
+  return <Placeholder title={tr("Termos")} />;
+}
+
+export function PrivacyScreen() {
+  const tr = useTranslate();
+  return <Placeholder title={tr("Privacidade")} />;
+}

@@ -1,0 +1,49 @@
+/*
+ * The search parameters of the routes. Values come from the address, so each is read as one plain text or
+ * treated as absent (missing, repeated, or anything else), and closed sets fall back to their default.
+ * Written without a schema library: these run on the sign-in path, where every kilobyte counts.
+ */
+
+type Search = Record<string, unknown>;
+
+const text = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
+
+function oneOf<const Values extends readonly string[]>(values: Values, fallback: Values[number]) {
+  return (value: unknown): Values[number] => (values as readonly unknown[]).includes(value) ? (value as Values[number]) : fallback;
+}
+
+export interface DocumentSearch {
+  comment?: string;
+}
+
+/** "comment": trimmed, and dropped when nothing is left. */
+export function validateDocumentSearch(search: Search): DocumentSearch {
+  const comment = text(search.comment)?.trim();
+  return comment ? { comment } : {};
+}
+
+export const WORKSPACE_SETTINGS_TABS = ["overview", "people", "trash"] as const;
+export type WorkspaceSettingsTab = (typeof WORKSPACE_SETTINGS_TABS)[number];
+const settingsTab = oneOf(WORKSPACE_SETTINGS_TABS, "overview");
+
+export function validateWorkspaceSettingsSearch(search: Search): { tab: WorkspaceSettingsTab } {
+  return { tab: settingsTab(search.tab) };
+}
+
+export const ACCOUNT_TABS = ["geral", "assistentes", "dados"] as const;
+export type AccountTab = (typeof ACCOUNT_TABS)[number];
+const accountTab = oneOf(ACCOUNT_TABS, "geral");
+
+export function validateAccountSearch(search: Search): { tab: AccountTab } {
+  return { tab: accountTab(search.tab) };
+}
+
+export function validateLoginSearch(search: Search): { returnTo?: string } {
+  const returnTo = text(search.returnTo);
+  return returnTo === undefined ? {} : { returnTo };
+}
+
+export function validateInvitationSearch(search: Search): { token?: string } {
+  const token = text(search.token);
+  return token === undefined ? {} : { token };
+}
