@@ -4,6 +4,7 @@ import { readFile, stat } from "node:fs/promises";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, sep } from "node:path";
+import { fileURLToPath } from "node:url";
 import { contentSecurityPolicy } from "./browser-policy.js";
 
 const TYPES: Record<string, string> = {
@@ -16,6 +17,9 @@ const TYPES: Record<string, string> = {
   ".woff2": "font/woff2",
   ".txt": "text/plain; charset=utf-8",
 };
+
+/** The built web client; its service address is the one it was built with (by default port 5000). */
+export const WEB_DIST = fileURLToPath(new URL("../../web/dist", import.meta.url));
 
 export interface StaticSite {
   readonly origin: string;

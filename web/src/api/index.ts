@@ -17,3 +17,4 @@ export type { ReadPolicy } from "./read-policies";
 export * from "./reads";
 export * from "./search/filters";
 export * from "./writes";
+export { cacheEffects } from "./cache-effects";
