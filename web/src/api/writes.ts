@@ -84,8 +84,9 @@ export const memberWriteMutation = <TInput, TAnswer>(
 
 /* Documents */
 
-function refreshDocuments(client: QueryClient, ws: string, kind?: DocumentKind): Promise<void> {
-  return kind === "collection"
+/** The documents list, and the collection picker too when a collection may have changed. */
+function refreshDocuments(client: QueryClient, ws: string, kind?: DocumentKind | "any"): Promise<void> {
+  return kind === "collection" || kind === "any"
     ? invalidate(client, queryKeys.documents(ws), queryKeys.collectionPicker(ws))
     : invalidate(client, queryKeys.documents(ws));
 }
@@ -172,7 +173,7 @@ export const deleteDocumentMutation = (client: QueryClient, ws: string) =>
       apiRequest<void>(resources.deleteDocument(ws, documentId, version), { method: "DELETE" }),
     onSuccess: (_answer, { documentId }) => {
       removeFromList(client, queryKeys.documents(ws), documentId);
-      return refreshDocuments(client, ws, "collection");
+      return refreshDocuments(client, ws, "any");
     },
   });
 
@@ -193,7 +194,7 @@ export const purgeTrashMutation = (client: QueryClient, ws: string, which: "all"
       apiRequest<{ deleted: number }>(which === "all" ? resources.trash(ws) : resources.expiredTrash(ws), {
         method: "DELETE",
       }),
-    onSuccess: () => refreshDocuments(client, ws, "collection"),
+    onSuccess: () => refreshDocuments(client, ws, "any"),
   });
 
 /* Notifications and page history */
