@@ -1,0 +1,204 @@
+import { describe, expect, it } from "vitest";
+import { initialDestination, moveDestinations } from "./destinations";
+import {
+  ancestors,
+  canMove,
+  positionAt,
+  searchVisible,
+  sectionOf,
+  visibilityChange,
+  type HierarchyDocument,
+} from "./hierarchy";
+import { buildRows, dropPlan, dropZoneAt, reorderStep, tabbableRowId, typeAheadMatch, type RowsInput } from "./rows";
+
+type Doc = HierarchyDocument;
+const doc = (id: string, parentId: string | null, title: string, visibility: Doc["visibility"] = "workspace", extra: Partial<Doc> = {}): Doc => ({
+  id,
+  parentId,
+  title,
+  visibility,
+  ...extra,
+});
+
+/*
+ * Shared: Plano > Metas > Ações; Plano > Orçamento; Arquivo.
+ * Private: Diário (root), Notas (under the shared Plano, so shown at the private root), Rascunho under Notas.
+ */
+const LIST: Doc[] = [
+  doc("plano", null, "Plano"),
+  doc("diario", null, "Diário", "restricted"),
+  doc("metas", "plano", "Metas"),
+  doc("notas", "plano", "Notas", "restricted"),
+  doc("acoes", "metas", "Ações"),
+  doc("orcamento", "plano", "Orçamento"),
+  doc("rascunho", "notas", "Rascunho", "restricted"),
+  doc("arquivo", null, "Arquivo"),
+];
+
+const BOTH: RowsInput = { sections: ["private", "shared"], collapsed: { private: false, shared: false }, query: "", expanded: new Set() };
+const rowsText = (input: Partial<RowsInput>, list: readonly Doc[] = LIST) =>
+  buildRows(list, { ...BOTH, ...input }).rows.map(
+    (row) => `${row.section[0]}${row.depth}:${row.id}${row.hasChildren ? (row.expanded ? "-" : "+") : ""}`,
+  );
+
+describe("sections", () => {
+  it.each([
+    { document: doc("a", null, "", "restricted"), want: "private" },
+    { document: doc("a", null, "", "workspace"), want: "shared" },
+    { document: doc("a", null, "", "restricted", { shared: true }), want: "shared" },
+    { document: doc("a", null, "", "workspace", { shared: false }), want: "private" },
+  ])("$document.visibility with shared=$document.shared is $want", ({ document, want }) => {
+    expect(sectionOf(document)).toBe(want);
+  });
+
+  it.each([
+    { from: "workspace", to: undefined, want: null },
+    { from: "workspace", to: "shared", want: null },
+    { from: "workspace", to: "private", want: { visibility: "restricted", clearShares: true } },
+    { from: "restricted", to: "shared", want: { visibility: "workspace" } },
+  ] as const)("a $from document moved to $to changes visibility to $want", ({ from, to, want }) => {
+    expect(visibilityChange(doc("a", null, "", from), to)).toEqual(want);
+  });
+
+  it.each([
+    { name: "a private page under a shared page sits at the private root", input: {}, want: ["p0:diario", "p0:notas+", "s0:plano+", "s0:arquivo"] },
+    {
+      name: "expanded rows list their children depth-first",
+      input: { expanded: new Set(["plano", "notas", "metas"]) },
+      want: ["p0:diario", "p0:notas-", "p1:rascunho", "s0:plano-", "s1:metas-", "s2:acoes", "s1:orcamento", "s0:arquivo"],
+    },
+    { name: "a collapsed section gives no rows", input: { collapsed: { private: true, shared: false } }, want: ["s0:plano+", "s0:arquivo"] },
+    { name: "guests see the shared section only", input: { sections: ["shared"] as const }, want: ["s0:plano+", "s0:arquivo"] },
+  ])("$name", ({ input, want }) => {
+    expect(rowsText(input)).toEqual(want);
+  });
+
+  it("never emits an id twice and cannot hang on a cycle in the parents", () => {
+    // a and b are each other's parent: neither reaches a section's root.
+    const cyclic = [doc("a", "b", "A"), doc("b", "a", "B"), doc("c", null, "C"), doc("c", null, "C again")];
+    expect(rowsText({ expanded: new Set(["a", "b"]) }, cyclic)).toEqual(["s0:c"]);
+    expect(ancestors(cyclic, "a").map((d) => d.id)).toEqual(["b"]);
+  });
+});
+
+describe("ancestors and moves", () => {
+  it.each([
+    { id: "acoes", want: ["plano", "metas"] },
+    { id: "plano", want: [] },
+    { id: "rascunho", want: ["plano", "notas"] },
+    { id: "missing", want: [] },
+  ])("ancestors of $id", ({ id, want }) => {
+    expect(ancestors(LIST, id).map((d) => d.id)).toEqual(want);
+  });
+
+  it.each([
+    { id: "acoes", parent: null, want: true },
+    { id: "acoes", parent: "arquivo", want: true },
+    { id: "plano", parent: "acoes", want: false },
+    { id: "plano", parent: "plano", want: false },
+    { id: "metas", parent: "missing", want: false },
+    { id: "missing", parent: null, want: false },
+  ])("$id under $parent: $want", ({ id, parent, want }) => {
+    expect(canMove(LIST, id, parent)).toBe(want);
+  });
+
+  it.each([
+    { id: "arquivo", parent: "plano", index: 0, want: { beforeId: "metas" } },
+    { id: "arquivo", parent: "plano", index: 2, want: { beforeId: "orcamento" } },
+    { id: "arquivo", parent: "plano", index: 3, want: { afterId: "orcamento" } },
+    { id: "metas", parent: "plano", index: 2, want: { afterId: "orcamento" } },
+    { id: "arquivo", parent: "plano", index: 4, want: null },
+    { id: "arquivo", parent: "plano", index: 1.5, want: null },
+    { id: "arquivo", parent: "diario", index: 0, want: null },
+    { id: "plano", parent: "metas", index: 0, want: null },
+  ])("position of $id at $index under $parent", ({ id, parent, index, want }) => {
+    expect(positionAt(LIST, id, parent, index)).toEqual(want);
+  });
+});
+
+describe("search", () => {
+  it.each([
+    { query: "  ", want: LIST.map((d) => d.id) },
+    { query: "AÇÕ", want: ["plano", "metas", "acoes"] },
+    { query: "ras", want: ["plano", "notas", "rascunho"] },
+    { query: "nada", want: [] },
+  ])("“$query” shows $want", ({ query, want }) => {
+    expect([...searchVisible(LIST, query)].sort()).toEqual([...want].sort());
+  });
+
+  it("shows matches with their ancestors expanded, even in a collapsed section", () => {
+    expect(rowsText({ query: "açõ", collapsed: { private: true, shared: true } })).toEqual(["s0:plano-", "s1:metas-", "s2:acoes"]);
+  });
+});
+
+describe("drops and keyboard moves", () => {
+  const rows = buildRows(LIST, { ...BOTH, expanded: new Set(["plano", "notas"]) }).rows;
+  const row = (id: string) => rows.find((r) => r.id === id)!;
+
+  it.each([
+    { fraction: 0.29, want: "before" },
+    { fraction: 0.3, want: "inside" },
+    { fraction: 0.7, want: "inside" },
+    { fraction: 0.71, want: "after" },
+    { fraction: null, want: "inside" },
+  ])("fraction $fraction is $want", ({ fraction, want }) => {
+    expect(dropZoneAt(fraction)).toBe(want);
+  });
+
+  it.each([
+    { source: "arquivo", target: "metas", zone: "after", want: { parentId: "plano", position: { beforeId: "notas" } } },
+    { source: "arquivo", target: "orcamento", zone: "after", want: { parentId: "plano", position: { afterId: "orcamento" } } },
+    { source: "arquivo", target: "metas", zone: "inside", want: { parentId: "metas", position: null } },
+    { source: "plano", target: "metas", zone: "inside", want: null },
+    { source: "plano", target: "metas", zone: "before", want: null },
+    { source: "metas", target: "metas", zone: "inside", want: null },
+    // Notas sits at the private root under the shared Plano: a drop beside it lands beside it.
+    { source: "diario", target: "notas", zone: "after", want: { parentId: "plano", position: { beforeId: "orcamento" } } },
+    { source: "arquivo", target: "notas", zone: "before", want: { parentId: "plano", position: { beforeId: "notas" } } },
+    { source: "diario", target: "arquivo", zone: "before", want: { parentId: null, position: { beforeId: "arquivo" } } },
+  ] as const)("$source dropped $zone $target", ({ source, target, zone, want }) => {
+    expect(dropPlan(LIST, source, row(target), zone)).toEqual(want);
+  });
+
+  it.each([
+    { id: "orcamento", direction: "up", want: { parentId: "plano", position: { beforeId: "metas" } } },
+    { id: "metas", direction: "down", want: { parentId: "plano", position: { afterId: "orcamento" } } },
+    { id: "metas", direction: "up", want: null },
+    // The only private child of Plano has no sibling in its section.
+    { id: "notas", direction: "up", want: null },
+    { id: "arquivo", direction: "up", want: { parentId: null, position: { beforeId: "plano" } } },
+  ] as const)("$id $direction", ({ id, direction, want }) => {
+    expect(reorderStep(LIST, id, direction)).toEqual(want);
+  });
+
+  it.each([
+    { active: "metas", selected: "plano", want: "metas" },
+    { active: "acoes", selected: "plano", want: "plano" },
+    { active: null, selected: "acoes", want: "diario" },
+  ])("tabbable row with active $active and selected $selected", ({ active, selected, want }) => {
+    expect(tabbableRowId(rows, active, selected)).toBe(want);
+  });
+});
+
+describe("type-ahead and destinations", () => {
+  const titles = ["alfa", "beta", "abacate", "bola", "azul"];
+  it.each([
+    { focused: 0, buffer: "a", want: 2 },
+    { focused: 2, buffer: "aa", want: 4 },
+    { focused: 4, buffer: "a", want: 0 },
+    { focused: 2, buffer: "ab", want: 2 },
+    { focused: 1, buffer: "bo", want: 3 },
+    { focused: 0, buffer: "zz", want: null },
+    { focused: -1, buffer: "b", want: 1 },
+  ])("from $focused, “$buffer” focuses $want", ({ focused, buffer, want }) => {
+    expect(typeAheadMatch(titles, focused, buffer)).toBe(want);
+  });
+
+  it("offers each section's root and the documents that may take it, by path", () => {
+    const offered = moveDestinations(LIST, "metas", ["private", "shared"], "Sem título").map((d) => d.value === d.parentId ? d.path : d.value);
+    expect(offered).toEqual(["root:private", "Diário", "Plano / Notas", "Plano / Notas / Rascunho", "root:shared", "Plano", "Plano / Orçamento", "Arquivo"]);
+    expect(initialDestination(LIST, "metas", ["private", "shared"])).toBe("plano");
+    expect(initialDestination(LIST, "notas", ["private", "shared"])).toBe("plano");
+    expect(initialDestination(LIST, "diario", ["shared"])).toBe("root:shared");
+  });
+});

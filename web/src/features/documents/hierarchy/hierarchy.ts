@@ -1,0 +1,154 @@
+/*
+ * The document hierarchy as the tree, the breadcrumbs and the search palette see it: pure functions over the
+ * workspace's document list in the service's order. Every function indexes the list once (kept per list
+ * object, which the query cache never mutates), so a tree of thousands of documents stays cheap to redraw.
+ */
+
+export type Section = "private" | "shared";
+export type Visibility = "workspace" | "restricted";
+
+export interface HierarchyDocument {
+  readonly id: string;
+  readonly parentId: string | null;
+  readonly title: string;
+  readonly visibility: Visibility;
+  readonly shared?: boolean;
+  readonly permission?: "view" | "edit";
+}
+
+/** Where a move places the document among its new siblings; none means at the end. */
+export type Position = { readonly beforeId: string } | { readonly afterId: string };
+
+export const SECTIONS: readonly Section[] = ["private", "shared"];
+
+/** Members see both sections, private first; guests only what was shared with them. */
+export function sectionsFor(guest: boolean): readonly Section[] {
+  return guest ? ["shared"] : SECTIONS;
+}
+
+export function sectionOf(document: Pick<HierarchyDocument, "shared" | "visibility">): Section {
+  if (document.shared !== undefined) return document.shared ? "shared" : "private";
+  return document.visibility === "restricted" ? "private" : "shared";
+}
+
+/** The visibility a document created in a section is given. */
+export function sectionVisibility(section: Section): Visibility {
+  return section === "private" ? "restricted" : "workspace";
+}
+
+export type VisibilityChange = { readonly visibility: "restricted"; readonly clearShares: true } | { readonly visibility: "workspace" };
+
+/**
+ * What a move into `target` does to the document's visibility: nothing within its own section; into the
+ * private one it becomes restricted and loses its invitations and direct grants.
+ */
+export function visibilityChange(document: HierarchyDocument, target: Section | undefined): VisibilityChange | null {
+  if (target === undefined || target === sectionOf(document)) return null;
+  return target === "private" ? { visibility: "restricted", clearShares: true } : { visibility: "workspace" };
+}
+
+interface Index<T extends HierarchyDocument> {
+  readonly byId: ReadonlyMap<string, T>;
+  /** Children by parent id (null: the root), in list order. */
+  readonly children: ReadonlyMap<string | null, readonly T[]>;
+  readonly order: ReadonlyMap<string, number>;
+}
+
+const indexes = new WeakMap<readonly HierarchyDocument[], Index<HierarchyDocument>>();
+
+function indexOf<T extends HierarchyDocument>(list: readonly T[]): Index<T> {
+  const known = indexes.get(list);
+  if (known) return known as unknown as Index<T>;
+  const byId = new Map<string, T>();
+  const children = new Map<string | null, T[]>();
+  const order = new Map<string, number>();
+  list.forEach((document, at) => {
+    if (byId.has(document.id)) return;
+    byId.set(document.id, document);
+    order.set(document.id, at);
+    const siblings = children.get(document.parentId);
+    if (siblings) siblings.push(document);
+    else children.set(document.parentId, [document]);
+  });
+  const index: Index<T> = { byId, children, order };
+  indexes.set(list, index as unknown as Index<HierarchyDocument>);
+  return index;
+}
+
+export function findDocument<T extends HierarchyDocument>(list: readonly T[], id: string | null | undefined): T | undefined {
+  return id == null ? undefined : indexOf(list).byId.get(id);
+}
+
+/** The listed children of a parent (null: the root), in list order. */
+export function childrenOf<T extends HierarchyDocument>(list: readonly T[], parentId: string | null): readonly T[] {
+  return indexOf(list).children.get(parentId) ?? [];
+}
+
+export function hasListedChildren(list: readonly HierarchyDocument[], id: string): boolean {
+  return childrenOf(list, id).length > 0;
+}
+
+/**
+ * The parents of a document from the root down to its direct parent. The walk stops at a parent that is not
+ * listed and at an id met before, so a cycle in the data cannot hang it.
+ */
+export function ancestors<T extends HierarchyDocument>(list: readonly T[], id: string): T[] {
+  const { byId } = indexOf(list);
+  const chain: T[] = [];
+  const seen = new Set<string>([id]);
+  for (let parentId = byId.get(id)?.parentId ?? null; parentId !== null && !seen.has(parentId); ) {
+    const parent = byId.get(parentId);
+    if (!parent) break;
+    seen.add(parentId);
+    chain.push(parent);
+    parentId = parent.parentId;
+  }
+  return chain.reverse();
+}
+
+/** Whether the document may go under `parentId` (null: the root): never under itself or its descendants. */
+export function canMove(list: readonly HierarchyDocument[], id: string, parentId: string | null): boolean {
+  const { byId } = indexOf(list);
+  if (!byId.has(id)) return false;
+  if (parentId === null) return true;
+  if (parentId === id || !byId.has(parentId)) return false;
+  return !ancestors(list, parentId).some((document) => document.id === id);
+}
+
+const lower = (text: string) => text.toLocaleLowerCase("pt-BR");
+
+/** The ids that pass the sidebar filter: matching titles with all their ancestors; all ids for a blank query. */
+export function searchVisible(list: readonly HierarchyDocument[], query: string): Set<string> {
+  const needle = lower(query.trim());
+  if (needle === "") return new Set(list.map((document) => document.id));
+  const { byId } = indexOf(list);
+  const visible = new Set<string>();
+  for (const document of list) {
+    if (!lower(document.title).includes(needle)) continue;
+    // Stops at the first ancestor already shown: its own chain was added with it.
+    for (let at: HierarchyDocument | undefined = document; at && !visible.has(at.id); at = at.parentId === null ? undefined : byId.get(at.parentId)) {
+      visible.add(at.id);
+    }
+  }
+  return visible;
+}
+
+/**
+ * The position that puts the document at `index` among the parent's other children (in list order): before
+ * the sibling found there, after the last sibling when the index is their count, nothing in an empty parent.
+ * Null when the move is not allowed or the index is out of range.
+ */
+export function positionAt(
+  list: readonly HierarchyDocument[],
+  id: string,
+  parentId: string | null,
+  index: number,
+): Position | null {
+  if (!canMove(list, id, parentId)) return null;
+  const siblings = childrenOf(list, parentId).filter((document) => document.id !== id);
+  if (!Number.isInteger(index) || index < 0 || index > siblings.length) return null;
+  const before = siblings[index];
+  if (before) return { beforeId: before.id };
+  const last = siblings.at(-1);
+  return last ? { afterId: last.id } : null;
+}

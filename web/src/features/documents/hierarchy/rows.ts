@@ -1,0 +1,194 @@
+import {
+  canMove,
+  childrenOf,
+  findDocument,
+  positionAt,
+  searchVisible,
+  sectionOf,
+  type HierarchyDocument,
+  type Position,
+  type Section,
+} from "./hierarchy";
+
+/*
+ * The tree's visible rows. Each section groups its documents by parent: a document sits under its parent when
+ * that parent is listed in the same section, and at the section's root otherwise.
+ */
+
+export interface TreeRow<T extends HierarchyDocument = HierarchyDocument> {
+  readonly id: string;
+  readonly document: T;
+  readonly section: Section;
+  /** The parent the row is shown under; null at a section's root. */
+  readonly parentId: string | null;
+  readonly depth: number;
+  readonly hasChildren: boolean;
+  readonly expanded: boolean;
+}
+
+export interface CollapsedSections {
+  readonly private: boolean;
+  readonly shared: boolean;
+}
+
+export interface RowsInput {
+  readonly sections: readonly Section[];
+  readonly collapsed: CollapsedSections;
+  readonly query: string;
+  readonly expanded: ReadonlySet<string>;
+}
+
+export interface TreeRows<T extends HierarchyDocument> {
+  /** Every visible row in display order: the keyboard's order. */
+  readonly rows: readonly TreeRow<T>[];
+  readonly bySection: Readonly<Record<Section, readonly TreeRow<T>[]>>;
+  readonly searching: boolean;
+  /** The ids that pass the filter. */
+  readonly visible: ReadonlySet<string>;
+}
+
+/** The parent a document is shown under in its section: its own when listed there, else none. */
+export function groupParentOf(list: readonly HierarchyDocument[], document: HierarchyDocument): string | null {
+  const parent = findDocument(list, document.parentId);
+  return parent && sectionOf(parent) === sectionOf(document) ? parent.id : null;
+}
+
+/** The drag group of a row: its parent's id, or "root:" and the section at a section's root. */
+export function dragGroupOf(row: Pick<TreeRow, "parentId" | "section">): string {
+  return row.parentId ?? `root:${row.section}`;
+}
+
+export const sectionDropId = (section: Section) => `section:${section}`;
+
+export function buildRows<T extends HierarchyDocument>(list: readonly T[], input: RowsInput): TreeRows<T> {
+  const searching = input.query.trim() !== "";
+  const visible = searchVisible(list, input.query);
+
+  // One pass to group each section's documents under their shown parents, in list order.
+  const groups = new Map<string, T[]>();
+  for (const document of list) {
+    const key = `${sectionOf(document)}\u0000${groupParentOf(list, document) ?? ""}`;
+    const group = groups.get(key);
+    if (group) group.push(document);
+    else groups.set(key, [document]);
+  }
+  const shownChildren = (section: Section, parentId: string | null) => groups.get(`${section}\u0000${parentId ?? ""}`) ?? [];
+
+  const emitted = new Set<string>();
+  const bySection: Record<Section, TreeRow<T>[]> = { private: [], shared: [] };
+  const rows: TreeRow<T>[] = [];
+
+  for (const section of input.sections) {
+    if (input.collapsed[section] && !searching) continue;
+    const out = bySection[section];
+    // Depth-first without recursion, so a deep chain cannot exhaust the stack.
+    const stack: { document: T; parentId: string | null; depth: number }[] = [];
+    const pushChildren = (parentId: string | null, depth: number) => {
+      const children = shownChildren(section, parentId);
+      for (let at = children.length - 1; at >= 0; at -= 1) stack.push({ document: children[at]!, parentId, depth });
+    };
+    pushChildren(null, 0);
+    while (stack.length > 0) {
+      const { document, parentId, depth } = stack.pop()!;
+      if (!visible.has(document.id) || emitted.has(document.id)) continue;
+      emitted.add(document.id);
+      const hasChildren = shownChildren(section, document.id).some((child) => visible.has(child.id) && !emitted.has(child.id));
+      const expanded = hasChildren && (searching || input.expanded.has(document.id));
+      const row: TreeRow<T> = { id: document.id, document, section, parentId, depth, hasChildren, expanded };
+      out.push(row);
+      rows.push(row);
+      if (expanded) pushChildren(document.id, depth + 1);
+    }
+  }
+  return { rows, bySection, searching, visible };
+}
+
+/** The one row reached by Tab: the active row, else the selected document, else the first row. */
+export function tabbableRowId(rows: readonly TreeRow[], activeId: string | null, selectedId: string | null): string | null {
+  const shown = (id: string | null) => id !== null && rows.some((row) => row.id === id);
+  if (shown(activeId)) return activeId;
+  if (shown(selectedId)) return selectedId;
+  return rows[0]?.id ?? null;
+}
+
+export type DropZone = "before" | "inside" | "after";
+
+/** The zone under the pointer by its height fraction inside the row; the middle when the box is unknown. */
+export function dropZoneAt(fraction: number | null): DropZone {
+  const f = fraction ?? 0.5;
+  if (f < 0.3) return "before";
+  if (f > 0.7) return "after";
+  return "inside";
+}
+
+export interface DropPlan {
+  readonly parentId: string | null;
+  readonly position: Position | null;
+}
+
+/**
+ * Where a drop of `sourceId` on a row lands, or null when it may not (then no hint is shown either). Inside
+ * makes it the row's last child. Before and after place it next to the row among the row's own siblings: for
+ * a row shown at a section's root because its parent lies in the other section, that is under that parent,
+ * so the document lands beside the row where the hint showed it.
+ */
+export function dropPlan(
+  list: readonly HierarchyDocument[],
+  sourceId: string,
+  target: Pick<TreeRow, "id" | "parentId" | "document">,
+  zone: DropZone,
+): DropPlan | null {
+  if (sourceId === target.id) return null;
+  if (zone === "inside") return canMove(list, sourceId, target.id) ? { parentId: target.id, position: null } : null;
+  const realParent = target.document.parentId;
+  const parentId = target.parentId ?? (findDocument(list, realParent) ? realParent : null);
+  const siblings = childrenOf(list, parentId).filter((document) => document.id !== sourceId);
+  const at = siblings.findIndex((document) => document.id === target.id);
+  if (at < 0) return null;
+  const position = positionAt(list, sourceId, parentId, zone === "after" ? at + 1 : at);
+  return position ? { parentId, position } : null;
+}
+
+/**
+ * The keyboard reorder: the siblings are the documents of the row's section under the same parent id; the
+ * row goes before its previous or after its next sibling. Null at either end.
+ */
+export function reorderStep(
+  list: readonly HierarchyDocument[],
+  id: string,
+  direction: "up" | "down",
+): { parentId: string | null; position: Position } | null {
+  const document = findDocument(list, id);
+  if (!document) return null;
+  const section = sectionOf(document);
+  const siblings = childrenOf(list, document.parentId).filter((item) => sectionOf(item) === section);
+  const at = siblings.findIndex((item) => item.id === id);
+  const neighbour = siblings[direction === "up" ? at - 1 : at + 1];
+  if (at < 0 || !neighbour) return null;
+  return {
+    parentId: document.parentId,
+    position: direction === "up" ? { beforeId: neighbour.id } : { afterId: neighbour.id },
+  };
+}
+
+/**
+ * Type-ahead over the row titles (already lower-cased): one character looks for the next title starting with
+ * it after the focused row; a longer buffer looks from the focused row itself, and when that fails and the
+ * buffer repeats one character, for that character after the focused row. The search wraps around.
+ */
+export function typeAheadMatch(titles: readonly string[], focused: number, buffer: string): number | null {
+  if (titles.length === 0 || buffer === "") return null;
+  const from = focused >= 0 && focused < titles.length ? focused : 0;
+  const find = (prefix: string, start: number) => {
+    for (let step = 0; step < titles.length; step += 1) {
+      const at = (start + step) % titles.length;
+      if (titles[at]!.startsWith(prefix)) return at;
+    }
+    return null;
+  };
+  const characters = Array.from(buffer);
+  if (characters.length === 1) return find(buffer, from + 1);
+  const whole = find(buffer, from);
+  if (whole !== null) return whole;
+  return characters.every((character) => character === characters[0]) ? find(characters[0]!, from + 1) : null;
+}
