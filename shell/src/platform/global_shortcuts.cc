@@ -30,20 +30,48 @@ namespace vindra::platform {
 
 namespace {
 
-// Xlib has one error handler for the whole process. Ours keeps the errors of
-// the shortcut connection and passes every other one to the handler it
-// replaced (the toolkit's).
+// Xlib has one error handler for the whole process, which other libraries
+// swap in and out around their own requests. Ours is put in place around each
+// grab; it keeps the errors of the shortcut connection and passes every other
+// one to the handler it replaced.
 std::atomic<Display*> g_shortcut_display{nullptr};
-XErrorHandler g_previous_error_handler = nullptr;
-int g_shortcut_error = Success;  // touched only under the backend's lock
+std::atomic<XErrorHandler> g_previous_error_handler{nullptr};
+int g_shortcut_error = Success;  // touched only under the connection's lock
 
 int on_x_error(Display* display, XErrorEvent* event) {
   if (display == g_shortcut_display.load()) {
     if (g_shortcut_error == Success) g_shortcut_error = event->error_code;
     return 0;
   }
-  return g_previous_error_handler ? g_previous_error_handler(display, event) : 0;
+  XErrorHandler previous = g_previous_error_handler.load();
+  return previous ? previous(display, event) : 0;
 }
+
+// Catches the errors of the requests made while it lives; they all reach the
+// server by the time it ends.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display) {
+    g_shortcut_error = Success;
+    g_shortcut_display.store(display_);
+    XErrorHandler previous = XSetErrorHandler(&on_x_error);
+    if (previous != &on_x_error) g_previous_error_handler.store(previous);
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(g_previous_error_handler.load());
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  // Waits for the server and answers the first error since the trap began.
+  int error() {
+    XSync(display_, False);
+    return g_shortcut_error;
+  }
+
+ private:
+  Display* display_;
+};
 
 // The modifier bit a key is mapped to, or `fallback` when it is not mapped.
 unsigned modifier_mask_of(Display* display, KeySym keysym, unsigned fallback) {
@@ -121,16 +149,9 @@ class X11Shortcuts : public std::enable_shared_from_this<X11Shortcuts> {
     // Held keys then repeat as presses only, which the listener folds into one.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
-    g_shortcut_display.store(display_);
-    g_previous_error_handler = XSetErrorHandler(&on_x_error);
   }
 
-  ~X11Shortcuts() {
-    g_shortcut_display.store(nullptr);
-    XErrorHandler current = XSetErrorHandler(g_previous_error_handler);
-    if (current != &on_x_error) XSetErrorHandler(current);
-    XCloseDisplay(display_);
-  }
+  ~X11Shortcuts() { XCloseDisplay(display_); }
 
   X11Shortcuts(const X11Shortcuts&) = delete;
   X11Shortcuts& operator=(const X11Shortcuts&) = delete;
@@ -175,8 +196,10 @@ class X11Shortcuts : public std::enable_shared_from_this<X11Shortcuts> {
     by_accelerator_.erase(it);
     if (--holders_[grab] == 0) {
       holders_.erase(grab);
-      for (unsigned variant : lock_variants_) XUngrabKey(display_, grab.keycode, grab.modifiers | variant, root_);
-      XSync(display_, False);
+      {
+        ErrorTrap trap(display_);
+        for (unsigned variant : lock_variants_) XUngrabKey(display_, grab.keycode, grab.modifiers | variant, root_);
+      }
       wake_.signal();
     }
     return {};
@@ -199,17 +222,17 @@ class X11Shortcuts : public std::enable_shared_from_this<X11Shortcuts> {
 
   // Takes the grab in every lock variant; all or none. Called with the lock.
   Status grab_variants(const Grab& grab, const std::string& accelerator) {
-    g_shortcut_error = Success;
-    for (unsigned variant : lock_variants_) {
-      XGrabKey(display_, grab.keycode, grab.modifiers | variant, root_, False, GrabModeAsync, GrabModeAsync);
+    int error = Success;
+    {
+      ErrorTrap trap(display_);
+      for (unsigned variant : lock_variants_) {
+        XGrabKey(display_, grab.keycode, grab.modifiers | variant, root_, False, GrabModeAsync, GrabModeAsync);
+      }
+      error = trap.error();
+      if (error != Success) {
+        for (unsigned variant : lock_variants_) XUngrabKey(display_, grab.keycode, grab.modifiers | variant, root_);
+      }
     }
-    XSync(display_, False);
-    const int error = g_shortcut_error;
-    if (error != Success) {
-      for (unsigned variant : lock_variants_) XUngrabKey(display_, grab.keycode, grab.modifiers | variant, root_);
-      XSync(display_, False);
-    }
-    g_shortcut_error = Success;
     // XSync may have queued events the listener has not been told about.
     wake_.signal();
     if (error == BadAccess) {

@@ -1,0 +1,424 @@
+// The desktop integration of the real program on a private desktop: the
+// system-wide search shortcut and its window, the hand-over of a document to
+// the main window, sticky-note windows across restarts, the tray menu over
+// StatusNotifierItem, and start at login.
+import type { ChildProcess } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
+import { exitOf, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
+import { programBinary, startProgram } from "../src/program.js";
+import { ProgramDriver } from "../src/webdriver.js";
+
+const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
+// The system's interpreter: it carries the GObject bindings the helper needs.
+const PYTHON = "/usr/bin/python3";
+const HELPER = fileURLToPath(new URL("./desktop-integration-helper.py", import.meta.url));
+const DEFAULT_SHORTCUT = "CommandOrControl+Shift+Space";
+
+interface XWindow {
+  id: string;
+  title: string;
+  states: string[];
+  width: number;
+  height: number;
+}
+
+// The windows the window manager currently shows (hidden ones are withdrawn).
+async function shownWindows(env: NodeJS.ProcessEnv): Promise<XWindow[]> {
+  const list = await run("xprop", ["-root", "_NET_CLIENT_LIST"], env);
+  const ids = (list.stdout.split("#")[1] ?? "").split(",").map((id) => id.trim()).filter(Boolean);
+  const windows: XWindow[] = [];
+  for (const id of ids) {
+    const info = await run("xwininfo", ["-id", id], env);
+    if (!info.stdout.includes("IsViewable")) continue;
+    const props = await run("xprop", ["-id", id, "_NET_WM_STATE"], env);
+    windows.push({
+      id,
+      title: (await run("xdotool", ["getwindowname", id], env)).stdout.trim(),
+      states: (props.stdout.split("=")[1] ?? "").split(",").map((atom) => atom.trim()).filter(Boolean),
+      width: Number(/Width: (\d+)/.exec(info.stdout)?.[1]),
+      height: Number(/Height: (\d+)/.exec(info.stdout)?.[1]),
+    });
+  }
+  return windows;
+}
+
+// Only the search window is kept out of the taskbar.
+const isSearch = (w: XWindow) => w.states.includes("_NET_WM_STATE_SKIP_TASKBAR");
+const isMain = (w: XWindow) => w.width === 1200 && w.height === 800;
+
+async function searchShown(env: NodeJS.ProcessEnv): Promise<XWindow | undefined> {
+  return (await shownWindows(env)).find(isSearch);
+}
+
+async function waitSearch(env: NodeJS.ProcessEnv, shown: boolean): Promise<void> {
+  await waitFor(`the search window ${shown ? "shown" : "hidden"}`, async () => (!!(await searchShown(env)) === shown ? true : undefined));
+}
+
+async function key(env: NodeJS.ProcessEnv, keys: string): Promise<void> {
+  const answer = await run("xdotool", ["key", keys], env);
+  if (answer.code !== 0) throw new Error(`xdotool key ${keys}: ${answer.stderr}`);
+}
+
+function settingsPath(env: NodeJS.ProcessEnv): string {
+  return join(String(env.XDG_DATA_HOME), APP_ID, "desktop-settings.json");
+}
+
+function settingsText(env: NodeJS.ProcessEnv): string | null {
+  const path = settingsPath(env);
+  return existsSync(path) ? readFileSync(path, "utf8") : null;
+}
+
+function settingsFile(env: NodeJS.ProcessEnv): Record<string, unknown> {
+  return JSON.parse(settingsText(env) ?? "{}") as Record<string, unknown>;
+}
+
+function helper(env: NodeJS.ProcessEnv, args: string[]): Started {
+  return startProcess(PYTHON, [HELPER, ...args], { env });
+}
+
+async function helperOutput(env: NodeJS.ProcessEnv, args: string[]): Promise<string> {
+  const answer = await run(PYTHON, [HELPER, ...args], env);
+  if (answer.code !== 0) throw new Error(`helper ${args.join(" ")}: ${answer.stderr}`);
+  return answer.stdout.trim();
+}
+
+// A stand-in tray host: the program's icon registers with it.
+class TrayHostStandIn {
+  private constructor(private readonly watcher: Started) {}
+
+  static async start(env: NodeJS.ProcessEnv): Promise<TrayHostStandIn> {
+    const watcher = helper(env, ["watcher"]);
+    await waitFor("the StatusNotifierWatcher", () => (watcher.output().includes("watching") ? true : undefined));
+    return new TrayHostStandIn(watcher);
+  }
+
+  // The bus name and object path of the n-th program whose icon registered
+  // (an icon registers again when it changes).
+  async item(index = 0): Promise<[string, string]> {
+    return waitFor("a tray icon", () => {
+      const items = new Map<string, string>();
+      for (const line of this.watcher.output().split("\n")) {
+        const [word, bus, path] = line.split(" ");
+        if (word === "item" && bus && path && !items.has(bus)) items.set(bus, path);
+      }
+      return [...items.entries()][index];
+    });
+  }
+
+  stop(): Promise<void> {
+    return stopProcess(this.watcher.child);
+  }
+}
+
+async function busNameGone(env: NodeJS.ProcessEnv, name: string): Promise<boolean> {
+  const answer = await run(
+    "dbus-send",
+    ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", `string:${name}`],
+    env,
+  );
+  return answer.stdout.includes("boolean false");
+}
+
+interface MenuEntry {
+  label: string;
+  type: string;
+}
+
+async function menuOf(env: NodeJS.ProcessEnv, [bus, path]: [string, string]): Promise<MenuEntry[]> {
+  const entries = JSON.parse(await helperOutput(env, ["menu", bus, path])) as MenuEntry[];
+  return entries.map(({ label, type }) => ({ label, type }));
+}
+
+function menu(labels: string[]): MenuEntry[] {
+  return labels.map((label) => (label ? { label, type: "standard" } : { label: "", type: "separator" }));
+}
+
+// Switches the driver to the window whose page address matches, and back.
+async function inWindow<T>(driver: ProgramDriver, page: RegExp, body: () => Promise<T>): Promise<T> {
+  const main = await findHandle(driver, /\/index\.html$/);
+  await driver.switchToWindow(await findHandle(driver, page));
+  try {
+    return await body();
+  } finally {
+    await driver.switchToWindow(main);
+  }
+}
+
+async function findHandle(driver: ProgramDriver, page: RegExp): Promise<string> {
+  return waitFor(`a window on ${page}`, async () => {
+    for (const handle of await driver.windowHandles()) {
+      // A window may go away between the listing and the switch.
+      const url = await driver.switchToWindow(handle).then(() => driver.url()).catch(() => "");
+      if (page.test(url)) return handle;
+    }
+    return undefined;
+  });
+}
+
+// Resolves with the first payload of `event` that reaches the current page
+// after `action` ran there.
+async function nextEvent(driver: ProgramDriver, event: string, action: string): Promise<unknown> {
+  return driver.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     window.__VINDRA__.listen(arguments[0], ({ payload }) => done({ payload }))
+       .then(() => (${action}))
+       .catch((error) => done({ error: String(error) }));`,
+    [event],
+  );
+}
+
+describe("search shortcut, search window and hand-over", () => {
+  let desktop: DesktopSession;
+  let tray: TrayHostStandIn;
+  let driver: ProgramDriver;
+
+  beforeAll(async () => {
+    desktop = await startDesktopSession({ secretService: false });
+    tray = await TrayHostStandIn.start(desktop.env);
+    driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
+    await tray.item();
+    await findHandle(driver, /\/index\.html$/);
+  });
+
+  afterAll(async () => {
+    await driver?.quit();
+    await tray?.stop();
+    await desktop?.stop();
+  });
+
+  it("toggles the search window with the real shortcut, above other windows and out of the taskbar", async () => {
+    const env = desktop.env;
+    expect(await driver.invoke("get_desktop_settings")).toEqual({
+      ok: true,
+      value: { searchShortcut: DEFAULT_SHORTCUT, shortcutIssue: null, autostartEnabled: false },
+    });
+    // Count "desktop:search-opened" in the search page (one came with its load).
+    await inWindow(driver, /desktop-search\.html/, () =>
+      driver.execute("window.__opened = 0; window.__VINDRA__.listen('desktop:search-opened', () => window.__opened++);"),
+    );
+    await waitSearch(env, false);
+
+    await key(env, "ctrl+shift+space");
+    await waitSearch(env, true);
+    const search = (await searchShown(env))!;
+    expect(search).toMatchObject({ title: "Vindra", width: 660, height: 540 });
+    expect(search.states).toEqual(expect.arrayContaining(["_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"]));
+
+    await key(env, "ctrl+shift+space");
+    await waitSearch(env, false);
+
+    const opened = await inWindow(driver, /desktop-search\.html/, () => driver.execute<number>("return window.__opened;"));
+    expect(opened).toBe(2);
+  });
+
+  it("keeps the old shortcut when another program holds the new one", async () => {
+    const env = desktop.env;
+    // Control (4) + Mod1 (8), held by another X client.
+    const holder = helper(env, ["grab", "k", "12"]);
+    await waitFor("the other program's grab", () => (holder.output().includes("grabbed") ? true : undefined));
+    const before = settingsText(env);
+
+    expect(await driver.invoke("set_search_shortcut", { accelerator: "Control+Alt+K" })).toEqual({
+      ok: true,
+      value: { searchShortcut: DEFAULT_SHORTCUT, shortcutIssue: "unavailable", autostartEnabled: false },
+    });
+    expect(settingsText(env)).toBe(before);
+    await key(env, "ctrl+shift+space");
+    await waitSearch(env, true);
+    await key(env, "ctrl+shift+space");
+    await waitSearch(env, false);
+
+    // Once the other program lets go, the same request succeeds and is stored.
+    await stopProcess(holder.child);
+    expect(await driver.invoke("set_search_shortcut", { accelerator: "Control+Alt+K" })).toEqual({
+      ok: true,
+      value: { searchShortcut: "Control+Alt+K", shortcutIssue: null, autostartEnabled: false },
+    });
+    expect(settingsFile(env).searchShortcut).toBe("Control+Alt+K");
+    await key(env, "ctrl+alt+k");
+    await waitSearch(env, true);
+    await key(env, "ctrl+alt+k");
+    await waitSearch(env, false);
+
+    expect(await driver.invoke("set_search_shortcut", {})).toEqual({
+      ok: true,
+      value: { searchShortcut: null, shortcutIssue: null, autostartEnabled: false },
+    });
+    expect(settingsFile(env).searchShortcut).toBeNull();
+  });
+
+  it("hands a document to the hidden main window and hides the search window", async () => {
+    const env = desktop.env;
+    expect(await driver.invoke("show_desktop_search")).toEqual({ ok: true, value: null });
+    await waitSearch(env, true);
+    // With a tray icon, closing the main window only hides it.
+    const main = (await shownWindows(env)).find(isMain)!;
+    await run("wmctrl", ["-i", "-c", main.id], env);
+    await waitFor("the main window hidden", async () => ((await shownWindows(env)).some(isMain) ? undefined : true));
+
+    const target = { workspaceId: "w-1", documentId: "d-1" };
+    expect(await nextEvent(driver, "desktop:open-document", `window.__VINDRA__.invoke('open_desktop_document', ${JSON.stringify(target)})`)).toEqual({
+      payload: target,
+    });
+    await waitFor("the main window shown and active", async () => {
+      const active = await run("xprop", ["-root", "_NET_ACTIVE_WINDOW"], env);
+      return Number(active.stdout.split("#")[1]) === Number(main.id) ? true : undefined;
+    });
+    await waitSearch(env, false);
+    expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: target });
+  });
+});
+
+describe("sticky notes", () => {
+  let desktop: DesktopSession;
+  let driver: ProgramDriver | undefined;
+
+  beforeAll(async () => {
+    desktop = await startDesktopSession({ secretService: false });
+  });
+
+  afterAll(async () => {
+    await driver?.quit();
+    await desktop?.stop();
+  });
+
+  const notes = () => settingsFile(desktop.env).stickyNotes;
+  const stickyWindows = async () => (await shownWindows(desktop.env)).filter((w) => w.width === 360 && w.height === 420);
+
+  it("opens a note in its own window with its record, refusing what cannot be a window", async () => {
+    const program = await ProgramDriver.launch(programBinary(), [], desktop.env);
+    driver = program;
+    await findHandle(program, /\/index\.html$/);
+
+    expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d1" })).toEqual({ ok: true, value: null });
+    const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
+    expect(note.states).not.toContain("_NET_WM_STATE_ABOVE");
+    // No maximize among the functions the note offers the window manager.
+    const hints = await run("xprop", ["-id", note.id, "_MOTIF_WM_HINTS"], desktop.env);
+    const [flags = 0, functions = -1] = (hints.stdout.split("=")[1] ?? "").split(",").map((n) => Number(n.trim()));
+    expect(flags & 1).toBe(1);
+    expect(functions & 0x10).toBe(0);
+    expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: false, open: true }]);
+
+    // The title follows the page's.
+    await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=0$/, () => program.execute("document.title = 'Lista de compras';"));
+    await waitFor("the page's title on the note", async () => ((await stickyWindows())[0]?.title === "Lista de compras" ? true : undefined));
+
+    // Opening it again only raises it.
+    expect(await program.invoke("open_sticky_note", { workspaceId: "other", documentId: "d1" })).toEqual({ ok: true, value: null });
+    expect(await stickyWindows()).toHaveLength(1);
+
+    const refused = await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d 2?x" });
+    expect(refused).toEqual({ ok: false, error: "O identificador do documento não pode ser usado para uma janela de nota adesiva." });
+    expect(notes()).toHaveLength(1);
+
+    // No page may close a window that is not a note.
+    expect(await program.invoke("close_sticky_note")).toEqual({ ok: false, error: "A janela não é uma nota adesiva." });
+    expect(await program.invoke("set_sticky_note_pinned", { pinned: true })).toEqual({ ok: false, error: "A janela não é uma nota adesiva." });
+  });
+
+  it("re-creates a pinned note above other windows", async () => {
+    // The call destroys the calling page, so it is not awaited there.
+    await inWindow(driver!, /sticky-note\.html/, () =>
+      driver!.execute("window.__VINDRA__.invoke('set_sticky_note_pinned', { pinned: true }); return true;"),
+    );
+    await findHandle(driver!, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
+    await waitFor("the pinned note above others", async () => {
+      const [note] = await stickyWindows();
+      return note?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined;
+    });
+    expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: true }]);
+  });
+
+  it("reopens an open note at the next start, and not once it is closed", async () => {
+    await driver!.quit();
+    driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
+    await findHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
+    await waitFor("the restored note", async () => ((await stickyWindows()).length === 1 ? true : undefined));
+
+    const restarted = driver;
+    await inWindow(restarted, /sticky-note\.html/, () => restarted.execute("window.__VINDRA__.invoke('close_sticky_note'); return true;"));
+    await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
+    expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: false }]);
+  });
+});
+
+describe("tray and start at login", () => {
+  let desktop: DesktopSession;
+  let tray: TrayHostStandIn;
+  let driver: ProgramDriver | undefined;
+  let program: { child: ChildProcess } | undefined;
+
+  beforeAll(async () => {
+    desktop = await startDesktopSession({ secretService: false });
+    tray = await TrayHostStandIn.start(desktop.env);
+  });
+
+  afterAll(async () => {
+    await driver?.quit();
+    if (program) await stopProcess(program.child);
+    await tray?.stop();
+    await desktop?.stop();
+  });
+
+  it("shows the menu in the page's language and acts on its items", async () => {
+    const env = desktop.env;
+    driver = await ProgramDriver.launch(programBinary(), [], env);
+    await findHandle(driver, /\/index\.html$/);
+    const item = await tray.item(0);
+    expect(await menuOf(env, item)).toEqual(menu(["Abrir Vindra", "Nova nota adesiva", "Buscar", "", "Sair do Vindra"]));
+
+    expect(await driver.invoke("sync_desktop_locale", { locale: "en" })).toEqual({ ok: true, value: null });
+    expect(await menuOf(env, item)).toEqual(menu(["Open Vindra", "New sticky note", "Search", "", "Quit Vindra"]));
+    expect(settingsFile(env).locale).toBe("en");
+    expect(await driver.invoke("sync_desktop_locale", { locale: "es" })).toEqual({ ok: true, value: null });
+    expect(await menuOf(env, item)).toEqual(menu(["Abrir Vindra", "Nueva nota adhesiva", "Buscar", "", "Salir de Vindra"]));
+    expect(settingsFile(env).locale).toBe("es");
+
+    const [bus, path] = item;
+    await driver.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__created = [];
+       window.__VINDRA__.listen('desktop:create-sticky-note', ({ payload }) => window.__created.push(payload)).then(() => done(true));`,
+    );
+    await helperOutput(env, ["click", bus, path, "Nueva nota adhesiva"]);
+    const created = await waitFor("the new-note event", async () => {
+      const payloads = await driver!.execute<unknown[]>("return window.__created;");
+      return payloads.length ? payloads : undefined;
+    });
+    expect(created).toEqual([null]);
+
+    await helperOutput(env, ["click", bus, path, "Buscar"]);
+    await waitSearch(env, true);
+  });
+
+  it("writes and removes the start-at-login entry", async () => {
+    const entry = join(String(desktop.env.XDG_CONFIG_HOME), "autostart", `${APP_ID}.desktop`);
+    const settings = (autostartEnabled: boolean) => ({ ok: true, value: { searchShortcut: DEFAULT_SHORTCUT, shortcutIssue: null, autostartEnabled } });
+    expect(await driver!.invoke("set_desktop_autostart", { enabled: true })).toEqual(settings(true));
+    expect(readFileSync(entry, "utf8")).toMatch(/^Exec=.* --autostart$/m);
+    expect(await driver!.invoke("set_desktop_autostart", { enabled: true })).toEqual(settings(true));
+    expect(await driver!.invoke("set_desktop_autostart", { enabled: false })).toEqual(settings(false));
+    expect(existsSync(entry)).toBe(false);
+    expect(await driver!.invoke("get_desktop_settings")).toEqual(settings(false));
+  });
+
+  it("quits with status 0 from the tray", async () => {
+    const [firstBus] = await tray.item(0);
+    await helperOutput(desktop.env, ["click", firstBus, (await tray.item(0))[1], "Salir de Vindra"]);
+    await waitFor("the first program gone from the bus", async () => (await busNameGone(desktop.env, firstBus)) ? true : undefined);
+    await driver!.quit();
+    driver = undefined;
+
+    // Started directly, so that its exit status can be read.
+    program = startProgram([], desktop.env);
+    const [bus, path] = await tray.item(1);
+    await helperOutput(desktop.env, ["click", bus, path, "Salir de Vindra"]);
+    expect(await exitOf(program.child)).toBe(0);
+    program = undefined;
+  });
+});
