@@ -1,5 +1,6 @@
 import { HttpError } from "../http.js";
 import type { DevUser } from "../users.js";
+import type { DocumentPermission } from "./contract.js";
 import { displayName, forbidden, notFound, type Membership, type StoredDocument, type Workspace, type WorkspaceStore } from "./store.js";
 
 export interface Access {
@@ -30,9 +31,43 @@ export function requireOwner(access: Access): void {
   if (!isOwner(access)) throw forbidden("Apenas proprietários podem fazer isso.");
 }
 
-/** Restricted documents are their creator's and the owners'; the rest is the whole workspace's. */
+/** Restricted documents are their creator's, the owners' and the people granted them; the rest is everyone's. */
 export function canSee(access: Access, document: StoredDocument): boolean {
-  return document.visibility === "workspace" || document.createdBy === access.user.sub || isOwner(access);
+  return (
+    document.visibility === "workspace" ||
+    document.createdBy === access.user.sub ||
+    isOwner(access) ||
+    grantOf(access, document) !== undefined
+  );
+}
+
+function grantOf(access: Access, document: StoredDocument) {
+  return document.grants?.find((grant) => grant.userId === access.user.sub);
+}
+
+/** What the role gives on a document open to the whole workspace (or to its creator). */
+export function inheritedPermission(access: Access, document: StoredDocument): DocumentPermission | null {
+  if (document.visibility !== "workspace" && document.createdBy !== access.user.sub && !isOwner(access)) return null;
+  return canEdit(access) ? "edit" : "view";
+}
+
+/** The caller's permission on a document: owners edit everything; a grant never lifts a viewer above view. */
+export function effectivePermission(access: Access, document: StoredDocument): DocumentPermission | null {
+  if (isOwner(access)) return "edit";
+  const inherited = inheritedPermission(access, document);
+  const granted = grantOf(access, document)?.permission ?? null;
+  if (inherited === "edit" || (granted === "edit" && canEdit(access))) return "edit";
+  return inherited ?? (granted === null ? null : "view");
+}
+
+/** Changes to a document need the edit permission on it, not only an editing role. */
+export function requireDocumentEdit(access: Access, document: StoredDocument): void {
+  if (effectivePermission(access, document) !== "edit") throw forbidden();
+}
+
+/** Who may change a document's access: owners, and its creator while an editor. */
+export function canManageAccess(access: Access, document: StoredDocument): boolean {
+  return isOwner(access) || (document.createdBy === access.user.sub && canEdit(access));
 }
 
 /** A document of the workspace the caller may see; `trashed` says whether one in the trash counts. */

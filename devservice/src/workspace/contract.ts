@@ -9,3 +9,4 @@ export * from "../../../web/src/api/contract/workspaces.js";
 export * from "../../../web/src/api/content/page.js";
 export * from "../../../web/src/api/contract/mentions.js";
 export * from "../../../web/src/api/contract/errors.js";
+export * from "../../../web/src/api/contract/sharing.js";

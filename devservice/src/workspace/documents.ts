@@ -1,7 +1,16 @@
 import { randomUUID } from "node:crypto";
 import { HttpError } from "../http.js";
 import type { Route } from "../router.js";
-import { canSee, findDocument, requireEditor, requireOwner, versionConflict, workspaceAccess, type Access } from "./access.js";
+import {
+  canSee,
+  findDocument,
+  requireDocumentEdit,
+  requireEditor,
+  requireOwner,
+  versionConflict,
+  workspaceAccess,
+  type Access,
+} from "./access.js";
 import {
   createDocumentInputSchema,
   deleteDocumentQuerySchema,
@@ -22,14 +31,14 @@ const DAY_MS = 86_400_000;
 const COPY_TITLE_PREFIX = 192;
 
 /** The live children of a parent (null: the root), leaving one document out. */
-function childrenOf(store: WorkspaceStore, workspaceId: string, parentId: string | null, except?: string): StoredDocument[] {
+export function childrenOf(store: WorkspaceStore, workspaceId: string, parentId: string | null, except?: string): StoredDocument[] {
   return [...store.documents.values()].filter(
     (d) => d.workspaceId === workspaceId && d.parentId === parentId && d.deletedAt === null && d.id !== except,
   );
 }
 
 /** A parent a document may go under: it exists in the workspace and is not in the trash. */
-function checkParent(store: WorkspaceStore, access: Access, parentId: string | null): void {
+export function checkParent(store: WorkspaceStore, access: Access, parentId: string | null): void {
   if (parentId === null) return;
   const parent = store.documents.get(parentId);
   if (parent === undefined || parent.workspaceId !== access.workspace.id || !canSee(access, parent)) {
@@ -59,7 +68,7 @@ function listOf(deps: Deps, access: Access, includeDeleted: boolean): StoredDocu
     .sort((a, b) => a.sortKey - b.sortKey || a.createdAt.localeCompare(b.createdAt));
 }
 
-function newDocument(deps: Deps, access: Access, fields: Partial<StoredDocument> & Pick<StoredDocument, "kind" | "title" | "parentId" | "sortKey" | "visibility">): StoredDocument {
+export function newDocument(deps: Deps, access: Access, fields: Partial<StoredDocument> & Pick<StoredDocument, "kind" | "title" | "parentId" | "sortKey" | "visibility">): StoredDocument {
   const at = isoNow(deps);
   const document: StoredDocument = {
     id: randomUUID(),
@@ -159,6 +168,7 @@ export function documentRoutes(deps: Deps): Route[] {
         requireEditor(a);
         const input = await readInput(ctx, updateDocumentInputSchema);
         const document = findDocument(store, a, ctx.params.doc ?? "");
+        requireDocumentEdit(a, document);
         if (input.version !== document.version) throw versionConflict();
 
         const reference = referenceOf(input);
@@ -176,6 +186,11 @@ export function documentRoutes(deps: Deps): Route[] {
           document.visibility = input.visibility;
           document.aclVersion += 1;
         }
+        // Made private: invitations and direct grants go with it.
+        if (input.clearShares === true && (document.grants?.length ?? 0) > 0) {
+          document.grants = [];
+          document.aclVersion += 1;
+        }
         document.version += 1;
         document.updatedAt = isoNow(deps);
         ok(ctx, documentMetadata(a, document));
@@ -189,6 +204,7 @@ export function documentRoutes(deps: Deps): Route[] {
         requireEditor(a);
         const query = readQuery(ctx, deleteDocumentQuerySchema);
         const document = findDocument(store, a, ctx.params.doc ?? "");
+        requireDocumentEdit(a, document);
         if (query.version !== document.version) throw versionConflict();
         if (childrenOf(store, a.workspace.id, document.id).length > 0) {
           throw new HttpError(409, "HAS_CHILDREN", "Mova ou exclua os documentos dentro deste antes.");

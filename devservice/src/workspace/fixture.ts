@@ -1,6 +1,7 @@
 import { z } from "zod";
 import {
   documentKindSchema,
+  documentPermissionSchema,
   documentPageWidthSchema,
   documentVisibilitySchema,
   notificationSourceSchema,
@@ -54,6 +55,7 @@ export const fixtureSchema = z.strictObject({
         createdDaysAgo: daysAgo.default(30),
         updatedDaysAgo: daysAgo.default(1),
         deletedDaysAgo: daysAgo.nullable().default(null),
+        grants: z.array(z.strictObject({ userId: id, permission: documentPermissionSchema })).default([]),
       }),
     )
     .default([]),
@@ -124,6 +126,7 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
       createdAt: at(d.createdDaysAgo),
       updatedAt: at(d.updatedDaysAgo),
       deletedAt: d.deletedDaysAgo === null ? null : at(d.deletedDaysAgo),
+      grants: d.grants,
     });
     if (d.kind === "page") {
       store.pages.set(d.id, { schemaVersion: 1, html: "", json: null, revision: 0, updatedAt: null, updatedBy: null });

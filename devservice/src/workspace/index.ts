@@ -4,6 +4,7 @@ import type { ServiceModule } from "../router.js";
 import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
+import { collectionRoutes } from "./collections.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { documentRoutes } from "./documents.js";
@@ -12,6 +13,7 @@ import { notificationRoutes } from "./notifications.js";
 import { pageRoutes } from "./pages.js";
 import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
+import { sharingRoutes } from "./sharing.js";
 import { DEFAULT_FIXTURE } from "./seed.js";
 import { WorkspaceStore } from "./store.js";
 import { workspaceRoutes } from "./workspaces.js";
@@ -40,6 +42,8 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
     routes: [
       ...workspaceRoutes(deps),
       ...documentRoutes(deps),
+      ...sharingRoutes(deps),
+      ...collectionRoutes(deps),
       ...searchRoutes(deps),
       ...pageRoutes(deps),
       ...notificationRoutes(deps),

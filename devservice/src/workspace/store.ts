@@ -5,6 +5,7 @@ import {
   CONTENT_ENGINES,
   type DocumentKind,
   type DocumentPageWidth,
+  type DocumentPermission,
   type DocumentVisibility,
   type NotificationSource,
   type NotificationType,
@@ -47,6 +48,13 @@ export interface StoredDocument {
   createdAt: string;
   updatedAt: string;
   deletedAt: string | null;
+  /** Direct grants to particular people; none when absent. */
+  grants?: DocumentGrant[];
+}
+
+export interface DocumentGrant {
+  userId: string;
+  permission: DocumentPermission;
 }
 
 export interface PageBody {

@@ -1,4 +1,4 @@
-import { ownerName, canEdit, type Access } from "./access.js";
+import { effectivePermission, ownerName, type Access } from "./access.js";
 import {
   byteSizeOf,
   checksumOf,
@@ -48,9 +48,10 @@ export function documentMetadata(access: Access, document: StoredDocument) {
     createdAt: document.createdAt,
     updatedAt: document.updatedAt,
     deletedAt: document.deletedAt,
-    permission: canEdit(access) ? ("edit" as const) : ("view" as const),
-    shared: document.visibility === "workspace",
-    sharedWithPeople: false,
+    permission: effectivePermission(access, document) ?? ("view" as const),
+    // Shared with particular people counts as shared: it leaves the private section.
+    shared: document.visibility === "workspace" || (document.grants?.length ?? 0) > 0,
+    sharedWithPeople: (document.grants?.length ?? 0) > 0,
   };
 }
 
