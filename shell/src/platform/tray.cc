@@ -44,6 +44,7 @@ bool resolve(void* library, const char* symbol, F& slot) {
 // the life of the process.
 Result<const IndicatorApi*> load_indicator_api() {
   static const Result<const IndicatorApi*> loaded = []() -> Result<const IndicatorApi*> {
+    static IndicatorApi api;
     std::string failures;
     for (const char* name : {"libayatana-appindicator3.so.1", "libappindicator3.so.1"}) {
       void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
@@ -52,7 +53,6 @@ Result<const IndicatorApi*> load_indicator_api() {
         failures += std::string(failures.empty() ? "" : "; ") + (why ? why : name);
         continue;
       }
-      static IndicatorApi api;
       if (resolve(library, "app_indicator_new", api.indicator_new) &&
           resolve(library, "app_indicator_set_status", api.set_status) &&
           resolve(library, "app_indicator_set_menu", api.set_menu) &&
