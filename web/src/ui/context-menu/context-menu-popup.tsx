@@ -134,13 +134,18 @@ export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProp
     [cancelSubmenuClose],
   );
 
-  // Rendered hidden at the point first, then measured and placed; the popup takes focus.
+  // Rendered hidden at the point first, then measured and placed.
   useLayoutEffect(() => {
     const popup = mainRef.current;
     if (!popup) return;
     setPosition(placeMenu(point, { width: popup.offsetWidth, height: popup.offsetHeight }, viewportSize()));
-    focusElement(popup);
   }, [point]);
+
+  // A hidden element cannot take focus: the popup takes it once it is placed.
+  const placed = position !== null;
+  useLayoutEffect(() => {
+    if (placed) focusElement(mainRef.current);
+  }, [placed]);
 
   useLayoutEffect(() => {
     const popup = subRef.current;
@@ -183,6 +188,7 @@ export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProp
     };
   }, [closeMenu, closeSubmenu]);
 
+  /** Keys inside one popup; its entries are the marked elements of that popup alone. */
   const onListKeyDown = (event: KeyboardEvent<HTMLDivElement>, inSubmenu: boolean) => {
     const list = event.currentTarget;
     const active = document.activeElement;
@@ -312,7 +318,7 @@ export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProp
       }
     });
 
-  const placed = (at: Position | null, fallback: Position) => ({
+  const placement = (at: Position | null, fallback: Position) => ({
     left: (at ?? fallback).left,
     top: (at ?? fallback).top,
     visibility: at ? ("visible" as const) : ("hidden" as const),
@@ -325,16 +331,12 @@ export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProp
         tabIndex={-1}
         data-vindra-context-menu-popup="true"
         className="vd-context-menu"
-        style={{ zIndex: LAYERS.contextMenu, ...placed(position, { left: point.x, top: point.y }) }}
+        style={{ zIndex: LAYERS.contextMenu, ...placement(position, { left: point.x, top: point.y }) }}
         onContextMenu={swallow}
+        onKeyDown={(event) => onListKeyDown(event, false)}
       >
         <LayerProvider level={LAYERS.contextMenu}>
-          <div
-            role="menu"
-            aria-label={ariaLabel ?? t("contextMenu.ariaLabel")}
-            className="vd-context-menu-list"
-            onKeyDown={(event) => onListKeyDown(event, false)}
-          >
+          <div role="menu" aria-label={ariaLabel ?? t("contextMenu.ariaLabel")} className="vd-context-menu-list">
             {renderEntries(items, false)}
           </div>
         </LayerProvider>
@@ -345,29 +347,24 @@ export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProp
           tabIndex={-1}
           data-vindra-context-menu-popup="true"
           className="vd-context-menu vd-context-menu--sub"
-          style={{ zIndex: LAYERS.contextSubmenu, ...placed(subPosition, { left: 0, top: 0 }) }}
+          style={{ zIndex: LAYERS.contextSubmenu, ...placement(subPosition, { left: 0, top: 0 }) }}
           onContextMenu={swallow}
           onPointerEnter={cancelSubmenuClose}
           onPointerLeave={scheduleSubmenuClose}
+          onKeyDown={(event) => {
+            if (!submenu.entry.renderContent) onListKeyDown(event, true);
+            else if (event.key === "ArrowLeft") {
+              // Custom content closes its submenu on ArrowLeft as entries do.
+              event.preventDefault();
+              closeSubmenu(true);
+            }
+          }}
         >
           <LayerProvider level={LAYERS.contextSubmenu}>
             {submenu.entry.renderContent ? (
-              <div
-                onKeyDown={(event) => {
-                  if (event.key !== "ArrowLeft") return;
-                  event.preventDefault();
-                  closeSubmenu(true);
-                }}
-              >
-                {submenu.entry.renderContent(() => closeMenu(false))}
-              </div>
+              submenu.entry.renderContent(() => closeMenu(false))
             ) : (
-              <div
-                role="menu"
-                aria-label={submenu.entry.label}
-                className="vd-context-menu-list"
-                onKeyDown={(event) => onListKeyDown(event, true)}
-              >
+              <div role="menu" aria-label={submenu.entry.label} className="vd-context-menu-list">
                 {renderEntries(submenu.entry.items ?? [], true)}
               </div>
             )}

@@ -1,0 +1,64 @@
+// The built web client and the frame's probe page, each in a temporary folder of a browser test.
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import tailwindcss from "@tailwindcss/vite";
+import { build } from "vite";
+
+const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
+const PROBE_ENTRY = fileURLToPath(new URL("./frame-probe.tsx", import.meta.url));
+
+export interface BuiltFolder {
+  readonly dir: string;
+  remove(): Promise<void>;
+}
+
+async function inProduction<T>(work: () => Promise<T>): Promise<T> {
+  // The test runner's NODE_ENV would select the development builds of the libraries.
+  const environment = process.env.NODE_ENV;
+  process.env.NODE_ENV = "production";
+  try {
+    return await work();
+  } finally {
+    process.env.NODE_ENV = environment;
+  }
+}
+
+/** The three pages as they ship, built from the sources into a fresh folder. */
+export async function buildWebClient(): Promise<BuiltFolder> {
+  const dir = await mkdtemp(join(tmpdir(), "vindra-frame-web-"));
+  await inProduction(() =>
+    build({ configFile: join(WEB, "vite.config.ts"), logLevel: "silent", build: { outDir: dir, emptyOutDir: true } }),
+  );
+  return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
+}
+
+/** "index.html" with the frame's providers around the probe's controls, and the style sheets of the client. */
+export async function buildFrameProbe(): Promise<BuiltFolder> {
+  const dir = await mkdtemp(join(tmpdir(), "vindra-frame-probe-"));
+  await inProduction(() =>
+    build({
+      configFile: false,
+      logLevel: "silent",
+      plugins: [tailwindcss()],
+      build: {
+        outDir: dir,
+        emptyOutDir: false,
+        modulePreload: { polyfill: false },
+        assetsInlineLimit: 0,
+        rollupOptions: {
+          input: PROBE_ENTRY,
+          output: { format: "es", entryFileNames: "probe.js", assetFileNames: "probe[extname]", codeSplitting: false },
+        },
+      },
+    }),
+  );
+  await writeFile(
+    join(dir, "index.html"),
+    '<!doctype html>\n<html lang="pt-BR"><head><meta charset="utf-8"><title>probe</title>' +
+      '<link rel="stylesheet" href="/probe.css"><script type="module" src="/probe.js"></script></head>' +
+      '<body><div id="root"></div></body></html>\n',
+  );
+  return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
+}
