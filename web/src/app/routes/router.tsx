@@ -1,14 +1,17 @@
 import {
-  createRootRoute,
+  createRootRouteWithContext,
   createRoute,
   createRouter,
   lazyRouteComponent,
   Outlet,
   parseSearchWith,
+  redirect,
   stringifySearchWith,
 } from "@tanstack/react-router";
 import { NotFoundScreen, RouteErrorScreen } from "../error-screens";
-import { SessionGate } from "../session/session-gate";
+import { loginPath } from "../return-to";
+import { SessionGate, SessionPending } from "../session/session-gate";
+import type { SessionWatch } from "../session/session-watch";
 import { LoginScreen } from "./login-screen";
 import * as pending from "./pending";
 import {
@@ -24,7 +27,11 @@ const screens = () => import("./screen-placeholders");
 const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) =>
   lazyRouteComponent(screens, name);
 
-const rootRoute = createRootRoute({ component: Outlet, notFoundComponent: NotFoundScreen });
+interface RouterContext {
+  session: SessionWatch;
+}
+
+const rootRoute = createRootRouteWithContext<RouterContext>()({ component: Outlet, notFoundComponent: NotFoundScreen });
 
 const loginRoute = createRoute({
   getParentRoute: () => rootRoute,
@@ -33,7 +40,20 @@ const loginRoute = createRoute({
   component: LoginScreen,
 });
 
-const gateRoute = createRoute({ getParentRoute: () => rootRoute, id: "_authenticated", component: SessionGate });
+/**
+ * The session gate. Its screens wait until the session is known, under the gate's splash; a signed-out start
+ * goes to the login page before any of their code loads. Later changes of the session are the gate's own.
+ */
+const gateRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  id: "_authenticated",
+  beforeLoad: async ({ context, location }) => {
+    const status = await context.session.settled();
+    if (!status.isAuthenticated) throw redirect({ href: loginPath(location.href), replace: true });
+  },
+  pendingComponent: SessionPending,
+  component: SessionGate,
+});
 
 const workspaceListRoute = createRoute({
   getParentRoute: () => gateRoute,
@@ -187,9 +207,10 @@ export const routeTree = rootRoute.addChildren([
 /** Search values are plain texts, as links from mail and other programs write them. */
 const keepText = (value: string) => value;
 
-export function createAppRouter() {
+export function createAppRouter(session: SessionWatch) {
   return createRouter({
     routeTree,
+    context: { session },
     defaultPreload: "intent",
     scrollRestoration: true,
     // A lazy screen shows its placeholder at once and for no longer than its code takes to arrive.

@@ -6,6 +6,12 @@ import { loginPath } from "../return-to";
 import { useSessionBridge } from "./bridge-context";
 import { useSessionStatus } from "./session-status";
 
+/** The gate's splash while the session is being read. */
+export function SessionPending() {
+  const tr = useTranslate();
+  return <Splash label={tr("Verificando sua sessão…")} />;
+}
+
 /** The signed-in part of the route table: a splash until the session is ready, the login page when nobody is. */
 export function SessionGate() {
   const tr = useTranslate();
@@ -23,7 +29,7 @@ export function SessionGate() {
     void navigate({ href: loginPath(address), replace: true });
   }, [signedOut, address, navigate]);
 
-  if (isLoading || !isAuthenticated) return <Splash label={tr("Verificando sua sessão…")} />;
+  if (isLoading || !isAuthenticated) return <SessionPending />;
   if (!authHeadersReady) return <Splash label={tr("Preparando suas credenciais…")} />;
   return (
     <>

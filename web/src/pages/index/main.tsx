@@ -1,7 +1,4 @@
-import { RouterProvider } from "@tanstack/react-router";
-import { createAppRouter } from "../../app/routes/router";
+import { AppRouter } from "../../app/routes/app-router";
 import { mountPage } from "../shared/mount";
 
-const router = createAppRouter();
-
-void mountPage(<RouterProvider router={router} />);
+void mountPage(<AppRouter />);
