@@ -5,6 +5,7 @@ import type { DocumentContent } from "./content/board";
 import type { PageContentVersion, PageContentVersionDetail } from "./content/page";
 import type { DocumentNotificationsResult } from "./contract/comments";
 import type { DocumentMetadata, DocumentSearchResult } from "./contract/documents";
+import type { DocumentAccess } from "./contract/sharing";
 import { resources } from "./contract/resources";
 import type {
   MemberDocumentGrant,
@@ -121,3 +122,10 @@ export const searchQuery = (ws: string, query: string, filters: SearchFilters) =
     placeholderData: keepPreviousData,
     ...readPolicies.search,
   });
+
+export const documentAccessQuery = (ws: string, doc: string) =>
+  queryOptions({
+    queryKey: queryKeys.documentAccess(ws, doc),
+    queryFn: ({ signal }) => apiRequest<DocumentAccess>(resources.documentAccess(ws, doc), { signal }),
+  });
+

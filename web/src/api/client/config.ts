@@ -11,3 +11,13 @@ export function normalizeBaseUrl(value: string): string {
 export const apiBaseUrl: string = normalizeBaseUrl(
   (import.meta.env?.VITE_VINDRA_API_BASE_URL as string | undefined) || DEVELOPMENT_API_BASE_URL,
 );
+
+const DEVELOPMENT_PUBLIC_WEB_ORIGIN = "http://127.0.0.1:5000";
+
+/**
+ * The web address of the workspace client that links given to other people point at. The desktop program's
+ * own origin is a custom scheme nobody else can open, so copied links never use the window's origin.
+ */
+export const publicWebOrigin: string = normalizeBaseUrl(
+  (import.meta.env?.VITE_VINDRA_PUBLIC_WEB_ORIGIN as string | undefined) || DEVELOPMENT_PUBLIC_WEB_ORIGIN,
+);

@@ -26,6 +26,8 @@ import {
 const screens = () => import("./screen-placeholders");
 const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) =>
   lazyRouteComponent(screens, name);
+const workspaceLayout = lazyRouteComponent(() => import("../../features/workspace/workspace-layout"), "WorkspaceLayout");
+const documentPage = lazyRouteComponent(() => import("../../features/documents/document-page"), "DocumentPage");
 
 interface RouterContext {
   session: SessionWatch;
@@ -65,7 +67,7 @@ const workspaceListRoute = createRoute({
 const workspaceRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/w/$workspaceId",
-  component: screen("WorkspaceShellScreen"),
+  component: workspaceLayout,
   pendingComponent: pending.WorkspacePending,
 });
 
@@ -87,7 +89,7 @@ const documentRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId",
   validateSearch: validateDocumentSearch,
-  component: screen("DocumentScreen"),
+  component: documentPage,
   pendingComponent: pending.DocumentPending,
 });
 

@@ -1,4 +1,3 @@
-import { Outlet } from "@tanstack/react-router";
 import type { ReactNode } from "react";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 
@@ -21,10 +20,6 @@ export function WorkspaceListScreen() {
   return <Placeholder title={t("workspace.listTitle")} />;
 }
 
-export function WorkspaceShellScreen() {
-  return <Outlet />;
-}
-
 export function WorkspaceStartScreen() {
   const { t } = useLocale();
   return <Placeholder title={t("nav.home")} />;
@@ -33,11 +28,6 @@ export function WorkspaceStartScreen() {
 export function WorkspaceOverviewScreen() {
   const { t } = useLocale();
   return <Placeholder title={t("workspace.tabOverview")} />;
-}
-
-export function DocumentScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Documento")} />;
 }
 
 export function RecordScreen() {

@@ -20,10 +20,11 @@ export interface HierarchyDocument {
 export type Position = { readonly beforeId: string } | { readonly afterId: string };
 
 export const SECTIONS: readonly Section[] = ["private", "shared"];
+const GUEST_SECTIONS: readonly Section[] = ["shared"];
 
 /** Members see both sections, private first; guests only what was shared with them. */
 export function sectionsFor(guest: boolean): readonly Section[] {
-  return guest ? ["shared"] : SECTIONS;
+  return guest ? GUEST_SECTIONS : SECTIONS;
 }
 
 export function sectionOf(document: Pick<HierarchyDocument, "shared" | "visibility">): Section {

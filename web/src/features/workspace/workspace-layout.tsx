@@ -1,0 +1,291 @@
+import { useQuery } from "@tanstack/react-query";
+import { Outlet, useParams, useRouterState } from "@tanstack/react-router";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { z } from "zod";
+import { apiErrorMessage } from "../../api/client/messages";
+import type { DocumentMetadata } from "../../api/contract/documents";
+import { documentKindSchema } from "../../api/contract/enums";
+import { documentsQuery, workspaceQuery } from "../../api/reads";
+import { useNotice } from "../../app/notices/notice-provider";
+import { Splash } from "../../app/placeholders";
+import { dispatchWindowEvent, useWindowEvent } from "../../app/window-events";
+import { useLocale, useTranslate } from "../../i18n/locale-context";
+import { ConfirmDialog } from "../../ui/confirm-dialog";
+import { useMediaQuery } from "../../ui/use-media-query";
+import { findDocument, type Section } from "../documents/hierarchy/hierarchy";
+import type { DocumentActions } from "../documents/tree/document-actions-menu";
+import { Header } from "./header";
+import { writeLastWorkspace } from "./memory";
+import { Sidebar } from "./sidebar";
+import { isTypingTarget, useHeaderHeightVariable, useSidebarState } from "./sidebar-state";
+import { workspaceSlots } from "./slots";
+import { UnavailableScreen } from "./unavailable-screen";
+import { useDocumentActions } from "./use-document-actions";
+
+/* Details of the window command events this layout handles; anything else in them is ignored. */
+const documentIdDetail = z.object({ documentId: z.string().min(1) });
+const optionalDocumentDetail = z.object({ documentId: z.string().min(1).optional() }).optional();
+const createDetail = z.object({
+  kind: documentKindSchema,
+  parentId: z.string().min(1).nullable().optional(),
+  section: z.enum(["private", "shared"]).optional(),
+});
+
+/** The layout of every route of one workspace: sidebar with the tree, header, and the child route. */
+export function WorkspaceLayout() {
+  const params = useParams({ strict: false });
+  const workspaceId = params.workspaceId ?? "";
+  const documentId = params.documentId ?? null;
+
+  useEffect(() => {
+    if (workspaceId) writeLastWorkspace(workspaceId);
+  }, [workspaceId]);
+
+  const workspace = useQuery(workspaceQuery(workspaceId));
+  const tr = useTranslate();
+
+  if (workspace.isPending) return <Splash label={tr("Abrindo espaço…")} />;
+  if (workspace.isError || !workspace.data) {
+    return (
+      <UnavailableScreen
+        workspaceId={workspaceId}
+        error={workspace.error}
+        detail={workspace.isError ? apiErrorMessage(workspace.error, tr("Ele pode ter sido removido ou você perdeu o acesso.")) : tr("Ele pode ter sido removido ou você perdeu o acesso.")}
+        retry={workspace.refetch}
+      />
+    );
+  }
+  return <WorkspaceShell key={workspaceId} workspaceId={workspaceId} documentId={documentId} />;
+}
+
+function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; documentId: string | null }) {
+  const { t } = useLocale();
+  const tr = useTranslate();
+  const { notify } = useNotice();
+  const workspace = useQuery(workspaceQuery(workspaceId)).data;
+  const documentsRead = useQuery(documentsQuery(workspaceId));
+  const documents = documentsRead.data;
+  const list = useMemo(() => documents ?? [], [documents]);
+  const canEdit = workspace?.role === "owner" || workspace?.role === "editor";
+  const canManage = workspace?.role === "owner";
+  const guest = workspace?.access === "guest";
+  const document = findDocument(list, documentId);
+  const pathname = useRouterState({ select: (state) => state.location.pathname });
+
+  const sidebar = useSidebarState(workspaceId, documentId);
+  const narrowMenu = useMediaQuery("(max-width: 640px)");
+  const actions = useDocumentActions({ workspaceId, documents: list, canEdit, currentDocumentId: documentId });
+  const [searchText, setSearchText] = useState("");
+  const searchInput = useRef<HTMLInputElement>(null);
+  const [palette, setPalette] = useState<{ query: string; counter: number } | null>(null);
+  const [moveRequest, setMoveRequest] = useState<{ documentId: string; counter: number } | null>(null);
+  // The dialogs keep the document as it was when they opened.
+  const [shareDocument, setShareDocument] = useState<DocumentMetadata | null>(null);
+  const [historyDocument, setHistoryDocument] = useState<DocumentMetadata | null>(null);
+  const [appearanceDocument, setAppearanceDocument] = useState<DocumentMetadata | null>(null);
+  const [templatesSection, setTemplatesSection] = useState<Section | null>(null);
+  const [header, setHeader] = useState<HTMLElement | null>(null);
+  useHeaderHeightVariable(header);
+
+  const slots = workspaceSlots;
+  const openPalette = useCallback((query: string) => {
+    if (!slots.searchPalette) return;
+    setPalette((current) => ({ query, counter: (current?.counter ?? 0) + 1 }));
+  }, [slots.searchPalette]);
+  const requestMove = useCallback((id: string) => setMoveRequest((current) => ({ documentId: id, counter: (current?.counter ?? 0) + 1 })), []);
+  const share = slots.shareDialog ? (id: string) => setShareDocument(findDocument(list, id) ?? null) : undefined;
+  const openTemplates = slots.templatesDialog ? (section: Section) => setTemplatesSection(section) : undefined;
+  const openHistory = slots.historyDialog && document?.kind === "page"
+    ? () => {
+        dispatchWindowEvent("vindra:flush-save");
+        setHistoryDocument(document);
+      }
+    : undefined;
+
+  // Ctrl or Cmd + K anywhere but where text is typed opens the palette with the sidebar's search text.
+  const latestSearch = useRef(searchText);
+  latestSearch.current = searchText;
+  const { locale } = useLocale();
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.key.toLocaleLowerCase(locale) !== "k") return;
+      if (isTypingTarget(event.target)) return;
+      event.preventDefault();
+      openPalette(latestSearch.current);
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [locale, openPalette]);
+
+  /* Window command events */
+  useWindowEvent("vindra:create-document", (detail) => {
+    const parsed = createDetail.safeParse(detail);
+    if (parsed.success && canEdit) void actions.create(parsed.data.kind, parsed.data.parentId ?? null, parsed.data.section);
+  });
+  useWindowEvent("vindra:share-document", (detail) => {
+    const parsed = documentIdDetail.safeParse(detail);
+    if (parsed.success) share?.(parsed.data.documentId);
+  });
+  useWindowEvent("vindra:move-document", (detail) => {
+    const parsed = documentIdDetail.safeParse(detail);
+    if (parsed.success) requestMove(parsed.data.documentId);
+  });
+  useWindowEvent("vindra:duplicate-document", (detail) => {
+    const parsed = documentIdDetail.safeParse(detail);
+    if (parsed.success) void actions.duplicate(parsed.data.documentId);
+  });
+  useWindowEvent("vindra:remove-document", (detail) => {
+    const parsed = documentIdDetail.safeParse(detail);
+    if (parsed.success) actions.remove(parsed.data.documentId);
+  });
+  useWindowEvent("vindra:copy-document-link", (detail) => {
+    const parsed = documentIdDetail.safeParse(detail);
+    if (parsed.success) void actions.copyLink(parsed.data.documentId);
+  });
+  const onScreen = (detail: unknown) => {
+    const parsed = optionalDocumentDetail.safeParse(detail);
+    return parsed.success && document !== undefined && (parsed.data?.documentId === undefined || parsed.data.documentId === document.id);
+  };
+  useWindowEvent("vindra:open-page-history", (detail) => {
+    if (onScreen(detail) && slots.historyDialog && document) {
+      dispatchWindowEvent("vindra:flush-save");
+      setHistoryDocument(document);
+    }
+  });
+  useWindowEvent("vindra:open-page-appearance", (detail) => {
+    if (onScreen(detail) && slots.appearanceDialog && document) setAppearanceDocument(document);
+  });
+
+  /* The header's document menu */
+  const menuActions: DocumentActions = {};
+  if (document) {
+    const page = document.kind === "page";
+    if (narrowMenu && page) {
+      menuActions["search-page"] = () => dispatchWindowEvent("vindra:toggle-find");
+      menuActions.comments = () => dispatchWindowEvent("vindra:toggle-comments");
+      if (openHistory) menuActions.history = openHistory;
+    }
+    if (document.permission !== "view" && canEdit) {
+      menuActions["create-page"] = () => void actions.create("page", document.id);
+      menuActions["create-board"] = () => void actions.create("board", document.id);
+      menuActions["create-collection"] = () => void actions.create("collection", document.id);
+      if (share) menuActions.share = () => share(document.id);
+      if (slots.appearanceDialog) menuActions.appearance = () => setAppearanceDocument(document);
+      if (page) {
+        menuActions.export = () => dispatchWindowEvent("vindra:export-page");
+        menuActions["export-json"] = () => dispatchWindowEvent("vindra:export-page-json");
+        menuActions["import-json"] = () => dispatchWindowEvent("vindra:import-page");
+      }
+      menuActions.rename = () => dispatchWindowEvent("vindra:focus-title");
+      if (document.kind !== "collection") menuActions.duplicate = () => void actions.duplicate(document.id);
+      menuActions.move = () => requestMove(document.id);
+      menuActions.remove = () => actions.remove(document.id);
+    }
+  }
+  const hasActions = Object.keys(menuActions).length > 0;
+  const showMenu = narrowMenu ? document !== undefined && (document.kind === "page" || hasActions) : hasActions && canEdit;
+
+  if (documentsRead.isPending) return <Splash label={tr("Preparando seus documentos…")} />;
+
+  const SearchPalette = slots.searchPalette;
+  const ShareDialog = slots.shareDialog;
+  const HistoryDialog = slots.historyDialog;
+  const AppearanceDialog = slots.appearanceDialog;
+  const TemplatesDialog = slots.templatesDialog;
+  const removal = actions.removal;
+
+  return (
+    <div data-workspace-layout={workspaceId} className="flex h-screen overflow-hidden bg-background text-foreground">
+      <a
+        href="#vindra-main"
+        className="sr-only focus:not-sr-only focus:fixed focus:top-2 focus:left-2 focus:z-50 focus:rounded-md focus:bg-background focus:px-3 focus:py-2 focus:shadow"
+      >
+        {t("nav.skipToContent")}
+      </a>
+      <Sidebar
+        workspaceId={workspaceId}
+        documentId={documentId}
+        documents={documents}
+        documentsError={documentsRead.isError}
+        retryDocuments={() => void documentsRead.refetch()}
+        canEdit={canEdit}
+        canManage={canManage}
+        guest={guest}
+        narrow={sidebar.narrow}
+        collapsed={sidebar.collapsed}
+        onCollapse={() => sidebar.setCollapsed(true)}
+        afterAction={sidebar.afterSidebarAction}
+        searchText={searchText}
+        onSearchText={setSearchText}
+        searchInput={searchInput}
+        openPalette={openPalette}
+        actions={actions}
+        share={share}
+        openTemplates={openTemplates}
+        notify={notify}
+        moveRequest={moveRequest}
+        overviewCurrent={pathname === `/w/${workspaceId}/overview`}
+      />
+      {sidebar.narrow && !sidebar.collapsed && (
+        <button
+          type="button"
+          aria-label={t("nav.collapseSidebar")}
+          className="fixed inset-0 z-30 bg-black/30 backdrop-blur-xs"
+          onClick={() => sidebar.setCollapsed(true)}
+        />
+      )}
+      <div className="flex min-w-0 flex-1 flex-col">
+        <Header
+          ref={setHeader}
+          workspace={workspace}
+          workspaceId={workspaceId}
+          documents={list}
+          document={document}
+          sidebarCollapsed={sidebar.collapsed}
+          onToggleSidebar={() => sidebar.setCollapsed(!sidebar.collapsed)}
+          onFind={() => dispatchWindowEvent("vindra:toggle-find")}
+          onComments={() => dispatchWindowEvent("vindra:toggle-comments")}
+          onHistory={openHistory}
+          onShare={share && document && canEdit && document.permission !== "view" ? () => share(document.id) : undefined}
+          menuActions={menuActions}
+          showMenu={showMenu}
+        />
+        <main id="vindra-main" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
+          <Outlet />
+        </main>
+      </div>
+      <ConfirmDialog
+        open={removal !== null}
+        onOpenChange={(open) => !open && actions.cancelRemoval()}
+        title={t("contextMenu.moveToTrash")}
+        description={tr("Mover “{{value1}}” para a lixeira? Você poderá restaurá-lo em Configurações › Lixeira.", {
+          value1: removal?.title || t("common.untitled"),
+        })}
+        confirmLabel={t("contextMenu.moveToTrash")}
+        destructive
+        busy={removal?.busy === true}
+        closeOnConfirm={false}
+        onConfirm={() => void actions.confirmRemoval()}
+      />
+      {SearchPalette && palette && (
+        <SearchPalette
+          key={palette.counter}
+          workspaceId={workspaceId}
+          documents={list}
+          initialQuery={palette.query}
+          onClose={() => setPalette(null)}
+        />
+      )}
+      {ShareDialog && shareDocument && <ShareDialog workspaceId={workspaceId} document={shareDocument} onClose={() => setShareDocument(null)} />}
+      {HistoryDialog && historyDocument && (
+        <HistoryDialog workspaceId={workspaceId} document={historyDocument} readOnly={!canEdit} onClose={() => setHistoryDocument(null)} />
+      )}
+      {AppearanceDialog && appearanceDocument && (
+        <AppearanceDialog workspaceId={workspaceId} document={appearanceDocument} onClose={() => setAppearanceDocument(null)} />
+      )}
+      {TemplatesDialog && templatesSection && (
+        <TemplatesDialog workspaceId={workspaceId} section={templatesSection} onClose={() => setTemplatesSection(null)} />
+      )}
+    </div>
+  );
+}
