@@ -1,5 +1,8 @@
 import { z } from "zod";
 
+// The pages' security policy forbids eval: schemas check without compiling code, so parsing never trips it.
+z.config({ jitless: true });
+
 /*
  * Lengths: wherever the contract speaks of characters, they are counted as zod counts them, in UTF-16 code
  * units (String.prototype.length), so the client and the service agree on every limit.

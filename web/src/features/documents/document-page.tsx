@@ -16,21 +16,13 @@ import { cn } from "../../ui/cn";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
 import { findDocument } from "./hierarchy/hierarchy";
 import { DocumentIcon } from "./kind";
+import { isReadOnly } from "./read-only";
 import { TitleSaver } from "./title-save";
 
 /* Only the screen of the document's kind is fetched. */
 const PageScreen = lazy(() => import("./screens/page-screen"));
 const BoardScreen = lazy(() => import("./screens/board-screen"));
 const CollectionScreen = lazy(() => import("./screens/collection-screen"));
-
-/**
- * Whether the document is read-only: its known permission decides (the access read first, then the listed
- * one); while neither is known it stays read-only, so nothing is offered that might be refused.
- */
-export function isReadOnly(permission: "view" | "edit" | null | undefined, canEdit: boolean | undefined): boolean {
-  if (canEdit === false) return true;
-  return permission !== "edit";
-}
 
 /** The route of one document: its header with icon and title, and the screen of its kind. */
 export function DocumentPage() {

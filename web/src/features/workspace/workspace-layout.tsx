@@ -1,10 +1,9 @@
 import { useQuery } from "@tanstack/react-query";
 import { Outlet, useParams, useRouterState } from "@tanstack/react-router";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { z } from "zod";
 import { apiErrorMessage } from "../../api/client/messages";
 import type { DocumentMetadata } from "../../api/contract/documents";
-import { documentKindSchema } from "../../api/contract/enums";
+import { DOCUMENT_KINDS, type DocumentKind } from "../../api/contract/enums";
 import { documentsQuery, workspaceQuery } from "../../api/reads";
 import { useNotice } from "../../app/notices/notice-provider";
 import { Splash } from "../../app/placeholders";
@@ -22,14 +21,28 @@ import { workspaceSlots } from "./slots";
 import { UnavailableScreen } from "./unavailable-screen";
 import { useDocumentActions } from "./use-document-actions";
 
-/* Details of the window command events this layout handles; anything else in them is ignored. */
-const documentIdDetail = z.object({ documentId: z.string().min(1) });
-const optionalDocumentDetail = z.object({ documentId: z.string().min(1).optional() }).optional();
-const createDetail = z.object({
-  kind: documentKindSchema,
-  parentId: z.string().min(1).nullable().optional(),
-  section: z.enum(["private", "shared"]).optional(),
-});
+/*
+ * Details of the window command events this layout handles, read field by field: anything else in them is
+ * ignored, and a detail of the wrong shape does nothing.
+ */
+const field = (detail: unknown, name: string): unknown =>
+  typeof detail === "object" && detail !== null ? (detail as Record<string, unknown>)[name] : undefined;
+const nonEmptyText = (value: unknown): value is string => typeof value === "string" && value !== "";
+
+function documentIdOf(detail: unknown): string | null {
+  const id = field(detail, "documentId");
+  return nonEmptyText(id) ? id : null;
+}
+
+function createRequestOf(detail: unknown): { kind: DocumentKind; parentId: string | null; section?: Section } | null {
+  const kind = field(detail, "kind");
+  const parentId = field(detail, "parentId") ?? null;
+  const section = field(detail, "section");
+  if (!(DOCUMENT_KINDS as readonly unknown[]).includes(kind)) return null;
+  if (parentId !== null && !nonEmptyText(parentId)) return null;
+  if (section !== undefined && section !== "private" && section !== "shared") return null;
+  return { kind: kind as DocumentKind, parentId, ...(section === undefined ? {} : { section }) };
+}
 
 /** The layout of every route of one workspace: sidebar with the tree, header, and the child route. */
 export function WorkspaceLayout() {
@@ -119,32 +132,33 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
 
   /* Window command events */
   useWindowEvent("vindra:create-document", (detail) => {
-    const parsed = createDetail.safeParse(detail);
-    if (parsed.success && canEdit) void actions.create(parsed.data.kind, parsed.data.parentId ?? null, parsed.data.section);
+    const request = createRequestOf(detail);
+    if (request && canEdit) void actions.create(request.kind, request.parentId, request.section);
   });
   useWindowEvent("vindra:share-document", (detail) => {
-    const parsed = documentIdDetail.safeParse(detail);
-    if (parsed.success) share?.(parsed.data.documentId);
+    const id = documentIdOf(detail);
+    if (id) share?.(id);
   });
   useWindowEvent("vindra:move-document", (detail) => {
-    const parsed = documentIdDetail.safeParse(detail);
-    if (parsed.success) requestMove(parsed.data.documentId);
+    const id = documentIdOf(detail);
+    if (id) requestMove(id);
   });
   useWindowEvent("vindra:duplicate-document", (detail) => {
-    const parsed = documentIdDetail.safeParse(detail);
-    if (parsed.success) void actions.duplicate(parsed.data.documentId);
+    const id = documentIdOf(detail);
+    if (id) void actions.duplicate(id);
   });
   useWindowEvent("vindra:remove-document", (detail) => {
-    const parsed = documentIdDetail.safeParse(detail);
-    if (parsed.success) actions.remove(parsed.data.documentId);
+    const id = documentIdOf(detail);
+    if (id) actions.remove(id);
   });
   useWindowEvent("vindra:copy-document-link", (detail) => {
-    const parsed = documentIdDetail.safeParse(detail);
-    if (parsed.success) void actions.copyLink(parsed.data.documentId);
+    const id = documentIdOf(detail);
+    if (id) void actions.copyLink(id);
   });
+  // The document on screen, named by the detail or implied when it names none.
   const onScreen = (detail: unknown) => {
-    const parsed = optionalDocumentDetail.safeParse(detail);
-    return parsed.success && document !== undefined && (parsed.data?.documentId === undefined || parsed.data.documentId === document.id);
+    const id = field(detail, "documentId");
+    return document !== undefined && (id === undefined || id === document.id);
   };
   useWindowEvent("vindra:open-page-history", (detail) => {
     if (onScreen(detail) && slots.historyDialog && document) {
