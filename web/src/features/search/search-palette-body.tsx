@@ -382,7 +382,8 @@ export function SearchPaletteBody(props: SearchPaletteBodyProps) {
         {emptyView()}
       </div>
 
-      <div className="flex items-center gap-4 border-t px-3 py-2 text-xs text-muted-foreground max-[760px]:hidden">
+      {/* The search window is narrower than 760 px by design and keeps its footer. */}
+      <div className={cn("flex shrink-0 items-center gap-4 border-t px-3 py-2 text-xs text-muted-foreground", !desktop && "max-[760px]:hidden")}>
         <span className="flex items-center gap-1">
           <KeyCap>
             <ArrowUpIcon className="size-3" aria-hidden />

@@ -12,6 +12,7 @@ import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { ConfirmDialog } from "../../ui/confirm-dialog";
 import { useMediaQuery } from "../../ui/use-media-query";
 import { findDocument, type Section } from "../documents/hierarchy/hierarchy";
+import "../search/register";
 import type { DocumentActions } from "../documents/tree/document-actions-menu";
 import { Header } from "./header";
 import { writeLastWorkspace } from "./memory";
