@@ -4,13 +4,16 @@ import type { ServiceModule } from "../router.js";
 import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
+import { aclRoutes } from "./acl.js";
 import { collectionRoutes } from "./collections.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { documentRoutes } from "./documents.js";
 import { fixtureSchema, loadFixture, type Fixture } from "./fixture.js";
+import { invitationRoutes } from "./invitations.js";
 import { notificationRoutes } from "./notifications.js";
 import { pageRoutes } from "./pages.js";
+import { publicationRoutes } from "./publication.js";
 import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
 import { sharingRoutes } from "./sharing.js";
@@ -43,6 +46,9 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...workspaceRoutes(deps),
       ...documentRoutes(deps),
       ...sharingRoutes(deps),
+      ...invitationRoutes(deps),
+      ...aclRoutes(deps),
+      ...publicationRoutes(deps),
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
       ...pageRoutes(deps),

@@ -10,6 +10,7 @@ import {
   type Access,
 } from "./access.js";
 import { updateDocumentAccessInputSchema } from "./contract.js";
+import { recordAclEvent } from "./acl.js";
 import { isoNow, type Deps } from "./deps.js";
 import { ok, readInput } from "./request.js";
 import { displayName, forbidden, type StoredDocument, type WorkspaceStore } from "./store.js";
@@ -29,10 +30,15 @@ function accessRecord(access: Access, document: StoredDocument) {
   };
 }
 
-/** Grants go to active members of the workspace only. */
-function checkGrantees(store: WorkspaceStore, workspaceId: string, userIds: readonly string[]): void {
+/**
+ * Grants go to active members of the workspace, or stay with people outside it who already hold one on the
+ * document (they came in through a document invitation).
+ */
+function checkGrantees(store: WorkspaceStore, document: StoredDocument, userIds: readonly string[]): void {
   const unknown = userIds.find(
-    (userId) => !store.memberships.some((m) => m.workspaceId === workspaceId && m.userId === userId && m.status === "active"),
+    (userId) =>
+      !store.memberships.some((m) => m.workspaceId === document.workspaceId && m.userId === userId && m.status === "active") &&
+      !(document.grants ?? []).some((grant) => grant.userId === userId),
   );
   if (unknown !== undefined) throw new HttpError(404, "USER_NOT_FOUND", "Pessoa não encontrada neste espaço.", { userId: unknown });
 }
@@ -77,11 +83,12 @@ export function sharingRoutes(deps: Deps): Route[] {
           throw new HttpError(409, "ACL_VERSION_CONFLICT", "As permissões mudaram desde a versão informada.");
         }
         const grants = input.grants.map((grant) => ({ userId: grant.userId.toLowerCase(), permission: grant.permission }));
-        checkGrantees(store, a.workspace.id, grants.map((grant) => grant.userId));
+        checkGrantees(store, document, grants.map((grant) => grant.userId));
         document.visibility = input.visibility;
         document.grants = grants;
         document.aclVersion += 1;
         document.updatedAt = isoNow(deps);
+        recordAclEvent(deps, a, document, "access.updated", { visibility: input.visibility, grants: grants.length });
         ok(ctx, accessRecord(a, document));
       },
     },

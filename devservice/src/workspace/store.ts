@@ -94,6 +94,52 @@ export interface StoredNotification {
   readAt: string | null;
 }
 
+/** An invitation to join a workspace; only a digest of its token is kept. */
+export interface StoredWorkspaceInvite {
+  id: string;
+  workspaceId: string;
+  email: string | null;
+  role: WorkspaceRole;
+  tokenDigest: string;
+  expiresAt: string;
+  acceptedAt: string | null;
+  revokedAt: string | null;
+  createdBy: string;
+  createdAt: string;
+}
+
+/** An invitation to one document and its subpages, for people in or outside the workspace. */
+export interface StoredDocumentInvite {
+  id: string;
+  workspaceId: string;
+  documentId: string;
+  email: string | null;
+  permission: DocumentPermission;
+  tokenDigest: string;
+  expiresAt: string;
+  acceptedAt: string | null;
+  acceptedBy: string | null;
+  revokedAt: string | null;
+  createdBy: string;
+  createdAt: string;
+}
+
+export interface StoredAclEvent {
+  id: string;
+  workspaceId: string;
+  documentId: string;
+  actorId: string;
+  action: "access.updated" | "grants.revoked";
+  detail: unknown;
+  createdAt: string;
+}
+
+export interface StoredPublication {
+  documentId: string;
+  token: string;
+  publishedAt: string;
+}
+
 export interface Feedback {
   userId: string;
   kind: "suggestion" | "bug";
@@ -112,6 +158,11 @@ export class WorkspaceStore {
   notifications: StoredNotification[] = [];
   preferences = new Map<string, SupportedLocale | null>();
   feedback: Feedback[] = [];
+  workspaceInvites: StoredWorkspaceInvite[] = [];
+  documentInvites: StoredDocumentInvite[] = [];
+  aclEvents: StoredAclEvent[] = [];
+  /** By document id. */
+  publications = new Map<string, StoredPublication>();
 
   clear(): void {
     this.workspaces.clear();
@@ -122,6 +173,10 @@ export class WorkspaceStore {
     this.notifications = [];
     this.preferences.clear();
     this.feedback = [];
+    this.workspaceInvites = [];
+    this.documentInvites = [];
+    this.aclEvents = [];
+    this.publications.clear();
   }
 }
 

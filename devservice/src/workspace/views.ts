@@ -21,7 +21,7 @@ export function workspaceSummary(store: WorkspaceStore, access: Access) {
     name: workspace.name,
     kind: workspace.kind,
     role: membership.role,
-    access: "member" as const,
+    access: access.guestDocuments === undefined ? ("member" as const) : ("guest" as const),
     ownerDisplayName: ownerName(store, workspace.id),
     createdAt: workspace.createdAt,
     updatedAt: workspace.updatedAt,

@@ -2,15 +2,17 @@ import { randomUUID } from "node:crypto";
 import { HttpError } from "../http.js";
 import type { Route } from "../router.js";
 import { findUser } from "../users.js";
-import { activeOwners, requireOwner, workspaceAccess } from "./access.js";
+import { activeOwners, guestWorkspaceIds, requireOwner, workspaceAccess } from "./access.js";
 import {
   addWorkspaceMemberInputSchema,
   createWorkspaceInputSchema,
   updateWorkspaceInputSchema,
   updateWorkspaceMemberInputSchema,
 } from "./contract.js";
+import { forgetWorkspaceAccess, grantedDocuments, revokeGrants } from "./acl.js";
 import { isoNow, type Deps } from "./deps.js";
 import { noContent, ok, readInput } from "./request.js";
+import { forbidden } from "./store.js";
 import { member, workspaceSummary } from "./views.js";
 
 const BASE = "/api/workspaces";
@@ -39,9 +41,10 @@ export function workspaceRoutes(deps: Deps): Route[] {
       path: BASE,
       handler: (ctx) => {
         const user = deps.bearers.user(ctx);
-        const workspaces = store.memberships
-          .filter((m) => m.userId === user.sub && m.status === "active")
-          .map((m) => workspaceSummary(store, workspaceAccess(store, user, m.workspaceId)));
+        const workspaces = [
+          ...store.memberships.filter((m) => m.userId === user.sub && m.status === "active").map((m) => m.workspaceId),
+          ...guestWorkspaceIds(store, user.sub),
+        ].map((id) => workspaceSummary(store, workspaceAccess(store, user, id)));
         ok(ctx, { workspaces });
       },
     },
@@ -90,6 +93,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
         store.pageVersions = store.pageVersions.filter((v) => !documents.includes(v.documentId));
         store.notifications = store.notifications.filter((n) => n.workspaceId !== id);
         store.memberships = store.memberships.filter((m) => m.workspaceId !== id);
+        forgetWorkspaceAccess(store, id, documents);
         store.workspaces.delete(id);
         noContent(ctx);
       },
@@ -99,6 +103,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
       path: `${BASE}/{ws}/members`,
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        if (access.guestDocuments !== undefined) throw forbidden();
         const members = store.memberships
           .filter((m) => m.workspaceId === access.workspace.id && m.status !== "removed")
           .sort((a, b) => a.createdAt.localeCompare(b.createdAt))
@@ -146,6 +151,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
         const target = memberOf(deps, access.workspace.id, ctx.params.user ?? "");
         keepAnOwner(deps, access.workspace.id, target.userId);
         store.memberships = store.memberships.filter((m) => m !== target);
+        revokeGrants(deps, access, target.userId);
         noContent(ctx);
       },
     },
@@ -155,9 +161,13 @@ export function workspaceRoutes(deps: Deps): Route[] {
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
-        memberOf(deps, access.workspace.id, ctx.params.user ?? "");
-        // Access to single documents is granted through sharing, which this service does not hold yet.
-        ok(ctx, { grants: [] });
+        const target = memberOf(deps, access.workspace.id, ctx.params.user ?? "");
+        const grants = grantedDocuments(store, access.workspace.id, target.userId).map((d) => ({
+          documentId: d.id,
+          title: d.title,
+          permission: d.grants?.find((grant) => grant.userId === target.userId)?.permission ?? "view",
+        }));
+        ok(ctx, { grants });
       },
     },
   ];
