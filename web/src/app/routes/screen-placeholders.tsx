@@ -1,5 +1,7 @@
 import type { ReactNode } from "react";
+import { DesktopSettingsCard } from "../../desktop/settings-card";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
+import { SignedInSummary } from "../session/signed-in-summary";
 
 /*
  * The screens the route table names, each standing in for its feature until that feature's own screen
@@ -17,7 +19,11 @@ function Placeholder({ title, children }: { title: string; children?: ReactNode 
 
 export function WorkspaceListScreen() {
   const { t } = useLocale();
-  return <Placeholder title={t("workspace.listTitle")} />;
+  return (
+    <Placeholder title={t("workspace.listTitle")}>
+      <SignedInSummary />
+    </Placeholder>
+  );
 }
 
 export function WorkspaceStartScreen() {
@@ -42,7 +48,11 @@ export function WorkspaceSettingsScreen() {
 
 export function AccountSettingsScreen() {
   const { t } = useLocale();
-  return <Placeholder title={t("settings.account")} />;
+  return (
+    <Placeholder title={t("settings.account")}>
+      <DesktopSettingsCard />
+    </Placeholder>
+  );
 }
 
 export function AccountConnectionsScreen() {

@@ -1,0 +1,117 @@
+// The built web client against the development service on a free port, in Chromium with the desktop
+// stand-in: the harness of the session's browser tests.
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import type { Page } from "playwright-core";
+import { build } from "vite";
+import { launchBrowser, type BrowserSession } from "./browser.js";
+import { startTestService, type TestService } from "./browser-service.js";
+import { serveStatic, type StaticSite } from "./browser-static.js";
+import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./session-stand-in.js";
+
+export type { StandInCall, StandInOptions } from "./session-stand-in.js";
+
+const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
+
+/** Seeded accounts and workspaces of the development service. */
+export const SEEDED = {
+  ana: { sub: "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", name: "Ana Souza", email: "ana.souza@vindra.test" },
+  oliver: { sub: "5e2a9c14-8b3d-4f70-a6e1-93d4b7c2f815", name: "Oliver Bennett", email: "oliver.bennett@vindra.test" },
+  lucia: { sub: "c3f81a6d-2e47-4b95-8d0c-7a1e5f6b9d23", name: "Lucía Fernández", email: "lucia.fernandez@vindra.test" },
+  product: "3d291acf-5037-466c-8b66-0754e777a8ba",
+  marketing: "a6d478a6-3098-4269-9d55-62a43f452e1e",
+  roadmap: "a649721a-949d-40bb-9991-0a75c1bb4908",
+} as const;
+
+type Account = (typeof SEEDED)["ana"];
+
+/** What the program answers for a signed-in account, with a bearer token the service takes for it. */
+export function signedIn(account: Account, token: string): StandInOptions["answers"] {
+  return {
+    desktop_auth_session: { user: { sub: account.sub, name: account.name, email: account.email, picture: null } },
+    desktop_auth_access_token: token,
+    desktop_auth_refresh: token,
+    desktop_auth_logout: null,
+    sync_desktop_locale: null,
+  };
+}
+
+export interface SessionSite {
+  readonly service: TestService;
+  readonly browser: BrowserSession;
+  /** Opens a path of the client in Portuguese with the stand-in; `before` runs ahead of the page's scripts. */
+  open(path: string, options: StandInOptions, before?: () => void): Promise<Page>;
+  stop(): Promise<void>;
+}
+
+const recorded = new WeakMap<Page, StandInCall[]>();
+
+/** The native calls of the page in the order made, across its page loads. */
+export const standInCalls = (page: Page): StandInCall[] => [...(recorded.get(page) ?? [])];
+
+export const callsOf = (page: Page, command: string): unknown[] =>
+  standInCalls(page)
+    .filter((call) => call.command === command)
+    .map((call) => call.args);
+
+/** The calls of the page's current load, read in the page itself. */
+export const callsInPage = (page: Page): Promise<StandInCall[]> =>
+  page.evaluate(() => (window as unknown as { __VINDRA_TEST__: { calls: StandInCall[] } }).__VINDRA_TEST__.calls);
+
+export const deliver = (page: Page, event: string, payload: unknown = null): Promise<void> =>
+  page.evaluate(
+    ([name, value]) => (window as unknown as { __VINDRA_TEST__: { deliver(e: string, p: unknown): void } }).__VINDRA_TEST__.deliver(name as string, value),
+    [event, payload] as const,
+  );
+
+export const setAnswer = (page: Page, command: string, value: unknown): Promise<void> =>
+  page.evaluate(
+    ([name, answer]) => {
+      (window as unknown as { __VINDRA_TEST__: { answers: Record<string, unknown> } }).__VINDRA_TEST__.answers[name as string] = answer;
+    },
+    [command, value] as const,
+  );
+
+/** Builds the client for a service on a free port, serves it with the program's policy and opens Chromium. */
+export async function startSessionSite(): Promise<SessionSite> {
+  const service = await startTestService();
+  const dir = await mkdtemp(join(tmpdir(), "vindra-session-web-"));
+  const environment = process.env.NODE_ENV;
+  // The test runner's NODE_ENV would select the development builds of the libraries.
+  process.env.NODE_ENV = "production";
+  try {
+    await build({
+      configFile: join(WEB, "vite.config.ts"),
+      logLevel: "silent",
+      define: { "import.meta.env.VITE_VINDRA_API_BASE_URL": JSON.stringify(`${service.origin}/api`) },
+      build: { outDir: dir, emptyOutDir: true },
+    });
+  } finally {
+    process.env.NODE_ENV = environment;
+  }
+  const site: StaticSite = await serveStatic([dir], service.origin);
+  const browser = await launchBrowser();
+  return {
+    service,
+    browser,
+    open: async (path, options, before) => {
+      const page = await browser.context.newPage();
+      const calls: StandInCall[] = [];
+      recorded.set(page, calls);
+      await page.exposeFunction("__standInCall", (command: string, args: unknown) => void calls.push({ command, args }));
+      await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
+      if (before) await page.addInitScript(before);
+      await page.addInitScript(installDesktopStandIn, options);
+      await page.goto(`${site.origin}${path}`);
+      return page;
+    },
+    stop: async () => {
+      await browser.close();
+      await site.close();
+      await service.stop();
+      await rm(dir, { recursive: true, force: true });
+    },
+  };
+}
