@@ -12,9 +12,18 @@ export interface BridgeCall {
  * Runs in the page before its scripts. `window.__VINDRA__` answers from the table a test gives (and may
  * change through `window.__VINDRA_TEST__.answers`); every call is recorded in `window.__VINDRA_TEST__.calls`.
  * An answer that is an array is used up one element per call, its last element repeating.
+ * `window.__VINDRA_TEST__.emit(event, payload)` delivers a native event to the page's listeners.
  */
 export function installBridge(initial: BridgeAnswers): void {
-  const state = { answers: { ...initial } as Record<string, unknown>, calls: [] as { command: string; args: unknown }[] };
+  type Handler = (event: { event: string; payload: unknown }) => void;
+  const listeners = new Map<string, Set<Handler>>();
+  const state = {
+    answers: { ...initial } as Record<string, unknown>,
+    calls: [] as { command: string; args: unknown }[],
+    emit: (event: string, payload: unknown = null) => {
+      for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, payload });
+    },
+  };
   const answer = (command: string): unknown => {
     if (!Object.hasOwn(state.answers, command)) throw `Comando desconhecido: ${command}`;
     let value = state.answers[command];
@@ -27,7 +36,11 @@ export function installBridge(initial: BridgeAnswers): void {
       state.calls.push({ command, args });
       return answer(command);
     },
-    listen: async () => () => undefined,
+    listen: async (event: string, handler: Handler) => {
+      const handlers = listeners.get(event) ?? new Set<Handler>();
+      listeners.set(event, handlers.add(handler));
+      return () => void handlers.delete(handler);
+    },
     emit: async () => null,
     emitTo: async () => null,
   };

@@ -1,5 +1,5 @@
 import { DESKTOP_SESSION_BRIDGE } from "../../app/session/desktop-session-bridge";
 import { mountPage } from "../shared/mount";
-import { ProductScreen } from "../shared/product-screen";
+import { DesktopSearchPage } from "./desktop-search-page";
 
-void mountPage(<ProductScreen />, DESKTOP_SESSION_BRIDGE);
+void mountPage(<DesktopSearchPage />, DESKTOP_SESSION_BRIDGE);

@@ -1,0 +1,251 @@
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { SearchIcon, XIcon } from "lucide-react";
+import { useCallback, useDeferredValue, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { apiErrorMessage } from "../../api/client/messages";
+import type { DocumentMetadata } from "../../api/contract/documents";
+import { documentsQuery, membersQuery, workspacesQuery } from "../../api/reads";
+import { Splash } from "../../app/placeholders";
+import { useTheme } from "../../app/theme/theme-provider";
+import { hideDesktopSearch, listenSearchOpened, openDesktopDocument } from "../../desktop/bridge";
+import { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "../../features/workspace/memory";
+import { DEFAULT_SEARCH_FILTERS, mergeFilters, type SearchFilters } from "../../features/search/filters";
+import { paletteKey } from "../../features/search/keys";
+import { paletteRows, SEARCH_INPUT_ID, SEARCH_RESULTS_ID } from "../../features/search/rows";
+import { SearchPaletteBody } from "../../features/search/search-palette-body";
+import { usePaletteSearch } from "../../features/search/use-palette-search";
+import { readStoredLocale } from "../../i18n/locale";
+import { useLocale } from "../../i18n/locale-context";
+import { Button } from "../../ui/button";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
+import { Spinner } from "../../ui/spinner";
+import { DRAG_REGION } from "./drag-region";
+import { listenWhileMounted } from "./listen";
+import { storedThemeChoice } from "./stored-theme";
+
+/** Focuses the search field on the next frame, once the page has drawn what the last change asked for. */
+function focusSoon(input: HTMLInputElement | null, select: boolean) {
+  requestAnimationFrame(() => {
+    input?.focus();
+    if (select) input?.select();
+  });
+}
+
+/**
+ * The signed-in search window: one workspace searched with the palette's desktop body, the chosen document
+ * handed to the main window. Every reveal of the window starts it afresh.
+ */
+export function SearchView() {
+  const { t, locale, setLocale } = useLocale();
+  const { setTheme } = useTheme();
+  const queryClient = useQueryClient();
+  const inputRef = useRef<HTMLInputElement>(null);
+
+  const [query, setQuery] = useState("");
+  const [filters, setFilters] = useState<SearchFilters>(DEFAULT_SEARCH_FILTERS);
+  const [activeIndex, setActiveIndex] = useState(0);
+  const [openError, setOpenError] = useState(false);
+  const [resetCounter, setResetCounter] = useState(0);
+  const [chosen, setChosen] = useState(readLastWorkspace);
+  const deferredQuery = useDeferredValue(query);
+
+  const workspaces = useQuery(workspacesQuery());
+  const scopeWorkspace = workspaces.data ? pickWorkspace(workspaces.data, chosen) : null;
+  const scope = scopeWorkspace?.id ?? null;
+  const documents = useQuery({ ...documentsQuery(scope ?? ""), enabled: scope !== null });
+  const members = useQuery({ ...membersQuery(scope ?? ""), enabled: scope !== null });
+  const search = usePaletteSearch(scope, deferredQuery, filters, scope !== null);
+  const rows = paletteRows([], search.hits, search.hasMore);
+
+  useEffect(() => {
+    if (scope !== null) writeLastWorkspace(scope);
+  }, [scope]);
+
+  // The field appears once the workspaces are known; it takes the focus when it first does.
+  const fieldShown = scopeWorkspace !== null;
+  useEffect(() => {
+    if (fieldShown) focusSoon(inputRef.current, false);
+  }, [fieldShown]);
+
+  // Every reveal of the window starts the search afresh, in the theme and language the other windows chose.
+  const onReveal = useEffectEvent(() => {
+    setQuery("");
+    setFilters(DEFAULT_SEARCH_FILTERS);
+    setActiveIndex(0);
+    setOpenError(false);
+    setResetCounter((counter) => counter + 1);
+    void queryClient.invalidateQueries();
+    const theme = storedThemeChoice();
+    if (theme !== null) setTheme(theme);
+    const stored = readStoredLocale();
+    if (stored !== undefined && stored !== locale) setLocale(stored);
+    focusSoon(inputRef.current, true);
+  });
+  useEffect(() => listenWhileMounted(listenSearchOpened, onReveal), []);
+
+  const openDocument = useCallback(
+    (document: DocumentMetadata) => {
+      if (scope === null) return;
+      setOpenError(false);
+      openDesktopDocument({ workspaceId: scope, documentId: document.id }).catch(() => setOpenError(true));
+    },
+    [scope],
+  );
+
+  const onInputKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    const key = paletteKey(event.key, activeIndex, rows.length);
+    if (key === null) return;
+    event.preventDefault();
+    if (key.type === "move") {
+      if (rows.length > 0) setActiveIndex(key.index);
+      return;
+    }
+    const row = rows[key.index];
+    if (row?.type === "more") search.loadMore();
+    else if (row?.type === "hit") openDocument(row.hit.document);
+  };
+
+  if (workspaces.isPending) return <Splash label={t("common.loading")} />;
+  if (workspaces.isError) {
+    return (
+      <main className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center">
+        <p className="text-sm">{apiErrorMessage(workspaces.error)}</p>
+        <Button type="button" variant="outline" size="sm" onClick={() => void workspaces.refetch()}>
+          {t("common.retry")}
+        </Button>
+      </main>
+    );
+  }
+  if (scopeWorkspace === null) {
+    return (
+      <main className="flex h-full flex-col items-center justify-center gap-2 p-6 text-center">
+        <SearchIcon aria-hidden className="size-8 text-muted-foreground" />
+        <h1 className="text-base font-semibold">{t("desktop.searchTitle")}</h1>
+        <p className="text-sm text-muted-foreground">{t("desktop.searchNoWorkspace")}</p>
+      </main>
+    );
+  }
+
+  const list = workspaces.data ?? [];
+  const activeId = rows.length > 0 ? rows[Math.min(Math.max(activeIndex, 0), rows.length - 1)]?.id : undefined;
+  const placeholder = t("desktop.searchPlaceholder");
+
+  return (
+    <main className="flex h-full flex-col bg-background">
+      <div {...DRAG_REGION} className="flex h-3.5 shrink-0 items-center justify-center">
+        <div {...DRAG_REGION} className="h-[3px] w-7 rounded-full bg-muted-foreground/40" />
+      </div>
+      <header
+        {...DRAG_REGION}
+        className="flex min-h-14 shrink-0 items-center gap-2 border-b px-3 transition-colors has-[input:focus]:border-ring"
+      >
+        <SearchIcon {...DRAG_REGION} aria-hidden className="size-5 shrink-0 text-muted-foreground" />
+        <input
+          ref={inputRef}
+          id={SEARCH_INPUT_ID}
+          type="search"
+          placeholder={placeholder}
+          aria-label={placeholder}
+          autoComplete="off"
+          spellCheck={false}
+          role="combobox"
+          aria-expanded={rows.length > 0}
+          aria-autocomplete="list"
+          aria-controls={SEARCH_RESULTS_ID}
+          aria-activedescendant={activeId}
+          value={query}
+          onChange={(event) => {
+            setQuery(event.currentTarget.value);
+            setActiveIndex(0);
+          }}
+          onKeyDown={onInputKeyDown}
+          className="h-10 min-w-0 flex-1 bg-transparent text-base outline-none placeholder:text-muted-foreground [&::-webkit-search-cancel-button]:hidden"
+        />
+        {(search.loading || search.loadingMore) && <Spinner aria-label={t("common.loading")} className="shrink-0 text-muted-foreground" />}
+        {query !== "" && (
+          <Button
+            type="button"
+            variant="ghost"
+            size="icon-sm"
+            aria-label={t("desktop.searchClear")}
+            onClick={() => {
+              setQuery("");
+              setActiveIndex(0);
+              focusSoon(inputRef.current, false);
+            }}
+          >
+            <XIcon />
+          </Button>
+        )}
+        <div aria-hidden className="mx-1 h-5 w-px shrink-0 bg-border" />
+        {list.length > 1 ? (
+          <Select
+            value={scopeWorkspace.id}
+            onValueChange={(id) => {
+              setChosen(id);
+              writeLastWorkspace(id);
+              setActiveIndex(0);
+            }}
+          >
+            <SelectTrigger size="sm" aria-label={t("desktop.searchSpace")} title={scopeWorkspace.name} className="max-w-40 min-w-0 text-xs">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent position="popper" align="end">
+              {list.map((workspace) => (
+                <SelectItem key={workspace.id} value={workspace.id}>
+                  {workspace.name}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        ) : (
+          <span className="max-w-40 truncate text-xs text-muted-foreground">{scopeWorkspace.name}</span>
+        )}
+        <Button type="button" variant="ghost" size="icon-sm" aria-label={t("desktop.searchClose")} onClick={() => void hideDesktopSearch().catch(() => undefined)}>
+          <XIcon />
+        </Button>
+      </header>
+      {openError && (
+        <div role="alert" className="shrink-0 border-b bg-destructive/10 px-4 py-2 text-sm text-destructive">
+          {t("desktop.openError")}
+        </div>
+      )}
+      <SearchPaletteBody
+        key={resetCounter}
+        variant="desktop"
+        hideInput
+        query={query}
+        deferredQuery={deferredQuery}
+        actions={[]}
+        hits={search.hits}
+        documents={documents.data ?? []}
+        filters={filters}
+        members={members.data ?? []}
+        membersLoading={members.isPending && members.fetchStatus !== "idle"}
+        activeIndex={activeIndex}
+        loading={search.loading}
+        loadingMore={search.loadingMore}
+        error={search.error}
+        hasMore={search.hasMore}
+        inputRef={inputRef}
+        onQueryChange={(next) => {
+          setQuery(next);
+          setActiveIndex(0);
+        }}
+        onInputKeyDown={onInputKeyDown}
+        onActiveChange={setActiveIndex}
+        onFiltersChange={(change) => {
+          setFilters((current) => mergeFilters(current, change));
+          setActiveIndex(0);
+        }}
+        onClearFilters={() => {
+          setFilters(DEFAULT_SEARCH_FILTERS);
+          setActiveIndex(0);
+        }}
+        onRetry={search.retry}
+        onLoadMore={search.loadMore}
+        onOpenResult={openDocument}
+        onRunAction={() => undefined}
+      />
+    </main>
+  );
+}
