@@ -80,10 +80,10 @@ async function openWorkspace(path = `/w/${WS}`): Promise<{ page: Page; writes: S
   return { page, writes };
 }
 
-const row = (page: Page, title: string) => page.locator(`[role=treeitem]:has(> [data-row] button[title="${title}"])`);
+const row = (page: Page, title: string) => page.locator(`[role=treeitem]:has(> [data-row] [data-row-open][title="${title}"])`);
 const sectionTree = (page: Page, label: string) => page.getByRole("tree", { name: label, exact: true });
 const visibleTitles = (page: Page, label: string) =>
-  sectionTree(page, label).locator("[role=treeitem] > [data-row] button[title]").evaluateAll((buttons) => buttons.map((b) => b.getAttribute("title")));
+  sectionTree(page, label).locator("[role=treeitem] > [data-row] [data-row-open]").evaluateAll((buttons) => buttons.map((b) => b.getAttribute("title")));
 
 describe("document tree", () => {
   it("shows a private page under a shared one at the root of the private section", async () => {

@@ -224,7 +224,6 @@ function TitleField({
         readOnly: () => readOnlyRef.current,
       }),
     // One saver per document: the field is keyed by the document id.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
     [],
   );
   const state = useSyncExternalStore(saver.subscribe, () => saver.snapshot);

@@ -74,16 +74,28 @@ export function useHeaderHeightVariable(header: HTMLElement | null): void {
   useEffect(() => {
     if (!header) return;
     const root = document.documentElement;
-    const publish = () => root.style.setProperty("--vd-workspace-header-height", `${header.getBoundingClientRect().height}px`);
-    publish();
+    let published = "";
+    // Set only when it changes: a new value restyles the whole page.
+    const publish = (height: number) => {
+      const value = `${height}px`;
+      if (value === published) return;
+      published = value;
+      root.style.setProperty("--vd-workspace-header-height", value);
+    };
+    publish(header.getBoundingClientRect().height);
     let stop: () => void;
     if (typeof ResizeObserver !== "undefined") {
-      const observer = new ResizeObserver(publish);
+      // The observer's own measure, so that no extra layout is forced.
+      const observer = new ResizeObserver((entries) => {
+        const box = entries.at(-1)?.borderBoxSize?.[0];
+        publish(box ? box.blockSize : header.getBoundingClientRect().height);
+      });
       observer.observe(header);
       stop = () => observer.disconnect();
     } else {
-      window.addEventListener("resize", publish);
-      stop = () => window.removeEventListener("resize", publish);
+      const onResize = () => publish(header.getBoundingClientRect().height);
+      window.addEventListener("resize", onResize);
+      stop = () => window.removeEventListener("resize", onResize);
     }
     return () => {
       stop();

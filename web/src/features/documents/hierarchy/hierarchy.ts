@@ -52,7 +52,8 @@ interface Index<T extends HierarchyDocument> {
   readonly byId: ReadonlyMap<string, T>;
   /** Children by parent id (null: the root), in list order. */
   readonly children: ReadonlyMap<string | null, readonly T[]>;
-  readonly order: ReadonlyMap<string, number>;
+  /** Titles lower-cased for the filter, made on its first use (lower-casing by locale is slow). */
+  lowerTitles?: readonly string[];
 }
 
 const indexes = new WeakMap<readonly HierarchyDocument[], Index<HierarchyDocument>>();
@@ -62,16 +63,14 @@ function indexOf<T extends HierarchyDocument>(list: readonly T[]): Index<T> {
   if (known) return known as unknown as Index<T>;
   const byId = new Map<string, T>();
   const children = new Map<string | null, T[]>();
-  const order = new Map<string, number>();
-  list.forEach((document, at) => {
+  list.forEach((document) => {
     if (byId.has(document.id)) return;
     byId.set(document.id, document);
-    order.set(document.id, at);
     const siblings = children.get(document.parentId);
     if (siblings) siblings.push(document);
     else children.set(document.parentId, [document]);
   });
-  const index: Index<T> = { byId, children, order };
+  const index: Index<T> = { byId, children };
   indexes.set(list, index as unknown as Index<HierarchyDocument>);
   return index;
 }
@@ -122,10 +121,13 @@ const lower = (text: string) => text.toLocaleLowerCase("pt-BR");
 export function searchVisible(list: readonly HierarchyDocument[], query: string): Set<string> {
   const needle = lower(query.trim());
   if (needle === "") return new Set(list.map((document) => document.id));
-  const { byId } = indexOf(list);
+  const index = indexOf(list);
+  const { byId } = index;
+  index.lowerTitles ??= list.map((document) => lower(document.title));
+  const titles = index.lowerTitles;
   const visible = new Set<string>();
-  for (const document of list) {
-    if (!lower(document.title).includes(needle)) continue;
+  for (const [at, document] of list.entries()) {
+    if (!titles[at]!.includes(needle)) continue;
     // Stops at the first ancestor already shown: its own chain was added with it.
     for (let at: HierarchyDocument | undefined = document; at && !visible.has(at.id); at = at.parentId === null ? undefined : byId.get(at.parentId)) {
       visible.add(at.id);

@@ -8,11 +8,24 @@ import {
   type DragMoveEvent,
   type DragStartEvent,
 } from "@dnd-kit/core";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useDeferredValue,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+} from "react";
 import type { DocumentMetadata } from "../../../api/contract/documents";
 import type { DocumentKind } from "../../../api/contract/enums";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
+import { useMediaQuery } from "../../../ui/use-media-query";
 import type { ContextMenuEntry } from "../../../ui/context-menu/entries";
 import {
   canMove,
@@ -32,6 +45,7 @@ import {
   typeAheadMatch,
   type CollapsedSections,
   type DropZone,
+  type TreeRows,
 } from "../hierarchy/rows";
 import { DocumentActionsMenu, TREE_ACTION_HINTS, type DocumentActions } from "./document-actions-menu";
 import { treeKeyCommand } from "./keyboard";
@@ -65,6 +79,14 @@ export interface DocumentTreeProps {
 }
 
 const TYPE_AHEAD_MS = 500;
+/** One object for the tree's lifetime: new sensor options would make every sortable row draw again. */
+const POINTER_OPTIONS = { activationConstraint: { distance: 4 } };
+
+/** The row's "+" menu: the creating part of its actions. */
+function createActions(actions: DocumentActions): DocumentActions {
+  const { "create-page": page, "create-board": board, "create-collection": collection } = actions;
+  return { "create-page": page, "create-board": board, "create-collection": collection };
+}
 
 /** The sidebar's tree of one workspace's documents; every change goes to the operations it is given. */
 export function DocumentTree(props: DocumentTreeProps) {
@@ -72,11 +94,12 @@ export function DocumentTree(props: DocumentTreeProps) {
   const tr = useTranslate();
   const { t } = useLocale();
   const { openContextMenu } = useContextMenu();
+  const narrow = useMediaQuery("(max-width: 760px)");
 
   const [expanded, setExpanded] = useState<ReadonlySet<string>>(() => new Set());
   const [collapsed, setCollapsed] = useState<CollapsedSections>(() => readCollapsedSections(workspaceId));
   const [activeId, setActiveId] = useState<string | null>(null);
-  const [menu, setMenu] = useState<{ id: string; anchor: HTMLElement } | null>(null);
+  const [menu, setMenu] = useState<{ id: string; anchor: HTMLElement; kind: "actions" | "create" } | null>(null);
   const [cutId, setCutId] = useState<string | null>(null);
   const [rename, setRename] = useState<{ id: string; text: string } | null>(null);
   const [hint, setHint] = useState<{ id: string; zone: DropZone } | null>(null);
@@ -89,9 +112,11 @@ export function DocumentTree(props: DocumentTreeProps) {
   const sections = sectionsFor(guest);
   const label = (section: Section) => (section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared"));
 
+  // The filter follows typing at a lower priority, so each key reaches the search field at once.
+  const query = useDeferredValue(searchText);
   const built = useMemo(
-    () => buildRows(documents, { sections, collapsed, query: searchText, expanded }),
-    [documents, sections, collapsed, searchText, expanded],
+    () => buildRows(documents, { sections, collapsed, query, expanded }),
+    [documents, sections, collapsed, query, expanded],
   );
   const { rows, searching } = built;
   const childrenOf = useMemo(() => {
@@ -236,7 +261,8 @@ export function DocumentTree(props: DocumentTreeProps) {
         // Focus left on nothing or on a row's actions button goes back to the row.
         requestAnimationFrame(() => {
           const focused = document.activeElement;
-          if (!focused || focused === document.body || (focused instanceof HTMLElement && focused.dataset.rowActions)) focusRow(open.id);
+          const onRowButton = focused instanceof HTMLElement && (focused.dataset.rowActions || focused.dataset.rowCreate);
+          if (!focused || focused === document.body || onRowButton) focusRow(open.id);
         });
       }
       return null;
@@ -321,9 +347,9 @@ export function DocumentTree(props: DocumentTreeProps) {
       },
       open: (id) => latest.current.props.open(id),
       createInside,
-      toggleMenu: (id, anchor) => {
+      toggleMenu: (id, anchor, kind) => {
         setActiveId(id);
-        setMenu((open) => (open?.id === id ? null : { id, anchor }));
+        setMenu((open) => (open?.id === id && open.kind === kind ? null : { id, anchor, kind }));
       },
       contextMenu,
       renameChange: (text) => setRename((open) => (open ? { ...open, text } : open)),
@@ -410,7 +436,7 @@ export function DocumentTree(props: DocumentTreeProps) {
         const button = item.querySelector<HTMLElement>(`[data-row-actions="${CSS.escape(id)}"]`);
         if (canEdit && button) {
           setActiveId(id);
-          setMenu({ id, anchor: button });
+          setMenu({ id, anchor: button, kind: "actions" });
         }
         break;
       }
@@ -462,7 +488,7 @@ export function DocumentTree(props: DocumentTreeProps) {
 
   /* Drag and drop */
 
-  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 4 } }));
+  const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS));
 
   const planFor = (event: DragMoveEvent) => {
     const { active, over } = event;
@@ -535,71 +561,104 @@ export function DocumentTree(props: DocumentTreeProps) {
   /* Rendering */
 
   const tabbableId = tabbableRowId(rows, activeId, selectedId);
-  const view: RowViewState = {
-    tabbableId,
-    selectedId,
-    activeId,
-    cutId: cut,
-    menuId: menu?.id ?? null,
-    hint,
-    rename,
-    searching,
-    canEdit,
-    childrenOf,
-  };
-  const sectionCount = (section: Section) => {
-    if (!collapsed[section]) return 0;
-    return documents.filter((document) => sectionOf(document) === section && built.visible.has(document.id)).length;
-  };
+  const menuId = menu?.id ?? null;
+  const menuKind = menu?.kind ?? null;
+  const view = useMemo<RowViewState>(
+    () => ({
+      tabbableId,
+      selectedId,
+      activeId,
+      cutId: cut,
+      menu: menuId !== null && menuKind !== null ? { id: menuId, kind: menuKind } : null,
+      hint,
+      rename,
+      searching,
+      canEdit,
+      narrow,
+      childrenOf,
+    }),
+    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, searching, canEdit, narrow, childrenOf],
+  );
+
+
+  // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.
+  const live = useRef({ onDragStart, onDragMove, onDragEnd, endDrag, onKeyDown, props });
+  useLayoutEffect(() => {
+    live.current = { onDragStart, onDragMove, onDragEnd, endDrag, onKeyDown, props };
+  });
+  const stable = useMemo(
+    () => ({
+      onDragStart: (event: DragStartEvent) => live.current.onDragStart(event),
+      onDragMove: (event: DragMoveEvent) => live.current.onDragMove(event),
+      onDragEnd: (event: DragEndEvent) => live.current.onDragEnd(event),
+      endDrag: () => live.current.endDrag(),
+      onKeyDown: (event: KeyboardEvent<HTMLElement>) => live.current.onKeyDown(event),
+      createInSection: (kind: DocumentKind, section: Section) => {
+        expandSection(section);
+        live.current.props.create(kind, null, section);
+      },
+      openTemplates: (section: Section) => live.current.props.openTemplates?.(section),
+    }),
+    [expandSection],
+  );
+  const hasTemplates = props.openTemplates !== undefined;
+  const counts = useMemo(() => {
+    const count = (section: Section) =>
+      collapsed[section] ? documents.filter((document) => sectionOf(document) === section && built.visible.has(document.id)).length : 0;
+    return { private: count("private"), shared: count("shared") };
+  }, [built.visible, collapsed, documents]);
+
+  const sectionsData = useMemo<TreeSectionsData>(
+    () => ({
+      built,
+      collapsed,
+      counts,
+      dragging,
+      sections,
+      canEdit,
+      label,
+      onToggle: (section) => changeCollapsed((current) => ({ ...current, [section]: !current[section] })),
+      onCreate: stable.createInSection,
+      onTemplates: hasTemplates ? stable.openTemplates : undefined,
+      onKeyDown: stable.onKeyDown,
+      emptyText: tr("Nenhum documento encontrado."),
+    }),
+    // `label` follows the language and the guest flag, both listed.
+    [built, collapsed, counts, dragging, sections, canEdit, guest, hasTemplates, stable, changeCollapsed, tr, t],
+  );
+
+  // The drag context is drawn once: drawn again, it would make every sortable row draw again with it.
+  const body = useMemo(
+    () => (
+      <DndContext
+        sensors={sensors}
+        collisionDetection={pointerWithin}
+        onDragStart={stable.onDragStart}
+        onDragMove={stable.onDragMove}
+        onDragOver={stable.onDragMove}
+        onDragEnd={stable.onDragEnd}
+        onDragCancel={stable.endDrag}
+      >
+        <TreeSections />
+      </DndContext>
+    ),
+    [sensors, stable],
+  );
 
   return (
     <div ref={treeRoot} data-slot="document-tree" className="flex flex-col">
       <RowApiContext.Provider value={api}>
         <RowViewContext.Provider value={view}>
-          <DndContext
-            sensors={sensors}
-            collisionDetection={pointerWithin}
-            onDragStart={onDragStart}
-            onDragMove={onDragMove}
-            onDragOver={onDragMove}
-            onDragEnd={onDragEnd}
-            onDragCancel={endDrag}
-          >
-            {searching && rows.length === 0 && (
-              <p className="px-3 py-2 text-sm text-muted-foreground">{tr("Nenhum documento encontrado.")}</p>
-            )}
-            {sections.map((section) => {
-              const sectionRows = built.bySection[section];
-              const sectionLabel = label(section);
-              return (
-                <section key={section} data-tree-section={section}>
-                  <SectionHeading
-                    section={section}
-                    label={sectionLabel}
-                    collapsed={collapsed[section]}
-                    count={sectionCount(section)}
-                    canEdit={canEdit}
-                    onToggle={() => changeCollapsed((current) => ({ ...current, [section]: !current[section] }))}
-                    onCreate={(kind) => {
-                      expandSection(section);
-                      props.create(kind, null, section);
-                    }}
-                    onTemplates={props.openTemplates ? () => props.openTemplates?.(section) : undefined}
-                  />
-                  {(!collapsed[section] || searching) && sectionRows.length > 0 && (
-                    <ul role="tree" aria-label={sectionLabel} className="flex flex-col" onKeyDown={onKeyDown}>
-                      <RowGroup group={`root:${section}`} />
-                    </ul>
-                  )}
-                  {dragging && <SectionDropZone section={section} label={sectionLabel} />}
-                </section>
-              );
-            })}
-          </DndContext>
+          <TreeSectionsContext.Provider value={sectionsData}>{body}</TreeSectionsContext.Provider>
         </RowViewContext.Provider>
       </RowApiContext.Provider>
       {menu && (
-        <DocumentActionsMenu anchor={menu.anchor} actions={rowActions(menu.id)} hints={TREE_ACTION_HINTS} onClose={closeMenu} />
+        <DocumentActionsMenu
+          anchor={menu.anchor}
+          actions={menu.kind === "actions" ? rowActions(menu.id) : createActions(rowActions(menu.id))}
+          hints={menu.kind === "actions" ? TREE_ACTION_HINTS : undefined}
+          onClose={closeMenu}
+        />
       )}
       {moveTarget && (
         <MoveDialog
@@ -611,5 +670,57 @@ export function DocumentTree(props: DocumentTreeProps) {
         />
       )}
     </div>
+  );
+}
+
+interface TreeSectionsData {
+  built: TreeRows<DocumentMetadata>;
+  collapsed: CollapsedSections;
+  counts: Record<Section, number>;
+  dragging: boolean;
+  sections: readonly Section[];
+  canEdit: boolean;
+  label: (section: Section) => string;
+  onToggle: (section: Section) => void;
+  onCreate: (kind: DocumentKind, section: Section) => void;
+  onTemplates?: (section: Section) => void;
+  onKeyDown: (event: KeyboardEvent<HTMLElement>) => void;
+  emptyText: string;
+}
+
+const TreeSectionsContext = createContext<TreeSectionsData | null>(null);
+
+/** The sections with their headings, trees and drop zones. */
+function TreeSections() {
+  const data = useContext(TreeSectionsContext)!;
+  const { built, collapsed, counts, dragging, sections, canEdit, label, onToggle, onCreate, onTemplates, onKeyDown } = data;
+  return (
+    <>
+      {built.searching && built.rows.length === 0 && <p className="px-3 py-2 text-sm text-muted-foreground">{data.emptyText}</p>}
+      {sections.map((section) => {
+        const sectionRows = built.bySection[section];
+        const sectionLabel = label(section);
+        return (
+          <section key={section} data-tree-section={section}>
+            <SectionHeading
+              section={section}
+              label={sectionLabel}
+              collapsed={collapsed[section]}
+              count={counts[section]}
+              canEdit={canEdit}
+              onToggle={() => onToggle(section)}
+              onCreate={(kind) => onCreate(kind, section)}
+              onTemplates={onTemplates ? () => onTemplates(section) : undefined}
+            />
+            {(!collapsed[section] || built.searching) && sectionRows.length > 0 && (
+              <ul role="tree" aria-label={sectionLabel} className="flex flex-col" onKeyDown={onKeyDown}>
+                <RowGroup group={`root:${section}`} />
+              </ul>
+            )}
+            {dragging && <SectionDropZone section={section} label={sectionLabel} />}
+          </section>
+        );
+      })}
+    </>
   );
 }

@@ -1,13 +1,11 @@
 import { useSortable } from "@dnd-kit/sortable";
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { ChevronRightIcon, LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
-import { createContext, memo, useContext, useEffect, useRef, type MouseEvent } from "react";
+import { createContext, memo, useContext, useEffect, useRef, useState, type MouseEvent } from "react";
 import type { DocumentMetadata } from "../../../api/contract/documents";
 import type { DocumentKind } from "../../../api/contract/enums";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../../ui/dropdown-menu";
-import { Tooltip, TooltipContent, TooltipTrigger } from "../../../ui/tooltip";
 import { dragGroupOf, type DropZone, type TreeRow } from "../hierarchy/rows";
 import { DocumentIcon, KIND_WORDS } from "../kind";
 
@@ -19,7 +17,7 @@ export interface RowApi {
   toggle(id: string): void;
   open(id: string): void;
   createInside(id: string, kind: DocumentKind): void;
-  toggleMenu(id: string, anchor: HTMLElement): void;
+  toggleMenu(id: string, anchor: HTMLElement, menu: "actions" | "create"): void;
   contextMenu(id: string, event: MouseEvent): void;
   renameChange(text: string): void;
   renameCommit(): void;
@@ -36,11 +34,13 @@ export interface RowViewState {
   selectedId: string | null;
   activeId: string | null;
   cutId: string | null;
-  menuId: string | null;
+  menu: { id: string; kind: "actions" | "create" } | null;
   hint: { id: string; zone: DropZone } | null;
   rename: { id: string; text: string } | null;
   searching: boolean;
   canEdit: boolean;
+  /** Narrow viewports show every row's buttons. */
+  narrow: boolean;
   childrenOf: ReadonlyMap<string, readonly DocumentRow[]>;
 }
 
@@ -48,12 +48,23 @@ export const RowViewContext = createContext<RowViewState | null>(null);
 
 export const editableRow = (canEdit: boolean, document: DocumentMetadata) => canEdit && document.permission !== "view";
 
+const NO_ROWS: readonly DocumentRow[] = [];
+
+/** The group's ids, as the same list while they stay the same: a new list makes every sortable row draw again. */
+function useSameIds(rows: readonly DocumentRow[]): string[] {
+  const last = useRef<string[]>([]);
+  const ids = rows.map((row) => row.id);
+  if (ids.length !== last.current.length || ids.some((id, at) => id !== last.current[at])) last.current = ids;
+  return last.current;
+}
+
 /** The rows of one drag group: a section's root rows or an expanded row's children. */
 export function RowGroup({ group }: { group: string }) {
   const view = useContext(RowViewContext)!;
-  const rows = view.childrenOf.get(group) ?? [];
+  const rows = view.childrenOf.get(group) ?? NO_ROWS;
+  const items = useSameIds(rows);
   return (
-    <SortableContext items={rows.map((row) => row.id)} strategy={verticalListSortingStrategy}>
+    <SortableContext items={items} strategy={verticalListSortingStrategy}>
       {rows.map((row, index) => (
         <TreeItem
           key={row.id}
@@ -63,10 +74,11 @@ export function RowGroup({ group }: { group: string }) {
           selected={view.selectedId === row.id}
           active={view.activeId === row.id}
           cut={view.cutId === row.id}
-          menuOpen={view.menuId === row.id}
+          menuOpen={view.menu?.id === row.id ? view.menu.kind : null}
           hint={view.hint?.id === row.id ? view.hint.zone : null}
           renameText={view.rename?.id === row.id ? view.rename.text : null}
           searching={view.searching}
+          narrow={view.narrow}
           editable={editableRow(view.canEdit, row.document)}
         />
       ))}
@@ -81,15 +93,50 @@ interface TreeItemProps {
   selected: boolean;
   active: boolean;
   cut: boolean;
-  menuOpen: boolean;
+  menuOpen: "actions" | "create" | null;
   hint: DropZone | null;
   renameText: string | null;
   searching: boolean;
+  narrow: boolean;
   editable: boolean;
 }
 
+/** A rebuilt row with the same content draws the same: rows are rebuilt on every change of the list or filter. */
+function sameRow(a: DocumentRow, b: DocumentRow): boolean {
+  return (
+    a.document === b.document &&
+    a.section === b.section &&
+    a.parentId === b.parentId &&
+    a.depth === b.depth &&
+    a.hasChildren === b.hasChildren &&
+    a.expanded === b.expanded
+  );
+}
+
+function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
+  return (
+    sameRow(a.row, b.row) &&
+    a.index === b.index &&
+    a.tabbable === b.tabbable &&
+    a.selected === b.selected &&
+    a.active === b.active &&
+    a.cut === b.cut &&
+    a.menuOpen === b.menuOpen &&
+    a.hint === b.hint &&
+    a.renameText === b.renameText &&
+    a.searching === b.searching &&
+    a.narrow === b.narrow &&
+    a.editable === b.editable
+  );
+}
+
 const TreeItem = memo(function TreeItem(props: TreeItemProps) {
-  const { row, index, tabbable, selected, active, cut, menuOpen, hint, renameText, searching, editable } = props;
+  const { row, index, tabbable, selected, active, cut, menuOpen, hint, renameText, searching, narrow, editable } = props;
+  // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
+  // a tree of thousands of rows stays light.
+  const [hovered, setHovered] = useState(false);
+  const [focusWithin, setFocusWithin] = useState(false);
+  const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
   const api = useContext(RowApiContext)!;
   const tr = useTranslate();
   const { t } = useLocale();
@@ -117,7 +164,15 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
       })}
       tabIndex={tabbable ? 0 : -1}
       data-row-id={row.id}
-      className="outline-none focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
+      onFocus={(event) => {
+        event.stopPropagation();
+        setFocusWithin(true);
+      }}
+      onBlur={(event) => {
+        event.stopPropagation();
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusWithin(false);
+      }}
+      className="outline-none [contain-intrinsic-size:auto_34px] [content-visibility:auto] focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
     >
       <div
         ref={setNodeRef}
@@ -129,6 +184,8 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
         data-active={active || undefined}
         data-current={selected || undefined}
         onContextMenu={(event) => api.contextMenu(row.id, event)}
+        onPointerEnter={() => setHovered(true)}
+        onPointerLeave={() => setHovered(false)}
         className={cn(
           "group/row relative flex min-h-[34px] items-center gap-1 rounded-md pr-1 text-sm max-[760px]:min-h-10",
           "hover:bg-accent/60 data-[current]:bg-accent data-[current]:font-medium",
@@ -168,6 +225,7 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
             type="button"
             tabIndex={-1}
             title={title}
+            data-row-open=""
             className="flex min-w-0 flex-1 items-center gap-2 py-1 text-left outline-none"
             onClick={() => {
               api.focusRow(row.id);
@@ -179,7 +237,7 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
             {privateDocument && <LockIcon aria-hidden className="size-3 shrink-0 text-muted-foreground" />}
           </button>
         )}
-        {editable && <RowButtons row={row} title={title} menuOpen={menuOpen} active={active} />}
+        {buttonsShown && <RowButtons row={row} title={title} menuOpen={menuOpen} />}
       </div>
       {row.expanded && (
         <ul role="group">
@@ -188,60 +246,44 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
       )}
     </li>
   );
-});
+}, sameItem);
 
-function RowButtons({ row, title, menuOpen, active }: { row: DocumentRow; title: string; menuOpen: boolean; active: boolean }) {
+/*
+ * The row's "+" and actions buttons. Their menus are one popup of the tree's, and their tooltips the native
+ * ones, so that thousands of rows stay cheap to draw.
+ */
+function RowButtons({ row, title, menuOpen }: { row: DocumentRow; title: string; menuOpen: "actions" | "create" | null }) {
   const api = useContext(RowApiContext)!;
   const tr = useTranslate();
-  const { t } = useLocale();
-  const shown = cn(
-    "opacity-0 group-hover/row:opacity-100 group-focus-within/row:opacity-100 max-[760px]:opacity-100",
-    (active || menuOpen) && "opacity-100",
-  );
-  const createItem = (kind: DocumentKind, label: string) => (
-    <DropdownMenuItem onSelect={() => api.createInside(row.id, kind)}>{label}</DropdownMenuItem>
-  );
+  const button = "flex size-6 items-center justify-center rounded-sm text-muted-foreground hover:bg-accent";
   return (
-    <div className={cn("flex shrink-0 items-center", shown)}>
-      <DropdownMenu>
-        <Tooltip>
-          <TooltipTrigger asChild>
-            <DropdownMenuTrigger asChild>
-              <button
-                type="button"
-                tabIndex={-1}
-                aria-label={tr("Criar dentro de {{value1}}", { value1: title })}
-                className="flex size-6 items-center justify-center rounded-sm text-muted-foreground hover:bg-accent"
-              >
-                <PlusIcon className="size-3.5" />
-              </button>
-            </DropdownMenuTrigger>
-          </TooltipTrigger>
-          <TooltipContent>{tr("Criar página ou quadro dentro")}</TooltipContent>
-        </Tooltip>
-        <DropdownMenuContent className="w-48">
-          {createItem("page", t("nav.newPage"))}
-          {createItem("board", t("nav.newBoard"))}
-          {createItem("collection", t("nav.newCollection"))}
-        </DropdownMenuContent>
-      </DropdownMenu>
-      <Tooltip>
-        <TooltipTrigger asChild>
-          <button
-            type="button"
-            tabIndex={-1}
-            aria-label={tr("Ações de {{value1}}", { value1: title })}
-            aria-haspopup="menu"
-            aria-expanded={menuOpen}
-            data-row-actions={row.id}
-            className="flex size-6 items-center justify-center rounded-sm text-muted-foreground hover:bg-accent"
-            onClick={(event) => api.toggleMenu(row.id, event.currentTarget)}
-          >
-            <MoreHorizontalIcon className="size-3.5" />
-          </button>
-        </TooltipTrigger>
-        <TooltipContent>{tr("Ações do documento")}</TooltipContent>
-      </Tooltip>
+    <div className="flex shrink-0 items-center">
+      <button
+        type="button"
+        tabIndex={-1}
+        aria-label={tr("Criar dentro de {{value1}}", { value1: title })}
+        title={tr("Criar página ou quadro dentro")}
+        aria-haspopup="menu"
+        aria-expanded={menuOpen === "create"}
+        data-row-create={row.id}
+        className={button}
+        onClick={(event) => api.toggleMenu(row.id, event.currentTarget, "create")}
+      >
+        <PlusIcon className="size-3.5" />
+      </button>
+      <button
+        type="button"
+        tabIndex={-1}
+        aria-label={tr("Ações de {{value1}}", { value1: title })}
+        title={tr("Ações do documento")}
+        aria-haspopup="menu"
+        aria-expanded={menuOpen === "actions"}
+        data-row-actions={row.id}
+        className={button}
+        onClick={(event) => api.toggleMenu(row.id, event.currentTarget, "actions")}
+      >
+        <MoreHorizontalIcon className="size-3.5" />
+      </button>
     </div>
   );
 }
