@@ -45,6 +45,8 @@ void WebContext::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
 
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Set headers replace the response's own, type included; with nosniff a style sheet without one is dropped.
+  soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   if (answer.security_policy) {
