@@ -199,6 +199,18 @@ describe("revealing the search window", () => {
     await search.page.close();
   });
 
+  it("takes the language and theme chosen in another window", async () => {
+    const search = await openSignedIn();
+    await search.page.evaluate(() => {
+      localStorage.setItem("vindra-locale", "en");
+      localStorage.setItem("vindra-theme", "dark");
+    });
+    await search.emit("desktop:search-opened");
+    await expect.poll(() => input(search).getAttribute("placeholder")).toBe("Search pages, boards and collections…");
+    expect(await search.page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(true);
+    await search.page.close();
+  });
+
   it.each([
     {
       name: "a sign-in in the main window is followed",
