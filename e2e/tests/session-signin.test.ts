@@ -141,7 +141,8 @@ describe("session", () => {
       localStorage.setItem("vindra:poc:board:0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40:ws:doc:g1", "{}");
       localStorage.setItem("vindra:poc:page:c3f81a6d-2e47-4b95-8d0c-7a1e5f6b9d23:doc-1", "{}");
     });
-    await page.getByText(SEEDED.ana.name).waitFor();
+    // The user menu shows who is signed in and holds the way out.
+    await page.getByText(SEEDED.ana.name).click();
     await page.evaluate(() => Object.defineProperty(window, "__before", { value: true }));
     await page.getByRole("button", { name: "Sair da conta" }).click();
     await page.waitForURL((url) => url.pathname === "/login");

@@ -28,6 +28,14 @@ const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "defaul
   lazyRouteComponent(screens, name);
 const workspaceLayout = lazyRouteComponent(() => import("../../features/workspace/workspace-layout"), "WorkspaceLayout");
 const documentPage = lazyRouteComponent(() => import("../../features/documents/document-page"), "DocumentPage");
+const workspaceList = lazyRouteComponent(() => import("../../features/workspace/workspace-list-page"), "WorkspaceListPage");
+const workspaceStart = lazyRouteComponent(() => import("../../features/workspace/workspace-start-page"), "WorkspaceStartPage");
+const workspaceHome = lazyRouteComponent(() => import("../../features/workspace/workspace-home-page"), "WorkspaceHomePage");
+const workspaceSettings = lazyRouteComponent(
+  () => import("../../features/workspace/workspace-settings-page"),
+  "WorkspaceSettingsPage",
+);
+const invitations = () => import("../../features/workspace/invitation/invitation-pages");
 
 interface RouterContext {
   session: SessionWatch;
@@ -60,7 +68,7 @@ const gateRoute = createRoute({
 const workspaceListRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/",
-  component: screen("WorkspaceListScreen"),
+  component: workspaceList,
   pendingComponent: pending.WorkspacesPending,
 });
 
@@ -74,14 +82,14 @@ const workspaceRoute = createRoute({
 const workspaceStartRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "/",
-  component: screen("WorkspaceStartScreen"),
+  component: workspaceStart,
   pendingComponent: pending.WorkspaceStartPending,
 });
 
 const workspaceOverviewRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "overview",
-  component: screen("WorkspaceOverviewScreen"),
+  component: workspaceHome,
   pendingComponent: pending.WorkspaceOverviewPending,
 });
 
@@ -104,7 +112,7 @@ const workspaceSettingsRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "settings",
   validateSearch: validateWorkspaceSettingsSearch,
-  component: screen("WorkspaceSettingsScreen"),
+  component: workspaceSettings,
   pendingComponent: pending.WorkspaceSettingsPending,
 });
 
@@ -149,7 +157,7 @@ const workspaceInvitationRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/invite",
   validateSearch: validateInvitationSearch,
-  component: screen("WorkspaceInvitationScreen"),
+  component: lazyRouteComponent(invitations, "InviteAcceptPage"),
   pendingComponent: pending.InvitationPending,
 });
 
@@ -157,7 +165,7 @@ const documentInvitationRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/invite/document",
   validateSearch: validateInvitationSearch,
-  component: screen("DocumentInvitationScreen"),
+  component: lazyRouteComponent(invitations, "DocumentInviteAcceptPage"),
   pendingComponent: pending.InvitationPending,
 });
 

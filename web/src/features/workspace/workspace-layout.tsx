@@ -13,6 +13,7 @@ import { ConfirmDialog } from "../../ui/confirm-dialog";
 import { useMediaQuery } from "../../ui/use-media-query";
 import { findDocument, type Section } from "../documents/hierarchy/hierarchy";
 import "../search/register";
+import "./register-pages";
 import type { DocumentActions } from "../documents/tree/document-actions-menu";
 import { Header } from "./header";
 import { writeLastWorkspace } from "./memory";
