@@ -1,7 +1,6 @@
 import type { ReactNode } from "react";
 import { DesktopSettingsCard } from "../../desktop/settings-card";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
-import { SignedInSummary } from "../session/signed-in-summary";
 
 /*
  * The screens the route table names, each standing in for its feature until that feature's own screen
@@ -17,33 +16,9 @@ function Placeholder({ title, children }: { title: string; children?: ReactNode 
   );
 }
 
-export function WorkspaceListScreen() {
-  const { t } = useLocale();
-  return (
-    <Placeholder title={t("workspace.listTitle")}>
-      <SignedInSummary />
-    </Placeholder>
-  );
-}
-
-export function WorkspaceStartScreen() {
-  const { t } = useLocale();
-  return <Placeholder title={t("nav.home")} />;
-}
-
-export function WorkspaceOverviewScreen() {
-  const { t } = useLocale();
-  return <Placeholder title={t("workspace.tabOverview")} />;
-}
-
 export function RecordScreen() {
   const tr = useTranslate();
   return <Placeholder title={tr("Registro")} />;
-}
-
-export function WorkspaceSettingsScreen() {
-  const { t } = useLocale();
-  return <Placeholder title={t("workspace.settingsTitle")} />;
 }
 
 export function AccountSettingsScreen() {
@@ -63,16 +38,6 @@ export function AccountConnectionsScreen() {
 export function AccountProposalsScreen() {
   const { t } = useLocale();
   return <Placeholder title={t("account.mcpProposals")} />;
-}
-
-export function WorkspaceInvitationScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Convite para um espaço")} />;
-}
-
-export function DocumentInvitationScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Convite para um documento")} />;
 }
 
 export function PublishedDocumentScreen() {
