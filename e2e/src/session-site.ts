@@ -25,7 +25,11 @@ export const SEEDED = {
   roadmap: "a649721a-949d-40bb-9991-0a75c1bb4908",
 } as const;
 
-type Account = (typeof SEEDED)["ana"];
+export interface Account {
+  sub: string;
+  name: string;
+  email: string;
+}
 
 /** What the program answers for a signed-in account, with a bearer token the service takes for it. */
 export function signedIn(account: Account, token: string): StandInOptions["answers"] {

@@ -3,7 +3,7 @@
 // changes in between, and the sign-out that loads the login page anew.
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { callsOf, SEEDED, setAnswer, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { callsOf, SEEDED, setAnswer, signedIn, startSessionSite, type Account, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "lucia-token": SEEDED.lucia.sub };
 const DOCUMENT_PATH = `/w/${SEEDED.product}/d/${SEEDED.roadmap}`;
@@ -26,7 +26,7 @@ beforeEach(async () => {
 
 afterEach(() => site.browser.assertNoViolations());
 
-const session = (account: (typeof SEEDED)["ana"]) => ({
+const session = (account: Account) => ({
   user: { sub: account.sub, name: account.name, email: account.email, picture: null },
 });
 const signedOut = { desktop_auth_session: null, desktop_auth_logout: null, sync_desktop_locale: null };
@@ -37,14 +37,17 @@ const pathAndSearch = (page: Page) => {
 const loginButton = (page: Page) => page.getByRole("button", { name: "Continuar com a Kelbor" });
 
 describe("login page", () => {
-  it("starting signed out goes to the login page, and signing in comes back to the address asked for", async () => {
-    const page = await site.open(DOCUMENT_PATH, {
+  it.each([
+    { name: "a document address", path: DOCUMENT_PATH, back: DOCUMENT_PATH },
+    { name: "the program's page file, which stands for the workspace list", path: "/index.html", back: "/" },
+  ])("starting signed out at $name goes to the login page, and signing in comes back", async ({ path, back }) => {
+    const page = await site.open(path, {
       answers: { ...signedOut, desktop_auth_login: session(SEEDED.ana), desktop_auth_access_token: "ana-token" },
     });
     await page.waitForURL((url) => url.pathname === "/login");
-    expect(pathAndSearch(page)).toBe(`/login?returnTo=${encodeURIComponent(DOCUMENT_PATH)}`);
+    expect(pathAndSearch(page)).toBe(`/login?returnTo=${encodeURIComponent(back)}`);
     await loginButton(page).click();
-    await page.waitForURL((url) => url.pathname === DOCUMENT_PATH);
+    await page.waitForURL((url) => url.pathname === back);
     expect(callsOf(page, "desktop_auth_login")).toHaveLength(1);
     await page.close();
   });

@@ -217,7 +217,14 @@ export const routeTree = rootRoute.addChildren([
 /** Search values are plain texts, as links from mail and other programs write them. */
 const keepText = (value: string) => value;
 
+/** The program opens the main window on its page file; the client takes that address as the workspace list. */
+function enterPageFileAtRoot(): void {
+  if (typeof window === "undefined" || window.location.pathname !== "/index.html") return;
+  window.history.replaceState(window.history.state, "", `/${window.location.search}${window.location.hash}`);
+}
+
 export function createAppRouter(session: SessionWatch) {
+  enterPageFileAtRoot();
   return createRouter({
     routeTree,
     context: { session },

@@ -1,0 +1,146 @@
+// The main road of the real program on a private desktop: it starts on the login page, signs in through the
+// system browser against the development identity provider, keeps the session in the Secret Service across
+// a restart, and signs out back to the login page. Screenshots go to out/main-road.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startDevService, type DevService } from "../../devservice/src/server.js";
+import { registerTestBrowser, type TestBrowser } from "../src/browser-handler.js";
+import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
+import { run, waitFor } from "../src/processes.js";
+import { programBinary } from "../src/program.js";
+import { ProgramDriver } from "../src/webdriver.js";
+
+const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
+const ANA = { sub: "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", name: "Ana Souza" };
+const SHOTS = fileURLToPath(new URL("../../out/main-road/", import.meta.url));
+
+// The client is built to reach the service at this port and the program's policy allows it.
+const SERVICE_PORT = 5000;
+
+/** The development service on the client's port, once no other test holds it. */
+function serviceOnClientPort(): Promise<DevService> {
+  return waitFor(
+    `port ${SERVICE_PORT} for the development service`,
+    () => startDevService({ port: SERVICE_PORT }).catch(() => undefined),
+    120_000,
+    500,
+  );
+}
+
+interface Screen {
+  path: string;
+  heading: string | null;
+  text: string;
+}
+
+const SCREEN = `const url = new URL(location.href);
+  return { path: url.pathname + url.search, heading: document.querySelector("main h1")?.textContent ?? null, text: document.body.innerText };`;
+
+async function screenOf(driver: ProgramDriver): Promise<Screen> {
+  return driver.execute<Screen>(SCREEN);
+}
+
+async function waitForScreen(driver: ProgramDriver, what: string, matches: (screen: Screen) => boolean): Promise<Screen> {
+  let last: unknown;
+  try {
+    return await waitFor(what, async () => {
+      const screen = await screenOf(driver).catch((error: unknown) => {
+        last = error;
+        return undefined;
+      });
+      if (screen) last = screen;
+      return screen && matches(screen) ? screen : undefined;
+    }, 60_000, 100);
+  } catch (error) {
+    throw new Error(`${String(error)}; last seen: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
+  }
+}
+
+async function press(driver: ProgramDriver, label: string): Promise<void> {
+  const pressed = await driver.execute<boolean>(
+    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0] && !b.disabled);
+     button?.click();
+     return !!button;`,
+    [label],
+  );
+  if (!pressed) throw new Error(`no button "${label}" to press`);
+}
+
+/** "Sair da conta", in the user menu when the page has one. */
+async function signOut(driver: ProgramDriver): Promise<void> {
+  await driver.execute(`document.querySelector("[data-user-menu]")?.click();`);
+  await waitFor("the sign-out button", () => press(driver, "Sair da conta").then(() => true, () => undefined));
+}
+
+async function storedRefreshToken(env: NodeJS.ProcessEnv): Promise<boolean> {
+  const answer = await run("secret-tool", ["lookup", "service", APP_ID, "account", "kelbor-refresh-token"], env);
+  return answer.code === 0 && answer.stdout.length > 0;
+}
+
+/** Takes the window as shown, once its fonts are in and two frames were painted. */
+async function shoot(driver: ProgramDriver, name: string): Promise<void> {
+  await driver.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`,
+  );
+  mkdirSync(SHOTS, { recursive: true });
+  writeFileSync(join(SHOTS, name), await driver.screenshot());
+}
+
+describe("main road", () => {
+  let desktop: DesktopSession;
+  let service: DevService;
+  let browser: TestBrowser;
+  let env: NodeJS.ProcessEnv;
+  let driver: ProgramDriver | undefined;
+
+  beforeAll(async () => {
+    desktop = await startDesktopSession();
+    service = await serviceOnClientPort();
+    browser = registerTestBrowser(desktop.env, join(desktop.root, "browser"));
+    // No language of the desktop's own: the client starts in Portuguese, its default.
+    env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
+    delete env.LANGUAGE;
+  });
+
+  afterAll(async () => {
+    await driver?.quit();
+    await service?.close();
+    await desktop?.stop();
+  });
+
+  it("signs in through the system browser, stays signed in across a restart, and signs out", async () => {
+    await fetch(`${service.origin}/__test/oidc/auto-approve`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ sub: ANA.sub }),
+    });
+
+    driver = await ProgramDriver.launch(programBinary(), [], env);
+    const login = await waitForScreen(driver, "the login page", (screen) => screen.heading === "Entrar no Vindra");
+    expect(login.path).toBe(`/login?returnTo=${encodeURIComponent("/")}`);
+    expect(login.text).toContain("Continuar com a Kelbor");
+    await shoot(driver, "login.png");
+
+    await press(driver, "Continuar com a Kelbor");
+    const signedIn = (screen: Screen) => screen.path === "/" && screen.text.includes(ANA.name) && !screen.text.includes("Carregando");
+    await waitForScreen(driver, "the signed-in workspace list", signedIn);
+    expect(browser.opened()).toHaveLength(1);
+    expect(browser.opened()[0]).toMatch(new RegExp(`^${service.origin}/oidc/authorize\\?`));
+    expect(await storedRefreshToken(env)).toBe(true);
+    await shoot(driver, "signed-in.png");
+
+    await driver.quit();
+    driver = await ProgramDriver.launch(programBinary(), [], env);
+    await waitForScreen(driver, "the workspace list after the restart", signedIn);
+    expect(browser.opened()).toHaveLength(1);
+
+    await signOut(driver);
+    const out = await waitForScreen(driver, "the login page after signing out", (screen) => screen.heading === "Entrar no Vindra");
+    expect(out.path).toBe("/login");
+    expect(await storedRefreshToken(env)).toBe(false);
+    await shoot(driver, "signed-out.png");
+  });
+});
