@@ -9,6 +9,7 @@ import { buildClient, openPage, type BuiltClient, type StandInPage } from "./sea
 const ANA = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
 const PRODUCT = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
 const GOALS = "22222222-2222-4222-8222-222222222222";
+const SHARE_TITLE = "Compartilhar";
 
 const FIXTURE = {
   workspaces: [{ id: PRODUCT, name: "Produto" }],
@@ -53,8 +54,8 @@ beforeEach(async () => {
 
 afterEach(() => browser.assertNoViolations());
 
-async function openPalette(): Promise<StandInPage> {
-  const opened = await openPage(browser, `${site.origin}/w/${PRODUCT}`, SIGNED_IN);
+async function openPalette(path = `/w/${PRODUCT}`): Promise<StandInPage> {
+  const opened = await openPage(browser, `${site.origin}${path}`, SIGNED_IN);
   await opened.page.waitForSelector("[data-slot=document-tree]");
   await opened.page.locator("body").press("Control+k");
   await opened.page.getByRole("dialog", { name: "Busca e comandos" }).waitFor();
@@ -77,6 +78,17 @@ describe("the workspace's search palette", () => {
     await input.fill(typed);
     await expect.poll(async () => (await labels(opened))[0]).toBe(first);
     expect(await input.getAttribute("aria-activedescendant")).toMatch(/^search-command-/);
+    await opened.page.close();
+  });
+
+  it("runs an action on Enter after closing: the share dialog of the document on screen", async () => {
+    const opened = await openPalette(`/w/${PRODUCT}/d/${GOALS}`);
+    const input = opened.page.locator("#vindra-global-search");
+    await input.fill("compartilhar");
+    await expect.poll(async () => (await labels(opened))[0]).toBe("Compartilhar documento");
+    await input.press("Enter");
+    await opened.page.getByRole("dialog", { name: SHARE_TITLE }).waitFor();
+    expect(await opened.page.getByRole("dialog", { name: "Busca e comandos" }).count()).toBe(0);
     await opened.page.close();
   });
 

@@ -450,6 +450,9 @@ const catalog: Readonly<Record<string, string>> = {
   "Último proprietário": "Last owner",
   "“{{value1}}” foi excluído permanentemente.": "“{{value1}}” was permanently deleted.",
   "“{{value1}}” foi restaurado.": "“{{value1}}” was restored.",
+  "Abrir histórico da página": "Open page history",
+  "Convidar pessoas e ajustar o acesso.": "Invite people and adjust access.",
+  "Ver e restaurar versões anteriores.": "See and restore earlier versions.",
 };
 
 export default catalog;

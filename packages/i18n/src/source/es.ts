@@ -450,6 +450,9 @@ const catalog: Readonly<Record<string, string>> = {
   "Último proprietário": "Último propietario",
   "“{{value1}}” foi excluído permanentemente.": "«{{value1}}» se eliminó de forma permanente.",
   "“{{value1}}” foi restaurado.": "«{{value1}}» se restauró.",
+  "Abrir histórico da página": "Abrir historial de la página",
+  "Convidar pessoas e ajustar o acesso.": "Invitar personas y ajustar el acceso.",
+  "Ver e restaurar versões anteriores.": "Ver y restaurar versiones anteriores.",
 };
 
 export default catalog;

@@ -1,17 +1,17 @@
 import { useQuery } from "@tanstack/react-query";
 import { useNavigate, useParams } from "@tanstack/react-router";
-import { FilePlusIcon, LayoutDashboardIcon, LinkIcon, SettingsIcon, SunMoonIcon, TableIcon } from "lucide-react";
+import { FilePlusIcon, HistoryIcon, LayoutDashboardIcon, LinkIcon, SettingsIcon, Share2Icon, SunMoonIcon, TableIcon } from "lucide-react";
 import { workspaceQuery } from "../../api/reads";
 import { useTheme } from "../../app/theme/theme-provider";
 import { dispatchWindowEvent } from "../../app/window-events";
 import { useTranslate } from "../../i18n/locale-context";
-import type { SearchPaletteProps } from "../workspace/slots";
+import { workspaceSlots, type SearchPaletteProps } from "../workspace/slots";
 import type { QuickAction } from "./quick-actions";
 import { SearchPaletteDialog } from "./search-palette-dialog";
 
 /**
  * The quick actions of the workspace shell, in their fixed order, each only while it applies. They act through
- * the shell's window command events and routes; actions whose dialogs do not exist yet are not offered.
+ * the shell's window command events and routes; an action whose dialog the shell does not host is not offered.
  */
 function useWorkspaceQuickActions(workspaceId: string, documents: SearchPaletteProps["documents"]): QuickAction[] {
   const tr = useTranslate();
@@ -78,6 +78,26 @@ function useWorkspaceQuickActions(workspaceId: string, documents: SearchPaletteP
       keywords: ["copiar", "link", "url", "endereco", tr("documento")],
       icon: <LinkIcon />,
       run: () => dispatchWindowEvent("vindra:copy-document-link", { documentId: onScreen.id }),
+    });
+  }
+  if (onScreen !== undefined && onScreen.kind === "page" && workspaceSlots.historyDialog !== undefined) {
+    actions.push({
+      id: "open-current-history",
+      label: tr("Abrir histórico da página"),
+      description: tr("Ver e restaurar versões anteriores."),
+      keywords: ["historico", "versoes", "revisoes", "restaurar", "desfazer"],
+      icon: <HistoryIcon />,
+      run: () => dispatchWindowEvent("vindra:open-page-history", { documentId: onScreen.id }),
+    });
+  }
+  if (canEdit && onScreen !== undefined && onScreen.permission !== "view" && workspaceSlots.shareDialog !== undefined) {
+    actions.push({
+      id: "share-current-document",
+      label: tr("Compartilhar documento"),
+      description: tr("Convidar pessoas e ajustar o acesso."),
+      keywords: ["compartilhar", "share", "acesso", "convidar", "permissoes"],
+      icon: <Share2Icon />,
+      run: () => dispatchWindowEvent("vindra:share-document", { documentId: onScreen.id }),
     });
   }
   return actions;
