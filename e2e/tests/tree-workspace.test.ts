@@ -67,7 +67,7 @@ interface Sent {
 }
 
 /** Opens a path of the client in Portuguese, recording the writes it sends to the service. */
-async function openWorkspace(path = `/w/${WS}`): Promise<{ page: Page; writes: Sent[] }> {
+async function openWorkspace(path = `/w/${WS}`, ready = "[data-slot=document-tree]"): Promise<{ page: Page; writes: Sent[] }> {
   const page = await browser.context.newPage();
   await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
   const writes: Sent[] = [];
@@ -76,7 +76,7 @@ async function openWorkspace(path = `/w/${WS}`): Promise<{ page: Page; writes: S
     writes.push({ method: request.method(), path: new URL(request.url()).pathname, body: request.postDataJSON() as unknown });
   });
   await page.goto(`${site.origin}${path}`);
-  await page.waitForSelector("[data-slot=document-tree]");
+  await page.waitForSelector(ready);
   return { page, writes };
 }
 
@@ -182,6 +182,25 @@ describe("document route", () => {
     await page.waitForTimeout(1_000);
     expect(writes).toEqual([{ method: "PATCH", path: `/api/workspaces/${WS}/documents/${ID.draft}`, body: { title: "Plano", version: 1 } }]);
     expect(await row(page, "Plano").count()).toBe(1);
+    await page.close();
+  });
+});
+
+describe("workspace that cannot be opened", () => {
+  it("goes to the workspace list when the workspace is unknown and not listed", async () => {
+    const { page } = await openWorkspace("/w/77777777-7777-4777-8777-777777777777", "body");
+    await page.waitForURL((url) => url.pathname === "/");
+    await page.close();
+  });
+
+  it("shows the offline card while the service cannot be reached, and opens the workspace on retry", async () => {
+    const fault = { method: "GET", path: `/api/workspaces/${WS}`, drop: true };
+    await service.control("/faults", { ...fault, count: 20 });
+    const { page } = await openWorkspace(`/w/${WS}`, "[data-unavailable=offline]");
+    expect(await page.getByRole("heading", { level: 1 }).textContent()).toBe("Sem conexão com o servidor");
+    await service.control("/faults", { ...fault, count: 0 });
+    await page.getByRole("button", { name: "Tentar novamente" }).click();
+    await page.waitForSelector("[data-slot=document-tree]");
     await page.close();
   });
 });
