@@ -30,7 +30,7 @@ interface Summary {
 
 const invite = async (body: Record<string, unknown> = { role: "editor" }) =>
   (await api<Invite>(h, TOKENS.ana, "POST", `/workspaces/${PRODUCT}/invites`, body)).body;
-const acceptWorkspace = (token: string, who: string = TOKENS.lucia) => api<Summary>(h, who, "POST", "/invites/accept", { token });
+const acceptWorkspace = (token: string, who: string = TOKENS.lucia) => api(h, who, "POST", "/invites/accept", { token });
 const listed = async (who: string) => (await api<{ workspaces: Summary[] }>(h, who, "GET", "/workspaces")).body.workspaces;
 
 describe("workspace invitations", () => {
@@ -108,6 +108,14 @@ describe("document invitations, guests and grants", () => {
     expect(saved.status).toBe(200);
     const history = await api<{ events: { action: string; actorName: string }[] }>(h, TOKENS.oliver, "GET", `/workspaces/${MARKETING}/documents/${SEED.campaign}/acl-events`);
     expect(history.body.events[0]).toMatchObject({ action: "access.updated", actorName: "Oliver Bennett" });
+  });
+
+  it.each([
+    { name: "a page at the root", doc: SEED.roadmap, inherited: null },
+    { name: "a subpage", doc: SEED.launch, inherited: "edit" },
+  ])("reports what $name inherits from the page above", async ({ doc, inherited }) => {
+    const access = await api(h, TOKENS.ana, "GET", `/workspaces/${PRODUCT}/documents/${doc}/access`);
+    expect(access.body.inheritedPermission).toBe(inherited);
   });
 
   it("lists a member's grants and revokes them when the member is removed", async () => {

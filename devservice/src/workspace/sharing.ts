@@ -5,7 +5,6 @@ import {
   canSee,
   effectivePermission,
   findDocument,
-  inheritedPermission,
   workspaceAccess,
   type Access,
 } from "./access.js";
@@ -18,13 +17,20 @@ import { documentMetadata } from "./views.js";
 
 const BASE = "/api/workspaces/{ws}/documents/{doc}";
 
-function accessRecord(access: Access, document: StoredDocument) {
+/** What the caller holds on the page above, which this one passes on; none at the root. */
+function parentPermission(store: WorkspaceStore, access: Access, document: StoredDocument) {
+  if (access.guestDocuments !== undefined) return access.guestDocuments.get(document.id)?.inherited ?? null;
+  const parent = document.parentId === null ? undefined : store.documents.get(document.parentId);
+  return parent === undefined || parent.deletedAt !== null || !canSee(access, parent) ? null : effectivePermission(access, parent);
+}
+
+function accessRecord(store: WorkspaceStore, access: Access, document: StoredDocument) {
   return {
     documentId: document.id,
     visibility: document.visibility,
     aclVersion: document.aclVersion,
     effectivePermission: effectivePermission(access, document),
-    inheritedPermission: inheritedPermission(access, document),
+    inheritedPermission: parentPermission(store, access, document),
     canManage: canManageAccess(access, document),
     grants: (document.grants ?? []).map((grant) => ({ ...grant, displayName: displayName(grant.userId) })),
   };
@@ -68,7 +74,7 @@ export function sharingRoutes(deps: Deps): Route[] {
       path: `${BASE}/access`,
       handler: (ctx) => {
         const a = access(ctx);
-        ok(ctx, accessRecord(a, findDocument(store, a, ctx.params.doc ?? "")));
+        ok(ctx, accessRecord(store, a, findDocument(store, a, ctx.params.doc ?? "")));
       },
     },
     {
@@ -89,7 +95,7 @@ export function sharingRoutes(deps: Deps): Route[] {
         document.aclVersion += 1;
         document.updatedAt = isoNow(deps);
         recordAclEvent(deps, a, document, "access.updated", { visibility: input.visibility, grants: grants.length });
-        ok(ctx, accessRecord(a, document));
+        ok(ctx, accessRecord(store, a, document));
       },
     },
     {

@@ -65,7 +65,7 @@ export function DocumentInvitations({ workspaceId, documentId }: { workspaceId: 
   const permissionLabel = (value: DocumentPermission) => (value === "edit" ? t("share.permissionEdit") : t("share.permissionView"));
 
   return (
-    <section aria-labelledby="share-invite-heading" className="grid gap-2">
+    <section aria-labelledby="share-invite-heading" className="grid grid-cols-1 gap-2">
       <h3 id="share-invite-heading" className="flex items-center gap-2 text-sm font-semibold">
         {tr("Convidar")}
         {open.length > 0 && <span className="font-normal text-muted-foreground">{open.length}</span>}
@@ -94,7 +94,7 @@ export function DocumentInvitations({ workspaceId, documentId }: { workspaceId: 
         </Button>
       </form>
       {created !== null && (
-        <div data-document-invitation-link="" className="grid gap-1.5 rounded-lg border bg-muted/40 p-3 text-sm">
+        <div data-document-invitation-link="" className="grid grid-cols-1 gap-1.5 rounded-lg border bg-muted/40 p-3 text-sm">
           <span className="font-medium">{tr("Link do convite")}</span>
           <div className="flex items-center gap-2">
             <code className="min-w-0 flex-1 truncate rounded bg-background px-2 py-1 text-xs">{documentInvitationLink(created.token)}</code>

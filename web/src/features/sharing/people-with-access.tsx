@@ -39,7 +39,7 @@ export function PeopleWithAccess({
   const choose = (userId: string, value: string) => onChange(chooseGrant(form, userId, readChoice(value)));
 
   return (
-    <section aria-labelledby="share-people-heading" className="grid gap-2">
+    <section aria-labelledby="share-people-heading" className="grid grid-cols-1 gap-2">
       <h3 id="share-people-heading" className="flex items-center gap-2 text-sm font-semibold">
         {tr("Pessoas com acesso")}
         {members.isSuccess && (

@@ -58,7 +58,7 @@ export function PublicationSection({ workspaceId, document }: { workspaceId: str
   };
 
   return (
-    <section aria-labelledby="share-publication-heading" data-publication={publication === null ? "none" : "published"} className="grid gap-2">
+    <section aria-labelledby="share-publication-heading" data-publication={publication === null ? "none" : "published"} className="grid grid-cols-1 gap-2">
       <h3 id="share-publication-heading" className="flex items-center gap-2 text-sm font-semibold">
         <GlobeIcon aria-hidden className="size-4" />
         {title}

@@ -37,7 +37,7 @@ export function ShareDialog({ open, onOpenChange, workspaceId, document }: Share
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent data-share-dialog={document.id} className="max-h-[calc(100vh-2rem)] overflow-y-auto sm:max-w-xl">
+      <DialogContent data-share-dialog={document.id} className="max-h-[calc(100vh-2rem)] grid-cols-1 overflow-y-auto sm:max-w-xl">
         <DialogHeader>
           <Eyebrow>{tr("ACESSO AO DOCUMENTO")}</Eyebrow>
           <DialogTitle>{t("share.title")}</DialogTitle>
@@ -105,7 +105,7 @@ function ManagementForm({ workspaceId, document, access, onSaved, onFailed, onCa
   ];
 
   return (
-    <div data-share-form={access.aclVersion} className="grid gap-5">
+    <div data-share-form={access.aclVersion} className="grid grid-cols-1 gap-5">
       {document.kind !== "collection" && <PublicationSection workspaceId={workspaceId} document={document} />}
       <fieldset className="grid gap-2">
         <legend className="mb-2 text-sm font-semibold">{tr("Quem pode abrir")}</legend>

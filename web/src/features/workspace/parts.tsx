@@ -56,5 +56,5 @@ export function NativeSelect({ className, ...props }: ComponentProps<"select">) 
 }
 
 export function Card({ className, ...props }: ComponentProps<"section">) {
-  return <section className={cn("grid gap-4 rounded-xl border bg-card p-5 text-card-foreground shadow-xs", className)} {...props} />;
+  return <section className={cn("grid grid-cols-1 gap-4 rounded-xl border bg-card p-5 text-card-foreground shadow-xs", className)} {...props} />;
 }

@@ -97,7 +97,7 @@ export function SettingsPeopleTab({ workspace, memory }: { workspace: WorkspaceS
       </div>
       {owner && <InvitationForm workspaceId={workspace.id} memory={memory} />}
       {memory.shown !== null && (
-        <div data-invitation-link="" className="grid gap-2 rounded-lg border bg-muted/40 p-3 text-sm">
+        <div data-invitation-link="" className="grid grid-cols-1 gap-2 rounded-lg border bg-muted/40 p-3 text-sm">
           <span className="font-medium">{tr("Link do convite:")}</span>
           <div className="flex items-center gap-2">
             <code className="min-w-0 flex-1 truncate rounded bg-background px-2 py-1 text-xs">{memory.shown.link}</code>
