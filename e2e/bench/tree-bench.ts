@@ -4,14 +4,11 @@
 //
 //   npx tsx e2e/bench/tree-bench.ts
 import { performance } from "node:perf_hooks";
-import { launchBrowser } from "../src/browser.js";
-import { startTestService } from "../src/browser-service.js";
-import { serveStatic } from "../src/browser-static.js";
-import { buildTreeProbe } from "../tests/tree-site.js";
+import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
 import { searchVisible, type HierarchyDocument } from "../../web/src/features/documents/hierarchy/hierarchy.js";
 import { buildRows } from "../../web/src/features/documents/hierarchy/rows.js";
 
-const ANA = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
+const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
 const COUNT = 5_000;
 const WORDS = ["Roteiro", "Metas", "Notas", "Arquivo", "Plano", "Reunião", "Orçamento", "Pesquisa", "Design", "Lançamento"];
@@ -83,24 +80,21 @@ async function main() {
   console.log(`Document tree, ${COUNT} documents (500 roots × 10, 1 in 100 private)\n`);
   pureFigures(list);
 
-  const service = await startTestService();
-  const probe = await buildTreeProbe(`${service.origin}/api`);
-  const site = await serveStatic([probe.dir], service.origin);
-  const browser = await launchBrowser();
+  const site = await startSessionSite();
+  const { service } = site;
   try {
     await service.control("/reset");
     await service.control("/api/reset", { fixture: { workspaces: [{ id: WS, name: "Bench" }], members: [{ workspaceId: WS, userId: ANA, role: "owner" }] } });
     await service.control("/api/tokens", { tokens: { "tree-token": ANA } });
     await createAll(service.origin, list);
 
-    const page = await browser.context.newPage();
+    // Functions this script hands to the page are compiled with their names kept, through this helper.
+    await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
+    const page = await site.open(`/w/${WS}`, { answers: signedIn(SEEDED.ana, "tree-token") });
     await page.setViewportSize({ width: 1280, height: 900 });
-    await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
-    // The functions this script runs in the page are compiled with their names kept, through this helper.
-    await page.addInitScript("globalThis.__name = (target) => target;");
     const shown: number[] = [];
     for (let round = 0; round < 5; round += 1) {
-      await page.goto(`${site.origin}/w/${WS}`);
+      await page.goto(`${page.url().split("/w/")[0]}/w/${WS}`);
       await page.waitForSelector("[data-slot=document-tree] [role=treeitem]");
       // From the answer of the document list to the tree on screen.
       shown.push(
@@ -118,14 +112,14 @@ async function main() {
       const samples: number[] = [];
       for (let round = 0; round < 10; round += 1) {
         const start = performance.now();
-        button.click(); // collapse or expand 450 root rows
-        void document.body.offsetHeight;
+        button.click(); // collapse or expand the section's 495 root rows
+        await new Promise((done) => requestAnimationFrame(done));
         samples.push(performance.now() - start);
-        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        await new Promise((done) => setTimeout(done, 50));
       }
       return samples;
     });
-    line("collapse / expand the shared section", stats(toggles));
+    line("collapse / expand the shared section (to frame)", stats(toggles));
 
     // Per key: until the next frame starts (the field shows the key), and until the tree has settled on the
     // filter (no change to the page for two frames).
@@ -165,10 +159,7 @@ async function main() {
     line("one key: until the tree settled", stats(runs.flatMap((run) => run.settled)));
     console.log(`\nOne frame at 60 Hz is 16.7 ms.`);
   } finally {
-    await browser.close();
-    await site.close();
-    await probe.remove();
-    await service.stop();
+    await site.stop();
   }
 }
 

@@ -3,12 +3,9 @@
 // refused removal of a document with children.
 import type { Page, Request } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { launchBrowser, type BrowserSession } from "../src/browser.js";
-import { startTestService, type TestService } from "../src/browser-service.js";
-import { serveStatic, type StaticSite } from "../src/browser-static.js";
-import { buildTreeProbe, type BuiltProbe } from "./tree-site";
+import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
 
-const ANA = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
+const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
 const ID = {
   roadmap: "11111111-1111-4111-8111-111111111111",
@@ -33,32 +30,23 @@ const FIXTURE = {
   ],
 };
 
-let service: TestService;
-let probe: BuiltProbe;
-let site: StaticSite;
-let browser: BrowserSession;
+let site: SessionSite;
 
 beforeAll(async () => {
-  service = await startTestService();
-  probe = await buildTreeProbe(`${service.origin}/api`);
-  site = await serveStatic([probe.dir], service.origin);
-  browser = await launchBrowser();
+  site = await startSessionSite();
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await probe?.remove();
-  await service?.stop();
+  await site?.stop();
 });
 
 beforeEach(async () => {
-  await service.control("/reset");
-  await service.control("/api/reset", { fixture: FIXTURE });
-  await service.control("/api/tokens", { tokens: { "tree-token": ANA } });
+  await site.service.control("/reset");
+  await site.service.control("/api/reset", { fixture: FIXTURE });
+  await site.service.control("/api/tokens", { tokens: { "tree-token": ANA } });
 });
 
-afterEach(() => browser.assertNoViolations());
+afterEach(() => site.browser.assertNoViolations());
 
 interface Sent {
   method: string;
@@ -66,16 +54,14 @@ interface Sent {
   body: unknown;
 }
 
-/** Opens a path of the client in Portuguese, recording the writes it sends to the service. */
+/** Opens a path of the client signed in as Ana, in Portuguese, recording the writes it sends to the service. */
 async function openWorkspace(path = `/w/${WS}`, ready = "[data-slot=document-tree]"): Promise<{ page: Page; writes: Sent[] }> {
-  const page = await browser.context.newPage();
-  await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
+  const page = await site.open(path, { answers: signedIn(SEEDED.ana, "tree-token") });
   const writes: Sent[] = [];
   page.on("request", (request: Request) => {
-    if (request.method() === "GET" || request.method() === "OPTIONS" || !request.url().startsWith(service.origin)) return;
+    if (request.method() === "GET" || request.method() === "OPTIONS" || !request.url().startsWith(site.service.origin)) return;
     writes.push({ method: request.method(), path: new URL(request.url()).pathname, body: request.postDataJSON() as unknown });
   });
-  await page.goto(`${site.origin}${path}`);
   await page.waitForSelector(ready);
   return { page, writes };
 }
@@ -195,10 +181,10 @@ describe("workspace that cannot be opened", () => {
 
   it("shows the offline card while the service cannot be reached, and opens the workspace on retry", async () => {
     const fault = { method: "GET", path: `/api/workspaces/${WS}`, drop: true };
-    await service.control("/faults", { ...fault, count: 20 });
+    await site.service.control("/faults", { ...fault, count: 20 });
     const { page } = await openWorkspace(`/w/${WS}`, "[data-unavailable=offline]");
     expect(await page.getByRole("heading", { level: 1 }).textContent()).toBe("Sem conexão com o servidor");
-    await service.control("/faults", { ...fault, count: 0 });
+    await site.service.control("/faults", { ...fault, count: 0 });
     await page.getByRole("button", { name: "Tentar novamente" }).click();
     await page.waitForSelector("[data-slot=document-tree]");
     await page.close();
