@@ -16,11 +16,15 @@ import { queryKeys } from "./query-keys";
  * workspace and document come back into routes, so those answers are checked before use.
  */
 
-/** A role change or removal may change the caller's own role, so the workspace and the list follow too. */
+/**
+ * A role change or removal may change the caller's own role, so the workspace and the list follow too; only
+ * those two entries, not everything kept under them.
+ */
 function refreshAfterPeopleChange(client: QueryClient, ws: string): Promise<void> {
   return Promise.all([
     client.invalidateQueries({ queryKey: queryKeys.members(ws) }),
-    client.invalidateQueries({ queryKey: queryKeys.workspaces() }),
+    client.invalidateQueries({ queryKey: queryKeys.workspace(ws), exact: true }),
+    client.invalidateQueries({ queryKey: queryKeys.workspaces(), exact: true }),
   ]).then(() => undefined);
 }
 
@@ -34,7 +38,7 @@ export const deleteWorkspaceRequest = (ws: string): Promise<void> =>
 export function forgetDeletedWorkspace(client: QueryClient, ws: string): Promise<void> {
   client.setQueryData<readonly { id: string }[]>(queryKeys.workspaces(), (list) => list?.filter((item) => item.id !== ws));
   client.removeQueries({ queryKey: queryKeys.workspace(ws) });
-  return client.invalidateQueries({ queryKey: queryKeys.workspaces() });
+  return client.invalidateQueries({ queryKey: queryKeys.workspaces(), exact: true });
 }
 
 export const changeMemberRoleMutation = (client: QueryClient, ws: string) =>
