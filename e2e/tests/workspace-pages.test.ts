@@ -113,6 +113,24 @@ describe("workspace settings", () => {
   });
 });
 
+describe("trash", () => {
+  const OLD_DRAFT = "a73c325b-e263-4d74-9caa-bdda689cd75b"; // 40 days in the trash
+  const RECENT = "dbef36c0-ae2c-4032-867a-69e55bd1f893"; // 2 days in the trash
+
+  it("purging the expired documents drops the local drafts of those alone", async () => {
+    const drafts = [OLD_DRAFT, RECENT].map((id) => `vindra:poc:page:${SEEDED.ana.sub}:${id}`);
+    const page = await site.open(`/w/${SEEDED.product}/settings?tab=trash`, { answers: signedIn(SEEDED.ana, "ana-token") });
+    await page.evaluate((keys) => keys.forEach((key) => localStorage.setItem(key, "{}")), drafts);
+    await page.getByRole("button", { name: "Expurgar vencidos" }).click();
+    await page.getByRole("alertdialog").getByRole("button", { name: "Expurgar vencidos" }).click();
+    await page.getByText("1 documento vencido foi excluído permanentemente.").waitFor();
+    const left = await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith("vindra:poc:page:")));
+    expect(left).toEqual([drafts[1]]);
+    expect(await page.locator("[data-trashed]").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-trashed")))).toEqual([RECENT]);
+    await page.close();
+  });
+});
+
 describe("share dialog", () => {
   const NOTES = "8232a2a8-6725-4666-a6e3-45134bc4f312"; // Ana's restricted page in Produto Vindra
 
