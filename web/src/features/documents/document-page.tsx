@@ -1,4 +1,4 @@
-import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useIsMutating, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { Link, useNavigate, useParams } from "@tanstack/react-router";
 import { Maximize2Icon, MessageSquarePlusIcon, Minimize2Icon } from "lucide-react";
 import { lazy, Suspense, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
@@ -32,9 +32,10 @@ export function DocumentPage() {
   const documents = useQuery(documentsQuery(workspaceId));
   const document = documents.data ? findDocument(documents.data, documentId) : undefined;
 
+  const tabTitle = document ? document.title || t("common.untitled") : null;
   useEffect(() => {
-    window.document.title = tr("{{value1}} · Vindra", { value1: document?.title || t("common.untitled") });
-  }, [document?.title, t, tr]);
+    if (tabTitle !== null) window.document.title = tr("{{value1}} · Vindra", { value1: tabTitle });
+  }, [tabTitle, tr]);
   useEffect(
     () => () => {
       window.document.title = "Vindra";
@@ -88,7 +89,12 @@ function DocumentView({
   const access = useQuery(documentAccessQuery(workspaceId, document.id));
   const update = useMutation(updateDocumentMutation(client, workspaceId));
   const [immersiveId, setImmersiveId] = useState<string | null>(null);
-  const [widthBusy, setWidthBusy] = useState(false);
+  // Any update of this document in flight (a title save, a rename, a move) holds the width toggle back: each
+  // update carries the version the previous one returns.
+  const updating =
+    useIsMutating({
+      predicate: (mutation) => (mutation.state.variables as { documentId?: unknown } | undefined)?.documentId === document.id,
+    }) > 0;
 
   const canEdit = workspace ? workspace.role === "owner" || workspace.role === "editor" : undefined;
   const permission = access.isSuccess ? access.data.effectivePermission : document.permission;
@@ -101,8 +107,7 @@ function DocumentView({
   const page = document.kind === "page";
 
   const toggleWidth = async () => {
-    if (readOnly || widthBusy) return;
-    setWidthBusy(true);
+    if (readOnly || updating) return;
     try {
       await update.mutateAsync({
         documentId: document.id,
@@ -111,8 +116,6 @@ function DocumentView({
       });
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível alterar a largura da página.")));
-    } finally {
-      setWidthBusy(false);
     }
   };
 
@@ -150,7 +153,7 @@ function DocumentView({
                       size="icon-sm"
                       aria-label={full ? tr("Usar largura centralizada") : tr("Usar largura total")}
                       aria-pressed={full}
-                      disabled={widthBusy}
+                      disabled={updating}
                       data-width-toggle=""
                       className="text-muted-foreground"
                       onClick={() => void toggleWidth()}
