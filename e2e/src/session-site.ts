@@ -13,6 +13,9 @@ import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./
 
 export type { StandInCall, StandInOptions } from "./session-stand-in.js";
 
+/** How long a check waits for the page to get there; pages load lazily and a busy machine is slow. */
+export const PATIENCE = { timeout: 20_000 } as const;
+
 const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
 
 /** Seeded accounts and workspaces of the development service. */
@@ -23,6 +26,7 @@ export const SEEDED = {
   product: "3d291acf-5037-466c-8b66-0754e777a8ba",
   marketing: "a6d478a6-3098-4269-9d55-62a43f452e1e",
   roadmap: "a649721a-949d-40bb-9991-0a75c1bb4908",
+  retro: "7e2e1099-f30d-4112-a71d-d93ac534eedd",
 } as const;
 
 export interface Account {

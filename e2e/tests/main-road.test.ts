@@ -24,7 +24,7 @@ function serviceOnClientPort(): Promise<DevService> {
   return waitFor(
     `port ${SERVICE_PORT} for the development service`,
     () => startDevService({ port: SERVICE_PORT }).catch(() => undefined),
-    120_000,
+    90_000,
     500,
   );
 }

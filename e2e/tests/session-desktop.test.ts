@@ -7,6 +7,7 @@ import {
   callsInPage,
   callsOf,
   deliver,
+  PATIENCE,
   SEEDED,
   signedIn,
   startSessionSite,
@@ -34,17 +35,29 @@ beforeEach(async () => {
 
 afterEach(() => site.browser.assertNoViolations());
 
-const pathOf = (page: Page) => new URL(page.url()).pathname;
-
 /** The main window signed in on "/", once its listeners have taken the pending document. */
 async function signedInHome(options: Parameters<SessionSite["open"]>[1], before?: () => void): Promise<Page> {
   const page = await site.open("/", options, before);
-  await expect.poll(() => callsOf(page, "take_pending_desktop_document").length).toBe(1);
+  await expect.poll(() => callsOf(page, "take_pending_desktop_document").length, PATIENCE).toBe(1);
   return page;
 }
 
+/** Counts the router's new history entries: one per document opened. */
+function countPushes(): void {
+  const pushes = { count: 0 };
+  Object.defineProperty(window, "__pushes", { value: pushes });
+  const push = history.pushState.bind(history);
+  history.pushState = (...args: Parameters<History["pushState"]>) => {
+    pushes.count += 1;
+    push(...args);
+  };
+}
+
+const pushes = (page: Page) => page.evaluate(() => (window as unknown as { __pushes: { count: number } }).__pushes.count);
+
 describe("documents handed over to the main window", () => {
   const target = { workspaceId: SEEDED.product, documentId: SEEDED.roadmap };
+  const documentPath = (documentId: string) => `/w/${SEEDED.product}/d/${documentId}`;
 
   it.each([
     { name: "a payload with both identifiers opens the document", payload: target, opens: true },
@@ -52,11 +65,14 @@ describe("documents handed over to the main window", () => {
     { name: "identifiers that are no UUIDs open nothing", payload: { workspaceId: "..", documentId: "../../conta" }, opens: false },
     { name: "no payload opens nothing", payload: null, opens: false },
   ])("$name, and the pending document is cleared", async ({ payload, opens }) => {
-    const page = await signedInHome({ answers: signedIn(SEEDED.ana, "ana-token") });
+    const page = await signedInHome({ answers: signedIn(SEEDED.ana, "ana-token") }, countPushes);
     await deliver(page, "desktop:open-document", payload);
-    await expect.poll(() => callsOf(page, "clear_pending_desktop_document").length).toBe(1);
-    if (opens) await page.waitForURL((url) => url.pathname === `/w/${SEEDED.product}/d/${SEEDED.roadmap}`);
-    else expect(pathOf(page)).toBe("/");
+    await expect.poll(() => callsOf(page, "clear_pending_desktop_document").length, PATIENCE).toBe(1);
+    // A later hand-over that opens a document shows whether the first one opened anything before it.
+    await deliver(page, "desktop:open-document", { workspaceId: SEEDED.product, documentId: SEEDED.retro });
+    await page.waitForURL((url) => url.pathname === documentPath(SEEDED.retro));
+    expect(await pushes(page)).toBe(opens ? 2 : 1);
+    expect(callsOf(page, "clear_pending_desktop_document")).toHaveLength(2);
     await page.close();
   });
 
@@ -70,22 +86,14 @@ describe("documents handed over to the main window", () => {
         pending: target,
         early: early ? [{ event: "desktop:open-document", payload: target }] : [],
       },
-      () => {
-        const pushes = { count: 0 };
-        Object.defineProperty(window, "__pushes", { value: pushes });
-        const push = history.pushState.bind(history);
-        history.pushState = (...args: Parameters<History["pushState"]>) => {
-          pushes.count += 1;
-          push(...args);
-        };
-      },
+      countPushes,
     );
-    await page.waitForURL((url) => url.pathname === `/w/${SEEDED.product}/d/${SEEDED.roadmap}`);
+    await page.waitForURL((url) => url.pathname === documentPath(SEEDED.roadmap));
     const order = (await callsInPage(page))
       .map((call) => call.command)
       .filter((command) => command.endsWith("_pending_desktop_document"));
     expect(order).toEqual(early ? ["clear_pending_desktop_document", "take_pending_desktop_document"] : ["take_pending_desktop_document"]);
-    expect(await page.evaluate(() => (window as unknown as { __pushes: { count: number } }).__pushes.count)).toBe(1);
+    expect(await pushes(page)).toBe(1);
     await page.close();
   });
 });
@@ -131,7 +139,7 @@ describe("sticky notes", () => {
       () => localStorage.setItem("vindra:desktop:last-workspace", "3d291acf-5037-466c-8b66-0754e777a8ba"),
     );
     await page.getByRole("button", { name: "Nova nota adesiva" }).click();
-    await expect.poll(() => callsOf(page, "open_sticky_note").length).toBe(1);
+    await expect.poll(() => callsOf(page, "open_sticky_note").length, PATIENCE).toBe(1);
     const [opened] = callsOf(page, "open_sticky_note") as { workspaceId: string; documentId: string }[];
     expect(opened?.workspaceId).toBe(SEEDED.product);
     const created = (await documentsOf(SEEDED.product, "oliver-token")).find((document) => document.id === opened?.documentId);
@@ -165,9 +173,9 @@ describe("desktop settings card", () => {
     const page = await card({ get_desktop_settings: settings(SPACE), set_search_shortcut: [settings(K), settings(null)] });
     await choose(page, "Ctrl+Shift+Space");
     await choose(page, "Ctrl+Shift+K");
-    await expect.poll(() => page.locator("#desktop-shortcut").textContent()).toBe("Ctrl+Shift+K");
+    await expect.poll(() => page.locator("#desktop-shortcut").textContent(), PATIENCE).toBe("Ctrl+Shift+K");
     await choose(page, "Desativado");
-    await expect.poll(() => callsOf(page, "set_search_shortcut")).toEqual([{ accelerator: K }, { accelerator: null }]);
+    await expect.poll(() => callsOf(page, "set_search_shortcut"), PATIENCE).toEqual([{ accelerator: K }, { accelerator: null }]);
     await page.close();
   });
 
@@ -178,10 +186,10 @@ describe("desktop settings card", () => {
     const alert = page.getByRole("alert").filter({ hasText: "Não foi possível registrar esse atalho." });
     await alert.waitFor();
     await alert.getByRole("button", { name: "Tentar novamente" }).click();
-    await expect.poll(() => callsOf(page, "set_search_shortcut")).toEqual([{ accelerator: K }, { accelerator: K }]);
+    await expect.poll(() => callsOf(page, "set_search_shortcut"), PATIENCE).toEqual([{ accelerator: K }, { accelerator: K }]);
     await choose(page, "Ctrl+Shift+Space");
     await expect
-      .poll(() => callsOf(page, "set_search_shortcut"))
+      .poll(() => callsOf(page, "set_search_shortcut"), PATIENCE)
       .toEqual([{ accelerator: K }, { accelerator: K }, { accelerator: SPACE }]);
     await page.close();
   });
@@ -224,7 +232,7 @@ describe("desktop settings card", () => {
       await page.getByRole("button", { name: "Baixar e instalar" }).click();
     }
     await page.getByText(shown).waitFor();
-    await expect.poll(() => callsOf(page, "process:restart").length).toBe(restarts);
+    await expect.poll(() => callsOf(page, "process:restart").length, PATIENCE).toBe(restarts);
     expect(callsOf(page, "updater:download_and_install")).toHaveLength(install === undefined ? 0 : 1);
     await page.close();
   });
