@@ -62,7 +62,7 @@ export function Sidebar(props: SidebarProps) {
       className={cn(
         "flex shrink-0 flex-col overflow-hidden border-r bg-muted/40 transition-[width,transform] duration-[240ms]",
         narrow
-          ? "fixed inset-y-0 left-0 z-40 w-[min(290px,86vw)] bg-background shadow-xl data-[collapsed]:-translate-x-full"
+          ? "fixed inset-y-0 left-0 z-40 w-[min(290px,86vw)] bg-background shadow-xl data-[collapsed]:-translate-x-full data-[collapsed]:shadow-none"
           : "w-[252px] data-[collapsed]:w-0 data-[collapsed]:border-r-0",
       )}
     >
