@@ -69,10 +69,14 @@ function pureFigures(list: HierarchyDocument[]) {
         return performance.now() - start;
       }),
     );
-  line("build rows (roots only)", time(function (this: HierarchyDocument[]) { buildRows(this, input); }));
-  line("build rows (everything expanded)", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, expanded: allExpanded }); }));
-  line("filter “plan” (search set + rows)", time(function (this: HierarchyDocument[]) { searchVisible(this, "plan"); buildRows(this, { ...input, query: "plan" }); }));
-  line("filter “plano 42”", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, query: "plano 42" }); }));
+  line("build rows (roots only), new list", time(function (this: HierarchyDocument[]) { buildRows(this, input); }));
+  line("build rows (everything expanded), new list", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, expanded: allExpanded }); }));
+  line("filter “plan”, new list", time(function (this: HierarchyDocument[]) { searchVisible(this, "plan"); buildRows(this, { ...input, query: "plan" }); }));
+  line("filter “plano 42”, new list", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, query: "plano 42" }); }));
+  // Typing keeps the list: its index, groups and lower-cased titles are made once.
+  const queries = ["p", "pl", "pla", "plan", "plano", "plano ", "plano 4", "plano 42"];
+  let next = 0;
+  line("filter per key, same list", time(() => { buildRows(list, { ...input, query: queries[next++ % queries.length]! }); }, 80));
 }
 
 async function main() {

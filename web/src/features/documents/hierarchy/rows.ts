@@ -60,19 +60,33 @@ export function dragGroupOf(row: Pick<TreeRow, "parentId" | "section">): string 
 
 export const sectionDropId = (section: Section) => `section:${section}`;
 
-export function buildRows<T extends HierarchyDocument>(list: readonly T[], input: RowsInput): TreeRows<T> {
-  const searching = input.query.trim() !== "";
-  const visible = searchVisible(list, input.query);
+const groupings = new WeakMap<readonly HierarchyDocument[], ReadonlyMap<string, readonly HierarchyDocument[]>>();
 
-  // One pass to group each section's documents under their shown parents, in list order.
-  const groups = new Map<string, T[]>();
+/**
+ * Each section's documents under their shown parents, in list order: one pass, kept per list object (the
+ * filter and the expanded rows change far more often than the list).
+ */
+function groupsOf(list: readonly HierarchyDocument[]): ReadonlyMap<string, readonly HierarchyDocument[]> {
+  const known = groupings.get(list);
+  if (known) return known;
+  const groups = new Map<string, HierarchyDocument[]>();
   for (const document of list) {
     const key = `${sectionOf(document)}\u0000${groupParentOf(list, document) ?? ""}`;
     const group = groups.get(key);
     if (group) group.push(document);
     else groups.set(key, [document]);
   }
-  const shownChildren = (section: Section, parentId: string | null) => groups.get(`${section}\u0000${parentId ?? ""}`) ?? [];
+  groupings.set(list, groups);
+  return groups;
+}
+
+export function buildRows<T extends HierarchyDocument>(list: readonly T[], input: RowsInput): TreeRows<T> {
+  const searching = input.query.trim() !== "";
+  const visible = searchVisible(list, input.query);
+
+  const groups = groupsOf(list);
+  const shownChildren = (section: Section, parentId: string | null): readonly T[] =>
+    (groups.get(`${section}\u0000${parentId ?? ""}`) as readonly T[] | undefined) ?? [];
 
   const emitted = new Set<string>();
   const bySection: Record<Section, TreeRow<T>[]> = { private: [], shared: [] };
