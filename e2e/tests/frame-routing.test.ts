@@ -75,12 +75,13 @@ describe("signed out", () => {
 
   it.each([
     { name: "a public page stays open", path: "/termos", heading: "Termos" },
-    { name: "an invitation stays open", path: "/invite?token=0042", heading: "Convite para um espaço" },
+    // The invitation page keeps its token in memory only, taking it out of the address.
+    { name: "an invitation stays open", path: "/invite?token=0042", heading: "Entre para aceitar o convite", address: "/invite" },
     { name: "an unknown address shows the not-found screen", path: "/nada/aqui", heading: "Página não encontrada" },
-  ])("$name", async ({ path, heading }) => {
+  ])("$name", async ({ path, heading, address }) => {
     const page = await openRecording(path);
     await expect.poll(() => page.locator("h1").textContent()).toBe(heading);
-    expect(pathAndSearch(page)).toBe(path);
+    expect(pathAndSearch(page)).toBe(address ?? path);
     await page.close();
   });
 });
