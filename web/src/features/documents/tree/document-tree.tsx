@@ -133,9 +133,10 @@ export function DocumentTree(props: DocumentTreeProps) {
   // A cut counts only while its document is listed.
   const cut = cutId !== null && findDocument(documents, cutId) ? cutId : null;
 
-  const latest = useRef({ props, rows, built, cut, rename, searching, collapsed, expanded, activeId });
+  // What the handlers below read when they run, so that they keep one identity for the tree's lifetime.
+  const latest = useRef({ props, cut, rename, searching });
   useLayoutEffect(() => {
-    latest.current = { props, rows, built, cut, rename, searching, collapsed, expanded, activeId };
+    latest.current = { props, cut, rename, searching };
   });
 
   const changeCollapsed = useCallback(
