@@ -137,9 +137,12 @@ function menu(labels: string[]): MenuEntry[] {
   return labels.map((label) => (label ? { label, type: "standard" } : { label: "", type: "separator" }));
 }
 
+// The main window's page: wherever its client has routed it.
+const MAIN_PAGE = /^vindra:\/\/localhost\/(?!desktop-search\.html|sticky-note\.html)/;
+
 // Switches the driver to the window whose page address matches, and back.
 async function inWindow<T>(driver: ProgramDriver, page: RegExp, body: () => Promise<T>): Promise<T> {
-  const main = await findHandle(driver, /\/index\.html$/);
+  const main = await findHandle(driver, MAIN_PAGE);
   await driver.switchToWindow(await findHandle(driver, page));
   try {
     return await body();
@@ -181,7 +184,7 @@ describe("search shortcut, search window and hand-over", () => {
     tray = await TrayHostStandIn.start(desktop.env);
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
     await tray.item();
-    await findHandle(driver, /\/index\.html$/);
+    await findHandle(driver, MAIN_PAGE);
   });
 
   afterAll(async () => {
@@ -292,7 +295,7 @@ describe("sticky notes", () => {
   it("opens a note in its own window with its record, refusing what cannot be a window", async () => {
     const program = await ProgramDriver.launch(programBinary(), [], desktop.env);
     driver = program;
-    await findHandle(program, /\/index\.html$/);
+    await findHandle(program, MAIN_PAGE);
 
     expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d1" })).toEqual({ ok: true, value: null });
     const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
@@ -368,7 +371,12 @@ describe("tray and start at login", () => {
   it("shows the menu in the page's language and acts on its items", async () => {
     const env = desktop.env;
     driver = await ProgramDriver.launch(programBinary(), [], env);
-    await findHandle(driver, /\/index\.html$/);
+    await findHandle(driver, MAIN_PAGE);
+    // The page reports its own language once it has mounted; let that happen
+    // before the test changes the language, so the two cannot cross.
+    await waitFor("the main page's sign-in screen", async () =>
+      (await driver!.execute<boolean>("return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;")) || undefined,
+    );
     const item = await tray.item(0);
     expect(await menuOf(env, item)).toEqual(menu(["Abrir Vindra", "Nova nota adesiva", "Buscar", "", "Sair do Vindra"]));
 
