@@ -380,12 +380,21 @@ describe("tray and start at login", () => {
     const item = await tray.item(0);
     expect(await menuOf(env, item)).toEqual(menu(["Abrir Vindra", "Nova nota adesiva", "Buscar", "", "Sair do Vindra"]));
 
-    expect(await driver.invoke("sync_desktop_locale", { locale: "en" })).toEqual({ ok: true, value: null });
-    expect(await menuOf(env, item)).toEqual(menu(["Open Vindra", "New sticky note", "Search", "", "Quit Vindra"]));
-    expect(settingsFile(env).locale).toBe("en");
-    expect(await driver.invoke("sync_desktop_locale", { locale: "es" })).toEqual({ ok: true, value: null });
-    expect(await menuOf(env, item)).toEqual(menu(["Abrir Vindra", "Nueva nota adhesiva", "Buscar", "", "Salir de Vindra"]));
-    expect(settingsFile(env).locale).toBe("es");
+    // The page reports its language when it starts: change it the way a
+    // person does, and the tray and the settings file follow.
+    const switchPageLanguage = async (locale: string, labels: string[]) => {
+      await driver!.execute("localStorage.setItem('vindra-locale', arguments[0]);", [locale]);
+      await driver!.navigate("vindra://localhost/");
+      await waitFor(`the ${locale} menu`, async () =>
+        JSON.stringify(await menuOf(env, item)) === JSON.stringify(menu(labels)) ? true : undefined,
+      );
+      await waitFor(`"${locale}" in the settings file`, async () => (settingsFile(env).locale === locale ? true : undefined));
+    };
+    await switchPageLanguage("en", ["Open Vindra", "New sticky note", "Search", "", "Quit Vindra"]);
+    await switchPageLanguage("es", ["Abrir Vindra", "Nueva nota adhesiva", "Buscar", "", "Salir de Vindra"]);
+    await waitFor("the main page's sign-in screen", async () =>
+      (await driver!.execute<boolean>("return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;")) || undefined,
+    );
 
     const [bus, path] = item;
     await driver.executeAsync(
