@@ -68,6 +68,16 @@ export class ProgramDriver {
     return JSON.parse(text) as { ok: boolean; value?: unknown; error?: unknown };
   }
 
+  // A signed-out main window routes itself to the sign-in screen after its
+  // page loads; scripts that must not race that navigation wait for it.
+  async settledOnSignIn(): Promise<void> {
+    await waitFor("the main page's sign-in screen", async () =>
+      (await this.execute<boolean>(
+        "return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;",
+      )) || undefined,
+    );
+  }
+
   async title(): Promise<string> {
     return String(await this.call("GET", "/title"));
   }

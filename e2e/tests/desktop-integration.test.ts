@@ -374,9 +374,7 @@ describe("tray and start at login", () => {
     await findHandle(driver, MAIN_PAGE);
     // The page reports its own language once it has mounted; let that happen
     // before the test changes the language, so the two cannot cross.
-    await waitFor("the main page's sign-in screen", async () =>
-      (await driver!.execute<boolean>("return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;")) || undefined,
-    );
+    await driver.settledOnSignIn();
     const item = await tray.item(0);
     expect(await menuOf(env, item)).toEqual(menu(["Abrir Vindra", "Nova nota adesiva", "Buscar", "", "Sair do Vindra"]));
 
@@ -392,9 +390,7 @@ describe("tray and start at login", () => {
     };
     await switchPageLanguage("en", ["Open Vindra", "New sticky note", "Search", "", "Quit Vindra"]);
     await switchPageLanguage("es", ["Abrir Vindra", "Nueva nota adhesiva", "Buscar", "", "Salir de Vindra"]);
-    await waitFor("the main page's sign-in screen", async () =>
-      (await driver!.execute<boolean>("return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;")) || undefined,
-    );
+    await driver.settledOnSignIn();
 
     const [bus, path] = item;
     await driver.executeAsync(

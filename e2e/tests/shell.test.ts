@@ -4,21 +4,11 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
-import { exitOf, waitFor } from "../src/processes.js";
+import { exitOf } from "../src/processes.js";
 import { closeWindow, programBinary, startProgram, waitForWindow } from "../src/program.js";
 import { ProgramDriver } from "../src/webdriver.js";
 
 const ORIGIN = "vindra://localhost";
-
-// A signed-out main window routes itself to the sign-in screen after its
-// page loads; scripts run once it has settled there.
-async function settledOnSignIn(driver: ProgramDriver): Promise<void> {
-  await waitFor("the main page's sign-in screen", async () =>
-    (await driver.execute<boolean>(
-      "return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;",
-    )) || undefined,
-  );
-}
 
 describe("main window under automation", () => {
   let desktop: DesktopSession;
@@ -36,7 +26,7 @@ describe("main window under automation", () => {
 
   it("shows the embedded main page", async () => {
     await waitForWindow("Vindra", desktop.env);
-    await settledOnSignIn(driver);
+    await driver.settledOnSignIn();
     expect(await driver.url()).toMatch(new RegExp(`^${ORIGIN}/login`));
     expect(await driver.title()).toBe("Vindra");
     const page = await driver.execute<{ lang: string; root: boolean; bridge: boolean }>(
@@ -60,7 +50,7 @@ describe("main window under automation", () => {
     );
     expect(injected).toBe(false);
     await driver.navigate(`${ORIGIN}/index.html`);
-    await settledOnSignIn(driver);
+    await driver.settledOnSignIn();
   });
 
   it("carries commands and their refusals", async () => {
