@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/application.h"
+#include "platform/command_arguments.h"
 #include "platform/commands.h"
 #include "platform/json.h"
 #include "platform/result.h"
@@ -33,12 +34,8 @@ std::span<const CommandEntry> command_table();
 // (in place, or as a task) and answers it once. Returns false for any other name.
 bool dispatch_command(platform::Application& app, platform::CommandCall call);
 
-// Argument decoding: a missing key or a value of the wrong JSON type is
-// refused with a text naming the argument and the command.
-Result<std::string> string_argument(const Json& args, std::string_view key, std::string_view command);
-Result<bool> bool_argument(const Json& args, std::string_view key, std::string_view command);
-// Absent and null both mean "no value".
-Result<std::optional<std::string>> optional_string_argument(const Json& args, std::string_view key,
-                                                            std::string_view command);
+using platform::bool_argument;
+using platform::optional_string_argument;
+using platform::string_argument;
 
 }  // namespace vindra::app

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/command_arguments.h"
 #include "platform/main_thread.h"
 #include "platform/process_control.h"
 #include "platform/tray.h"
@@ -21,14 +22,6 @@ constexpr std::string_view kAutomationFlag = "--automation";
 
 std::string refused(std::string_view command, std::string_view label) {
   return "comando não permitido nesta janela: " + std::string(command) + " (" + std::string(label) + ")";
-}
-
-Result<std::string> string_arg(const Json& args, const char* key, std::string_view command) {
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_string()) {
-    return make_error("argumento inválido \"" + std::string(key) + "\" do comando " + std::string(command));
-  }
-  return it->get<std::string>();
 }
 
 void set_default_icon(const WindowIcon& icon) {
@@ -211,20 +204,20 @@ void Application::handle_builtin(CommandCall call) {
     // Listeners live in the page; the grant is what is checked here.
     responder.resolve(nullptr);
   } else if (command == builtin::kEventEmit) {
-    Result<std::string> event = string_arg(call.args, "event", command);
+    Result<std::string> event = string_argument(call.args, "event", command);
     if (!event) return responder.reject(event.error());
     emit_all(*event, call.args.value("payload", Json()));
     responder.resolve(nullptr);
   } else if (command == builtin::kEventEmitTo) {
-    Result<std::string> target = string_arg(call.args, "target", command);
-    Result<std::string> event = string_arg(call.args, "event", command);
+    Result<std::string> target = string_argument(call.args, "target", command);
+    Result<std::string> event = string_argument(call.args, "event", command);
     if (!target) return responder.reject(target.error());
     if (!event) return responder.reject(event.error());
     Status sent = emit_to(*target, *event, call.args.value("payload", Json()));
     if (!sent) return responder.reject(sent.error());
     responder.resolve(nullptr);
   } else if (command == builtin::kOpenerOpenUrl) {
-    Result<std::string> url = string_arg(call.args, "url", command);
+    Result<std::string> url = string_argument(call.args, "url", command);
     if (!url) return responder.reject(url.error());
     auto* opener = facility<UrlOpener>();
     if (!opener) return responder.reject("o abridor de endereços não está disponível");
