@@ -1,4 +1,4 @@
-// Board scene model, shape catalogue, connector vocabulary and mind maps: pure and canvas-free.
+// Board scene model, shape catalogue, connector vocabulary, mind maps, the engine core and persistence: pure and canvas-free.
 
 export * from "./scene/types.ts";
 export { BoardParseError, BoardElementRegistryError, type BoardParseErrorCode } from "./scene/errors.ts";
@@ -11,9 +11,11 @@ export {
   defaultEdgeStyle,
   defaultElementStyle,
   isColourText,
+  mergeEdgeStyle,
   mergeElementStyle,
   parseEdgeStyle,
   parseElementStyle,
+  type EdgeStylePatch,
 } from "./scene/style.ts";
 export {
   createElementTypeRegistry,
@@ -191,3 +193,54 @@ export {
   type MindMapNodeSide,
   type NodeSize,
 } from "./mindmap/layout.ts";
+
+export {
+  applyChangeSet,
+  changeSetBytes,
+  diffScenes,
+  emptyChangeSet,
+  invertChangeSet,
+  isEmptyChangeSet,
+  mergeChangeSet,
+  type BackgroundChange,
+  type ChangeSet,
+  type EdgeStyleChange,
+  type RecordChange,
+} from "./engine/changes.ts";
+export { applyEdgePatch, type EdgePatch } from "./engine/edge-patch.ts";
+export {
+  BOARD_OP_TYPES,
+  applyOps,
+  edgePatchBetween,
+  elementPatchBetween,
+  opsBetweenScenes,
+  opsFromChanges,
+  reduceOps,
+  type AppliedOps,
+  type ApplyOpsOptions,
+  type BoardOp,
+  type BoardOpType,
+} from "./engine/ops.ts";
+export {
+  createSceneStore,
+  type SceneStore,
+  type SceneStoreOptions,
+  type TransactionEditor,
+  type TransactionEvent,
+  type TransactionReason,
+} from "./engine/store.ts";
+export {
+  HISTORY_LIMIT,
+  HISTORY_MEMORY_LIMIT,
+  createHistoryStack,
+  type HistoryStack,
+  type HistoryStackOptions,
+} from "./engine/history.ts";
+export {
+  COALESCE_MS,
+  HISTORY_TOO_LARGE_NOTICE,
+  createBoardHistory,
+  type BoardHistory,
+  type BoardHistoryOptions,
+} from "./engine/board-history.ts";
+export { createSpatialGrid, type SpatialGrid, type SpatialGridOptions } from "./engine/grid.ts";

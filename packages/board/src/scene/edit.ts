@@ -20,14 +20,14 @@ function patchImage(element: ImageElement, patch: ElementPatch): ImageElement {
   let src = oldSrc;
   let assetId = oldAssetId ?? "";
   const nextSrc = readText(patch.src, TEXT_LIMITS.imageSrc) ?? src;
-  const nextAssetId = readText(patch.assetId, TEXT_LIMITS.assetId) ?? assetId;
+  const nextAssetId = patch.assetId === null ? "" : (readText(patch.assetId, TEXT_LIMITS.assetId) ?? assetId);
   // A source the parser would refuse would make the whole board unreadable: keep the old one.
   if (isAllowedImageSource(nextSrc, nextAssetId)) {
     src = nextSrc;
     assetId = nextAssetId;
   }
   const alt = readText(patch.alt, TEXT_LIMITS.alt) ?? oldAlt;
-  const caption = readText(patch.caption, TEXT_LIMITS.caption) ?? oldCaption ?? "";
+  const caption = patch.caption === null ? "" : (readText(patch.caption, TEXT_LIMITS.caption) ?? oldCaption ?? "");
   return { ...rest, src, ...(assetId ? { assetId } : {}), alt, ...(caption ? { caption } : {}) };
 }
 

@@ -143,3 +143,25 @@ export function parseEdgeStyle(value: unknown): EdgeStyle {
   setField(fields, "endMarkerType", readMarker(source.endMarkerType));
   return orderedEdgeStyle(fields);
 }
+
+/** A change to an edge style; a missing field keeps its value, null removes a marker type. */
+export type EdgeStylePatch = Partial<Omit<EdgeStyle, "startMarkerType" | "endMarkerType">> & {
+  startMarkerType?: MarkerId | null;
+  endMarkerType?: MarkerId | null;
+};
+
+/** The style with the patch's valid fields merged in; invalid ones leave their field alone. */
+export function mergeEdgeStyle(style: EdgeStyle, patch: EdgeStylePatch): EdgeStyle {
+  const next: EdgeStyle = { ...style };
+  setField(next, "stroke", pick(colourSchema)(patch.stroke));
+  setField(next, "strokeWidth", ranged(0.5, 24)(patch.strokeWidth));
+  setField(next, "strokeStyle", pick<StrokeStyle>(strokeStyleSchema)(patch.strokeStyle));
+  if (typeof patch.startMarker === "boolean") next.startMarker = patch.startMarker;
+  if (typeof patch.endMarker === "boolean") next.endMarker = patch.endMarker;
+  for (const key of ["startMarkerType", "endMarkerType"] as const) {
+    if (patch[key] === null) delete next[key];
+    else setField(next, key, readMarker(patch[key]));
+  }
+  setField(next, "curve", pick<EdgeCurve>(curveSchema)(patch.curve));
+  return orderedEdgeStyle(next);
+}

@@ -202,9 +202,11 @@ export interface ElementPatch {
   label?: string;
   points?: PenPoint[];
   src?: string;
-  assetId?: string;
+  /** null removes the asset id. */
+  assetId?: string | null;
   alt?: string;
-  caption?: string;
+  /** null (or the empty text) removes the caption. */
+  caption?: string | null;
   title?: string;
   body?: string;
   data?: JsonObject;

@@ -1,0 +1,670 @@
+import { applyElementPatch } from "../scene/edit.ts";
+import { createEmptyScene } from "../scene/factories.ts";
+import { groupElements as groupSceneElements, ungroupElements as ungroupSceneElements } from "../scene/groups.ts";
+import { parseScene, TEXT_LIMITS } from "../scene/parse.ts";
+import type { ElementTypeRegistry } from "../scene/registry.ts";
+import { isColourText, mergeElementStyle, mergeEdgeStyle, parseEdgeStyle, type EdgeStylePatch } from "../scene/style.ts";
+import { isFiniteNumber, readText } from "../scene/values.ts";
+import type {
+  BoardEdge,
+  BoardElement,
+  BoardGroup,
+  BoardScene,
+  EdgeStyle,
+  ElementPatch,
+  ElementStyle,
+  Rect,
+} from "../scene/types.ts";
+import { edgeStyleChange, emptyChangeSet, recordChange, type ChangeSet, type RecordChange } from "./changes.ts";
+import { applyEdgePatch, type EdgePatch } from "./edge-patch.ts";
+import { differsByField, sameEdge, sameEdgeStyle, sameElementStyle, sameList } from "./equality.ts";
+import { createSpatialGrid, type SpatialGridOptions } from "./grid.ts";
+
+/**
+ * Why a transaction happened. "remote" marks changes of other participants or of the service;
+ * "history" marks undo, redo and the revert of a cancelled text edit.
+ */
+export type TransactionReason =
+  | "element"
+  | "edge"
+  | "style"
+  | "delete"
+  | "duplicate"
+  | "paste"
+  | "background"
+  | "import"
+  | "history"
+  | "remote"
+  | (string & {});
+
+/** What transaction subscribers receive; `changes` carries no byte count (0). */
+export interface TransactionEvent {
+  scene: BoardScene;
+  reason: TransactionReason;
+  version: number;
+  elements: string[];
+  edges: string[];
+  groups: string[];
+  changes: ChangeSet;
+}
+
+/** The argument of a transaction's function: reads and edits of the store's current state. */
+export interface TransactionEditor {
+  readonly reason: TransactionReason;
+  getScene(): BoardScene;
+  getElement(id: string): BoardElement | undefined;
+  getEdge(id: string): BoardEdge | undefined;
+  getGroup(id: string): BoardGroup | undefined;
+  addElement(element: BoardElement): void;
+  addElements(elements: readonly BoardElement[]): void;
+  updateElement(id: string, patch: ElementPatch): boolean;
+  updateElements(ids: Iterable<string>, patch: ElementPatch): void;
+  updateElementsStyle(ids: Iterable<string>, style: Partial<ElementStyle>): void;
+  moveElements(ids: Iterable<string>, dx: number, dy: number): void;
+  removeElements(ids: Iterable<string>): void;
+  addEdge(edge: BoardEdge): void;
+  updateEdge(id: string, patch: EdgePatch): boolean;
+  updateEdgesStyle(ids: Iterable<string>, style: EdgeStylePatch): void;
+  updateEdgesLabel(ids: Iterable<string>, label: string): void;
+  removeEdges(ids: Iterable<string>): void;
+  addGroup(group: BoardGroup): void;
+  removeGroups(ids: Iterable<string>): void;
+  updateGroup(id: string, memberIds: readonly string[]): boolean;
+  groupElements(ids: Iterable<string>): string | null;
+  ungroupElements(ids: Iterable<string>): string[];
+  setBackground(colour: string): void;
+  setEdgeStyle(style: EdgeStyle | null): void;
+}
+
+type Listener = () => void;
+type TransactionListener = (event: TransactionEvent) => void;
+
+export interface SceneStore {
+  getScene(): BoardScene;
+  getVersion(): number;
+  getElementCount(): number;
+  /** Elements plus edges. */
+  getSceneItemCount(): number;
+  getElement(id: string): BoardElement | undefined;
+  getEdge(id: string): BoardEdge | undefined;
+  getGroup(id: string): BoardGroup | undefined;
+  /** Elements whose boxes overlap the rectangle widened by the margin. */
+  query(rect: Rect, margin?: number): BoardElement[];
+  subscribe(listener: Listener): () => void;
+  subscribeTransactions(listener: TransactionListener): () => void;
+  subscribeElement(id: string, listener: Listener): () => void;
+  subscribeEdge(id: string, listener: Listener): () => void;
+  /** Runs `fn` as one transaction; answers whether the scene changed. A throw rolls everything back. */
+  transact(reason: TransactionReason, fn: (editor: TransactionEditor) => void): boolean;
+  /** Installs a whole scene value as it is (no parsing); "import" when no reason is given. */
+  replaceScene(scene: BoardScene, reason?: TransactionReason): boolean;
+  addElement(element: BoardElement, reason?: TransactionReason): boolean;
+  addEdge(edge: BoardEdge, reason?: TransactionReason): boolean;
+  updateElement(id: string, patch: ElementPatch, reason?: TransactionReason): boolean;
+  updateElementsStyle(ids: Iterable<string>, style: Partial<ElementStyle>, reason?: TransactionReason): boolean;
+  updateEdgesStyle(ids: Iterable<string>, style: EdgeStylePatch, reason?: TransactionReason): boolean;
+  updateEdgesLabel(ids: Iterable<string>, label: string, reason?: TransactionReason): boolean;
+  updateEdge(id: string, patch: EdgePatch, reason?: TransactionReason): boolean;
+  moveElements(ids: Iterable<string>, dx: number, dy: number, reason?: TransactionReason): boolean;
+  removeElements(ids: Iterable<string>, reason?: TransactionReason): boolean;
+  removeEdges(ids: Iterable<string>, reason?: TransactionReason): boolean;
+  groupElements(ids: Iterable<string>, reason?: TransactionReason): string | null;
+  ungroupElements(ids: Iterable<string>, reason?: TransactionReason): string[];
+  setBackground(colour: string, reason?: TransactionReason): boolean;
+  setEdgeStyle(style: EdgeStyle | null, reason?: TransactionReason): boolean;
+  /** From now on every transaction and replacement answers false; subscriptions and the index are cleared. */
+  destroy(): void;
+}
+
+export interface SceneStoreOptions {
+  /** The empty scene when missing. */
+  scene?: unknown;
+  /** Exactly false installs the scene as given; otherwise it is parsed first. */
+  normalize?: boolean;
+  /** The element types the parser knows; the built-in ones when missing. */
+  registry?: ElementTypeRegistry;
+  grid?: SpatialGridOptions;
+}
+
+/**
+ * One list of the scene: records by id, their order, and what changed since the scene value was
+ * last built, so that the next value copies the previous list and swaps only the changed records.
+ */
+class Table<T extends { id: string }> {
+  map = new Map<string, T>();
+  order: string[] = [];
+  private built: T[] | null = null;
+  private positions: Map<string, number> | null = null;
+  private dirty = new Set<string>();
+  private reordered = false;
+
+  load(records: readonly T[]): void {
+    const map = new Map<string, T>();
+    const order: string[] = [];
+    for (const record of records) {
+      if (map.has(record.id)) continue;
+      map.set(record.id, record);
+      order.push(record.id);
+    }
+    this.map = map;
+    this.order = order;
+    this.built = records as T[];
+    this.positions = null;
+    this.dirty.clear();
+    this.reordered = false;
+  }
+
+  /** Records the commit of a transaction that changed these ids (and maybe the order). */
+  changed(ids: Iterable<string>, reordered: boolean): void {
+    for (const id of ids) this.dirty.add(id);
+    if (reordered) this.reordered = true;
+  }
+
+  /** The list in order, as fresh as the last commit. */
+  list(): T[] {
+    if (this.built && !this.reordered) {
+      if (this.dirty.size === 0) return this.built;
+      if (!this.positions) this.positions = new Map(this.built.map((record, at) => [record.id, at]));
+      const next = this.built.slice();
+      for (const id of this.dirty) next[this.positions.get(id)!] = this.map.get(id)!;
+      this.dirty.clear();
+      this.built = next;
+      return next;
+    }
+    this.built = this.order.map((id) => this.map.get(id)!);
+    this.positions = null;
+    this.dirty.clear();
+    this.reordered = false;
+    return this.built;
+  }
+
+  /** A list of the current state without touching the caches (for reads inside a transaction). */
+  snapshot(): T[] {
+    return this.order.map((id) => this.map.get(id)!);
+  }
+}
+
+/** What a transaction saved before touching anything, to roll back or to build its change set. */
+class Journal {
+  readonly elements = new Map<string, BoardElement | undefined>();
+  readonly edges = new Map<string, BoardEdge | undefined>();
+  readonly groups = new Map<string, BoardGroup | undefined>();
+
+  constructor(
+    readonly elementOrder: string[],
+    readonly edgeOrder: string[],
+    readonly groupOrder: string[],
+    readonly background: string,
+    readonly edgeStyle: EdgeStyle | undefined,
+  ) {}
+}
+
+function entriesOf<T>(saved: Map<string, T | undefined>, map: Map<string, T>): RecordChange<T>[] {
+  const entries: RecordChange<T>[] = [];
+  for (const [id, before] of saved) {
+    const after = map.get(id);
+    if (before !== after) entries.push(recordChange(id, before, after));
+  }
+  return entries;
+}
+
+function boxOf(element: BoardElement): Rect {
+  return { x: element.x, y: element.y, width: element.width, height: element.height };
+}
+
+function notifyAll(listeners: Iterable<Listener> | undefined): void {
+  if (listeners) for (const listener of [...listeners]) listener();
+}
+
+/** The live scene of one open board, with transactions, a version counter, subscriptions and a spatial index. */
+export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
+  const initial: BoardScene =
+    options.normalize === false
+      ? ((options.scene as BoardScene | undefined) ?? createEmptyScene())
+      : parseScene(options.scene ?? createEmptyScene(), options.registry ? { registry: options.registry } : {});
+
+  const elements = new Table<BoardElement>();
+  const edges = new Table<BoardEdge>();
+  const groups = new Table<BoardGroup>();
+  let background = initial.background;
+  let edgeStyle = initial.edgeStyle;
+  let cached: BoardScene | null = initial;
+  let version = 0;
+  let destroyed = false;
+  const grid = createSpatialGrid(options.grid);
+
+  const listeners = new Set<Listener>();
+  const transactionListeners = new Set<TransactionListener>();
+  const elementListeners = new Map<string, Set<Listener>>();
+  const edgeListeners = new Map<string, Set<Listener>>();
+
+  function install(scene: BoardScene): void {
+    elements.load(scene.elements);
+    edges.load(scene.edges);
+    groups.load(scene.groups ?? []);
+    background = scene.background;
+    edgeStyle = scene.edgeStyle;
+    cached = scene;
+  }
+  install(initial);
+  for (const element of elements.map.values()) grid.set(element.id, boxOf(element));
+
+  function getScene(): BoardScene {
+    if (cached) return cached;
+    const scene: BoardScene = {
+      version: 1,
+      elements: elements.list(),
+      edges: edges.list(),
+      groups: groups.list(),
+      background,
+    };
+    if (edgeStyle !== undefined) scene.edgeStyle = edgeStyle;
+    cached = scene;
+    return scene;
+  }
+
+  function notify(reason: TransactionReason, changes: ChangeSet): void {
+    const elementIds = changes.elements.map((entry) => entry.id);
+    const edgeIds = changes.edges.map((entry) => entry.id);
+    const event: TransactionEvent | null =
+      transactionListeners.size > 0
+        ? {
+            scene: getScene(),
+            reason,
+            version,
+            elements: elementIds,
+            edges: edgeIds,
+            groups: changes.groups.map((entry) => entry.id),
+            changes,
+          }
+        : null;
+    for (const id of elementIds) notifyAll(elementListeners.get(id));
+    for (const id of edgeIds) notifyAll(edgeListeners.get(id));
+    notifyAll(listeners);
+    if (event) for (const listener of [...transactionListeners]) listener(event);
+  }
+
+  function reindex(changed: readonly RecordChange<BoardElement>[]): void {
+    for (const entry of changed) {
+      if (entry.after) grid.set(entry.id, boxOf(entry.after));
+      else grid.delete(entry.id);
+    }
+  }
+
+  function createEditor(reason: TransactionReason, journal: Journal): TransactionEditor {
+    const saveElement = (id: string) => {
+      if (!journal.elements.has(id)) journal.elements.set(id, elements.map.get(id));
+    };
+    const saveEdge = (id: string) => {
+      if (!journal.edges.has(id)) journal.edges.set(id, edges.map.get(id));
+    };
+    const saveGroup = (id: string) => {
+      if (!journal.groups.has(id)) journal.groups.set(id, groups.map.get(id));
+    };
+    // Orders are copied on their first structural change, so a transaction of updates copies none.
+    const ownOrder = <T extends { id: string }>(table: Table<T>, saved: string[]) => {
+      if (table.order === saved) table.order = saved.slice();
+      return table.order;
+    };
+    const putElement = (element: BoardElement) => {
+      saveElement(element.id);
+      if (!elements.map.has(element.id)) ownOrder(elements, journal.elementOrder).push(element.id);
+      elements.map.set(element.id, element);
+    };
+    const replaceElement = (next: BoardElement) => {
+      saveElement(next.id);
+      elements.map.set(next.id, next);
+    };
+    const putEdge = (edge: BoardEdge) => {
+      saveEdge(edge.id);
+      if (!edges.map.has(edge.id)) ownOrder(edges, journal.edgeOrder).push(edge.id);
+      edges.map.set(edge.id, edge);
+    };
+    const putGroup = (group: BoardGroup) => {
+      saveGroup(group.id);
+      if (!groups.map.has(group.id)) ownOrder(groups, journal.groupOrder).push(group.id);
+      groups.map.set(group.id, { id: group.id, memberIds: [...group.memberIds] });
+    };
+    const dropEdges = (ids: ReadonlySet<string>) => {
+      const present = [...ids].filter((id) => edges.map.has(id));
+      if (present.length === 0) return;
+      for (const id of present) {
+        saveEdge(id);
+        edges.map.delete(id);
+      }
+      edges.order = ownOrder(edges, journal.edgeOrder).filter((id) => edges.map.has(id));
+    };
+    const dropGroups = (ids: ReadonlySet<string>) => {
+      const present = [...ids].filter((id) => groups.map.has(id));
+      if (present.length === 0) return;
+      for (const id of present) {
+        saveGroup(id);
+        groups.map.delete(id);
+      }
+      groups.order = ownOrder(groups, journal.groupOrder).filter((id) => groups.map.has(id));
+    };
+    const updateElement = (id: string, patch: ElementPatch): boolean => {
+      const old = elements.map.get(id);
+      if (!old) return false;
+      const next = applyElementPatch(old, patch);
+      if (!differsByField(old, next)) return false;
+      replaceElement(next);
+      return true;
+    };
+    const updateEdge = (id: string, patch: EdgePatch): boolean => {
+      const old = edges.map.get(id);
+      if (!old) return false;
+      const next = applyEdgePatch(old, patch);
+      if (sameEdge(old, next)) return false;
+      saveEdge(id);
+      edges.map.set(id, next);
+      return true;
+    };
+
+    const editor: TransactionEditor = {
+      reason,
+      getScene() {
+        const scene: BoardScene = {
+          version: 1,
+          elements: elements.snapshot(),
+          edges: edges.snapshot(),
+          groups: groups.snapshot(),
+          background,
+        };
+        if (edgeStyle !== undefined) scene.edgeStyle = edgeStyle;
+        return scene;
+      },
+      getElement: (id) => elements.map.get(id),
+      getEdge: (id) => edges.map.get(id),
+      getGroup: (id) => groups.map.get(id),
+      addElement: putElement,
+      addElements(list) {
+        for (const element of list) putElement(element);
+      },
+      updateElement,
+      updateElements(ids, patch) {
+        for (const id of new Set(ids)) updateElement(id, patch);
+      },
+      updateElementsStyle(ids, style) {
+        for (const id of new Set(ids)) {
+          const old = elements.map.get(id);
+          if (!old) continue;
+          const merged = mergeElementStyle(old.style, style);
+          if (!sameElementStyle(old.style, merged)) replaceElement({ ...old, style: merged });
+        }
+      },
+      moveElements(ids, dx, dy) {
+        if (!isFiniteNumber(dx) || !isFiniteNumber(dy) || (dx === 0 && dy === 0)) return;
+        for (const id of new Set(ids)) {
+          const old = elements.map.get(id);
+          if (old) replaceElement({ ...old, x: old.x + dx, y: old.y + dy });
+        }
+      },
+      removeElements(ids) {
+        const gone = new Set([...ids].filter((id) => elements.map.has(id)));
+        if (gone.size === 0) return;
+        for (const id of gone) {
+          saveElement(id);
+          elements.map.delete(id);
+        }
+        elements.order = ownOrder(elements, journal.elementOrder).filter((id) => elements.map.has(id));
+        const touching = new Set<string>();
+        for (const edge of edges.map.values()) {
+          if (gone.has(edge.source) || gone.has(edge.target)) touching.add(edge.id);
+        }
+        dropEdges(touching);
+        const broken = new Set<string>();
+        for (const group of groups.map.values()) {
+          if (!group.memberIds.some((id) => gone.has(id))) continue;
+          const memberIds = group.memberIds.filter((id) => !gone.has(id));
+          if (memberIds.length < 2) broken.add(group.id);
+          else putGroup({ id: group.id, memberIds });
+        }
+        dropGroups(broken);
+      },
+      addEdge: putEdge,
+      updateEdge,
+      updateEdgesStyle(ids, style) {
+        for (const id of new Set(ids)) {
+          const old = edges.map.get(id);
+          if (!old) continue;
+          const merged = mergeEdgeStyle(old.style, style);
+          if (sameEdgeStyle(old.style, merged)) continue;
+          saveEdge(id);
+          edges.map.set(id, { ...old, style: merged });
+        }
+      },
+      updateEdgesLabel(ids, label) {
+        const text = readText(label, TEXT_LIMITS.label);
+        if (text === undefined) return;
+        for (const id of new Set(ids)) {
+          const old = edges.map.get(id);
+          if (!old || old.label === text) continue;
+          saveEdge(id);
+          edges.map.set(id, { ...old, label: text });
+        }
+      },
+      removeEdges(ids) {
+        dropEdges(new Set(ids));
+      },
+      addGroup: putGroup,
+      removeGroups(ids) {
+        dropGroups(new Set(ids));
+      },
+      updateGroup(id, memberIds) {
+        const old = groups.map.get(id);
+        if (!old) return false;
+        const members = [...new Set(memberIds)];
+        if (sameList(old.memberIds, members)) return false;
+        saveGroup(id);
+        groups.map.set(id, { ...old, memberIds: members });
+        return true;
+      },
+      groupElements(ids) {
+        const members = [...new Set(ids)].filter((id) => elements.map.has(id));
+        if (members.length < 2) return null;
+        const before = editor.getScene();
+        const { scene, groupId } = groupSceneElements(before, members);
+        if (groupId === null) return null;
+        const kept = new Set((scene.groups ?? []).map((group) => group.id));
+        dropGroups(new Set((before.groups ?? []).map((group) => group.id).filter((id) => !kept.has(id))));
+        for (const group of scene.groups ?? []) {
+          if (groups.map.get(group.id) !== group) putGroup(group);
+        }
+        groups.order = (scene.groups ?? []).map((group) => group.id);
+        return groupId;
+      },
+      ungroupElements(ids) {
+        const { removedGroupIds } = ungroupSceneElements(editor.getScene(), ids);
+        dropGroups(new Set(removedGroupIds));
+        return removedGroupIds;
+      },
+      setBackground(colour) {
+        if (isColourText(colour)) background = colour;
+      },
+      setEdgeStyle(style) {
+        if (style === null) {
+          edgeStyle = undefined;
+          return;
+        }
+        const parsed = parseEdgeStyle(style);
+        if (!edgeStyle || !sameEdgeStyle(edgeStyle, parsed)) edgeStyle = parsed;
+      },
+    };
+    return editor;
+  }
+
+  function rollback(journal: Journal): void {
+    const restore = <T extends { id: string }>(table: Table<T>, saved: Map<string, T | undefined>, order: string[]) => {
+      for (const [id, record] of saved) {
+        if (record === undefined) table.map.delete(id);
+        else table.map.set(id, record);
+      }
+      table.order = order;
+    };
+    restore(elements, journal.elements, journal.elementOrder);
+    restore(edges, journal.edges, journal.edgeOrder);
+    restore(groups, journal.groups, journal.groupOrder);
+    background = journal.background;
+    edgeStyle = journal.edgeStyle;
+  }
+
+  function transact(reason: TransactionReason, fn: (editor: TransactionEditor) => void): boolean {
+    if (destroyed) return false;
+    const journal = new Journal(elements.order, edges.order, groups.order, background, edgeStyle);
+    try {
+      fn(createEditor(reason, journal));
+    } catch (error) {
+      rollback(journal);
+      throw error;
+    }
+
+    const changes = emptyChangeSet();
+    changes.elements = entriesOf(journal.elements, elements.map);
+    changes.edges = entriesOf(journal.edges, edges.map);
+    changes.groups = entriesOf(journal.groups, groups.map);
+    if (background !== journal.background) changes.background = { before: journal.background, after: background };
+    if (edgeStyle !== journal.edgeStyle) changes.edgeStyle = edgeStyleChange(journal.edgeStyle, edgeStyle);
+    const reordered = {
+      elements: elements.order !== journal.elementOrder && !sameList(elements.order, journal.elementOrder),
+      edges: edges.order !== journal.edgeOrder && !sameList(edges.order, journal.edgeOrder),
+      groups: groups.order !== journal.groupOrder && !sameList(groups.order, journal.groupOrder),
+    };
+    const nothing =
+      changes.elements.length === 0 &&
+      changes.edges.length === 0 &&
+      changes.groups.length === 0 &&
+      !changes.background &&
+      !changes.edgeStyle &&
+      !reordered.elements &&
+      !reordered.edges &&
+      !reordered.groups;
+    if (nothing) {
+      // Keep the very order arrays, so the cached scene stays valid.
+      elements.order = journal.elementOrder;
+      edges.order = journal.edgeOrder;
+      groups.order = journal.groupOrder;
+      return false;
+    }
+
+    elements.changed(
+      changes.elements.filter((entry) => entry.after).map((entry) => entry.id),
+      elements.order !== journal.elementOrder,
+    );
+    edges.changed(
+      changes.edges.filter((entry) => entry.after).map((entry) => entry.id),
+      edges.order !== journal.edgeOrder,
+    );
+    groups.changed(
+      changes.groups.filter((entry) => entry.after).map((entry) => entry.id),
+      groups.order !== journal.groupOrder,
+    );
+    cached = null;
+    version += 1;
+    reindex(changes.elements);
+    notify(reason, changes);
+    return true;
+  }
+
+  function replaceScene(scene: BoardScene, reason: TransactionReason = "import"): boolean {
+    if (destroyed || scene === cached) return false;
+    const previous = getScene();
+    const changes = emptyChangeSet();
+    const diff = <T extends { id: string }>(table: Table<T>, next: readonly T[]): RecordChange<T>[] => {
+      const old = table.map;
+      table.load(next);
+      const entries: RecordChange<T>[] = [];
+      for (const [id, record] of table.map) {
+        const before = old.get(id);
+        if (before !== record) entries.push(recordChange(id, before, record));
+      }
+      for (const [id, before] of old) if (!table.map.has(id)) entries.push(recordChange<T>(id, before, undefined));
+      return entries;
+    };
+    changes.elements = diff(elements, scene.elements);
+    changes.edges = diff(edges, scene.edges);
+    changes.groups = diff(groups, scene.groups ?? []);
+    if (previous.background !== scene.background) {
+      changes.background = { before: previous.background, after: scene.background };
+    }
+    if (previous.edgeStyle !== scene.edgeStyle) changes.edgeStyle = edgeStyleChange(previous.edgeStyle, scene.edgeStyle);
+    background = scene.background;
+    edgeStyle = scene.edgeStyle;
+    cached = scene;
+    version += 1;
+    reindex(changes.elements);
+    notify(reason, changes);
+    return true;
+  }
+
+  function subscribeTo(map: Map<string, Set<Listener>>, id: string, listener: Listener): () => void {
+    let set = map.get(id);
+    if (!set) map.set(id, (set = new Set()));
+    set.add(listener);
+    return () => {
+      const current = map.get(id);
+      current?.delete(listener);
+      if (current?.size === 0) map.delete(id);
+    };
+  }
+
+  const run = <T>(reason: TransactionReason, fn: (editor: TransactionEditor) => T, fallback: T): T => {
+    let result = fallback;
+    transact(reason, (editor) => {
+      result = fn(editor);
+    });
+    return result;
+  };
+
+  return {
+    getScene,
+    getVersion: () => version,
+    getElementCount: () => elements.map.size,
+    getSceneItemCount: () => elements.map.size + edges.map.size,
+    getElement: (id) => elements.map.get(id),
+    getEdge: (id) => edges.map.get(id),
+    getGroup: (id) => groups.map.get(id),
+    query(rect, margin = 0) {
+      const found: BoardElement[] = [];
+      for (const id of grid.query(rect, margin)) {
+        const element = elements.map.get(id);
+        if (element) found.push(element);
+      }
+      return found;
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    subscribeTransactions(listener) {
+      transactionListeners.add(listener);
+      return () => transactionListeners.delete(listener);
+    },
+    subscribeElement: (id, listener) => subscribeTo(elementListeners, id, listener),
+    subscribeEdge: (id, listener) => subscribeTo(edgeListeners, id, listener),
+    transact,
+    replaceScene,
+    addElement: (element, reason = "element") => transact(reason, (e) => e.addElement(element)),
+    addEdge: (edge, reason = "edge") => transact(reason, (e) => e.addEdge(edge)),
+    updateElement: (id, patch, reason = "element") => transact(reason, (e) => e.updateElement(id, patch)),
+    updateElementsStyle: (ids, style, reason = "style") => transact(reason, (e) => e.updateElementsStyle(ids, style)),
+    updateEdgesStyle: (ids, style, reason = "style") => transact(reason, (e) => e.updateEdgesStyle(ids, style)),
+    updateEdgesLabel: (ids, label, reason = "style") => transact(reason, (e) => e.updateEdgesLabel(ids, label)),
+    updateEdge: (id, patch, reason = "edge") => transact(reason, (e) => e.updateEdge(id, patch)),
+    moveElements: (ids, dx, dy, reason = "element") => transact(reason, (e) => e.moveElements(ids, dx, dy)),
+    removeElements: (ids, reason = "delete") => transact(reason, (e) => e.removeElements(ids)),
+    removeEdges: (ids, reason = "delete") => transact(reason, (e) => e.removeEdges(ids)),
+    groupElements: (ids, reason = "element") => run(reason, (e) => e.groupElements(ids), null),
+    ungroupElements: (ids, reason = "element") => run<string[]>(reason, (e) => e.ungroupElements(ids), []),
+    setBackground: (colour, reason = "background") => transact(reason, (e) => e.setBackground(colour)),
+    setEdgeStyle: (style, reason = "style") => transact(reason, (e) => e.setEdgeStyle(style)),
+    destroy() {
+      destroyed = true;
+      listeners.clear();
+      transactionListeners.clear();
+      elementListeners.clear();
+      edgeListeners.clear();
+      grid.clear();
+    },
+  };
+}
