@@ -54,7 +54,7 @@ export {
   readBendPoints,
   type ParseOptions,
 } from "./scene/parse.ts";
-export { serializeScene, toStoredElement } from "./scene/serialize.ts";
+export { sceneDocument, serializeScene, toStoredElement } from "./scene/serialize.ts";
 export { clipboardFromSelection, parseClipboard, parseClipboardJson } from "./scene/clipboard.ts";
 export { normalizeGroups, normalizeScene } from "./scene/normalize.ts";
 export {
@@ -244,3 +244,43 @@ export {
   type BoardHistoryOptions,
 } from "./engine/board-history.ts";
 export { createSpatialGrid, type SpatialGrid, type SpatialGridOptions } from "./engine/grid.ts";
+
+export { BoardPersistenceError, type BoardPersistenceErrorCode } from "./persistence/errors.ts";
+export { assertDocumentKey, documentKeyText, type DocumentKey } from "./persistence/key.ts";
+export {
+  BOARD_CONTENT_CODEC,
+  BOARD_FORMAT_VERSION,
+  BOARD_OPS_FORMAT,
+  BOARD_OPS_MEDIA_TYPE,
+  BOARD_SNAPSHOT_FORMAT,
+  BOARD_SNAPSHOT_MEDIA_TYPE,
+  boardCodec,
+  createBoardCodec,
+  createEmptySnapshot,
+  createSnapshot,
+  decodeOps,
+  decodeSnapshot,
+  encodeOps,
+  encodeSnapshot,
+  samePayload,
+  type BoardCodec,
+  type BoardSnapshot,
+  type OpsBatch,
+  type PayloadEnvelope,
+} from "./persistence/codec.ts";
+export { batchId } from "./persistence/batch-id.ts";
+export {
+  createBoardRepository,
+  type BoardLoad,
+  type BoardRepository,
+  type BoardRepositoryOptions,
+  type BoardStorage,
+  type StoredBatch,
+  type StoredSnapshot,
+} from "./persistence/repository.ts";
+export {
+  boardStorageError,
+  createHttpBoardStorage,
+  createServiceBoardRepository,
+  type BoardServiceRequest,
+} from "./persistence/http.ts";

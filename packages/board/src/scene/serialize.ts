@@ -25,15 +25,20 @@ export function toStoredElement(element: BoardElement): JsonObject {
   return stored;
 }
 
-/** The board JSON form: compact, groups only when there are any, edge style only when set. */
-export function serializeScene(scene: BoardScene): string {
+/** The board JSON form as an object: groups only when there are any, edge style only when set. */
+export function sceneDocument(scene: BoardScene): JsonObject {
   const groups = scene.groups ?? [];
-  return JSON.stringify({
+  return {
     version: 1,
     elements: scene.elements.map(toStoredElement),
     edges: scene.edges,
     ...(groups.length > 0 ? { groups } : {}),
     background: scene.background,
     ...(scene.edgeStyle ? { edgeStyle: scene.edgeStyle } : {}),
-  });
+  };
+}
+
+/** The board JSON form as compact text. */
+export function serializeScene(scene: BoardScene): string {
+  return JSON.stringify(sceneDocument(scene));
 }
