@@ -7,6 +7,7 @@ export * from "../../../web/src/api/contract/enums.js";
 export * from "../../../web/src/api/contract/limits.js";
 export * from "../../../web/src/api/contract/workspaces.js";
 export * from "../../../web/src/api/content/page.js";
+export * from "../../../web/src/api/content/board.js";
 export * from "../../../web/src/api/contract/mentions.js";
 export * from "../../../web/src/api/contract/errors.js";
 export * from "../../../web/src/api/contract/sharing.js";

@@ -20,6 +20,7 @@ import {
   TRASH_PURGE_DAYS,
   updateDocumentInputSchema,
 } from "./contract.js";
+import { boardSceneOf, seedBoardContent } from "./boards.js";
 import { isoNow, type Deps } from "./deps.js";
 import { keyAtEnd, placeAmong, type Reference } from "./ordering.js";
 import { ok, readInput, readQuery } from "./request.js";
@@ -98,6 +99,7 @@ function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): num
   for (const id of ids) {
     store.documents.delete(id);
     store.pages.delete(id);
+    store.boards.delete(id);
   }
   store.pageVersions = store.pageVersions.filter((v) => !ids.has(v.documentId));
   store.notifications = store.notifications.filter((n) => !ids.has(n.documentId));
@@ -260,6 +262,8 @@ export function documentRoutes(deps: Deps): Route[] {
           visibility: source.visibility,
           contentSchemaVersion: source.contentSchemaVersion,
         });
+        const board = source.kind === "board" ? boardSceneOf(store, source) : null;
+        if (board !== null) seedBoardContent(store, copy, board, a.user.sub, isoNow(deps));
         const page = store.pages.get(source.id);
         if (page !== undefined && page.revision > 0) {
           const at = isoNow(deps);

@@ -11,6 +11,7 @@ import {
   workspaceKindSchema,
   workspaceRoleSchema,
 } from "./contract.js";
+import { seedBoardScene } from "./boards.js";
 import { SORT_STEP } from "./ordering.js";
 import type { WorkspaceStore } from "./store.js";
 
@@ -68,6 +69,8 @@ export const fixtureSchema = z.strictObject({
       }),
     )
     .default([]),
+  /** Board contents: each scene becomes the board's snapshot at sequence 0. */
+  boards: z.array(z.strictObject({ documentId: id, scene: z.unknown(), by: id, daysAgo })).default([]),
   notifications: z
     .array(
       z.strictObject({
@@ -155,6 +158,10 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
         updatedBy: revision.by,
       });
     });
+  }
+  for (const b of fixture.boards) {
+    const document = store.documents.get(b.documentId);
+    if (document?.kind === "board") seedBoardScene(store, document, b.scene, b.by, at(b.daysAgo));
   }
   for (const n of fixture.notifications) {
     const document = store.documents.get(n.documentId);

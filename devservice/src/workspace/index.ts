@@ -5,6 +5,7 @@ import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
+import { boardRoutes } from "./boards.js";
 import { collectionRoutes } from "./collections.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
@@ -34,7 +35,7 @@ const resetSchema = z.strictObject({
   fixture: z.union([z.enum(["default", "empty"]), fixtureSchema]).default("default"),
 });
 
-/** The workspace service under "/api": workspaces, members, documents, search, pages, notifications, account. */
+/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, notifications, account. */
 export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
   const deps: Deps = { store: new WorkspaceStore(), bearers: new Bearers(options.verifyAccessToken), now: options.now };
   const load = (fixture: Fixture | "default" | "empty") =>
@@ -52,6 +53,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
       ...pageRoutes(deps),
+      ...boardRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
     ],

@@ -69,6 +69,27 @@ export const DEFAULT_FIXTURE: Fixture = {
     { documentId: SEED.readingList, revisions: [{ html: "<ul><li>Design de interfaces</li><li>Sistemas distribuídos</li></ul>", by: ANA, daysAgo: 8 }] },
     { documentId: SEED.campaign, revisions: [{ html: "<p>Público, canais e calendário da campanha.</p>", by: OLIVER, daysAgo: 6 }] },
   ],
+  boards: [
+    {
+      documentId: SEED.architecture,
+      by: OLIVER,
+      daysAgo: 3,
+      scene: {
+        version: 1,
+        elements: [
+          { id: "desktop", type: "rectangle", x: 0, y: 0, width: 200, height: 110, zIndex: 1, label: "Cliente desktop" },
+          { id: "api", type: "rectangle", x: 320, y: 0, width: 200, height: 110, zIndex: 2, label: "API do Vindra" },
+          { id: "database", type: "ellipse", x: 640, y: 0, width: 200, height: 110, zIndex: 3, label: "Banco de dados" },
+          { id: "limits", type: "note", x: 320, y: 180, width: 220, height: 140, zIndex: 4, text: "Revisar os limites de taxa antes do lançamento." },
+        ],
+        edges: [
+          { id: "desktop-api", source: "desktop", target: "api", label: "HTTPS" },
+          { id: "api-database", source: "api", target: "database" },
+        ],
+        background: "#fbfaf7",
+      },
+    },
+  ],
   notifications: [
     {
       id: "d71981a5-261b-473a-96ac-12a89c7fdfba",

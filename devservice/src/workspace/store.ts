@@ -78,6 +78,42 @@ export interface PageVersion extends PageBody {
   createdBy: string;
 }
 
+/** The envelope a board document travels in, as the service keeps it. */
+export interface BoardEnvelope {
+  codec: string;
+  mediaType: string;
+  formatVersion: number;
+  data: string;
+}
+
+export interface StoredBoardSnapshot extends BoardEnvelope {
+  throughSeq: number;
+  schemaVersion: number;
+  checksum: string;
+  byteSize: number;
+  createdAt: string;
+  createdBy: string;
+}
+
+export interface StoredBoardBatch extends BoardEnvelope {
+  batchId: string;
+  baseSeq: number;
+  opCount: number;
+  checksum: string;
+  byteSize: number;
+  createdAt: string;
+  createdBy: string;
+}
+
+/** A board's content in one generation: the latest snapshot and the whole log of batches. */
+export interface BoardContent {
+  generation: number;
+  lastSeq: number;
+  snapshot: StoredBoardSnapshot | null;
+  /** In sequence order. */
+  ops: StoredBoardBatch[];
+}
+
 export interface StoredNotification {
   id: string;
   recipientId: string;
@@ -155,6 +191,8 @@ export class WorkspaceStore {
   documents = new Map<string, StoredDocument>();
   pages = new Map<string, PageState>();
   pageVersions: PageVersion[] = [];
+  /** By document id. */
+  boards = new Map<string, BoardContent>();
   notifications: StoredNotification[] = [];
   preferences = new Map<string, SupportedLocale | null>();
   feedback: Feedback[] = [];
@@ -170,6 +208,7 @@ export class WorkspaceStore {
     this.documents.clear();
     this.pages.clear();
     this.pageVersions = [];
+    this.boards.clear();
     this.notifications = [];
     this.preferences.clear();
     this.feedback = [];

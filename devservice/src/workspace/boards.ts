@@ -1,0 +1,241 @@
+import { createHash } from "node:crypto";
+import {
+  applyOps,
+  boardCodec,
+  createSnapshot,
+  parseScene,
+  type BoardScene,
+  type OpsBatch,
+  type PayloadEnvelope,
+} from "@vindra/board";
+import { HttpError } from "../http.js";
+import type { RequestContext, Route } from "../router.js";
+import { findDocument, requireDocumentEdit, workspaceAccess, type Access } from "./access.js";
+import {
+  CONTENT_ENGINES,
+  CONTENT_LIMITS,
+  appendContentOpsInputSchema,
+  getDocumentContentQuerySchema,
+  saveContentSnapshotInputSchema,
+} from "./contract.js";
+import { isoNow, type Deps } from "./deps.js";
+import { ok, readInput, readQuery } from "./request.js";
+import type {
+  BoardContent,
+  BoardEnvelope,
+  StoredBoardBatch,
+  StoredBoardSnapshot,
+  StoredDocument,
+  WorkspaceStore,
+} from "./store.js";
+
+const BASE = "/api/workspaces/{ws}/documents/{doc}/content";
+/** Room for the members around the payload in a request body. */
+const BODY_OVERHEAD = 64 * 1024;
+
+const invalidContent = (message: string) => new HttpError(400, "INVALID_CONTENT", message);
+
+function digest(data: string): string {
+  return createHash("sha256").update(data).digest("hex");
+}
+
+function envelopeOf(value: BoardEnvelope): BoardEnvelope {
+  return { codec: value.codec, mediaType: value.mediaType, formatVersion: value.formatVersion, data: value.data };
+}
+
+/** The content of the document's current generation; a new generation starts empty. */
+function contentOf(store: WorkspaceStore, document: StoredDocument): BoardContent {
+  const content = store.boards.get(document.id);
+  if (content && content.generation === document.generation) return content;
+  return { generation: document.generation, lastSeq: 0, snapshot: null, ops: [] };
+}
+
+/** The payload decoded with the board package's own codec; what it refuses is invalid content. */
+function decode<T>(run: () => T): T {
+  try {
+    return run();
+  } catch (error) {
+    throw invalidContent(error instanceof Error ? error.message : "O conteúdo do quadro é inválido.");
+  }
+}
+
+function checkOwner(document: StoredDocument, documentId: string, generation: number): void {
+  if (documentId.toLowerCase() !== document.id || generation !== document.generation) {
+    throw invalidContent("O conteúdo não pertence a este documento ou geração.");
+  }
+}
+
+function snapshotRecord(payload: BoardEnvelope, throughSeq: number, schemaVersion: number, by: string, at: string): StoredBoardSnapshot {
+  return {
+    ...envelopeOf(payload),
+    throughSeq,
+    schemaVersion,
+    checksum: digest(payload.data),
+    byteSize: Buffer.byteLength(payload.data),
+    createdAt: at,
+    createdBy: by,
+  };
+}
+
+/** A snapshot of `scene` at sequence 0 as the board's whole content (fixtures and copies). */
+export function seedBoardContent(store: WorkspaceStore, document: StoredDocument, scene: BoardScene, by: string, at: string): void {
+  const key = { workspaceId: document.workspaceId, documentId: document.id, generation: document.generation };
+  const payload = boardCodec.encodeSnapshot(createSnapshot(key, scene, { createdAt: at }));
+  store.boards.set(document.id, {
+    generation: document.generation,
+    lastSeq: 0,
+    snapshot: snapshotRecord(payload as BoardEnvelope, 0, 1, by, at),
+    ops: [],
+  });
+}
+
+/** A fixture's scene, read as any stored board is. */
+export function seedBoardScene(store: WorkspaceStore, document: StoredDocument, scene: unknown, by: string, at: string): void {
+  seedBoardContent(store, document, parseScene(scene), by, at);
+}
+
+/** The board's scene as its content stands: the snapshot with the log after it applied. */
+export function boardSceneOf(store: WorkspaceStore, document: StoredDocument): BoardScene | null {
+  const content = contentOf(store, document);
+  if (content.snapshot === null && content.ops.length === 0) return null;
+  let scene = content.snapshot ? boardCodec.decodeSnapshot(content.snapshot).scene : parseScene({ version: 1, elements: [], edges: [] });
+  const from = content.snapshot?.throughSeq ?? 0;
+  for (const batch of content.ops) if (batch.baseSeq >= from) scene = applyOps(scene, boardCodec.decodeOps(batch).ops);
+  return scene;
+}
+
+/** Board content of the workspace service: snapshot plus log, idempotent batches, sequence checks. */
+export function boardRoutes(deps: Deps): Route[] {
+  const { store } = deps;
+
+  function boardOf(ctx: RequestContext): { access: Access; document: StoredDocument } {
+    const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+    const document = findDocument(store, access, ctx.params.doc ?? "");
+    if (document.kind !== "board") {
+      throw new HttpError(400, "CONTENT_ENGINE_UNSUPPORTED", "Este documento não guarda conteúdo de quadro.");
+    }
+    return { access, document };
+  }
+
+  const batchView = (batch: StoredBoardBatch) => ({ ...batch });
+  const sequences = (content: BoardContent) => ({ lastSeq: content.lastSeq, snapshotSeq: content.snapshot?.throughSeq ?? 0 });
+
+  return [
+    {
+      method: "GET",
+      path: BASE,
+      handler: (ctx) => {
+        const { document } = boardOf(ctx);
+        const query = readQuery(ctx, getDocumentContentQuerySchema);
+        const content = contentOf(store, document);
+        const includeSnapshot = query.includeSnapshot !== "false";
+        const afterSeq = query.afterSeq ?? (includeSnapshot ? (content.snapshot?.throughSeq ?? 0) : 0);
+        const limit = query.limit ?? CONTENT_LIMITS.pageSizeDefault;
+        const pending = content.ops.filter((batch) => batch.baseSeq >= afterSeq);
+        const page: StoredBoardBatch[] = [];
+        let bytes = 0;
+        for (const batch of pending) {
+          if (page.length === limit || (page.length > 0 && bytes + batch.byteSize > CONTENT_LIMITS.responseBytes)) break;
+          page.push(batch);
+          bytes += batch.byteSize;
+        }
+        const last = page.at(-1);
+        ok(ctx, {
+          documentId: document.id,
+          generation: document.generation,
+          engine: CONTENT_ENGINES.board,
+          schemaVersion: document.contentSchemaVersion,
+          ...sequences(content),
+          snapshot: includeSnapshot && content.snapshot ? { ...content.snapshot } : null,
+          ops: page.map(batchView),
+          hasMore: page.length < pending.length,
+          nextSeq: last ? last.baseSeq + last.opCount : afterSeq,
+          // The log is kept whole, so any sequence can be read from.
+          truncated: false,
+        });
+      },
+    },
+    {
+      method: "POST",
+      path: `${BASE}/ops`,
+      handler: async (ctx) => {
+        const { access, document } = boardOf(ctx);
+        requireDocumentEdit(access, document);
+        const input = await readInput(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes + BODY_OVERHEAD);
+        if (Buffer.byteLength(input.payload.data) > CONTENT_LIMITS.opsBytes) {
+          throw new HttpError(413, "CONTENT_TOO_LARGE", "O lote excede o tamanho máximo.");
+        }
+        const content = contentOf(store, document);
+        const batchId = input.batchId.toLowerCase();
+        const earlier = content.ops.find((batch) => batch.batchId === batchId);
+        if (earlier) {
+          const same =
+            earlier.baseSeq === input.baseSeq &&
+            earlier.codec === input.payload.codec &&
+            earlier.mediaType === input.payload.mediaType &&
+            earlier.formatVersion === input.payload.formatVersion &&
+            earlier.data === input.payload.data;
+          if (!same) throw new HttpError(409, "IDEMPOTENCY_CONFLICT", "Este batchId já foi usado com outro conteúdo.");
+          ok(ctx, { ...batchView(earlier), ...sequences(content), duplicate: true });
+          return;
+        }
+        const batch: OpsBatch = decode(() => boardCodec.decodeOps(input.payload as PayloadEnvelope));
+        checkOwner(document, batch.documentId, batch.generation);
+        if (batch.ops.length === 0) throw invalidContent("O lote não contém operações.");
+        if (batch.ops.length > CONTENT_LIMITS.opsPerBatch) {
+          throw invalidContent(`O lote excede ${CONTENT_LIMITS.opsPerBatch} operações.`);
+        }
+        if (batch.baseSeq !== input.baseSeq || (input.opCount !== undefined && input.opCount !== batch.ops.length)) {
+          throw new HttpError(400, "INVALID_SEQUENCE", "A sequência ou a contagem do lote não confere com o conteúdo.");
+        }
+        if (input.baseSeq !== content.lastSeq) {
+          throw new HttpError(409, "STALE_BASE", "O quadro mudou desde a sequência informada.", { lastSeq: content.lastSeq });
+        }
+        const at = isoNow(deps);
+        const stored: StoredBoardBatch = {
+          ...envelopeOf(input.payload),
+          batchId,
+          baseSeq: input.baseSeq,
+          opCount: batch.ops.length,
+          checksum: digest(input.payload.data),
+          byteSize: Buffer.byteLength(input.payload.data),
+          createdAt: at,
+          createdBy: access.user.sub,
+        };
+        const next: BoardContent = { ...content, lastSeq: content.lastSeq + stored.opCount, ops: [...content.ops, stored] };
+        store.boards.set(document.id, next);
+        document.updatedAt = at;
+        ok(ctx, { ...batchView(stored), ...sequences(next), duplicate: false }, 201);
+      },
+    },
+    {
+      method: "PUT",
+      path: `${BASE}/snapshot`,
+      handler: async (ctx) => {
+        const { access, document } = boardOf(ctx);
+        requireDocumentEdit(access, document);
+        const input = await readInput(ctx, saveContentSnapshotInputSchema, CONTENT_LIMITS.snapshotBytes + BODY_OVERHEAD);
+        if (Buffer.byteLength(input.payload.data) > CONTENT_LIMITS.snapshotBytes) {
+          throw new HttpError(413, "CONTENT_TOO_LARGE", "O snapshot excede o tamanho máximo.");
+        }
+        const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
+        checkOwner(document, snapshot.documentId, snapshot.generation);
+        if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== input.schemaVersion) {
+          throw invalidContent("O snapshot não confere com a sequência ou o schema informados.");
+        }
+        const content = contentOf(store, document);
+        if (input.throughSeq < content.lastSeq) {
+          throw new HttpError(409, "STALE_SNAPSHOT", "O quadro avançou além deste snapshot.", { lastSeq: content.lastSeq });
+        }
+        if (input.throughSeq > content.lastSeq) {
+          throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", { lastSeq: content.lastSeq });
+        }
+        const at = isoNow(deps);
+        const stored = snapshotRecord(input.payload, input.throughSeq, input.schemaVersion, access.user.sub, at);
+        const next: BoardContent = { ...content, snapshot: stored };
+        store.boards.set(document.id, next);
+        ok(ctx, { ...stored, ...sequences(next) });
+      },
+    },
+  ];
+}
