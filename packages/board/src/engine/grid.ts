@@ -22,8 +22,8 @@ interface Entry {
   minY: number;
   maxX: number;
   maxY: number;
-  /** Keys of the cells holding the entry; null while it sits in the oversize set. */
-  cells: string[] | null;
+  /** The cells holding the entry; null while it sits in the oversize set. */
+  cells: Cell[] | null;
   /** The query that last answered the entry, so a query answers each id once. */
   stamp: number;
 }
@@ -34,8 +34,6 @@ interface Cell {
   readonly entries: Set<Entry>;
 }
 
-const cellKey = (column: number, row: number): string => `${column}:${row}`;
-
 function atLeastOne(value: number | undefined, fallback: number): number {
   return typeof value === "number" && Number.isFinite(value) ? Math.max(1, value) : fallback;
 }
@@ -45,7 +43,9 @@ export function createSpatialGrid(options: SpatialGridOptions = {}): SpatialGrid
   const cellSize = atLeastOne(options.cellSize, 512);
   const maxCells = atLeastOne(options.maxCellsPerElement, 64);
   const entries = new Map<string, Entry>();
-  const cells = new Map<string, Cell>();
+  // Cells by column, then by row: numeric keys, and a column's rows found in one lookup.
+  const columns = new Map<number, Map<number, Cell>>();
+  let cellCount = 0;
   const oversize = new Set<Entry>();
   let queryStamp = 0;
 
@@ -54,11 +54,13 @@ export function createSpatialGrid(options: SpatialGridOptions = {}): SpatialGrid
       oversize.delete(entry);
       return;
     }
-    for (const key of entry.cells) {
-      const cell = cells.get(key);
-      if (!cell) continue;
+    for (const cell of entry.cells) {
       cell.entries.delete(entry);
-      if (cell.entries.size === 0) cells.delete(key);
+      if (cell.entries.size > 0) continue;
+      const rows = columns.get(cell.column);
+      rows?.delete(cell.row);
+      if (rows?.size === 0) columns.delete(cell.column);
+      cellCount -= 1;
     }
   }
 
@@ -100,20 +102,22 @@ export function createSpatialGrid(options: SpatialGridOptions = {}): SpatialGrid
       oversize.add(entry);
       return;
     }
-    const keys: string[] = [];
+    const held: Cell[] = [];
     for (let column = c0; column <= c1; column++) {
+      let rows = columns.get(column);
+      if (!rows) columns.set(column, (rows = new Map()));
       for (let row = r0; row <= r1; row++) {
-        const key = cellKey(column, row);
-        let cell = cells.get(key);
+        let cell = rows.get(row);
         if (!cell) {
           cell = { column, row, entries: new Set() };
-          cells.set(key, cell);
+          rows.set(row, cell);
+          cellCount += 1;
         }
         cell.entries.add(entry);
-        keys.push(key);
+        held.push(cell);
       }
     }
-    entry.cells = keys;
+    entry.cells = held;
   }
 
   function query(rect: Rect, margin = 0): string[] {
@@ -138,17 +142,21 @@ export function createSpatialGrid(options: SpatialGridOptions = {}): SpatialGrid
     const r0 = Math.floor(y0 / cellSize);
     const r1 = Math.floor(y1 / cellSize);
     const covered = (c1 - c0 + 1) * (r1 - r0 + 1);
-    if (covered > cells.size) {
+    if (covered > cellCount) {
       // A huge area (a zoomed-out view, a select-all box): walk the occupied cells instead of every covered one.
-      for (const cell of cells.values()) {
-        if (cell.column < c0 || cell.column > c1 || cell.row < r0 || cell.row > r1) continue;
-        for (const entry of cell.entries) consider(entry);
+      for (const [column, rows] of columns) {
+        if (column < c0 || column > c1) continue;
+        for (const cell of rows.values()) {
+          if (cell.row >= r0 && cell.row <= r1) for (const entry of cell.entries) consider(entry);
+        }
       }
       return found;
     }
     for (let column = c0; column <= c1; column++) {
+      const rows = columns.get(column);
+      if (!rows) continue;
       for (let row = r0; row <= r1; row++) {
-        const cell = cells.get(cellKey(column, row));
+        const cell = rows.get(row);
         if (cell) for (const entry of cell.entries) consider(entry);
       }
     }
@@ -163,7 +171,8 @@ export function createSpatialGrid(options: SpatialGridOptions = {}): SpatialGrid
     delete: remove,
     clear() {
       entries.clear();
-      cells.clear();
+      columns.clear();
+      cellCount = 0;
       oversize.clear();
     },
     query,

@@ -41,6 +41,19 @@ export interface HistoryStack {
   clear(): void;
 }
 
+/**
+ * The scene with a step applied, normalised when the step could break a connector or a group
+ * (an element removed, a connector or group added or changed), so a step never leaves one behind.
+ */
+function applyStep(scene: BoardScene, changes: ChangeSet): BoardScene {
+  const next = applyChangeSet(scene, changes);
+  const risky =
+    changes.elements.some((entry) => entry.after === undefined) ||
+    changes.edges.some((entry) => entry.after !== undefined) ||
+    changes.groups.some((entry) => entry.after !== undefined);
+  return risky ? normalizeScene(next) : next;
+}
+
 function changedOnly<T>(entries: readonly RecordChange<T>[]): RecordChange<T>[] {
   return entries.filter((entry) => entry.before !== entry.after).map((entry) => ({ ...entry }));
 }
@@ -116,8 +129,7 @@ export function createHistoryStack(options: HistoryStackOptions = {}): HistorySt
       pastBytes -= entry.bytes;
       future.push(entry);
       futureBytes += entry.bytes;
-      // Normalised, so a step never leaves a connector without its ends or a broken group behind.
-      return normalizeScene(applyChangeSet(scene, invertChangeSet(entry)));
+      return applyStep(scene, invertChangeSet(entry));
     },
     redo(scene) {
       const entry = future.pop();
@@ -126,7 +138,7 @@ export function createHistoryStack(options: HistoryStackOptions = {}): HistorySt
       past.push(entry);
       pastBytes += entry.bytes;
       trim();
-      return normalizeScene(applyChangeSet(scene, entry));
+      return applyStep(scene, entry);
     },
     clear,
   };

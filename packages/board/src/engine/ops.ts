@@ -1,6 +1,6 @@
 import { applyElementPatch } from "../scene/edit.ts";
 import { createId } from "../scene/ids.ts";
-import { normalizeScene } from "../scene/normalize.ts";
+import { normalizeGroups } from "../scene/normalize.ts";
 import { parseScene } from "../scene/parse.ts";
 import type { ElementTypeRegistry } from "../scene/registry.ts";
 import { isColourText, parseEdgeStyle, type EdgeStylePatch } from "../scene/style.ts";
@@ -58,69 +58,74 @@ export const BOARD_OP_TYPES: readonly BoardOpType[] = [
   "scene.replace",
 ];
 
-/** Records by id with their list order; built from the scene's list only once something touches it. */
+/**
+ * Records by id in their list order, built from the scene's list only once something touches it:
+ * the slot of a record is its position, so the result keeps the order without further lookups.
+ */
 class RecordList<T extends { id: string }> {
-  private byId: Map<string, { record: T; at: number }> | null = null;
-  private order: string[] = [];
+  private positions: Map<string, number> | null = null;
+  private slots: (T | undefined)[] = [];
   touched = false;
 
   constructor(private source: readonly T[]) {}
 
-  private index(): Map<string, { record: T; at: number }> {
-    if (this.byId) return this.byId;
-    const byId = new Map<string, { record: T; at: number }>();
-    const order: string[] = [];
+  private index(): Map<string, number> {
+    if (this.positions) return this.positions;
+    const positions = new Map<string, number>();
+    const slots: (T | undefined)[] = [];
     for (const record of this.source) {
-      if (byId.has(record.id)) continue; // repeated ids: the first wins, as normalising does
-      byId.set(record.id, { record, at: order.length });
-      order.push(record.id);
+      if (positions.has(record.id)) continue; // repeated ids: the first wins, as normalising does
+      positions.set(record.id, slots.length);
+      slots.push(record);
     }
-    this.byId = byId;
-    this.order = order;
-    return byId;
+    this.positions = positions;
+    this.slots = slots;
+    return positions;
+  }
+
+  has(id: string): boolean {
+    return this.index().has(id);
   }
 
   get(id: string): T | undefined {
-    return this.index().get(id)?.record;
+    const at = this.index().get(id);
+    return at === undefined ? undefined : this.slots[at];
   }
 
   /** Replaces the record with the same id in place, else appends it. */
   set(record: T): void {
-    const byId = this.index();
-    const entry = byId.get(record.id);
+    const positions = this.index();
+    const at = positions.get(record.id);
     this.touched = true;
-    if (entry) {
-      entry.record = record;
+    if (at !== undefined) {
+      this.slots[at] = record;
       return;
     }
-    byId.set(record.id, { record, at: this.order.length });
-    this.order.push(record.id);
+    positions.set(record.id, this.slots.length);
+    this.slots.push(record);
   }
 
   delete(id: string): T | undefined {
-    const byId = this.index();
-    const entry = byId.get(id);
-    if (!entry) return undefined;
-    byId.delete(id);
+    const positions = this.index();
+    const at = positions.get(id);
+    if (at === undefined) return undefined;
+    positions.delete(id);
+    const record = this.slots[at];
+    this.slots[at] = undefined;
     this.touched = true;
-    return entry.record;
+    return record;
   }
 
   reset(source: readonly T[]): void {
     this.source = source;
-    this.byId = null;
-    this.order = [];
+    this.positions = null;
+    this.slots = [];
     this.touched = true;
   }
 
   result(): T[] {
-    if (!this.byId) return this.source as T[];
-    const records: T[] = [];
-    this.order.forEach((id, at) => {
-      const entry = this.byId!.get(id);
-      if (entry && entry.at === at) records.push(entry.record);
-    });
-    return records;
+    if (!this.positions) return this.source as T[];
+    return this.slots.filter((record): record is T => record !== undefined);
   }
 }
 
@@ -152,8 +157,8 @@ function memberList(value: unknown): string[] | undefined {
 }
 
 /**
- * Applies the operations in order, then normalises the scene: repeated ids, connectors with a
- * missing end and broken groups disappear. It never throws: malformed operations
+ * Applies the operations to a valid scene in order, then normalises it: repeated ids, connectors
+ * with a missing end and broken groups disappear. It never throws: malformed operations
  * and patches for ids that are not there are skipped; a "scene.replace" whose scene cannot be read
  * is skipped and reported as `stale`.
  */
@@ -165,6 +170,8 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
   let edgeStyle = scene.edgeStyle;
   let changed = false;
   let stale = false;
+  // Whether connectors and groups may have lost their ends or members since the scene given.
+  let unchecked = false;
 
   for (const op of ops) {
     if (!isRecord(op)) continue;
@@ -179,6 +186,7 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
         // operation of the batch reconnects or regroups them (a change set lists element changes
         // before connector and group changes).
         if (!elements.delete(op.elementId)) continue;
+        unchecked = true;
         break;
       case "element.update": {
         const element = elements.get(op.elementId);
@@ -241,6 +249,7 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
         elements.reset(next.elements);
         edges.reset(next.edges);
         groups.reset(next.groups);
+        unchecked = true;
         background = next.background;
         edgeStyle = next.edgeStyle;
         break;
@@ -252,15 +261,16 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
   }
   if (!changed) return { scene, stale };
 
-  const next: BoardScene = {
-    version: 1,
-    elements: elements.result(),
-    edges: edges.result(),
-    groups: groups.result(),
-    background,
-  };
+  // Normalising: ids are unique by construction; connectors need both ends and groups two members.
+  // Only what the operations could have broken is checked.
+  const next: BoardScene = { version: 1, elements: elements.result(), edges: edges.result(), groups: groups.result(), background };
   if (edgeStyle !== undefined) next.edgeStyle = edgeStyle;
-  return { scene: normalizeScene(next), stale };
+  if (unchecked || edges.touched) {
+    const kept = next.edges.filter((edge) => elements.has(edge.source) && elements.has(edge.target));
+    if (kept.length !== next.edges.length) next.edges = kept;
+  }
+  if (unchecked || groups.touched) next.groups = normalizeGroups(next.groups, elements);
+  return { scene: next, stale };
 }
 
 /** The scene with the operations applied in order and normalised; see `reduceOps`. */

@@ -154,6 +154,37 @@ class Table<T extends { id: string }> {
     this.reordered = false;
   }
 
+  /**
+   * Installs a new list (an undo, a remote change) and answers what differs by identity. A list in
+   * the same order, the usual case, is taken over in place: only its changed records are touched.
+   */
+  replace(records: readonly T[]): RecordChange<T>[] {
+    const entries: RecordChange<T>[] = [];
+    const sameOrder = records.length === this.order.length && records.every((record, at) => record.id === this.order[at]);
+    if (sameOrder) {
+      for (const record of records) {
+        const before = this.map.get(record.id);
+        if (before === record) continue;
+        entries.push(recordChange(record.id, before, record));
+        this.map.set(record.id, record);
+      }
+      const positions = this.built === null || this.reordered ? null : this.positions;
+      this.built = records as T[];
+      this.positions = positions;
+      this.dirty.clear();
+      this.reordered = false;
+      return entries;
+    }
+    const old = this.map;
+    this.load(records);
+    for (const [id, record] of this.map) {
+      const before = old.get(id);
+      if (before !== record) entries.push(recordChange(id, before, record));
+    }
+    for (const [id, before] of old) if (!this.map.has(id)) entries.push(recordChange<T>(id, before, undefined));
+    return entries;
+  }
+
   /** Records the commit of a transaction that changed these ids (and maybe the order). */
   changed(ids: Iterable<string>, reordered: boolean): void {
     for (const id of ids) this.dirty.add(id);
@@ -568,26 +599,12 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
 
   function replaceScene(scene: BoardScene, reason: TransactionReason = "import"): boolean {
     if (destroyed || scene === cached) return false;
-    const previous = getScene();
     const changes = emptyChangeSet();
-    const diff = <T extends { id: string }>(table: Table<T>, next: readonly T[]): RecordChange<T>[] => {
-      const old = table.map;
-      table.load(next);
-      const entries: RecordChange<T>[] = [];
-      for (const [id, record] of table.map) {
-        const before = old.get(id);
-        if (before !== record) entries.push(recordChange(id, before, record));
-      }
-      for (const [id, before] of old) if (!table.map.has(id)) entries.push(recordChange<T>(id, before, undefined));
-      return entries;
-    };
-    changes.elements = diff(elements, scene.elements);
-    changes.edges = diff(edges, scene.edges);
-    changes.groups = diff(groups, scene.groups ?? []);
-    if (previous.background !== scene.background) {
-      changes.background = { before: previous.background, after: scene.background };
-    }
-    if (previous.edgeStyle !== scene.edgeStyle) changes.edgeStyle = edgeStyleChange(previous.edgeStyle, scene.edgeStyle);
+    changes.elements = elements.replace(scene.elements);
+    changes.edges = edges.replace(scene.edges);
+    changes.groups = groups.replace(scene.groups ?? []);
+    if (background !== scene.background) changes.background = { before: background, after: scene.background };
+    if (edgeStyle !== scene.edgeStyle) changes.edgeStyle = edgeStyleChange(edgeStyle, scene.edgeStyle);
     background = scene.background;
     edgeStyle = scene.edgeStyle;
     cached = scene;

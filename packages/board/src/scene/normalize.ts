@@ -5,7 +5,7 @@ import type { BoardEdge, BoardElement, BoardGroup, BoardScene } from "./types.ts
  * repeats; groups left with fewer than two go. Unchanged groups keep their record, and an unchanged
  * list is answered as the very same list.
  */
-export function normalizeGroups(groups: readonly BoardGroup[], elementIds: ReadonlySet<string>): BoardGroup[] {
+export function normalizeGroups(groups: readonly BoardGroup[], elementIds: { has(id: string): boolean }): BoardGroup[] {
   const taken = new Set<string>();
   const result: BoardGroup[] = [];
   let changed = false;

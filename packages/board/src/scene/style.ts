@@ -25,9 +25,11 @@ export function isColourText(value: unknown): value is string {
   return colourSchema.safeParse(value).success;
 }
 
+// A missing field is simply missing: no schema run (a failed run builds an error object).
 const pick =
   <T>(schema: z.ZodType<T>) =>
   (value: unknown): T | undefined => {
+    if (value === undefined) return undefined;
     const result = schema.safeParse(value);
     return result.success ? result.data : undefined;
   };

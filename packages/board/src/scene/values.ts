@@ -1,10 +1,11 @@
 import { z } from "zod";
 import type { JsonObject } from "./types.ts";
 
-// Leaf schemas of the board's stored form. The scene parser composes them by hand because its
-// checks run in a fixed order with their own messages, and invalid style values fall back to defaults.
-const idTextSchema = z.string().min(1).max(200);
-const finiteNumberSchema = z.number();
+// Leaf checks of the board's stored form. The scene parser composes them by hand because its checks
+// run in a fixed order with their own messages, and invalid style values fall back to defaults. The
+// id and number checks run for every field of every record parsed or patched (and mostly fail for the
+// fields a patch leaves out), so they are plain predicates rather than schemas that build an error
+// on each failure.
 const pointSchema = z.looseObject({ x: z.number(), y: z.number() });
 
 export function isRecord(value: unknown): value is JsonObject {
@@ -13,11 +14,11 @@ export function isRecord(value: unknown): value is JsonObject {
 
 /** A text of 1 to 200 characters. */
 export function isIdText(value: unknown): value is string {
-  return idTextSchema.safeParse(value).success;
+  return typeof value === "string" && value.length >= 1 && value.length <= 200;
 }
 
 export function isFiniteNumber(value: unknown): value is number {
-  return finiteNumberSchema.safeParse(value).success;
+  return typeof value === "number" && Number.isFinite(value);
 }
 
 export function readPoint(value: unknown): { x: number; y: number } | undefined {
