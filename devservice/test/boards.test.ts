@@ -117,6 +117,7 @@ describe("appending batches", () => {
     { name: "a batch of another document", payload: opsPayload(0, [background(1)], SEED.roadmap), status: 400, code: "INVALID_CONTENT" },
     { name: "a batch without operations", payload: opsPayload(0, []), status: 400, code: "INVALID_CONTENT" },
     { name: "a batch whose base differs from the one given", payload: opsPayload(3, [background(1)]), status: 400, code: "INVALID_SEQUENCE" },
+    { name: "data beyond the batch limit", payload: { ...opsPayload(0, [background(1)]), data: "x".repeat(4_194_305) }, status: 413, code: "CONTENT_TOO_LARGE" },
     { name: "another media type", payload: { ...opsPayload(0, [background(1)]), mediaType: "application/json" }, status: 400, code: "INVALID_INPUT" },
   ])("refuses $name", async ({ payload, status, code, message }) => {
     const answer = await api(h, TOKENS.oliver, "POST", `${content}/ops`, { batchId: batchId(1), baseSeq: 0, payload });

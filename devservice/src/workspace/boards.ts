@@ -1,4 +1,5 @@
 import { createHash } from "node:crypto";
+import type { z } from "zod";
 import {
   applyOps,
   boardCodec,
@@ -117,6 +118,17 @@ export function boardRoutes(deps: Deps): Route[] {
     return { access, document };
   }
 
+  /** A write: the edit permission, then the body with a payload of at most `limit` bytes of data. */
+  async function writeOf<S extends z.ZodType<{ payload: BoardEnvelope }>>(ctx: RequestContext, schema: S, limit: number, what: string) {
+    const { access, document } = boardOf(ctx);
+    requireDocumentEdit(access, document);
+    const input = await readInput(ctx, schema, limit + BODY_OVERHEAD);
+    if (Buffer.byteLength(input.payload.data) > limit) {
+      throw new HttpError(413, "CONTENT_TOO_LARGE", `${what} excede o tamanho máximo.`);
+    }
+    return { access, document, input };
+  }
+
   const batchView = (batch: StoredBoardBatch) => ({ ...batch });
   const sequences = (content: BoardContent) => ({ lastSeq: content.lastSeq, snapshotSeq: content.snapshot?.throughSeq ?? 0 });
 
@@ -159,12 +171,7 @@ export function boardRoutes(deps: Deps): Route[] {
       method: "POST",
       path: `${BASE}/ops`,
       handler: async (ctx) => {
-        const { access, document } = boardOf(ctx);
-        requireDocumentEdit(access, document);
-        const input = await readInput(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes + BODY_OVERHEAD);
-        if (Buffer.byteLength(input.payload.data) > CONTENT_LIMITS.opsBytes) {
-          throw new HttpError(413, "CONTENT_TOO_LARGE", "O lote excede o tamanho máximo.");
-        }
+        const { access, document, input } = await writeOf(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes, "O lote");
         const content = contentOf(store, document);
         const batchId = input.batchId.toLowerCase();
         const earlier = content.ops.find((batch) => batch.batchId === batchId);
@@ -212,12 +219,7 @@ export function boardRoutes(deps: Deps): Route[] {
       method: "PUT",
       path: `${BASE}/snapshot`,
       handler: async (ctx) => {
-        const { access, document } = boardOf(ctx);
-        requireDocumentEdit(access, document);
-        const input = await readInput(ctx, saveContentSnapshotInputSchema, CONTENT_LIMITS.snapshotBytes + BODY_OVERHEAD);
-        if (Buffer.byteLength(input.payload.data) > CONTENT_LIMITS.snapshotBytes) {
-          throw new HttpError(413, "CONTENT_TOO_LARGE", "O snapshot excede o tamanho máximo.");
-        }
+        const { access, document, input } = await writeOf(ctx, saveContentSnapshotInputSchema, CONTENT_LIMITS.snapshotBytes, "O snapshot");
         const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
         checkOwner(document, snapshot.documentId, snapshot.generation);
         if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== input.schemaVersion) {

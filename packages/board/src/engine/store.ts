@@ -15,7 +15,14 @@ import type {
   ElementStyle,
   Rect,
 } from "../scene/types.ts";
-import { edgeStyleChange, emptyChangeSet, recordChange, type ChangeSet, type RecordChange } from "./changes.ts";
+import {
+  edgeStyleChange,
+  emptyChangeSet,
+  isEmptyChangeSet,
+  recordChange,
+  type ChangeSet,
+  type RecordChange,
+} from "./changes.ts";
 import { applyEdgePatch, type EdgePatch } from "./edge-patch.ts";
 import { differsByField, sameEdge, sameEdgeStyle, sameElementStyle, sameList } from "./equality.ts";
 import { createSpatialGrid, type SpatialGridOptions } from "./grid.ts";
@@ -215,28 +222,87 @@ class Table<T extends { id: string }> {
   }
 }
 
-/** What a transaction saved before touching anything, to roll back or to build its change set. */
-class Journal {
-  readonly elements = new Map<string, BoardElement | undefined>();
-  readonly edges = new Map<string, BoardEdge | undefined>();
-  readonly groups = new Map<string, BoardGroup | undefined>();
+/**
+ * One list's edits within a transaction: each record's value before its first change is saved, and
+ * the order is copied on its first structural change, so a transaction of updates copies no order.
+ */
+class TableEdit<T extends { id: string }> {
+  readonly saved = new Map<string, T | undefined>();
+  readonly savedOrder: string[];
 
-  constructor(
-    readonly elementOrder: string[],
-    readonly edgeOrder: string[],
-    readonly groupOrder: string[],
-    readonly background: string,
-    readonly edgeStyle: EdgeStyle | undefined,
-  ) {}
-}
-
-function entriesOf<T>(saved: Map<string, T | undefined>, map: Map<string, T>): RecordChange<T>[] {
-  const entries: RecordChange<T>[] = [];
-  for (const [id, before] of saved) {
-    const after = map.get(id);
-    if (before !== after) entries.push(recordChange(id, before, after));
+  constructor(readonly table: Table<T>) {
+    this.savedOrder = table.order;
   }
-  return entries;
+
+  get(id: string): T | undefined {
+    return this.table.map.get(id);
+  }
+
+  private save(id: string): void {
+    if (!this.saved.has(id)) this.saved.set(id, this.table.map.get(id));
+  }
+
+  private ownOrder(): string[] {
+    if (this.table.order === this.savedOrder) this.table.order = this.savedOrder.slice();
+    return this.table.order;
+  }
+
+  /** Replaces the record with the same id in place, else appends it. */
+  put(record: T): void {
+    this.save(record.id);
+    if (!this.table.map.has(record.id)) this.ownOrder().push(record.id);
+    this.table.map.set(record.id, record);
+  }
+
+  /** Removes the records present. */
+  drop(ids: Iterable<string>): void {
+    const present = [...new Set(ids)].filter((id) => this.table.map.has(id));
+    if (present.length === 0) return;
+    for (const id of present) {
+      this.save(id);
+      this.table.map.delete(id);
+    }
+    this.table.order = this.ownOrder().filter((id) => this.table.map.has(id));
+  }
+
+  /** The order was copied, so it may have changed. */
+  get orderTouched(): boolean {
+    return this.table.order !== this.savedOrder;
+  }
+
+  get reordered(): boolean {
+    return this.orderTouched && !sameList(this.table.order, this.savedOrder);
+  }
+
+  /** The saved records that differ from the current ones. */
+  entries(): RecordChange<T>[] {
+    const entries: RecordChange<T>[] = [];
+    for (const [id, before] of this.saved) {
+      const after = this.table.map.get(id);
+      if (before !== after) entries.push(recordChange(id, before, after));
+    }
+    return entries;
+  }
+
+  rollback(): void {
+    for (const [id, record] of this.saved) {
+      if (record === undefined) this.table.map.delete(id);
+      else this.table.map.set(id, record);
+    }
+    this.table.order = this.savedOrder;
+  }
+
+  /** Hands the table the commit's changed records, or puts back the saved order when nothing changed. */
+  commit(entries: readonly RecordChange<T>[], changed: boolean): void {
+    if (!changed) {
+      this.table.order = this.savedOrder;
+      return;
+    }
+    this.table.changed(
+      entries.filter((entry) => entry.after).map((entry) => entry.id),
+      this.orderTouched,
+    );
+  }
 }
 
 function boxOf(element: BoardElement): Rect {
@@ -322,73 +388,26 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
     }
   }
 
-  function createEditor(reason: TransactionReason, journal: Journal): TransactionEditor {
-    const saveElement = (id: string) => {
-      if (!journal.elements.has(id)) journal.elements.set(id, elements.map.get(id));
-    };
-    const saveEdge = (id: string) => {
-      if (!journal.edges.has(id)) journal.edges.set(id, edges.map.get(id));
-    };
-    const saveGroup = (id: string) => {
-      if (!journal.groups.has(id)) journal.groups.set(id, groups.map.get(id));
-    };
-    // Orders are copied on their first structural change, so a transaction of updates copies none.
-    const ownOrder = <T extends { id: string }>(table: Table<T>, saved: string[]) => {
-      if (table.order === saved) table.order = saved.slice();
-      return table.order;
-    };
-    const putElement = (element: BoardElement) => {
-      saveElement(element.id);
-      if (!elements.map.has(element.id)) ownOrder(elements, journal.elementOrder).push(element.id);
-      elements.map.set(element.id, element);
-    };
-    const replaceElement = (next: BoardElement) => {
-      saveElement(next.id);
-      elements.map.set(next.id, next);
-    };
-    const putEdge = (edge: BoardEdge) => {
-      saveEdge(edge.id);
-      if (!edges.map.has(edge.id)) ownOrder(edges, journal.edgeOrder).push(edge.id);
-      edges.map.set(edge.id, edge);
-    };
-    const putGroup = (group: BoardGroup) => {
-      saveGroup(group.id);
-      if (!groups.map.has(group.id)) ownOrder(groups, journal.groupOrder).push(group.id);
-      groups.map.set(group.id, { id: group.id, memberIds: [...group.memberIds] });
-    };
-    const dropEdges = (ids: ReadonlySet<string>) => {
-      const present = [...ids].filter((id) => edges.map.has(id));
-      if (present.length === 0) return;
-      for (const id of present) {
-        saveEdge(id);
-        edges.map.delete(id);
-      }
-      edges.order = ownOrder(edges, journal.edgeOrder).filter((id) => edges.map.has(id));
-    };
-    const dropGroups = (ids: ReadonlySet<string>) => {
-      const present = [...ids].filter((id) => groups.map.has(id));
-      if (present.length === 0) return;
-      for (const id of present) {
-        saveGroup(id);
-        groups.map.delete(id);
-      }
-      groups.order = ownOrder(groups, journal.groupOrder).filter((id) => groups.map.has(id));
-    };
+  function createEditor(
+    reason: TransactionReason,
+    edits: { elements: TableEdit<BoardElement>; edges: TableEdit<BoardEdge>; groups: TableEdit<BoardGroup> },
+  ): TransactionEditor {
+    const { elements: elementEdit, edges: edgeEdit, groups: groupEdit } = edits;
+    const putGroup = (group: BoardGroup) => groupEdit.put({ id: group.id, memberIds: [...group.memberIds] });
     const updateElement = (id: string, patch: ElementPatch): boolean => {
-      const old = elements.map.get(id);
+      const old = elementEdit.get(id);
       if (!old) return false;
       const next = applyElementPatch(old, patch);
       if (!differsByField(old, next)) return false;
-      replaceElement(next);
+      elementEdit.put(next);
       return true;
     };
     const updateEdge = (id: string, patch: EdgePatch): boolean => {
-      const old = edges.map.get(id);
+      const old = edgeEdit.get(id);
       if (!old) return false;
       const next = applyEdgePatch(old, patch);
       if (sameEdge(old, next)) return false;
-      saveEdge(id);
-      edges.map.set(id, next);
+      edgeEdit.put(next);
       return true;
     };
 
@@ -408,9 +427,9 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
       getElement: (id) => elements.map.get(id),
       getEdge: (id) => edges.map.get(id),
       getGroup: (id) => groups.map.get(id),
-      addElement: putElement,
+      addElement: (element) => elementEdit.put(element),
       addElements(list) {
-        for (const element of list) putElement(element);
+        for (const element of list) elementEdit.put(element);
       },
       updateElement,
       updateElements(ids, patch) {
@@ -421,48 +440,42 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
           const old = elements.map.get(id);
           if (!old) continue;
           const merged = mergeElementStyle(old.style, style);
-          if (!sameElementStyle(old.style, merged)) replaceElement({ ...old, style: merged });
+          if (!sameElementStyle(old.style, merged)) elementEdit.put({ ...old, style: merged });
         }
       },
       moveElements(ids, dx, dy) {
         if (!isFiniteNumber(dx) || !isFiniteNumber(dy) || (dx === 0 && dy === 0)) return;
         for (const id of new Set(ids)) {
           const old = elements.map.get(id);
-          if (old) replaceElement({ ...old, x: old.x + dx, y: old.y + dy });
+          if (old) elementEdit.put({ ...old, x: old.x + dx, y: old.y + dy });
         }
       },
       removeElements(ids) {
         const gone = new Set([...ids].filter((id) => elements.map.has(id)));
         if (gone.size === 0) return;
-        for (const id of gone) {
-          saveElement(id);
-          elements.map.delete(id);
-        }
-        elements.order = ownOrder(elements, journal.elementOrder).filter((id) => elements.map.has(id));
-        const touching = new Set<string>();
+        elementEdit.drop(gone);
+        const touching: string[] = [];
         for (const edge of edges.map.values()) {
-          if (gone.has(edge.source) || gone.has(edge.target)) touching.add(edge.id);
+          if (gone.has(edge.source) || gone.has(edge.target)) touching.push(edge.id);
         }
-        dropEdges(touching);
-        const broken = new Set<string>();
+        edgeEdit.drop(touching);
+        const broken: string[] = [];
         for (const group of groups.map.values()) {
           if (!group.memberIds.some((id) => gone.has(id))) continue;
           const memberIds = group.memberIds.filter((id) => !gone.has(id));
-          if (memberIds.length < 2) broken.add(group.id);
-          else putGroup({ id: group.id, memberIds });
+          if (memberIds.length < 2) broken.push(group.id);
+          else groupEdit.put({ id: group.id, memberIds });
         }
-        dropGroups(broken);
+        groupEdit.drop(broken);
       },
-      addEdge: putEdge,
+      addEdge: (edge) => edgeEdit.put(edge),
       updateEdge,
       updateEdgesStyle(ids, style) {
         for (const id of new Set(ids)) {
           const old = edges.map.get(id);
           if (!old) continue;
           const merged = mergeEdgeStyle(old.style, style);
-          if (sameEdgeStyle(old.style, merged)) continue;
-          saveEdge(id);
-          edges.map.set(id, { ...old, style: merged });
+          if (!sameEdgeStyle(old.style, merged)) edgeEdit.put({ ...old, style: merged });
         }
       },
       updateEdgesLabel(ids, label) {
@@ -470,25 +483,18 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
         if (text === undefined) return;
         for (const id of new Set(ids)) {
           const old = edges.map.get(id);
-          if (!old || old.label === text) continue;
-          saveEdge(id);
-          edges.map.set(id, { ...old, label: text });
+          if (old && old.label !== text) edgeEdit.put({ ...old, label: text });
         }
       },
-      removeEdges(ids) {
-        dropEdges(new Set(ids));
-      },
+      removeEdges: (ids) => edgeEdit.drop(ids),
       addGroup: putGroup,
-      removeGroups(ids) {
-        dropGroups(new Set(ids));
-      },
+      removeGroups: (ids) => groupEdit.drop(ids),
       updateGroup(id, memberIds) {
         const old = groups.map.get(id);
         if (!old) return false;
         const members = [...new Set(memberIds)];
         if (sameList(old.memberIds, members)) return false;
-        saveGroup(id);
-        groups.map.set(id, { ...old, memberIds: members });
+        groupEdit.put({ ...old, memberIds: members });
         return true;
       },
       groupElements(ids) {
@@ -498,7 +504,7 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
         const { scene, groupId } = groupSceneElements(before, members);
         if (groupId === null) return null;
         const kept = new Set((scene.groups ?? []).map((group) => group.id));
-        dropGroups(new Set((before.groups ?? []).map((group) => group.id).filter((id) => !kept.has(id))));
+        groupEdit.drop((before.groups ?? []).map((group) => group.id).filter((id) => !kept.has(id)));
         for (const group of scene.groups ?? []) {
           if (groups.map.get(group.id) !== group) putGroup(group);
         }
@@ -507,7 +513,7 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
       },
       ungroupElements(ids) {
         const { removedGroupIds } = ungroupSceneElements(editor.getScene(), ids);
-        dropGroups(new Set(removedGroupIds));
+        groupEdit.drop(removedGroupIds);
         return removedGroupIds;
       },
       setBackground(colour) {
@@ -525,71 +531,34 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
     return editor;
   }
 
-  function rollback(journal: Journal): void {
-    const restore = <T extends { id: string }>(table: Table<T>, saved: Map<string, T | undefined>, order: string[]) => {
-      for (const [id, record] of saved) {
-        if (record === undefined) table.map.delete(id);
-        else table.map.set(id, record);
-      }
-      table.order = order;
-    };
-    restore(elements, journal.elements, journal.elementOrder);
-    restore(edges, journal.edges, journal.edgeOrder);
-    restore(groups, journal.groups, journal.groupOrder);
-    background = journal.background;
-    edgeStyle = journal.edgeStyle;
-  }
-
   function transact(reason: TransactionReason, fn: (editor: TransactionEditor) => void): boolean {
     if (destroyed) return false;
-    const journal = new Journal(elements.order, edges.order, groups.order, background, edgeStyle);
+    const edits = { elements: new TableEdit(elements), edges: new TableEdit(edges), groups: new TableEdit(groups) };
+    const before = { background, edgeStyle };
     try {
-      fn(createEditor(reason, journal));
+      fn(createEditor(reason, edits));
     } catch (error) {
-      rollback(journal);
+      edits.elements.rollback();
+      edits.edges.rollback();
+      edits.groups.rollback();
+      background = before.background;
+      edgeStyle = before.edgeStyle;
       throw error;
     }
 
     const changes = emptyChangeSet();
-    changes.elements = entriesOf(journal.elements, elements.map);
-    changes.edges = entriesOf(journal.edges, edges.map);
-    changes.groups = entriesOf(journal.groups, groups.map);
-    if (background !== journal.background) changes.background = { before: journal.background, after: background };
-    if (edgeStyle !== journal.edgeStyle) changes.edgeStyle = edgeStyleChange(journal.edgeStyle, edgeStyle);
-    const reordered = {
-      elements: elements.order !== journal.elementOrder && !sameList(elements.order, journal.elementOrder),
-      edges: edges.order !== journal.edgeOrder && !sameList(edges.order, journal.edgeOrder),
-      groups: groups.order !== journal.groupOrder && !sameList(groups.order, journal.groupOrder),
-    };
-    const nothing =
-      changes.elements.length === 0 &&
-      changes.edges.length === 0 &&
-      changes.groups.length === 0 &&
-      !changes.background &&
-      !changes.edgeStyle &&
-      !reordered.elements &&
-      !reordered.edges &&
-      !reordered.groups;
-    if (nothing) {
-      // Keep the very order arrays, so the cached scene stays valid.
-      elements.order = journal.elementOrder;
-      edges.order = journal.edgeOrder;
-      groups.order = journal.groupOrder;
-      return false;
-    }
+    changes.elements = edits.elements.entries();
+    changes.edges = edits.edges.entries();
+    changes.groups = edits.groups.entries();
+    if (background !== before.background) changes.background = { before: before.background, after: background };
+    if (edgeStyle !== before.edgeStyle) changes.edgeStyle = edgeStyleChange(before.edgeStyle, edgeStyle);
+    const changed =
+      !isEmptyChangeSet(changes) || edits.elements.reordered || edits.edges.reordered || edits.groups.reordered;
+    edits.elements.commit(changes.elements, changed);
+    edits.edges.commit(changes.edges, changed);
+    edits.groups.commit(changes.groups, changed);
+    if (!changed) return false;
 
-    elements.changed(
-      changes.elements.filter((entry) => entry.after).map((entry) => entry.id),
-      elements.order !== journal.elementOrder,
-    );
-    edges.changed(
-      changes.edges.filter((entry) => entry.after).map((entry) => entry.id),
-      edges.order !== journal.edgeOrder,
-    );
-    groups.changed(
-      changes.groups.filter((entry) => entry.after).map((entry) => entry.id),
-      groups.order !== journal.groupOrder,
-    );
     cached = null;
     version += 1;
     reindex(changes.elements);
