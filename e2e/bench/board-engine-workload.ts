@@ -138,10 +138,10 @@ export function runEngineWorkload(count: number): EngineFigures {
   const dragTick = time(60, (n) => void store.moveElements(dragged, n % 2 ? 3 : -2, 1), { batch: 10 });
 
   const mixed = Array.from({ length: 20 }, (_, round) => mixedOpsFor(scene, count, round + 1));
-  const mixedOpsStats = time(mixed.length, (round) => void applyOps(scene, mixed[round]!));
+  const mixedOpsStats = time(60, (round) => void applyOps(scene, mixed[round % mixed.length]!));
 
   const board = createBoardHistory({ store });
-  const undo = time(30, () => void board.undo(), {
+  const undo = time(60, () => void board.undo(), {
     setup: () => {
       interaction = emptyChangeSet();
       board.beginInteraction();
