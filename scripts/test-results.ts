@@ -4,8 +4,8 @@
 // The run leaves `suites.tsv` in the results directory, one line per suite:
 // its name, its result file (relative to the directory), the exit status of its
 // command ("not run" when it could not start) and an optional note (why it
-// timed out or did not start). Besides its
-// failed cases, a suite counts one failure for each of these:
+// timed out or did not start). Besides its failed cases, a suite counts one
+// failure for each of these:
 //   - an error outside any case (a file that could not load, a failing
 //     beforeAll, an unhandled error, a ctest test that could not run);
 //   - no case that ran: every case skipped, or none at all; everything a full
