@@ -3,5 +3,8 @@ import { defineConfig } from "vitest/config";
 export default defineConfig({
   test: {
     include: ["test/**/*.test.ts"],
+    // Each case talks to a real server over loopback; a busy machine answers
+    // slowly, and a hang still fails.
+    testTimeout: 20_000,
   },
 });

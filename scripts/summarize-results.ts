@@ -1,55 +1,33 @@
-// Sums the result files of every suite into one line: "N passed, N failed".
-// A suite that ran but left no result file counts as one failure.
-import { readdirSync, readFileSync } from "node:fs";
+// Prints each suite's tally and the run's closing line
+// "N passed, N failed, N skipped"; exits 1 when anything failed.
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
+import { closingLine, judgeSuite, parseSuites, type Tally } from "./test-results.ts";
 
-interface Tally {
-  passed: number;
-  failed: number;
-}
-
-function fromJunit(xml: string): Tally {
-  const tally: Tally = { passed: 0, failed: 0 };
-  for (const match of xml.matchAll(/<testcase\b[^>]*?(\/>|>([\s\S]*?)<\/testcase>)/g)) {
-    const body = match[2] ?? "";
-    if (/<(failure|error)\b/.test(body)) tally.failed += 1;
-    else if (!/<skipped\b/.test(body)) tally.passed += 1;
+function main(directory: string): number {
+  const total: Tally = { passed: 0, failed: 0, skipped: 0, notes: [] };
+  const listing = join(directory, "suites.tsv");
+  const suites = existsSync(listing) ? parseSuites(readFileSync(listing, "utf8")) : [];
+  if (suites.length === 0) {
+    total.failed = 1;
+    console.log("no suite ran");
   }
-  return tally;
-}
-
-function fromJson(text: string): Tally {
-  const data: unknown = JSON.parse(text);
-  if (typeof data !== "object" || data === null) return { passed: 0, failed: 1 };
-  const record = data as Record<string, unknown>;
-  // Vitest's JSON reporter.
-  if (typeof record.numPassedTests === "number" && typeof record.numFailedTests === "number") {
-    const suiteFailures = typeof record.numFailedTestSuites === "number" ? record.numFailedTestSuites : 0;
-    const failed = record.numFailedTests === 0 && suiteFailures > 0 ? suiteFailures : record.numFailedTests;
-    return { passed: record.numPassedTests, failed };
+  for (const suite of suites) {
+    const file = join(directory, suite.resultFile);
+    const tally = judgeSuite(suite, suite.resultFile && existsSync(file) ? readFileSync(file, "utf8") : undefined);
+    console.log(`${suite.name}: ${closingLine(tally)}`);
+    for (const note of tally.notes) console.log(`  ${note}`);
+    total.passed += tally.passed;
+    total.failed += tally.failed;
+    total.skipped += tally.skipped;
   }
-  // GoogleTest's JSON output.
-  if (typeof record.tests === "number" && typeof record.failures === "number") {
-    const disabled = typeof record.disabled === "number" ? record.disabled : 0;
-    return { passed: record.tests - record.failures - disabled, failed: record.failures };
-  }
-  return { passed: 0, failed: 1 };
+  console.log(closingLine(total));
+  return total.failed > 0 ? 1 : 0;
 }
 
 const directory = process.argv[2];
-if (!directory) throw new Error("usage: summarize-results <results directory>");
-const total: Tally = { passed: 0, failed: 0 };
-for (const name of readdirSync(directory).sort()) {
-  const text = readFileSync(join(directory, name), "utf8");
-  let tally: Tally;
-  try {
-    tally = name.endsWith(".xml") ? fromJunit(text) : fromJson(text);
-  } catch {
-    tally = { passed: 0, failed: 1 };
-  }
-  console.log(`${name}: ${tally.passed} passed, ${tally.failed} failed`);
-  total.passed += tally.passed;
-  total.failed += tally.failed;
+if (!directory) {
+  console.error("usage: summarize-results <results directory>");
+  process.exit(2);
 }
-console.log(`${total.passed} passed, ${total.failed} failed`);
-process.exit(total.failed > 0 ? 1 : 0);
+process.exit(main(directory));

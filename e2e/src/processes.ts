@@ -16,10 +16,17 @@ export function startProcess(command: string, args: string[], options: SpawnOpti
   return { child, output: () => output };
 }
 
+/**
+ * How long any wait of these tests gives the program or the page to get
+ * there: windows and lazily loaded screens appear slowly on a busy machine.
+ * Also the default of expect.poll (see vitest.config.ts).
+ */
+export const PATIENCE_MS = 30_000;
+
 export async function waitFor<T>(
   what: string,
   probe: () => Promise<T | undefined> | T | undefined,
-  timeoutMs = 20_000,
+  timeoutMs = PATIENCE_MS,
   intervalMs = 50,
 ): Promise<T> {
   const deadline = Date.now() + timeoutMs;
@@ -40,7 +47,7 @@ export async function stopProcess(child: ChildProcess, signal: NodeJS.Signals = 
   clearTimeout(timer);
 }
 
-export async function exitOf(child: ChildProcess, timeoutMs = 20_000): Promise<number | null> {
+export async function exitOf(child: ChildProcess, timeoutMs = PATIENCE_MS): Promise<number | null> {
   if (child.exitCode !== null) return child.exitCode;
   const timer = setTimeout(() => child.kill("SIGKILL"), timeoutMs);
   const [code] = (await once(child, "exit")) as [number | null];

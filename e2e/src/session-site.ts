@@ -13,9 +13,6 @@ import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./
 
 export type { StandInCall, StandInOptions } from "./session-stand-in.js";
 
-/** How long a check waits for the page to get there; pages load lazily and a busy machine is slow. */
-export const PATIENCE = { timeout: 20_000 } as const;
-
 const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
 
 /** Seeded accounts and workspaces of the development service. */

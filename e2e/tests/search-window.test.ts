@@ -140,6 +140,9 @@ describe("search window of the real program", () => {
   it("lists the development service's hits for typed keys", async () => {
     const env = desktop.env;
     await xdotool(env, ["type", "--delay", "40", "roteiro"]);
+    // The keys are sent once xdotool returns, not yet handled by the page.
+    const typed = "return document.getElementById('vindra-global-search').value;";
+    await waitFor("the typed text in the input", async () => ((await inSearch<string>(typed)) === "roteiro" ? true : undefined));
     const texts = await waitFor("the hits", async () => {
       const shown = await inSearch<string[]>(
         "return [...document.querySelectorAll('#vindra-search-results [role=option]')].map((o) => o.innerText);",
@@ -147,7 +150,6 @@ describe("search window of the real program", () => {
       return shown.some((text) => text.includes("Roteiro 2025")) ? shown : undefined;
     });
     expect(texts[0]).toContain("Roteiro 2025");
-    expect(await inSearch<string>("return document.getElementById('vindra-global-search').value;")).toBe("roteiro");
 
     // Drawn with the client's style sheet, which the program serves with its type.
     expect(await inSearch<string>("return getComputedStyle(document.querySelector('header')).display;")).toBe("flex");

@@ -3,16 +3,7 @@
 // the settings card, and the card's shortcut and update controls.
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import {
-  callsInPage,
-  callsOf,
-  deliver,
-  PATIENCE,
-  SEEDED,
-  signedIn,
-  startSessionSite,
-  type SessionSite,
-} from "../src/session-site.js";
+import { callsInPage, callsOf, deliver, SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "oliver-token": SEEDED.oliver.sub, "lucia-token": SEEDED.lucia.sub };
 const SPACE = "CommandOrControl+Shift+Space";
@@ -38,7 +29,7 @@ afterEach(() => site.browser.assertNoViolations());
 /** The main window signed in on "/", once its listeners have taken the pending document. */
 async function signedInHome(options: Parameters<SessionSite["open"]>[1], before?: () => void): Promise<Page> {
   const page = await site.open("/", options, before);
-  await expect.poll(() => callsOf(page, "take_pending_desktop_document").length, PATIENCE).toBe(1);
+  await expect.poll(() => callsOf(page, "take_pending_desktop_document").length).toBe(1);
   return page;
 }
 
@@ -67,7 +58,7 @@ describe("documents handed over to the main window", () => {
   ])("$name, and the pending document is cleared", async ({ payload, opens }) => {
     const page = await signedInHome({ answers: signedIn(SEEDED.ana, "ana-token") }, countPushes);
     await deliver(page, "desktop:open-document", payload);
-    await expect.poll(() => callsOf(page, "clear_pending_desktop_document").length, PATIENCE).toBe(1);
+    await expect.poll(() => callsOf(page, "clear_pending_desktop_document").length).toBe(1);
     // A later hand-over that opens a document shows whether the first one opened anything before it.
     await deliver(page, "desktop:open-document", { workspaceId: SEEDED.product, documentId: SEEDED.retro });
     await page.waitForURL((url) => url.pathname === documentPath(SEEDED.retro));
@@ -139,7 +130,7 @@ describe("sticky notes", () => {
       () => localStorage.setItem("vindra:desktop:last-workspace", "3d291acf-5037-466c-8b66-0754e777a8ba"),
     );
     await page.getByRole("button", { name: "Nova nota adesiva" }).click();
-    await expect.poll(() => callsOf(page, "open_sticky_note").length, PATIENCE).toBe(1);
+    await expect.poll(() => callsOf(page, "open_sticky_note").length).toBe(1);
     const [opened] = callsOf(page, "open_sticky_note") as { workspaceId: string; documentId: string }[];
     expect(opened?.workspaceId).toBe(SEEDED.product);
     const created = (await documentsOf(SEEDED.product, "oliver-token")).find((document) => document.id === opened?.documentId);
@@ -173,9 +164,9 @@ describe("desktop settings card", () => {
     const page = await card({ get_desktop_settings: settings(SPACE), set_search_shortcut: [settings(K), settings(null)] });
     await choose(page, "Ctrl+Shift+Space");
     await choose(page, "Ctrl+Shift+K");
-    await expect.poll(() => page.locator("#desktop-shortcut").textContent(), PATIENCE).toBe("Ctrl+Shift+K");
+    await expect.poll(() => page.locator("#desktop-shortcut").textContent()).toBe("Ctrl+Shift+K");
     await choose(page, "Desativado");
-    await expect.poll(() => callsOf(page, "set_search_shortcut"), PATIENCE).toEqual([{ accelerator: K }, { accelerator: null }]);
+    await expect.poll(() => callsOf(page, "set_search_shortcut")).toEqual([{ accelerator: K }, { accelerator: null }]);
     await page.close();
   });
 
@@ -186,10 +177,10 @@ describe("desktop settings card", () => {
     const alert = page.getByRole("alert").filter({ hasText: "Não foi possível registrar esse atalho." });
     await alert.waitFor();
     await alert.getByRole("button", { name: "Tentar novamente" }).click();
-    await expect.poll(() => callsOf(page, "set_search_shortcut"), PATIENCE).toEqual([{ accelerator: K }, { accelerator: K }]);
+    await expect.poll(() => callsOf(page, "set_search_shortcut")).toEqual([{ accelerator: K }, { accelerator: K }]);
     await choose(page, "Ctrl+Shift+Space");
     await expect
-      .poll(() => callsOf(page, "set_search_shortcut"), PATIENCE)
+      .poll(() => callsOf(page, "set_search_shortcut"))
       .toEqual([{ accelerator: K }, { accelerator: K }, { accelerator: SPACE }]);
     await page.close();
   });
@@ -232,7 +223,7 @@ describe("desktop settings card", () => {
       await page.getByRole("button", { name: "Baixar e instalar" }).click();
     }
     await page.getByText(shown).waitFor();
-    await expect.poll(() => callsOf(page, "process:restart").length, PATIENCE).toBe(restarts);
+    await expect.poll(() => callsOf(page, "process:restart").length).toBe(restarts);
     expect(callsOf(page, "updater:download_and_install")).toHaveLength(install === undefined ? 0 : 1);
     await page.close();
   });

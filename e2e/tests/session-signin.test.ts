@@ -3,7 +3,7 @@
 // changes in between, and the sign-out that loads the login page anew.
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { callsOf, PATIENCE, SEEDED, setAnswer, signedIn, startSessionSite, type Account, type SessionSite } from "../src/session-site.js";
+import { callsOf, SEEDED, setAnswer, signedIn, startSessionSite, type Account, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "lucia-token": SEEDED.lucia.sub };
 const DOCUMENT_PATH = `/w/${SEEDED.product}/d/${SEEDED.roadmap}`;
@@ -118,7 +118,7 @@ describe("session", () => {
     });
     // Ana owns the first workspace: her note is created, and her workspaces are cached.
     await page.getByRole("button", { name: "Nova nota adesiva" }).click();
-    await expect.poll(() => callsOf(page, "open_sticky_note").length, PATIENCE).toBe(1);
+    await expect.poll(() => callsOf(page, "open_sticky_note").length).toBe(1);
 
     await page.evaluate(() => window.dispatchEvent(new Event("vindra:session-expired")));
     await page.waitForURL((url) => url.pathname === "/login");

@@ -58,7 +58,8 @@ describe("main window under automation", () => {
       {
         command: "get_desktop_settings",
         args: {},
-        expected: { ok: true, value: { searchShortcut: null, shortcutIssue: null, autostartEnabled: false } },
+        // A fresh home on a private X display: the default shortcut, taken without a conflict.
+        expected: { ok: true, value: { searchShortcut: "CommandOrControl+Shift+Space", shortcutIssue: null, autostartEnabled: false } },
       },
       { command: "take_pending_desktop_document", args: {}, expected: { ok: true, value: null } },
       {
@@ -81,12 +82,11 @@ describe("main window under automation", () => {
     ];
     for (const { command, args, expected } of cases) {
       const answer = await driver.invoke(command, args);
-      if (command === "get_desktop_settings" && answer.ok) {
-        // The shortcut depends on the desktop; the keys and their order do not.
-        expect(Object.keys(answer.value as object)).toEqual(["searchShortcut", "shortcutIssue", "autostartEnabled"]);
-        continue;
-      }
       expect(answer, command).toEqual(expected);
+      // toEqual ignores the order of members; the answer keeps a fixed one.
+      if (command === "get_desktop_settings") {
+        expect(Object.keys(answer.value as object)).toEqual(["searchShortcut", "shortcutIssue", "autostartEnabled"]);
+      }
     }
   });
 

@@ -226,14 +226,14 @@ TEST_F(AuthIntegrationTest, ANewSignInReplacesOneStillWaiting) {
 }
 
 TEST_F(AuthIntegrationTest, TakenFirstPortMovesTheRedirect) {
+  // Whoever holds the first port, this test or another program, the sign-in
+  // must move to the second.
   auto squatter = LoopbackListener::bind_loopback({kLoopbackPorts[0]});
   AuthState state(services_);
   auto session = sign_in_through_browser(state);
   ASSERT_TRUE(session) << session.error();
-  if (squatter) {
-    EXPECT_NE(last_opened().find("redirect_uri=http%3A%2F%2F127.0.0.1%3A53683%2Fcallback"), std::string::npos)
-        << last_opened();
-  }
+  EXPECT_NE(last_opened().find("redirect_uri=http%3A%2F%2F127.0.0.1%3A53683%2Fcallback"), std::string::npos)
+      << last_opened();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { compareStrings, formatBytes, formatDate, formatRelativeTime, normalizeSearch } from "./format";
 
-const NOW = new Date("2024-05-20T12:00:00Z");
-const at = (milliseconds: number) => new Date(NOW.getTime() + milliseconds);
 const SECOND = 1_000;
 const HOUR = 3_600_000;
 const DAY = 86_400_000;
+// Past a week the text is a calendar date in the machine's own clock zone. The
+// clock stands 6.6 days after noon of 13 May there, so that date reads
+// "13 de mai." in every zone; the shorter cases measure only the distance.
+const NOW = new Date(new Date(2024, 4, 13, 12).getTime() + 6.6 * DAY);
+const at = (milliseconds: number) => new Date(NOW.getTime() + milliseconds);
 
 describe("formatRelativeTime with a fixed clock", () => {
   it.each([
