@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
 import { SearchIcon, XIcon } from "lucide-react";
 import { useDeferredValue, useRef, useState, type KeyboardEvent } from "react";
-import type { DocumentMetadata } from "../../api/contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 import { membersQuery } from "../../api/reads";
 import { useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";

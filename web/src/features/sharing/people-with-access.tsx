@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentGrant } from "../../api/contract/sharing";
+import type { DocumentGrant } from "@vindra/contract";
 import { membersQuery } from "../../api/reads";
 import { LoadingLine } from "../../app/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";

@@ -2,7 +2,7 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { CopyIcon, GlobeIcon } from "lucide-react";
 import { useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 import { documentPublicationQuery, publicationMutation } from "../../api/sharing";
 import { useNotice } from "../../app/notices/notice-provider";
 import { LoadingLine } from "../../app/placeholders";

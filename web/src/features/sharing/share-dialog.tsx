@@ -1,8 +1,7 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { DocumentAccess } from "../../api/contract/sharing";
+import type { DocumentAccess, DocumentMetadata } from "@vindra/contract";
 import { freshDocumentAccessQuery, updateDocumentAccessMutation } from "../../api/sharing";
 import { useNotice } from "../../app/notices/notice-provider";
 import { LoadingLine } from "../../app/placeholders";

@@ -1,7 +1,5 @@
 import { publicWebOrigin } from "../../api/client/config";
-import type { DocumentPermission, DocumentVisibility } from "../../api/contract/enums";
-import type { DocumentAccess, DocumentGrant } from "../../api/contract/sharing";
-import type { WorkspaceMember } from "../../api/contract/workspaces";
+import type { DocumentAccess, DocumentGrant, DocumentPermission, DocumentVisibility, WorkspaceMember } from "@vindra/contract";
 import type { Translate } from "../workspace/workspace-rules";
 
 /*

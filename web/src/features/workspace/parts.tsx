@@ -1,5 +1,5 @@
 import type { ComponentProps, ReactNode } from "react";
-import type { WorkspaceRole } from "../../api/contract/enums";
+import type { WorkspaceRole } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Badge } from "../../ui/badge";
 import { Button } from "../../ui/button";

@@ -2,8 +2,7 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { CopyIcon, MailIcon, MoreHorizontalIcon, Trash2Icon, UserMinusIcon } from "lucide-react";
 import { useCallback, useContext, useId, useState, type FormEvent, type ReactNode } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { WorkspaceRole } from "../../api/contract/enums";
-import type { WorkspaceInvite, WorkspaceInviteWithToken, WorkspaceMember, WorkspaceSummary } from "../../api/contract/workspaces";
+import type { WorkspaceInvite, WorkspaceInviteWithToken, WorkspaceMember, WorkspaceRole, WorkspaceSummary } from "@vindra/contract";
 import {
   changeMemberRoleMutation,
   createWorkspaceInviteMutation,

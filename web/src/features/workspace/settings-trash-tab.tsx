@@ -1,8 +1,7 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useRef, useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { WorkspaceSummary } from "../../api/contract/workspaces";
+import type { DocumentMetadata, WorkspaceSummary } from "@vindra/contract";
 import { trashQuery } from "../../api/reads";
 import { purgeTrashMutation, restoreDocumentMutation } from "../../api/writes";
 import { useNotice } from "../../app/notices/notice-provider";

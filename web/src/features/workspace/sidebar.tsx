@@ -1,14 +1,13 @@
 import { Link } from "@tanstack/react-router";
 import { LayoutGridIcon, PlusIcon, SearchIcon, SettingsIcon, XIcon } from "lucide-react";
 import type { RefObject } from "react";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { DocumentKind } from "../../api/contract/enums";
+import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { DocumentTreeSkeleton } from "../../app/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../ui/dropdown-menu";
-import type { Section } from "../documents/hierarchy/hierarchy";
+import type { Section } from "@vindra/contract/hierarchy";
 import { DocumentTree, type NoticeTone } from "../documents/tree/document-tree";
 import { TrashPopover } from "./trash-popover";
 import type { DocumentActionsApi } from "./use-document-actions";

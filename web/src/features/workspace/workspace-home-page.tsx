@@ -3,7 +3,7 @@ import { Link, useNavigate, useParams } from "@tanstack/react-router";
 import { ArrowRightIcon, FileTextIcon, LayoutDashboardIcon, TableIcon } from "lucide-react";
 import type { MouseEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 import { documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
 import { LoadingLine, WorkspaceOverviewSkeleton } from "../../app/placeholders";
 import { dispatchWindowEvent } from "../../app/window-events";

@@ -3,7 +3,7 @@ import { Link, useNavigate } from "@tanstack/react-router";
 import { ArrowRightIcon, PlusIcon, UserRoundIcon, UsersRoundIcon } from "lucide-react";
 import { useState, type MouseEvent, type ReactNode } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { WorkspaceSummary } from "../../api/contract/workspaces";
+import type { WorkspaceSummary } from "@vindra/contract";
 import { workspacesQuery } from "../../api/reads";
 import { useNotice } from "../../app/notices/notice-provider";
 import { LoadingLine } from "../../app/placeholders";

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { SearchIcon, XIcon } from "lucide-react";
 import { useCallback, useDeferredValue, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 import { documentsQuery, membersQuery, workspacesQuery } from "../../api/reads";
 import { Splash } from "../../app/placeholders";
 import { useTheme } from "../../app/theme/theme-provider";

@@ -1,4 +1,4 @@
-import { apiPath, uuidSegment, withQuery } from "../path";
+import { apiPath, uuidSegment, withQuery } from "./path";
 
 /*
  * The service's resources as the client uses them, paths under the service base. Every identifier is checked

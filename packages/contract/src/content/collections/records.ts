@@ -1,7 +1,7 @@
 import { z } from "zod";
-import { counter, queryFlagSchema, queryNumber, safeCounterSchema, timeTextSchema, uuidSchema } from "../../contract/common";
-import { documentVisibilitySchema } from "../../contract/enums";
-import { PAGE_CONTENT_FORMAT, PAGE_CONTENT_FORMAT_VERSION } from "../../contract/limits";
+import { counter, queryFlagSchema, queryNumber, safeCounterSchema, timeTextSchema, uuidSchema } from "../../service/common";
+import { documentVisibilitySchema } from "../../service/enums";
+import { PAGE_CONTENT_FORMAT, PAGE_CONTENT_FORMAT_VERSION } from "../../service/limits";
 import { collectionFieldSchema } from "./fields";
 import { collectionNumberSchema } from "./formula";
 import { COLLECTION_LIMITS, collectionEventKindSchema } from "./limits";

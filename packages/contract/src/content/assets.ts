@@ -1,6 +1,6 @@
 import { z } from "zod";
-import { counter, timeTextSchema, trimmedText, uuidSchema } from "../contract/common";
-import { assetStatusSchema } from "../contract/enums";
+import { counter, timeTextSchema, trimmedText, uuidSchema } from "../service/common";
+import { assetStatusSchema } from "../service/enums";
 
 export const createAssetIntentInputSchema = z.strictObject({
   mime: trimmedText(1, 127),

@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { counter, timeTextSchema, trimmedText, uuidSchema } from "../../contract/common";
+import { counter, timeTextSchema, trimmedText, uuidSchema } from "../../service/common";
 import { collectionFormulaExpressionSchema, collectionFormulaStats } from "./formula";
 import {
   COLLECTION_LIMITS,

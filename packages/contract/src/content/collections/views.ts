@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { counter, queryNumber, timeTextSchema, trimmedText, uuidSchema } from "../../contract/common";
+import { counter, queryNumber, timeTextSchema, trimmedText, uuidSchema } from "../../service/common";
 import { COLLECTION_LIMITS, collectionFilterOperatorSchema, collectionViewLayoutSchema } from "./limits";
 
 export const collectionFilterConditionSchema = z.strictObject({

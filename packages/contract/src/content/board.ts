@@ -1,12 +1,12 @@
 import { z } from "zod";
-import { counter, queryFlagSchema, queryNumber, safeCounterSchema, timeTextSchema, uuidSchema } from "../contract/common";
+import { counter, queryFlagSchema, queryNumber, safeCounterSchema, timeTextSchema, uuidSchema } from "../service/common";
 import {
   BOARD_CONTENT_CODEC,
   BOARD_OPS_MEDIA_TYPE,
   BOARD_SNAPSHOT_MEDIA_TYPE,
   CONTENT_ENGINES,
   CONTENT_LIMITS,
-} from "../contract/limits";
+} from "../service/limits";
 
 /** The members every stored board payload carries; `data` is the serialised snapshot or batch. */
 const envelope = {

@@ -1,7 +1,7 @@
 import { z } from "zod";
-import { counter, safeCounterSchema, timeTextSchema, uuidSchema } from "../contract/common";
-import { collaborationModeSchema } from "../contract/enums";
-import { CONTENT_LIMITS } from "../contract/limits";
+import { counter, safeCounterSchema, timeTextSchema, uuidSchema } from "../service/common";
+import { collaborationModeSchema } from "../service/enums";
+import { CONTENT_LIMITS } from "../service/limits";
 
 export const issueCollaborationTicketInputSchema = z.strictObject({
   mode: collaborationModeSchema.optional(),

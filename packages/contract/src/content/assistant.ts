@@ -1,6 +1,6 @@
 import { z } from "zod";
-import { counter, timeTextSchema, trimmedText, uuidSchema } from "../contract/common";
-import { documentPageWidthSchema } from "../contract/enums";
+import { counter, timeTextSchema, trimmedText, uuidSchema } from "../service/common";
+import { documentPageWidthSchema } from "../service/enums";
 
 export const MCP_CONNECTION_STATUSES = ["pending", "active", "revoked"] as const;
 export const MCP_CONNECTION_PERMISSIONS = ["read", "propose", "write"] as const;

@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { uuidSchema } from "../../contract/common";
+import { uuidSchema } from "../../service/common";
 
 export const COLLECTION_FORMULA_OPERATIONS = ["add", "subtract", "multiply", "divide"] as const;
 export type CollectionFormulaOperation = (typeof COLLECTION_FORMULA_OPERATIONS)[number];

@@ -7,6 +7,5 @@ export * from "./errors";
 export * from "./limits";
 export * from "./mentions";
 export * from "./public";
-export * from "./resources";
 export * from "./sharing";
 export * from "./workspaces";

@@ -1,6 +1,6 @@
 import { z } from "zod";
-import { counter, safeCounterSchema, timeTextSchema, uuidSchema } from "../contract/common";
-import { PAGE_CONTENT_FORMAT, PAGE_CONTENT_FORMAT_VERSION } from "../contract/limits";
+import { counter, safeCounterSchema, timeTextSchema, uuidSchema } from "../service/common";
+import { PAGE_CONTENT_FORMAT, PAGE_CONTENT_FORMAT_VERSION } from "../service/limits";
 
 export const pageContentPayloadSchema = z.strictObject({
   format: z.literal(PAGE_CONTENT_FORMAT),

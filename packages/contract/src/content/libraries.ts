@@ -1,6 +1,6 @@
 import { z } from "zod";
-import { counter, timeTextSchema, trimmedText, uuidSchema } from "../contract/common";
-import { boardLibrarySourceSchema } from "../contract/enums";
+import { counter, timeTextSchema, trimmedText, uuidSchema } from "../service/common";
+import { boardLibrarySourceSchema } from "../service/enums";
 
 export const boardLibrarySummarySchema = z.object({
   id: trimmedText(1, 120),
