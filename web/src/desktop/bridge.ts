@@ -29,6 +29,7 @@ export interface ScriptInterface {
   invoke(command: string, args?: object): Promise<unknown>;
   listen(event: string, handler: (event: NativeEvent) => void): Promise<() => void>;
   restart(): Promise<unknown>;
+  startDragging(): Promise<unknown>;
   updater: {
     check(): Promise<unknown>;
     downloadAndInstall(): Promise<unknown>;
@@ -104,6 +105,14 @@ export const openStickyNote = (note: { workspaceId: string; documentId: string }
   run("open_sticky_note", { workspaceId: note.workspaceId, documentId: note.documentId });
 export const setStickyNotePinned = (pinned: boolean): Promise<void> => run("set_sticky_note_pinned", { pinned });
 export const closeStickyNote = (): Promise<void> => run("close_sticky_note");
+
+/* Windows */
+
+/** Moves the calling window with the pointer (the undecorated search window, from a pointer press). */
+export async function startWindowDragging(): Promise<void> {
+  const bridge = await scriptInterface();
+  await bridge.startDragging();
+}
 
 /* Events: registering answers the function that stops listening. */
 

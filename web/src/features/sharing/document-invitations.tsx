@@ -4,14 +4,12 @@ import { useState, type FormEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
 import type { DocumentInviteWithToken, DocumentPermission } from "@vindra/contract";
 import { createDocumentInviteMutation, documentInvitesQuery, revokeDocumentInviteMutation } from "../../api/sharing";
-import { useNotice } from "../../app/notices/notice-provider";
-import { LoadingLine } from "../../app/placeholders";
+import { useNotice } from "../../frame/notices/notice-provider";
+import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Input } from "../../ui/input";
-import { copyText } from "../workspace/clipboard";
-import { NativeSelect } from "../workspace/parts";
-import { invitationCreatedNotice, openInvitations } from "../workspace/workspace-rules";
+import { copyText, invitationCreatedNotice, NativeSelect, openInvitations } from "../workspace";
 import { createdInvitationNote, documentInvitationLink } from "./share-rules";
 
 const EMAIL_MAX = 254;

@@ -2,10 +2,9 @@ import { useQuery } from "@tanstack/react-query";
 import { apiErrorMessage } from "../../api/client/messages";
 import type { DocumentGrant } from "@vindra/contract";
 import { membersQuery } from "../../api/reads";
-import { LoadingLine } from "../../app/placeholders";
+import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
-import { InitialsAvatar, NativeSelect } from "../workspace/parts";
-import { initials } from "../workspace/workspace-rules";
+import { initials, InitialsAvatar, NativeSelect } from "../workspace";
 import {
   chooseGrant,
   grantChoice,

@@ -1,6 +1,6 @@
 import { publicWebOrigin } from "../../api/client/config";
 import type { DocumentAccess, DocumentGrant, DocumentPermission, DocumentVisibility, WorkspaceMember } from "@vindra/contract";
-import type { Translate } from "../workspace/workspace-rules";
+import type { Translate } from "../workspace";
 
 /*
  * The share dialog's form and what it shows: who has access under the chosen visibility, each member's line,

@@ -25,7 +25,7 @@ import {
 } from "../../ui/dropdown-menu";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
 import { ancestors } from "@vindra/contract/hierarchy";
-import { DocumentActionsMenu, type DocumentActions } from "../documents/tree/document-actions-menu";
+import { DocumentActionsMenu, type DocumentActions } from "../documents";
 import { workspaceSlots } from "./slots";
 
 export interface HeaderProps {

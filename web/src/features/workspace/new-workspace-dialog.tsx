@@ -4,7 +4,7 @@ import { useId, useState, type FormEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
 import { WORKSPACE_NAME_LIMITS, type WorkspaceKind } from "@vindra/contract";
 import { createWorkspaceMutation } from "../../api/writes";
-import { useNotice } from "../../app/notices/notice-provider";
+import { useNotice } from "../../frame/notices/notice-provider";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";

@@ -7,7 +7,7 @@ import { deleteWorkspaceRequest, forgetDeletedWorkspace } from "../../api/member
 import { queryKeys } from "../../api/query-keys";
 import { documentsQuery, membersQuery } from "../../api/reads";
 import { updateWorkspaceMutation } from "../../api/writes";
-import { useNotice } from "../../app/notices/notice-provider";
+import { useNotice } from "../../frame/notices/notice-provider";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { ConfirmDialog } from "../../ui/confirm-dialog";

@@ -11,9 +11,9 @@ import {
   revokeWorkspaceInviteMutation,
 } from "../../api/members";
 import { memberGrantsQuery, membersQuery, workspaceInvitesQuery } from "../../api/reads";
-import { useNotice } from "../../app/notices/notice-provider";
-import { LoadingLine } from "../../app/placeholders";
-import { AuthContext } from "../../app/session/auth-context";
+import { useNotice } from "../../frame/notices/notice-provider";
+import { LoadingLine } from "../../frame/placeholders";
+import { AuthContext } from "../../frame/session/auth-context";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { ConfirmDialog } from "../../ui/confirm-dialog";

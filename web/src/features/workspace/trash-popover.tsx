@@ -4,7 +4,7 @@ import { useRef, useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
 import { trashQuery } from "../../api/reads";
 import { purgeTrashMutation } from "../../api/writes";
-import { useNotice } from "../../app/notices/notice-provider";
+import { useNotice } from "../../frame/notices/notice-provider";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { ConfirmDialog } from "../../ui/confirm-dialog";

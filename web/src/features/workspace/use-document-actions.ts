@@ -8,7 +8,7 @@ import { apiRequest } from "../../api/client/request";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { resources } from "../../api/resources";
 import { createDocumentMutation, deleteDocumentMutation, duplicateDocumentMutation, updateDocumentMutation } from "../../api/writes";
-import { useNotice } from "../../app/notices/notice-provider";
+import { useNotice } from "../../frame/notices/notice-provider";
 import { useTranslate } from "../../i18n/locale-context";
 import {
   canMove,

@@ -4,22 +4,18 @@ import { useCallback, useDeferredValue, useEffect, useEffectEvent, useRef, useSt
 import { apiErrorMessage } from "../../api/client/messages";
 import type { DocumentMetadata } from "@vindra/contract";
 import { documentsQuery, membersQuery, workspacesQuery } from "../../api/reads";
-import { Splash } from "../../app/placeholders";
-import { useTheme } from "../../app/theme/theme-provider";
+import { Splash } from "../../frame/placeholders";
+import { useTheme } from "../../frame/theme/theme-provider";
 import { hideDesktopSearch, listenSearchOpened, openDesktopDocument } from "../../desktop/bridge";
-import { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "../../features/workspace/memory";
-import { DEFAULT_SEARCH_FILTERS, mergeFilters, type SearchFilters } from "../../features/search/filters";
-import { paletteKey } from "../../features/search/keys";
-import { paletteRows, SEARCH_INPUT_ID, SEARCH_RESULTS_ID } from "../../features/search/rows";
-import { SearchPaletteBody } from "../../features/search/search-palette-body";
-import { usePaletteSearch } from "../../features/search/use-palette-search";
+import { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "../../features/workspace";
+import { DEFAULT_SEARCH_FILTERS, mergeFilters, paletteKey, paletteRows, SEARCH_INPUT_ID, SEARCH_RESULTS_ID, type SearchFilters, SearchPaletteBody, usePaletteSearch } from "../../features/search";
 import { readStoredLocale } from "../../i18n/locale";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
 import { Spinner } from "../../ui/spinner";
 import { DRAG_REGION } from "./drag-region";
-import { listenWhileMounted } from "./listen";
+import { listenWhileMounted } from "../../desktop/listen-while-mounted";
 import { storedThemeChoice } from "./stored-theme";
 
 /** Focuses the search field on the next frame, once the page has drawn what the last change asked for. */

@@ -4,7 +4,7 @@ import { CheckCircle2Icon, FileTextIcon, LayoutDashboardIcon, LogInIcon, MailIco
 import { useEffect, useRef, useState, type ReactNode, type Ref } from "react";
 import type { DocumentKind, DocumentMetadata, WorkspaceSummary } from "@vindra/contract";
 import { acceptDocumentInviteMutation, acceptWorkspaceInviteMutation } from "../../../api/members";
-import { useSessionStatus } from "../../../app/session/session-status";
+import { useSessionStatus } from "../../../frame/session/session-status";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { Button } from "../../../ui/button";
 import { InvitationPanel } from "./invitation-panel";

@@ -1,7 +1,7 @@
 import type { Locale } from "@vindra/i18n";
-import { apiRequest } from "../api/client/request";
+import { apiRequest } from "../../api/client/request";
 import { accountPreferencesSchema, updateAccountPreferencesSchema } from "@vindra/contract";
-import { resources } from "../api/resources";
+import { resources } from "../../api/resources";
 
 /** The language kept in the signed-in user's account, if any. */
 export async function fetchAccountLocale(signal: AbortSignal): Promise<Locale | undefined> {

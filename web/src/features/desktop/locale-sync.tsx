@@ -1,6 +1,6 @@
 import { useEffect } from "react";
-import { useLocale } from "../i18n/locale-context";
-import { syncDesktopLocale } from "./bridge";
+import { useLocale } from "../../i18n/locale-context";
+import { syncDesktopLocale } from "../../desktop/bridge";
 
 /** Tells the program the page's language at start and on every change, for the tray and sticky-note titles. */
 export function DesktopLocaleSync() {

@@ -1,10 +1,10 @@
 import { Outlet, useNavigate, useRouterState } from "@tanstack/react-router";
 import { useEffect, useRef } from "react";
 import { useTranslate } from "../../i18n/locale-context";
-import { Splash } from "../placeholders";
-import { loginPath } from "../return-to";
-import { useSessionBridge } from "./bridge-context";
-import { useSessionStatus } from "./session-status";
+import { Splash } from "../../frame/placeholders";
+import { loginPath } from "../../frame/return-to";
+import { useSessionBridge } from "../../frame/session/bridge-context";
+import { useSessionStatus } from "../../frame/session/session-status";
 
 /** The gate's splash while the session is being read. */
 export function SessionPending() {

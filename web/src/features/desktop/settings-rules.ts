@@ -1,5 +1,5 @@
-import type { UpdateCheck } from "./bridge";
-import type { DesktopSettings } from "./records";
+import type { UpdateCheck } from "../../desktop/bridge";
+import type { DesktopSettings } from "../../desktop/records";
 
 /*
  * The decisions of the desktop settings card, apart from its controls: what choosing a search shortcut

@@ -1,17 +1,16 @@
-import type { QueryClient } from "@tanstack/react-query";
-import { useQueryClient } from "@tanstack/react-query";
+import { type QueryClient, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useLayoutEffect, useRef, useSyncExternalStore } from "react";
-import { apiRequest } from "../api/client/request";
-import { apiErrorMessage } from "../api/client/messages";
+import { apiRequest } from "../../api/client/request";
+import { apiErrorMessage } from "../../api/client/messages";
 import type { DocumentMetadata } from "@vindra/contract";
-import { resources } from "../api/resources";
-import { queryKeys } from "../api/query-keys";
-import { workspacesQuery } from "../api/reads";
-import { addToList } from "../api/writes";
-import { useNotice } from "../app/notices/notice-provider";
-import { pickWorkspace } from "../features/workspace/memory";
-import { useLocale } from "../i18n/locale-context";
-import { openStickyNote } from "./bridge";
+import { resources } from "../../api/resources";
+import { queryKeys } from "../../api/query-keys";
+import { workspacesQuery } from "../../api/reads";
+import { addToList } from "../../api/writes";
+import { useNotice } from "../../frame/notices/notice-provider";
+import { pickWorkspace } from "../workspace";
+import { useLocale } from "../../i18n/locale-context";
+import { openStickyNote } from "../../desktop/bridge";
 
 export interface StickyNoteContext {
   queryClient: QueryClient;

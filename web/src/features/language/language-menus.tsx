@@ -1,17 +1,17 @@
 import { LOCALE_DISPLAY_NAMES, LOCALE_SHORT_LABELS, LOCALES } from "@vindra/i18n";
 import { ChevronDownIcon, GlobeIcon } from "lucide-react";
-import { Button } from "../ui/button";
-import { cn } from "../ui/cn";
+import { Button } from "../../ui/button";
+import { cn } from "../../ui/cn";
 import {
   DropdownMenu,
   DropdownMenuContent,
   DropdownMenuRadioGroup,
   DropdownMenuRadioItem,
   DropdownMenuTrigger,
-} from "../ui/dropdown-menu";
-import { Tooltip, TooltipContent, TooltipTrigger } from "../ui/tooltip";
-import { isSupportedLocale } from "./locale";
-import { useLocale } from "./locale-context";
+} from "../../ui/dropdown-menu";
+import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
+import { isSupportedLocale } from "../../i18n/locale";
+import { useLocale } from "../../i18n/locale-context";
 
 /** The sign-in page's and the profile's language choice: a globe button with the language's name. */
 export function LanguageDropdown({ className }: { className?: string }) {

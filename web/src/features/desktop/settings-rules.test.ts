@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { DesktopSettings } from "./records";
+import type { DesktopSettings } from "../../desktop/records";
 import { nextUpdateBox, retryAccelerator, shortcutToSend, UPDATE_IDLE, updateMessage, type UpdateStep } from "./settings-rules";
 
 const SPACE = "CommandOrControl+Shift+Space";

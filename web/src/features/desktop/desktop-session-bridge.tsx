@@ -1,10 +1,10 @@
 import { lazy, Suspense } from "react";
-import { DesktopLocaleSync } from "../../desktop/locale-sync";
+import { DesktopLocaleSync } from "./locale-sync";
 import { AuthProvider } from "./auth-provider";
-import type { SessionBridge } from "./session-bridge";
+import type { SessionBridge } from "../../frame/session/session-bridge";
 
 /** Loaded with the first signed-in screen, so the sign-in page carries none of it. */
-const DesktopListeners = lazy(() => import("../../desktop/signed-in-listeners"));
+const DesktopListeners = lazy(() => import("./signed-in-listeners"));
 
 function SignedInListeners() {
   return (

@@ -9,11 +9,11 @@ import {
   desktopAuthSession,
 } from "../../desktop/bridge";
 import type { AuthUserRecord } from "../../desktop/records";
-import { useWindowEvent } from "../window-events";
-import { AuthContext, type AuthContextValue, type AuthErrorKey, type AuthUser } from "./auth-context";
-import { removeUserDrafts } from "./local-drafts";
-import { runSessionCleanups } from "./session-cleanups";
-import { SessionStatusProvider, type SessionStatus } from "./session-status";
+import { useWindowEvent } from "../../frame/window-events";
+import { AuthContext, type AuthContextValue, type AuthErrorKey, type AuthUser } from "../../frame/session/auth-context";
+import { removeUserDrafts } from "../../frame/session/local-drafts";
+import { runSessionCleanups } from "../../frame/session/session-cleanups";
+import { SessionStatusProvider, type SessionStatus } from "../../frame/session/session-status";
 
 function present(value: string | null): string | undefined {
   return value === null || value === "" ? undefined : value;

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { Logo } from "../components/brand/logo";
+import { Logo } from "./brand/logo";
 import { useLocale, useTranslate } from "../i18n/locale-context";
 import { cn } from "../ui/cn";
 

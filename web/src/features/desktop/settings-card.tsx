@@ -1,16 +1,16 @@
 import { ChevronDownIcon } from "lucide-react";
 import { useEffect, useReducer, useState } from "react";
-import { useLocale } from "../i18n/locale-context";
-import { Button } from "../ui/button";
-import { Label } from "../ui/label";
+import { useLocale } from "../../i18n/locale-context";
+import { Button } from "../../ui/button";
+import { Label } from "../../ui/label";
 import {
   DropdownMenu,
   DropdownMenuContent,
   DropdownMenuRadioGroup,
   DropdownMenuRadioItem,
   DropdownMenuTrigger,
-} from "../ui/dropdown-menu";
-import { Switch } from "../ui/switch";
+} from "../../ui/dropdown-menu";
+import { Switch } from "../../ui/switch";
 import {
   checkForUpdate,
   getDesktopSettings,
@@ -18,8 +18,8 @@ import {
   setDesktopAutostart,
   setSearchShortcut,
   showDesktopSearch,
-} from "./bridge";
-import type { DesktopSettings } from "./records";
+} from "../../desktop/bridge";
+import type { DesktopSettings } from "../../desktop/records";
 import {
   nextUpdateBox,
   retryAccelerator,

@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { listenCreateStickyNote } from "./bridge";
+import { listenCreateStickyNote } from "../../desktop/bridge";
+import { listenWhileMounted } from "../../desktop/listen-while-mounted";
 import { OpenDocumentListener } from "./open-document-listener";
 import { useCreateStickyNote } from "./sticky-note-creation";
 
@@ -11,23 +12,7 @@ function StickyNoteListener() {
     latest.current = createStickyNote;
   });
 
-  useEffect(() => {
-    let active = true;
-    let stop: (() => void) | undefined;
-    listenCreateStickyNote(() => {
-      if (active) latest.current();
-    }).then(
-      (unlisten) => {
-        if (active) stop = unlisten;
-        else unlisten();
-      },
-      () => undefined,
-    );
-    return () => {
-      active = false;
-      stop?.();
-    };
-  }, []);
+  useEffect(() => listenWhileMounted(listenCreateStickyNote, () => latest.current()), []);
 
   return null;
 }
