@@ -1,6 +1,6 @@
 // Writes the compiled-in application manifest: one C++ source holding the
-// configuration of the manifest folder (app.json, capabilities.json, the
-// window icon), the build's settings, and every file of the built web client
+// configuration of the manifest folder (app.json, the built-in commands'
+// windows from bridge.json, the window icon), the build's settings, and every file of the built web client
 // Brotli-compressed, with the script hashes that the pages' policy needs.
 //
 // Placeholders in app.json's policy sources and updater endpoints:
@@ -26,7 +26,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -326,34 +325,24 @@ Result<Icon> read_icon(const fs::path& path) {
 
 // ---------- configuration ----------
 
-const std::set<std::string_view>& builtin_commands() {
-  namespace b = vindra::platform::builtin;
-  static const std::set<std::string_view> commands = {
-      b::kEventEmit,     b::kEventEmitTo,       b::kEventListen,     b::kEventUnlisten,
-      b::kOpenerOpenUrl, b::kUpdaterCheck,      b::kUpdaterDownload, b::kUpdaterInstall,
-      b::kUpdaterDownloadAndInstall, b::kProcessRestart, b::kWindowStartDragging};
-  return commands;
-}
-
 struct Grant {
   std::string command;
   std::vector<std::string> windows;
 };
 
-Result<std::vector<Grant>> read_grants(const Json& capabilities) {
+// The built-in commands' windows, from the bridge's declaration.
+Result<std::vector<Grant>> read_grants(const Json& bridge) {
   std::vector<Grant> grants;
   try {
-    for (const auto& entry : capabilities.at("grants")) {
-      Grant grant{entry.at("command").get<std::string>(), entry.at("windows").get<std::vector<std::string>>()};
-      if (!builtin_commands().contains(grant.command))
-        return make_error("capabilities.json: unknown built-in command " + grant.command);
+    for (const auto& entry : bridge.at("builtins")) {
+      Grant grant{entry.at("name").get<std::string>(), entry.at("windows").get<std::vector<std::string>>()};
       for (const auto& pattern : grant.windows)
         if (pattern.empty() || pattern.find('*') < pattern.size() - 1)
-          return make_error("capabilities.json: a window pattern is a label or a prefix ending in *: " + pattern);
+          return make_error("bridge.json: a window pattern is a label or a prefix ending in *: " + pattern);
       grants.push_back(std::move(grant));
     }
   } catch (const Json::exception& e) {
-    return make_error(std::string("capabilities.json: ") + e.what());
+    return make_error(std::string("bridge.json: ") + e.what());
   }
   return grants;
 }
@@ -501,8 +490,8 @@ Status run(int argc, char** argv) {
 
   auto app = read_json(s.manifest_dir / "app.json");
   if (!app) return Error{app.error()};
-  auto capabilities = read_json(s.manifest_dir / "capabilities.json");
-  if (!capabilities) return Error{capabilities.error()};
+  auto bridge = read_json(s.manifest_dir / "bridge.json");
+  if (!bridge) return Error{bridge.error()};
 
   auto service = parse_origin("--service-origin", s.service_origin);
   if (!service) return Error{service.error()};
@@ -549,7 +538,7 @@ Status run(int argc, char** argv) {
 
   auto policy = read_policy(*app, values);
   if (!policy) return Error{policy.error()};
-  auto grants = read_grants(*capabilities);
+  auto grants = read_grants(*bridge);
   if (!grants) return Error{grants.error()};
   auto icon = read_icon(s.manifest_dir / icon_file);
   if (!icon) return Error{icon.error()};
