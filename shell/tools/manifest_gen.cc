@@ -32,8 +32,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "platform/gobject.h"
 #include "platform/json.h"
+#include "platform/loopback.h"
 #include "platform/manifest.h"
 #include "platform/result.h"
 
@@ -67,31 +69,12 @@ Result<Json> read_json(const fs::path& path) {
   }
 }
 
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::optional<std::string> unbase64(std::string_view text) {
-  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-  std::string out(3 * text.size() / 4, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-  out.resize(static_cast<std::size_t>(n) - padding);
-  return out;
-}
-
 // The policy's form of a script hash: 'sha256-<standard base64>'.
 std::string script_hash(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return "'sha256-" + base64(std::string_view(reinterpret_cast<const char*>(digest), length)) + "'";
+  return "'sha256-" + vindra::platform::base64_encode(std::string_view(reinterpret_cast<const char*>(digest), length)) + "'";
 }
 
 std::string trim(std::string_view text) {
@@ -201,7 +184,7 @@ Result<Origin> parse_origin(std::string_view flag, std::string_view url) {
   } else {
     host = host.substr(0, host.find(':'));
   }
-  origin.loopback = host == "localhost" || host == "[::1]" || host.starts_with("127.");
+  origin.loopback = vindra::platform::is_loopback_host(host);
   return origin;
 }
 
@@ -460,7 +443,7 @@ Result<std::string> read_public_key(const fs::path& path) {
   auto text = read_file(path);
   if (!text) return Error{text.error()};
   std::string key = trim(*text);
-  auto decoded = unbase64(key);
+  auto decoded = vindra::platform::base64_decode(key);
   if (!decoded || !decoded->starts_with("untrusted comment:") ||
       std::count(decoded->begin(), decoded->end(), '\n') < 1)
     return make_error(path.string() + ": not the base64 of a minisign public-key file");
