@@ -143,7 +143,8 @@ describe("share dialog", () => {
 
   it("a save refused for a stale access version drops the choices and shows the rules read anew", async () => {
     const page = await openShare(NOTES);
-    await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).selectOption("edit");
+    await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).click();
+    await page.getByRole("option", { name: "Pode editar" }).click();
     // Meanwhile the access changes elsewhere: Lucía is granted editing.
     await api("ana-token", "PUT", `/workspaces/${SEEDED.product}/documents/${NOTES}/access`, {
       visibility: "restricted",
@@ -153,8 +154,8 @@ describe("share dialog", () => {
     await page.getByRole("button", { name: "Salvar acesso" }).click();
     await page.getByText("As permissões foram atualizadas recentemente. Recarregue e tente de novo.").waitFor();
     await page.locator("[data-share-form='2']").waitFor();
-    expect(await page.getByRole("combobox", { name: "Acesso de Lucía Fernández" }).inputValue()).toBe("edit");
-    expect(await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).inputValue()).toBe("none");
+    expect(await page.getByRole("combobox", { name: "Acesso de Lucía Fernández" }).getAttribute("data-value")).toBe("edit");
+    expect(await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).getAttribute("data-value")).toBe("none");
     expect(await page.getByRole("dialog").isVisible()).toBe(true);
     await page.close();
   });

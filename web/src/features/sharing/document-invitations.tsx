@@ -9,8 +9,9 @@ import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Input } from "../../ui/input";
-import { copyText, invitationCreatedNotice, NativeSelect, openInvitations } from "../workspace";
+import { copyText, invitationCreatedNotice, openInvitations } from "../workspace";
 import { createdInvitationNote, documentInvitationLink } from "./share-rules";
+import { SelectField } from "../../ui/select";
 
 const EMAIL_MAX = 254;
 
@@ -78,14 +79,15 @@ export function DocumentInvitations({ workspaceId, documentId }: { workspaceId: 
           aria-label={tr("Email do convidado")}
           onChange={(event) => setEmail(event.target.value)}
         />
-        <NativeSelect
+        <SelectField
           aria-label={tr("Permissão do convite")}
           value={permission}
-          onChange={(event) => setPermission(event.target.value === "edit" ? "edit" : "view")}
-        >
-          <option value="view">{t("share.permissionView")}</option>
-          <option value="edit">{t("share.permissionEdit")}</option>
-        </NativeSelect>
+          onValueChange={setPermission}
+          options={[
+            { value: "view", label: t("share.permissionView") },
+            { value: "edit", label: t("share.permissionEdit") },
+          ]}
+        />
         <Button type="submit" variant="outline" disabled={create.isPending} aria-busy={create.isPending || undefined}>
           {create.isPending ? tr("Criando…") : tr("Convidar")}
         </Button>

@@ -21,7 +21,7 @@ export const NewWorkspaceSlot = /* @__PURE__ */ lazyRouteComponent(() => import(
 
 export { copyText } from "./clipboard";
 export { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "./memory";
-export { ErrorBlock, Eyebrow, InitialsAvatar, NativeSelect } from "./parts";
+export { ErrorBlock, Eyebrow, InitialsAvatar } from "./parts";
 export { validateWorkspaceSettingsSearch, WORKSPACE_SETTINGS_TABS, type WorkspaceSettingsTab } from "./settings-tabs";
 export {
   workspaceSlots,

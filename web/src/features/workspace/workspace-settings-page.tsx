@@ -10,7 +10,8 @@ import { Button } from "../../ui/button";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";
 import { ErrorBlock } from "./parts";
 import { SettingsOverviewTab } from "./settings-overview-tab";
-import { SettingsPeopleTab, useInvitationMemory } from "./settings-people-tab";
+import { useInvitationMemory } from "./people-invitations";
+import { SettingsPeopleTab } from "./settings-people-tab";
 import { SettingsTrashTab } from "./settings-trash-tab";
 import { canEditWorkspace } from "./workspace-rules";
 

@@ -1,14 +1,14 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { SearchIcon, XIcon } from "lucide-react";
-import { useCallback, useDeferredValue, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
 import type { DocumentMetadata } from "@vindra/contract";
-import { documentsQuery, membersQuery, workspacesQuery } from "../../api/reads";
+import { documentsQuery, workspacesQuery } from "../../api/reads";
 import { Splash } from "../../frame/placeholders";
 import { useTheme } from "../../frame/theme/theme-provider";
 import { hideDesktopSearch, listenSearchOpened, openDesktopDocument } from "../../desktop/bridge";
 import { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "../../features/workspace";
-import { DEFAULT_SEARCH_FILTERS, mergeFilters, paletteKey, paletteRows, SEARCH_INPUT_ID, SEARCH_RESULTS_ID, type SearchFilters, SearchPaletteBody, usePaletteSearch } from "../../features/search";
+import { SEARCH_INPUT_ID, SEARCH_RESULTS_ID, SearchPaletteBody, usePalette } from "../../features/search";
 import { readStoredLocale } from "../../i18n/locale";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
@@ -34,23 +34,26 @@ export function SearchView() {
   const { t, locale, setLocale } = useLocale();
   const { setTheme } = useTheme();
   const queryClient = useQueryClient();
-  const inputRef = useRef<HTMLInputElement>(null);
 
-  const [query, setQuery] = useState("");
-  const [filters, setFilters] = useState<SearchFilters>(DEFAULT_SEARCH_FILTERS);
-  const [activeIndex, setActiveIndex] = useState(0);
   const [openError, setOpenError] = useState(false);
   const [resetCounter, setResetCounter] = useState(0);
   const [chosen, setChosen] = useState(readLastWorkspace);
-  const deferredQuery = useDeferredValue(query);
 
   const workspaces = useQuery(workspacesQuery());
   const scopeWorkspace = workspaces.data ? pickWorkspace(workspaces.data, chosen) : null;
   const scope = scopeWorkspace?.id ?? null;
   const documents = useQuery({ ...documentsQuery(scope ?? ""), enabled: scope !== null });
-  const members = useQuery({ ...membersQuery(scope ?? ""), enabled: scope !== null });
-  const search = usePaletteSearch(scope, deferredQuery, filters, scope !== null);
-  const rows = paletteRows([], search.hits, search.hasMore);
+
+  const openDocument = useCallback(
+    (document: DocumentMetadata) => {
+      if (scope === null) return;
+      setOpenError(false);
+      openDesktopDocument({ workspaceId: scope, documentId: document.id }).catch(() => setOpenError(true));
+    },
+    [scope],
+  );
+  const palette = usePalette({ workspaceId: scope, enabled: true, onOpenResult: openDocument });
+  const { query, setQuery, rows, activeIndex, inputRef } = palette;
 
   useEffect(() => {
     if (scope !== null) writeLastWorkspace(scope);
@@ -64,9 +67,7 @@ export function SearchView() {
 
   // Every reveal of the window starts the search afresh, in the theme and language the other windows chose.
   const onReveal = useEffectEvent(() => {
-    setQuery("");
-    setFilters(DEFAULT_SEARCH_FILTERS);
-    setActiveIndex(0);
+    palette.reset();
     setOpenError(false);
     setResetCounter((counter) => counter + 1);
     void queryClient.invalidateQueries();
@@ -77,28 +78,6 @@ export function SearchView() {
     focusSoon(inputRef.current, true);
   });
   useEffect(() => listenWhileMounted(listenSearchOpened, onReveal), []);
-
-  const openDocument = useCallback(
-    (document: DocumentMetadata) => {
-      if (scope === null) return;
-      setOpenError(false);
-      openDesktopDocument({ workspaceId: scope, documentId: document.id }).catch(() => setOpenError(true));
-    },
-    [scope],
-  );
-
-  const onInputKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    const key = paletteKey(event.key, activeIndex, rows.length);
-    if (key === null) return;
-    event.preventDefault();
-    if (key.type === "move") {
-      if (rows.length > 0) setActiveIndex(key.index);
-      return;
-    }
-    const row = rows[key.index];
-    if (row?.type === "more") search.loadMore();
-    else if (row?.type === "hit") openDocument(row.hit.document);
-  };
 
   if (workspaces.isPending) return <Splash label={t("common.loading")} />;
   if (workspaces.isError) {
@@ -149,14 +128,11 @@ export function SearchView() {
           aria-controls={SEARCH_RESULTS_ID}
           aria-activedescendant={activeId}
           value={query}
-          onChange={(event) => {
-            setQuery(event.currentTarget.value);
-            setActiveIndex(0);
-          }}
-          onKeyDown={onInputKeyDown}
+          onChange={(event) => setQuery(event.currentTarget.value)}
+          onKeyDown={palette.body.onInputKeyDown}
           className="h-10 min-w-0 flex-1 bg-transparent text-base outline-none placeholder:text-muted-foreground [&::-webkit-search-cancel-button]:hidden"
         />
-        {(search.loading || search.loadingMore) && <Spinner aria-label={t("common.loading")} className="shrink-0 text-muted-foreground" />}
+        {palette.searching && <Spinner aria-label={t("common.loading")} className="shrink-0 text-muted-foreground" />}
         {query !== "" && (
           <Button
             type="button"
@@ -165,7 +141,6 @@ export function SearchView() {
             aria-label={t("desktop.searchClear")}
             onClick={() => {
               setQuery("");
-              setActiveIndex(0);
               focusSoon(inputRef.current, false);
             }}
           >
@@ -179,7 +154,7 @@ export function SearchView() {
             onValueChange={(id) => {
               setChosen(id);
               writeLastWorkspace(id);
-              setActiveIndex(0);
+              palette.body.onActiveChange(0);
             }}
           >
             <SelectTrigger size="sm" aria-label={t("desktop.searchSpace")} title={scopeWorkspace.name} className="max-w-40 min-w-0 text-xs">
@@ -205,43 +180,7 @@ export function SearchView() {
           {t("desktop.openError")}
         </div>
       )}
-      <SearchPaletteBody
-        key={resetCounter}
-        variant="desktop"
-        hideInput
-        query={query}
-        deferredQuery={deferredQuery}
-        actions={[]}
-        hits={search.hits}
-        documents={documents.data ?? []}
-        filters={filters}
-        members={members.data ?? []}
-        membersLoading={members.isPending && members.fetchStatus !== "idle"}
-        activeIndex={activeIndex}
-        loading={search.loading}
-        loadingMore={search.loadingMore}
-        error={search.error}
-        hasMore={search.hasMore}
-        inputRef={inputRef}
-        onQueryChange={(next) => {
-          setQuery(next);
-          setActiveIndex(0);
-        }}
-        onInputKeyDown={onInputKeyDown}
-        onActiveChange={setActiveIndex}
-        onFiltersChange={(change) => {
-          setFilters((current) => mergeFilters(current, change));
-          setActiveIndex(0);
-        }}
-        onClearFilters={() => {
-          setFilters(DEFAULT_SEARCH_FILTERS);
-          setActiveIndex(0);
-        }}
-        onRetry={search.retry}
-        onLoadMore={search.loadMore}
-        onOpenResult={openDocument}
-        onRunAction={() => undefined}
-      />
+      <SearchPaletteBody {...palette.body} key={resetCounter} variant="desktop" hideInput documents={documents.data ?? []} />
     </main>
   );
 }
