@@ -2,8 +2,8 @@
 // real development service: invitations refused before and by the service, the last owner's role, the typed
 // confirmation of a workspace's deletion, a share form rebuilt after a stale save, and publication.
 import type { Page, Request } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { describe, expect, it } from "vitest";
+import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "oliver-token": SEEDED.oliver.sub, "lucia-token": SEEDED.lucia.sub };
 const DAY = 86_400_000;
@@ -16,21 +16,7 @@ const asLucia = {
 const PUBLIC_ORIGIN = "http://127.0.0.1:5000";
 
 let site: SessionSite;
-
-beforeAll(async () => {
-  site = await startSessionSite();
-});
-
-afterAll(async () => {
-  await site?.stop();
-});
-
-beforeEach(async () => {
-  await site.service.control("/reset");
-  await site.service.control("/api/tokens", { tokens: TOKENS });
-});
-
-afterEach(() => site.browser.assertNoViolations());
+useSessionSite({ tokens: TOKENS }, (started) => (site = started));
 
 /** A request to the service as one of the seeded accounts. */
 async function api<T>(token: keyof typeof TOKENS, method: string, path: string, body?: unknown): Promise<T> {
