@@ -8,7 +8,7 @@ import ts from "typescript";
  * reaches another only through that one's public entry (`features/<name>/index.ts`), and no chain of such
  * imports comes back to where it started.
  */
-export const LAYERS = ["styles", "ui", "i18n", "api", "frame", "desktop", "features", "app", "pages"] as const;
+export const LAYERS = ["styles", "startup", "ui", "i18n", "api", "frame", "desktop", "features", "app", "pages"] as const;
 
 export interface ImportEdge {
   /** Path of the importing module, relative to web/src, with forward slashes. */
