@@ -3,7 +3,7 @@
 // arguments, the declaration of its body (written by hand), and the table that
 // decodes a call's arguments and hands them to the body.
 //
-//   vindra-bridge-gen --declaration bridge.json --part program|builtins \
+//   vindra-bridge-gen --declaration bridge.json --part program|builtins
 //                     --header out.h --source out.cc
 //
 // "program" is the program's own commands (namespace vindra::app, bodies in
@@ -12,7 +12,6 @@
 // text changes, so builds stay incremental.
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -21,6 +20,7 @@
 
 #include "platform/json.h"
 #include "platform/result.h"
+#include "tool_files.h"
 
 namespace fs = std::filesystem;
 using vindra::Error;
@@ -190,20 +190,6 @@ Output generate(const std::vector<Command>& commands, const std::string& part, c
   return {h.str(), c.str()};
 }
 
-Status write_if_changed(const fs::path& path, const std::string& text) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream existing;
-    existing << in.rdbuf();
-    if (in && existing.str() == text) return {};
-  }
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) return make_error("cannot write " + path.string());
-  return {};
-}
 
 Status run(int argc, char** argv) {
   std::string declaration_path, part, header, source;
@@ -218,15 +204,13 @@ Status run(int argc, char** argv) {
   }
   if (declaration_path.empty() || header.empty() || source.empty() || (part != "program" && part != "builtins"))
     return make_error("usage: --declaration FILE --part program|builtins --header FILE --source FILE");
-  std::ifstream in(declaration_path);
-  if (!in) return make_error("cannot read " + declaration_path);
-  Json declaration = Json::parse(in, nullptr, false);
-  if (declaration.is_discarded()) return make_error(declaration_path + ": not JSON");
-  auto commands = read_commands(declaration, part);
+  auto declaration = vindra::tools::read_json(declaration_path);
+  if (!declaration) return Error{declaration.error()};
+  auto commands = read_commands(*declaration, part);
   if (!commands) return Error{commands.error()};
   Output output = generate(*commands, part, "generated/" + fs::path(header).filename().string());
-  if (auto status = write_if_changed(header, output.header); !status) return status;
-  return write_if_changed(source, output.source);
+  if (auto status = vindra::tools::write_if_changed(header, output.header); !status) return status;
+  return vindra::tools::write_if_changed(source, output.source);
 }
 
 }  // namespace

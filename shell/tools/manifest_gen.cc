@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -38,6 +37,7 @@
 #include "platform/loopback.h"
 #include "platform/manifest.h"
 #include "platform/result.h"
+#include "tool_files.h"
 
 namespace fs = std::filesystem;
 using vindra::Error;
@@ -50,24 +50,9 @@ namespace {
 
 // ---------- small helpers ----------
 
-Result<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return make_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return make_error("cannot read " + path.string());
-  return text.str();
-}
-
-Result<Json> read_json(const fs::path& path) {
-  auto text = read_file(path);
-  if (!text) return Error{text.error()};
-  try {
-    return Json::parse(*text);
-  } catch (const Json::exception& e) {
-    return make_error(path.string() + ": " + e.what());
-  }
-}
+using vindra::tools::read_file;
+using vindra::tools::read_json;
+using vindra::tools::write_if_changed;
 
 // The policy's form of a script hash: 'sha256-<standard base64>'.
 std::string script_hash(std::string_view bytes) {
@@ -448,22 +433,6 @@ Result<std::string> read_public_key(const fs::path& path) {
       std::count(decoded->begin(), decoded->end(), '\n') < 1)
     return make_error(path.string() + ": not the base64 of a minisign public-key file");
   return key;
-}
-
-Status write_if_changed(const fs::path& path, const std::string& text) {
-  if (auto existing = read_file(path); existing && *existing == text) return {};
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  fs::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return make_error("cannot write " + temporary.string());
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) return make_error("cannot write " + path.string() + ": " + ec.message());
-  return {};
 }
 
 Status run(int argc, char** argv) {
