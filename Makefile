@@ -2,7 +2,7 @@
 BUILD_DIR ?= build/shell
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup web shell build run test bench clean
+.PHONY: setup web shell build run test bench format clean
 
 setup:
 	bash scripts/setup
@@ -24,6 +24,9 @@ test: build
 
 bench: build
 	bash scripts/bench $(BUILD_DIR)
+
+format:
+	bash scripts/format
 
 clean:
 	rm -rf build web/dist

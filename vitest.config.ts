@@ -6,6 +6,7 @@ export default defineConfig({
   test: {
     projects: [
       "web/vitest.config.ts",
+      "packages/contract/vitest.config.ts",
       "packages/i18n/vitest.config.ts",
       "packages/board/vitest.config.ts",
       "scripts/vitest.config.ts",

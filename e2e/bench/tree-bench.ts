@@ -5,8 +5,7 @@
 //   npx tsx e2e/bench/tree-bench.ts
 import { performance } from "node:perf_hooks";
 import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
-import { searchVisible, type HierarchyDocument } from "../../web/src/features/documents/hierarchy/hierarchy.js";
-import { buildRows } from "../../web/src/features/documents/hierarchy/rows.js";
+import { buildRows, type HierarchyDocument, searchVisible } from "@vindra/contract/hierarchy";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";

@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { build } from "vite";
+import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
 import { launchBrowser, type BrowserSession } from "./browser.js";
 import { startTestService, type TestService } from "./browser-service.js";
 import { serveStatic, type StaticSite } from "./browser-static.js";
@@ -119,4 +120,32 @@ export async function startSessionSite(): Promise<SessionSite> {
       await rm(dir, { recursive: true, force: true });
     },
   };
+}
+
+export interface SuiteSetUp {
+  /** The service's test tokens, by token, answered with the account's subject. */
+  tokens: Record<string, string>;
+  /** A workspace fixture in place of the seeded data. */
+  fixture?: unknown;
+}
+
+/**
+ * The set-up the suites of the session site share: one site for the file, handed to `started`; before each
+ * test the service reset (with the fixture, if any) and the tokens given; after each, no policy violation.
+ */
+export function useSessionSite(setUp: SuiteSetUp, started: (site: SessionSite) => void): void {
+  let site: SessionSite | undefined;
+  beforeAll(async () => {
+    site = await startSessionSite();
+    started(site);
+  });
+  afterAll(async () => {
+    await site?.stop();
+  });
+  beforeEach(async () => {
+    await site?.service.control("/reset");
+    if (setUp.fixture !== undefined) await site?.service.control("/api/reset", { fixture: setUp.fixture });
+    await site?.service.control("/api/tokens", { tokens: setUp.tokens });
+  });
+  afterEach(() => site?.browser.assertNoViolations());
 }

@@ -120,3 +120,15 @@ async function wire(base: string, method: string, path: string, body?: unknown):
   if (!answer.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(parsed.value)}`);
   return parsed.value;
 }
+
+/** The handle of the program's window whose page address matches, once there is one. */
+export async function findWindowHandle(driver: ProgramDriver, page: RegExp): Promise<string> {
+  return waitFor(`a window on ${page}`, async () => {
+    for (const handle of await driver.windowHandles()) {
+      // A window may go away between the listing and the switch.
+      const url = await driver.switchToWindow(handle).then(() => driver.url()).catch(() => "");
+      if (page.test(url)) return handle;
+    }
+    return undefined;
+  });
+}

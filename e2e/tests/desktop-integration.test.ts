@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { exitOf, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
 import { programBinary, startProgram } from "../src/program.js";
-import { ProgramDriver } from "../src/webdriver.js";
+import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
 // The system's interpreter: it carries the GObject bindings the helper needs.
@@ -142,24 +142,13 @@ const MAIN_PAGE = /^vindra:\/\/localhost\/(?!desktop-search\.html|sticky-note\.h
 
 // Switches the driver to the window whose page address matches, and back.
 async function inWindow<T>(driver: ProgramDriver, page: RegExp, body: () => Promise<T>): Promise<T> {
-  const main = await findHandle(driver, MAIN_PAGE);
-  await driver.switchToWindow(await findHandle(driver, page));
+  const main = await findWindowHandle(driver, MAIN_PAGE);
+  await driver.switchToWindow(await findWindowHandle(driver, page));
   try {
     return await body();
   } finally {
     await driver.switchToWindow(main);
   }
-}
-
-async function findHandle(driver: ProgramDriver, page: RegExp): Promise<string> {
-  return waitFor(`a window on ${page}`, async () => {
-    for (const handle of await driver.windowHandles()) {
-      // A window may go away between the listing and the switch.
-      const url = await driver.switchToWindow(handle).then(() => driver.url()).catch(() => "");
-      if (page.test(url)) return handle;
-    }
-    return undefined;
-  });
 }
 
 // Resolves with the first payload of `event` that reaches the current page
@@ -184,7 +173,7 @@ describe("search shortcut, search window and hand-over", () => {
     tray = await TrayHostStandIn.start(desktop.env);
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
     await tray.item();
-    await findHandle(driver, MAIN_PAGE);
+    await findWindowHandle(driver, MAIN_PAGE);
   });
 
   afterAll(async () => {
@@ -295,7 +284,7 @@ describe("sticky notes", () => {
   it("opens a note in its own window with its record, refusing what cannot be a window", async () => {
     const program = await ProgramDriver.launch(programBinary(), [], desktop.env);
     driver = program;
-    await findHandle(program, MAIN_PAGE);
+    await findWindowHandle(program, MAIN_PAGE);
 
     expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d1" })).toEqual({ ok: true, value: null });
     const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
@@ -329,7 +318,7 @@ describe("sticky notes", () => {
     await inWindow(driver!, /sticky-note\.html/, () =>
       driver!.execute("window.__VINDRA__.invoke('set_sticky_note_pinned', { pinned: true }); return true;"),
     );
-    await findHandle(driver!, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
+    await findWindowHandle(driver!, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
     await waitFor("the pinned note above others", async () => {
       const [note] = await stickyWindows();
       return note?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined;
@@ -340,7 +329,7 @@ describe("sticky notes", () => {
   it("reopens an open note at the next start, and not once it is closed", async () => {
     await driver!.quit();
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
-    await findHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
+    await findWindowHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
     await waitFor("the restored note", async () => ((await stickyWindows()).length === 1 ? true : undefined));
 
     const restarted = driver;
@@ -371,7 +360,7 @@ describe("tray and start at login", () => {
   it("shows the menu in the page's language and acts on its items", async () => {
     const env = desktop.env;
     driver = await ProgramDriver.launch(programBinary(), [], env);
-    await findHandle(driver, MAIN_PAGE);
+    await findWindowHandle(driver, MAIN_PAGE);
     // The page reports its own language once it has mounted; let that happen
     // before the test changes the language, so the two cannot cross.
     await driver.settledOnSignIn();

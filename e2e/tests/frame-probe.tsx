@@ -3,7 +3,7 @@
 // context-menu service, for the browser tests of the frame.
 import { useState, type MouseEvent } from "react";
 import { createRoot } from "react-dom/client";
-import { useNotice } from "../../web/src/app/notices/notice-provider";
+import { useNotice } from "../../web/src/frame/notices/notice-provider";
 import { AppProviders } from "../../web/src/app/providers";
 import { Button } from "../../web/src/ui/button";
 import { ConfirmDialog } from "../../web/src/ui/confirm-dialog";

@@ -11,7 +11,7 @@ import { SEED } from "../../devservice/src/workspace/seed.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { run, waitFor } from "../src/processes.js";
 import { programBinary } from "../src/program.js";
-import { ProgramDriver } from "../src/webdriver.js";
+import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
 
 // The web client inside the program talks to the service it was built for.
 const SERVICE_PORT = 5000;
@@ -68,16 +68,6 @@ async function xdotool(env: NodeJS.ProcessEnv, args: string[]): Promise<void> {
   if (answer.code !== 0) throw new Error(`xdotool ${args.join(" ")}: ${answer.stderr}`);
 }
 
-async function findHandle(driver: ProgramDriver, page: RegExp): Promise<string> {
-  return waitFor(`a window on ${page}`, async () => {
-    for (const handle of await driver.windowHandles()) {
-      const url = await driver.switchToWindow(handle).then(() => driver.url()).catch(() => "");
-      if (page.test(url)) return handle;
-    }
-    return undefined;
-  });
-}
-
 describe("search window of the real program", () => {
   let desktop: DesktopSession;
   let service: DevService;
@@ -103,8 +93,8 @@ describe("search window of the real program", () => {
     });
     await control(service, "/oidc/auto-approve", { sub: ANA });
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
-    main = await findHandle(driver, /\/index\.html$/);
-    search = await findHandle(driver, /desktop-search\.html$/);
+    main = await findWindowHandle(driver, /\/index\.html$/);
+    search = await findWindowHandle(driver, /desktop-search\.html$/);
     await driver.switchToWindow(main);
     // The main page's routes start at "/", which the embedded content answers with the main page.
     await driver.navigate("vindra://localhost/");

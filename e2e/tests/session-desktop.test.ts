@@ -2,29 +2,23 @@
 // development service: documents handed over by the search window, sticky notes created from the tray and
 // the settings card, and the card's shortcut and update controls.
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { callsInPage, callsOf, deliver, SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { describe, expect, it } from "vitest";
+import {
+  callsInPage,
+  callsOf,
+  deliver,
+  SEEDED,
+  signedIn,
+  useSessionSite,
+  type SessionSite,
+} from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "oliver-token": SEEDED.oliver.sub, "lucia-token": SEEDED.lucia.sub };
 const SPACE = "CommandOrControl+Shift+Space";
 const K = "CommandOrControl+Shift+K";
 
 let site: SessionSite;
-
-beforeAll(async () => {
-  site = await startSessionSite();
-});
-
-afterAll(async () => {
-  await site?.stop();
-});
-
-beforeEach(async () => {
-  await site.service.control("/reset");
-  await site.service.control("/api/tokens", { tokens: TOKENS });
-});
-
-afterEach(() => site.browser.assertNoViolations());
+useSessionSite({ tokens: TOKENS }, (started) => (site = started));
 
 /** The main window signed in on "/", once its listeners have taken the pending document. */
 async function signedInHome(options: Parameters<SessionSite["open"]>[1], before?: () => void): Promise<Page> {

@@ -2,29 +2,15 @@
 // development service: the login page and its return address, an expired session, the identity that
 // changes in between, and the sign-out that loads the login page anew.
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { callsOf, SEEDED, setAnswer, signedIn, startSessionSite, type Account, type SessionSite } from "../src/session-site.js";
+import { describe, expect, it } from "vitest";
+import { callsOf, SEEDED, setAnswer, signedIn, useSessionSite, type Account, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "lucia-token": SEEDED.lucia.sub };
 const DOCUMENT_PATH = `/w/${SEEDED.product}/d/${SEEDED.roadmap}`;
 const SETTINGS = { searchShortcut: null, shortcutIssue: null, autostartEnabled: false };
 
 let site: SessionSite;
-
-beforeAll(async () => {
-  site = await startSessionSite();
-});
-
-afterAll(async () => {
-  await site?.stop();
-});
-
-beforeEach(async () => {
-  await site.service.control("/reset");
-  await site.service.control("/api/tokens", { tokens: TOKENS });
-});
-
-afterEach(() => site.browser.assertNoViolations());
+useSessionSite({ tokens: TOKENS }, (started) => (site = started));
 
 const session = (account: Account) => ({
   user: { sub: account.sub, name: account.name, email: account.email, picture: null },

@@ -2,8 +2,8 @@
 // drop into the private section, collapsed sections across reloads, the title's save, keyboard moves and the
 // refused removal of a document with children.
 import type { Page, Request } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { describe, expect, it } from "vitest";
+import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
@@ -31,22 +31,7 @@ const FIXTURE = {
 };
 
 let site: SessionSite;
-
-beforeAll(async () => {
-  site = await startSessionSite();
-});
-
-afterAll(async () => {
-  await site?.stop();
-});
-
-beforeEach(async () => {
-  await site.service.control("/reset");
-  await site.service.control("/api/reset", { fixture: FIXTURE });
-  await site.service.control("/api/tokens", { tokens: { "tree-token": ANA } });
-});
-
-afterEach(() => site.browser.assertNoViolations());
+useSessionSite({ tokens: { "tree-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
 
 interface Sent {
   method: string;

@@ -2,8 +2,8 @@
 // real development service: invitations refused before and by the service, the last owner's role, the typed
 // confirmation of a workspace's deletion, a share form rebuilt after a stale save, and publication.
 import type { Page, Request } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { describe, expect, it } from "vitest";
+import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "oliver-token": SEEDED.oliver.sub, "lucia-token": SEEDED.lucia.sub };
 const DAY = 86_400_000;
@@ -16,21 +16,7 @@ const asLucia = {
 const PUBLIC_ORIGIN = "http://127.0.0.1:5000";
 
 let site: SessionSite;
-
-beforeAll(async () => {
-  site = await startSessionSite();
-});
-
-afterAll(async () => {
-  await site?.stop();
-});
-
-beforeEach(async () => {
-  await site.service.control("/reset");
-  await site.service.control("/api/tokens", { tokens: TOKENS });
-});
-
-afterEach(() => site.browser.assertNoViolations());
+useSessionSite({ tokens: TOKENS }, (started) => (site = started));
 
 /** A request to the service as one of the seeded accounts. */
 async function api<T>(token: keyof typeof TOKENS, method: string, path: string, body?: unknown): Promise<T> {
@@ -143,7 +129,8 @@ describe("share dialog", () => {
 
   it("a save refused for a stale access version drops the choices and shows the rules read anew", async () => {
     const page = await openShare(NOTES);
-    await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).selectOption("edit");
+    await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).click();
+    await page.getByRole("option", { name: "Pode editar" }).click();
     // Meanwhile the access changes elsewhere: Lucía is granted editing.
     await api("ana-token", "PUT", `/workspaces/${SEEDED.product}/documents/${NOTES}/access`, {
       visibility: "restricted",
@@ -153,8 +140,8 @@ describe("share dialog", () => {
     await page.getByRole("button", { name: "Salvar acesso" }).click();
     await page.getByText("As permissões foram atualizadas recentemente. Recarregue e tente de novo.").waitFor();
     await page.locator("[data-share-form='2']").waitFor();
-    expect(await page.getByRole("combobox", { name: "Acesso de Lucía Fernández" }).inputValue()).toBe("edit");
-    expect(await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).inputValue()).toBe("none");
+    expect(await page.getByRole("combobox", { name: "Acesso de Lucía Fernández" }).getAttribute("data-value")).toBe("edit");
+    expect(await page.getByRole("combobox", { name: "Acesso de Oliver Bennett" }).getAttribute("data-value")).toBe("none");
     expect(await page.getByRole("dialog").isVisible()).toBe(true);
     await page.close();
   });

@@ -9,14 +9,18 @@
 #include <string>
 
 #include "auth/auth_settings.h"
-#include "auth/base64url.h"
 #include "auth/oidc_client.h"
 #include "auth/pkce.h"
 #include "auth/strict_json.h"
 #include "auth/url_tools.h"
+#include "platform/encoding.h"
+#include "platform/update_http.h"
 
 namespace vindra::auth {
 namespace {
+
+using platform::base64url_decode;
+using platform::base64url_encode;
 
 constexpr const char* kIssuer = "https://id.example.test";
 
@@ -137,7 +141,11 @@ TEST(AuthUrlTest, OnlyLoopbackMayUsePlainHttp) {
       {"ftp://id.example.test/token", false},
       {"token", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(bool(check_transport(c.url)), c.allowed) << c.url;
+  for (const auto& c : cases) {
+    EXPECT_EQ(bool(check_transport(c.url)), c.allowed) << c.url;
+    // The updater follows the same rule for its feed and packages.
+    EXPECT_EQ(platform::update_address_allowed(c.url), c.allowed) << c.url;
+  }
 }
 
 TEST(AuthStrictJsonTest, DocumentsAreReadStrictly) {

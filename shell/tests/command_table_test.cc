@@ -14,7 +14,7 @@ TEST(CommandTable, HoldsTheSeventeenCommandsWithTheirPlacement) {
   std::set<std::string> sync;
   std::set<std::string> async;
   for (const CommandEntry& entry : command_table()) {
-    (entry.placement == Placement::Sync ? sync : async).insert(std::string(entry.name));
+    (entry.runs == Runs::Sync ? sync : async).insert(std::string(entry.name));
   }
   EXPECT_EQ(sync, (std::set<std::string>{"close_sticky_note", "hide_desktop_search", "get_desktop_settings",
                                          "open_desktop_document", "take_pending_desktop_document",

@@ -13,31 +13,15 @@
 
 #include "desktop/settings.h"
 #include "desktop/sticky_notes.h"
+#include "test_files.h"
 
 namespace vindra::desktop {
 namespace {
 
+using test::TempDir;
+using test::read_text;
+
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "desktop-settings-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_text(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Refuses the empty text (as the real facility's parser does) and whatever
 // `taken` holds; logs every request.

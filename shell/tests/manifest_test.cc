@@ -14,9 +14,14 @@
 #include "main/application_manifest.h"
 #include "platform/asset_server.h"
 #include "platform/gobject.h"
+#include "test_files.h"
 
 namespace vindra {
 namespace {
+
+using test::read_text;
+using test::TempDir;
+using test::write_text;
 
 namespace fs = std::filesystem;
 using platform::ApplicationManifest;
@@ -141,31 +146,6 @@ TEST_F(GeneratedManifest, EveryServedPageCarriesAllScriptHashes) {
 
 // ---- the generator itself, run as the build runs it ----
 
-class TempDir {
- public:
-  TempDir() : path_(take_string(g_dir_make_tmp("vindra-manifest-XXXXXX", nullptr))) {}
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct RunResult {
   int exit_status = -1;
   std::string output;
@@ -215,18 +195,18 @@ TEST(ManifestGenerator, HashesTheOneInlineScriptOfEachPage) {
   TempDir temp;
   const fs::path dist = temp.path() / "dist";
   // A commented-out script, an attribute holding ">", and an upper-case tag.
-  write(dist / "index.html",
+  write_text(dist / "index.html",
         page("<!-- <script>commented()</script> -->"
              "<script type=\"module\" data-note=\"a>b\" src=\"/assets/app.js\"></script>"
              "<SCRIPT>" + kStartup + "</SCRIPT>"));
-  write(dist / "assets/app.js", "console.log('app')");
-  write(dist / "assets/lib.mjs", "export {}");
-  write(dist / "assets/app.css", "body{}");
+  write_text(dist / "assets/app.js", "console.log('app')");
+  write_text(dist / "assets/lib.mjs", "export {}");
+  write_text(dist / "assets/app.css", "body{}");
   const fs::path output = temp.path() / "out/manifest_data.cc";
 
   RunResult run = run_generator(dist, output);
   ASSERT_EQ(run.exit_status, 0) << run.output;
-  const std::string text = read(output);
+  const std::string text = read_text(output);
   EXPECT_EQ(count(text, script_hash(kStartup)), 1u);
   EXPECT_EQ(count(text, script_hash("commented()")), 0u);
   EXPECT_EQ(count(text, script_hash("console.log('app')")), 1u);
@@ -241,10 +221,10 @@ TEST(ManifestGenerator, HashesTheOneInlineScriptOfEachPage) {
   fs::last_write_time(output, old_time);
   ASSERT_EQ(run_generator(dist, output).exit_status, 0);
   EXPECT_EQ(fs::last_write_time(output), old_time);
-  write(dist / "assets/app.js", "console.log('changed')");
+  write_text(dist / "assets/app.js", "console.log('changed')");
   ASSERT_EQ(run_generator(dist, output).exit_status, 0);
   EXPECT_NE(fs::last_write_time(output), old_time);
-  EXPECT_EQ(count(read(output), script_hash("console.log('changed')")), 1u);
+  EXPECT_EQ(count(read_text(output), script_hash("console.log('changed')")), 1u);
 }
 
 TEST(ManifestGenerator, RefusesBrokenInputsWithAClearMessage) {
@@ -270,7 +250,7 @@ TEST(ManifestGenerator, RefusesBrokenInputsWithAClearMessage) {
   for (const Case& c : cases) {
     TempDir temp;
     const fs::path dist = temp.path() / "dist";
-    for (const auto& [path, text] : c.files) write(dist / path, text);
+    for (const auto& [path, text] : c.files) write_text(dist / path, text);
     const fs::path output = temp.path() / "manifest_data.cc";
     RunResult run = run_generator(dist, output, c.version);
     EXPECT_EQ(run.exit_status, 1) << c.name;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "main/application_manifest.h"
+#include "platform/encoding.h"
 #include "platform/update_minisign.h"
 #include "update_test_support.h"
 
@@ -95,8 +96,8 @@ TEST_F(MinisignTest, VerifiesBothFormsAndRefusesEveryMismatch) {
       {"another key wearing the trusted key's id",
        [&] {
          std::string file = sign(other_, false);
-         std::string bytes = *decode_base64(line_of(file, 1));
-         std::string trusted_key = *decode_base64(line_of(*decode_base64(trusted_.public_key_base64()), 1));
+         std::string bytes = *base64_decode(line_of(file, 1));
+         std::string trusted_key = *base64_decode(line_of(*base64_decode(trusted_.public_key_base64()), 1));
          bytes.replace(2, 8, trusted_key.substr(2, 8));
          return with_line(file, 1, MinisignKeyPair::base64(bytes));
        },
@@ -193,7 +194,7 @@ TEST(MinisignParse, Base64IsStrict) {
       {"Zg=", std::nullopt}, {"Zh==", std::nullopt}, {"Zm9=", std::nullopt}, {"Z===", std::nullopt},
       {"Zg==Zg==", std::nullopt}, {"Zm9v-", std::nullopt}, {"Zm_v", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode_base64(c.text), c.decoded) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(base64_decode(c.text), c.decoded) << c.text;
 }
 
 // The key compiled into the program decodes, and its id is the one its comment names.
@@ -201,7 +202,7 @@ TEST(MinisignParse, CompiledInKeyDecodes) {
   const std::string encoded = app::build_application_manifest(EmbeddedAssetTable()).updater.public_key;
   auto key = MinisignPublicKey::parse(encoded);
   ASSERT_TRUE(key) << key.error();
-  auto file = decode_base64(encoded);
+  auto file = base64_decode(encoded);
   ASSERT_TRUE(file);
   EXPECT_NE(file->find("minisign public key " + key_id_text(key->key_id)), std::string::npos) << *file;
 }

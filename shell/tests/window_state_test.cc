@@ -7,32 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "test_files.h"
+
 namespace vindra::platform {
 namespace {
 
+using test::TempDir;
+using test::read_text;
+using test::write_text;
+
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "window-state-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_text(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 const char* const kStickyEntry = R"({"width": 360, "height": 420, "x": -20, "y": 30, "prev_x": -20, "prev_y": 30,
   "maximized": false, "visible": true, "decorated": true, "fullscreen": false})";

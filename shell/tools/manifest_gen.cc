@@ -1,6 +1,6 @@
 // Writes the compiled-in application manifest: one C++ source holding the
-// configuration of the manifest folder (app.json, capabilities.json, the
-// window icon), the build's settings, and every file of the built web client
+// configuration of the manifest folder (app.json, the built-in commands'
+// windows from bridge.json, the window icon), the build's settings, and every file of the built web client
 // Brotli-compressed, with the script hashes that the pages' policy needs.
 //
 // Placeholders in app.json's policy sources and updater endpoints:
@@ -22,21 +22,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "platform/gobject.h"
 #include "platform/json.h"
+#include "platform/loopback.h"
 #include "platform/manifest.h"
 #include "platform/result.h"
+#include "tool_files.h"
 
 namespace fs = std::filesystem;
 using vindra::Error;
@@ -49,50 +50,16 @@ namespace {
 
 // ---------- small helpers ----------
 
-Result<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return make_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return make_error("cannot read " + path.string());
-  return text.str();
-}
-
-Result<Json> read_json(const fs::path& path) {
-  auto text = read_file(path);
-  if (!text) return Error{text.error()};
-  try {
-    return Json::parse(*text);
-  } catch (const Json::exception& e) {
-    return make_error(path.string() + ": " + e.what());
-  }
-}
-
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::optional<std::string> unbase64(std::string_view text) {
-  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-  std::string out(3 * text.size() / 4, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-  out.resize(static_cast<std::size_t>(n) - padding);
-  return out;
-}
+using vindra::tools::read_file;
+using vindra::tools::read_json;
+using vindra::tools::write_if_changed;
 
 // The policy's form of a script hash: 'sha256-<standard base64>'.
 std::string script_hash(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return "'sha256-" + base64(std::string_view(reinterpret_cast<const char*>(digest), length)) + "'";
+  return "'sha256-" + vindra::platform::base64_encode(std::string_view(reinterpret_cast<const char*>(digest), length)) + "'";
 }
 
 std::string trim(std::string_view text) {
@@ -202,7 +169,7 @@ Result<Origin> parse_origin(std::string_view flag, std::string_view url) {
   } else {
     host = host.substr(0, host.find(':'));
   }
-  origin.loopback = host == "localhost" || host == "[::1]" || host.starts_with("127.");
+  origin.loopback = vindra::platform::is_loopback_host(host);
   return origin;
 }
 
@@ -326,34 +293,24 @@ Result<Icon> read_icon(const fs::path& path) {
 
 // ---------- configuration ----------
 
-const std::set<std::string_view>& builtin_commands() {
-  namespace b = vindra::platform::builtin;
-  static const std::set<std::string_view> commands = {
-      b::kEventEmit,     b::kEventEmitTo,       b::kEventListen,     b::kEventUnlisten,
-      b::kOpenerOpenUrl, b::kUpdaterCheck,      b::kUpdaterDownload, b::kUpdaterInstall,
-      b::kUpdaterDownloadAndInstall, b::kProcessRestart, b::kWindowStartDragging};
-  return commands;
-}
-
 struct Grant {
   std::string command;
   std::vector<std::string> windows;
 };
 
-Result<std::vector<Grant>> read_grants(const Json& capabilities) {
+// The built-in commands' windows, from the bridge's declaration.
+Result<std::vector<Grant>> read_grants(const Json& bridge) {
   std::vector<Grant> grants;
   try {
-    for (const auto& entry : capabilities.at("grants")) {
-      Grant grant{entry.at("command").get<std::string>(), entry.at("windows").get<std::vector<std::string>>()};
-      if (!builtin_commands().contains(grant.command))
-        return make_error("capabilities.json: unknown built-in command " + grant.command);
+    for (const auto& entry : bridge.at("builtins")) {
+      Grant grant{entry.at("name").get<std::string>(), entry.at("windows").get<std::vector<std::string>>()};
       for (const auto& pattern : grant.windows)
         if (pattern.empty() || pattern.find('*') < pattern.size() - 1)
-          return make_error("capabilities.json: a window pattern is a label or a prefix ending in *: " + pattern);
+          return make_error("bridge.json: a window pattern is a label or a prefix ending in *: " + pattern);
       grants.push_back(std::move(grant));
     }
   } catch (const Json::exception& e) {
-    return make_error(std::string("capabilities.json: ") + e.what());
+    return make_error(std::string("bridge.json: ") + e.what());
   }
   return grants;
 }
@@ -471,27 +428,11 @@ Result<std::string> read_public_key(const fs::path& path) {
   auto text = read_file(path);
   if (!text) return Error{text.error()};
   std::string key = trim(*text);
-  auto decoded = unbase64(key);
+  auto decoded = vindra::platform::base64_decode(key);
   if (!decoded || !decoded->starts_with("untrusted comment:") ||
       std::count(decoded->begin(), decoded->end(), '\n') < 1)
     return make_error(path.string() + ": not the base64 of a minisign public-key file");
   return key;
-}
-
-Status write_if_changed(const fs::path& path, const std::string& text) {
-  if (auto existing = read_file(path); existing && *existing == text) return {};
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  fs::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return make_error("cannot write " + temporary.string());
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) return make_error("cannot write " + path.string() + ": " + ec.message());
-  return {};
 }
 
 Status run(int argc, char** argv) {
@@ -501,8 +442,8 @@ Status run(int argc, char** argv) {
 
   auto app = read_json(s.manifest_dir / "app.json");
   if (!app) return Error{app.error()};
-  auto capabilities = read_json(s.manifest_dir / "capabilities.json");
-  if (!capabilities) return Error{capabilities.error()};
+  auto bridge = read_json(s.manifest_dir / "bridge.json");
+  if (!bridge) return Error{bridge.error()};
 
   auto service = parse_origin("--service-origin", s.service_origin);
   if (!service) return Error{service.error()};
@@ -549,7 +490,7 @@ Status run(int argc, char** argv) {
 
   auto policy = read_policy(*app, values);
   if (!policy) return Error{policy.error()};
-  auto grants = read_grants(*capabilities);
+  auto grants = read_grants(*bridge);
   if (!grants) return Error{grants.error()};
   auto icon = read_icon(s.manifest_dir / icon_file);
   if (!icon) return Error{icon.error()};

@@ -1,5 +1,5 @@
 import type { Route } from "../router.js";
-import { createCollectionInputSchema } from "../../../web/src/api/content/collections/records.js";
+import { createCollectionInputSchema } from "@vindra/contract/content";
 import { requireEditor, workspaceAccess } from "./access.js";
 import type { Deps } from "./deps.js";
 import { checkParent, childrenOf, newDocument } from "./documents.js";

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "auth/url_tools.h"
+#include "platform/encoding.h"
 
 namespace vindra::auth {
 namespace {
@@ -83,7 +84,7 @@ std::string error_page(std::string_view message) {
 std::string_view success_page() { return kSuccessPage; }
 
 CallbackReply answer_callback(std::string_view request_bytes, std::string_view expected_state) {
-  std::string request = to_valid_utf8(request_bytes);
+  std::string request = platform::to_valid_utf8(request_bytes);
   auto url = parse_url("http://127.0.0.1" + request_target(request));
   if (!url) return reply(kBadRequest, error_page("Pedido inválido."));
   if (url->path != kCallbackPath) return reply(kNotFound, error_page("Caminho inválido."));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "auth/base64url.h"
 #include "auth/strict_json.h"
+#include "platform/encoding.h"
 
 namespace vindra::auth {
 namespace {
@@ -132,7 +132,7 @@ std::optional<AuthUser> read_id_token_user(const std::optional<std::string>& id_
   std::size_t second = id_token->find('.', first + 1);
   std::string_view payload = std::string_view(*id_token).substr(
       first + 1, second == std::string::npos ? std::string_view::npos : second - first - 1);
-  auto bytes = base64url_decode(payload);
+  auto bytes = platform::base64url_decode(payload);
   if (!bytes) return std::nullopt;
   return parse_user(*bytes);
 }

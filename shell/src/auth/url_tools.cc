@@ -1,10 +1,11 @@
 #include "auth/url_tools.h"
 
 #include <curl/curl.h>
-#include <glib.h>
-#include <strings.h>
 
 #include <memory>
+
+#include "platform/encoding.h"
+#include "platform/loopback.h"
 
 namespace vindra::auth {
 namespace {
@@ -53,28 +54,8 @@ void append_encoded(std::string& out, std::string_view text) {
   }
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string decode_component(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return to_valid_utf8(out);
+  return platform::to_valid_utf8(platform::percent_decode(text, true));
 }
 
 }  // namespace
@@ -137,18 +118,10 @@ Status check_transport(const std::string& text) {
   if (!url) return make_error(url.error());
   if (url->scheme == "https") return {};
   if (url->scheme == "http") {
-    const std::string& host = url->host;
-    if (host == "127.0.0.1" || host == "[::1]" || strcasecmp(host.c_str(), "localhost") == 0) return {};
+    if (platform::is_loopback_host(url->host)) return {};
     return make_error("plain http is allowed only for loopback addresses: " + text);
   }
   return make_error("unsupported address scheme: " + text);
-}
-
-std::string to_valid_utf8(std::string_view bytes) {
-  char* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string out(valid);
-  g_free(valid);
-  return out;
 }
 
 }  // namespace vindra::auth

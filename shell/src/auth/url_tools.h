@@ -35,7 +35,4 @@ Result<std::string> append_query(const std::string& url, const FormPairs& pairs)
 // addresses (a development provider on loopback).
 Status check_transport(const std::string& url);
 
-// Text with invalid UTF-8 sequences replaced by U+FFFD.
-std::string to_valid_utf8(std::string_view bytes);
-
 }  // namespace vindra::auth

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/encoding.h"
+
 namespace vindra::desktop {
 
 namespace {
@@ -44,22 +46,6 @@ bool is_label_character(char c) {
          c == ':' || c == '_';
 }
 
-std::string percent_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0x0f];
-    }
-  }
-  return encoded;
-}
 
 }  // namespace
 
@@ -125,8 +111,8 @@ bool is_valid_sticky_document_id(std::string_view document_id) {
 }
 
 std::string sticky_note_page(const StickyNoteRecord& record) {
-  return "sticky-note.html?workspaceId=" + percent_encode(record.workspace_id) +
-         "&documentId=" + percent_encode(record.document_id) + "&pinned=" + (record.pinned ? "1" : "0");
+  return "sticky-note.html?workspaceId=" + platform::percent_encode(record.workspace_id) +
+         "&documentId=" + platform::percent_encode(record.document_id) + "&pinned=" + (record.pinned ? "1" : "0");
 }
 
 std::string sticky_note_title(DesktopLocale locale) {

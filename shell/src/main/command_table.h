@@ -1,34 +1,19 @@
 #pragma once
-// The program's own commands: their names, where they run, how their
-// arguments are decoded, and which body answers them.
+// The program's own commands: their table is generated from the bridge's
+// declaration (manifest/bridge.json); their bodies, in command_table.cc, hand
+// the decoded arguments to subsystems 3 and 4.
 
-#include <functional>
-#include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 
+#include "generated/program_commands.h"
 #include "platform/application.h"
 #include "platform/command_arguments.h"
-#include "platform/commands.h"
-#include "platform/json.h"
-#include "platform/result.h"
+#include "platform/command_table.h"
 
 namespace vindra::app {
 
-enum class Placement { Sync, Async };
-
-using CommandBody =
-    std::function<Result<Json>(platform::Application&, const Json& args, const platform::WindowHandle& caller)>;
-
-struct CommandEntry {
-  std::string_view name;
-  Placement placement;
-  CommandBody body;
-};
-
-// The seventeen commands, in a fixed order.
-std::span<const CommandEntry> command_table();
+using platform::CommandEntry;
+using platform::Runs;
 
 // Takes a call whose name is exactly one of the table's, decodes and runs it
 // (in place, or as a task) and answers it once. Returns false for any other name.

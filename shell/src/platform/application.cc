@@ -5,12 +5,9 @@
 
 #include <cstdio>
 
-#include "platform/command_arguments.h"
+#include "generated/builtin_commands.h"
 #include "platform/main_thread.h"
-#include "platform/process_control.h"
 #include "platform/tray.h"
-#include "platform/updater.h"
-#include "platform/url_opener.h"
 #include "platform/web_context.h"
 #include "platform/web_window.h"
 
@@ -182,74 +179,23 @@ void Application::page_title_changed(const std::string& label, const std::string
 }
 
 void Application::handle_command(CommandCall call) {
-  if (call.command.find(':') != std::string::npos) {
-    handle_builtin(std::move(call));
+  const CommandResponder responder = call.responder;
+  if (call.command.find(':') == std::string::npos) {
+    const std::string name = call.command;
+    if (!dispatcher_ || !dispatcher_(std::move(call))) responder.reject("comando desconhecido: " + name);
     return;
   }
-  const std::string name = call.command;
-  CommandResponder responder = call.responder;
-  if (!dispatcher_ || !dispatcher_(std::move(call))) responder.reject("comando desconhecido: " + name);
-}
-
-void Application::handle_builtin(CommandCall call) {
-  const std::string& command = call.command;
-  const std::string& label = call.window.label();
-  const CommandResponder& responder = call.responder;
-  if (!manifest_.permissions.allows(command, label)) {
-    responder.reject(refused(command, label));
+  // A built-in command only where the manifest grants it.
+  if (!manifest_.permissions.allows(call.command, call.window.label())) {
+    responder.reject(refused(call.command, call.window.label()));
     return;
   }
-
-  if (command == builtin::kEventListen || command == builtin::kEventUnlisten) {
-    // Listeners live in the page; the grant is what is checked here.
-    responder.resolve(nullptr);
-  } else if (command == builtin::kEventEmit) {
-    Result<std::string> event = string_argument(call.args, "event", command);
-    if (!event) return responder.reject(event.error());
-    emit_all(*event, call.args.value("payload", Json()));
-    responder.resolve(nullptr);
-  } else if (command == builtin::kEventEmitTo) {
-    Result<std::string> target = string_argument(call.args, "target", command);
-    Result<std::string> event = string_argument(call.args, "event", command);
-    if (!target) return responder.reject(target.error());
-    if (!event) return responder.reject(event.error());
-    Status sent = emit_to(*target, *event, call.args.value("payload", Json()));
-    if (!sent) return responder.reject(sent.error());
-    responder.resolve(nullptr);
-  } else if (command == builtin::kOpenerOpenUrl) {
-    Result<std::string> url = string_argument(call.args, "url", command);
-    if (!url) return responder.reject(url.error());
-    auto* opener = facility<UrlOpener>();
-    if (!opener) return responder.reject("o abridor de endereços não está disponível");
-    Status opened = opener->open_external(*url);
-    if (!opened) return responder.reject(opened.error());
-    responder.resolve(nullptr);
-  } else if (command == builtin::kWindowStartDragging) {
-    WebWindow* window = find_window(label);
-    Status dragged = window ? window->start_dragging() : Status(make_error("window not found: " + label));
-    if (!dragged) return responder.reject(dragged.error());
-    responder.resolve(nullptr);
-  } else if (command == builtin::kProcessRestart) {
-    auto* process = facility<ProcessControl>();
-    if (!process) return responder.reject("o controle do processo não está disponível");
-    for (auto& f : facilities_) f->application_exiting();
-    Status restarted = process->restart();  // returns only on failure
-    responder.reject(restarted ? std::string("restart failed") : restarted.error());
-  } else if (command == builtin::kUpdaterCheck || command == builtin::kUpdaterDownload ||
-             command == builtin::kUpdaterInstall || command == builtin::kUpdaterDownloadAndInstall) {
-    auto* updater = facility<Updater>();
-    if (!updater) return responder.reject("o atualizador não está disponível");
-    runtime_->spawn_blocking([updater, command = call.command, args = call.args, responder = call.responder] {
-      Result<Json> answer = command == builtin::kUpdaterCheck      ? updater->check()
-                            : command == builtin::kUpdaterDownload ? updater->download(args)
-                            : command == builtin::kUpdaterInstall  ? updater->install(args)
-                                                                   : updater->download_and_install(args);
-      if (answer) responder.resolve(*answer);
-      else responder.reject(answer.error());
-    });
-  } else {
-    responder.reject("comando desconhecido: " + command);
+  const CommandEntry* entry = find_command(builtin_command_table(), call.command);
+  if (!entry) {
+    responder.reject("comando desconhecido: " + call.command);
+    return;
   }
+  run_command(*this, *entry, std::move(call));
 }
 
 }  // namespace vindra::platform

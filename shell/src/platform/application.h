@@ -107,8 +107,9 @@ class Application {
   WebWindow* find_window(std::string_view label);
   const std::map<std::string, std::unique_ptr<WebWindow>, std::less<>>& windows() const { return windows_; }
   const std::vector<std::unique_ptr<Facility>>& facilities() const { return facilities_; }
-  // Routes a call from a page: built-in commands through the permission
-  // table, the program's own through the dispatcher.
+  // Routes a call from a page: built-in commands (names with a ':') through
+  // the manifest's permission table to their table, the program's own to the
+  // dispatcher.
   void handle_command(CommandCall call);
   void handle_window_event(WebWindow& window, WindowEvent& event);
   void window_destroyed(const std::string& label);
@@ -117,7 +118,6 @@ class Application {
 
  private:
   Result<WindowHandle> create_window_on_main(WindowConfig config, WindowCallbacks callbacks);
-  void handle_builtin(CommandCall call);
 
   std::vector<std::string> args_;
   bool automation_ = false;

@@ -1,6 +1,5 @@
 #include "platform/update_http.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+
+#include "platform/loopback.h"
 
 namespace vindra::platform {
 
@@ -30,16 +31,6 @@ CurlText url_part(CURLU* url, CURLUPart part) {
   return CurlText(text);
 }
 
-bool loopback_host(std::string host) {
-  for (char& c : host) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (host == "localhost") return true;
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  in_addr v4{};
-  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-  in6_addr v6{};
-  if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
-  return false;
-}
 
 void init_curl_once() {
   static std::once_flag once;
@@ -140,7 +131,7 @@ bool update_address_allowed(const std::string& url) {
   if (!scheme || !host) return false;
   std::string_view s = scheme.get();
   if (s == "https") return true;
-  return s == "http" && loopback_host(host.get());
+  return s == "http" && is_loopback_host(host.get());
 }
 
 Result<UpdateHttpAnswer> UpdateHttp::get_text(const std::string& url, std::uint64_t max_bytes) const {

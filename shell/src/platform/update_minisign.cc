@@ -13,21 +13,14 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/encoding.h"
+
 namespace vindra::platform {
 
 namespace {
 
 constexpr std::string_view kUntrusted = "untrusted comment:";
 constexpr std::string_view kTrusted = "trusted comment: ";
-
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -107,44 +100,6 @@ class FileMapping {
 
 }  // namespace
 
-std::optional<std::string> decode_base64(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    if (!is_space(c)) clean.push_back(c);
-  }
-  if (clean.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  while (padding < 2 && padding < clean.size() && clean[clean.size() - 1 - padding] == '=') ++padding;
-  std::string out;
-  out.reserve(clean.size() / 4 * 3);
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (std::size_t i = 0; i < clean.size() - padding; ++i) {
-    int value = base64_value(clean[i]);
-    if (value < 0) return std::nullopt;
-    bits = (bits << 6) | static_cast<std::uint32_t>(value);
-    if (++count == 4) {
-      out.push_back(static_cast<char>((bits >> 16) & 0xff));
-      out.push_back(static_cast<char>((bits >> 8) & 0xff));
-      out.push_back(static_cast<char>(bits & 0xff));
-      bits = 0;
-      count = 0;
-    }
-  }
-  // What the padding leaves: 2 or 3 characters, whose unused low bits must be zero.
-  if (count == 2) {
-    if (bits & 0xf) return std::nullopt;
-    out.push_back(static_cast<char>((bits >> 4) & 0xff));
-  } else if (count == 3) {
-    if (bits & 0x3) return std::nullopt;
-    out.push_back(static_cast<char>((bits >> 10) & 0xff));
-    out.push_back(static_cast<char>((bits >> 2) & 0xff));
-  } else if (count != 0 || padding != 0) {
-    return std::nullopt;
-  }
-  return out;
-}
 
 std::string key_id_text(const MinisignKeyId& id) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -158,12 +113,12 @@ std::string key_id_text(const MinisignKeyId& id) {
 }
 
 Result<MinisignPublicKey> MinisignPublicKey::parse(std::string_view encoded) {
-  auto file = decode_base64(encoded);
+  auto file = base64_decode(encoded);
   if (!file) return bad_key("não é base64");
   std::vector<std::string_view> lines = lines_of(*file);
   if (lines.size() == 2 && lines[0].starts_with(kUntrusted)) lines.erase(lines.begin());
   if (lines.size() != 1 || lines[0].starts_with(kUntrusted)) return bad_key("não é um arquivo de chave pública minisign");
-  auto bytes = decode_base64(lines[0]);
+  auto bytes = base64_decode(lines[0]);
   if (!bytes || bytes->size() != 42) return bad_key("a linha da chave não tem 42 bytes em base64");
   if (bytes->compare(0, 2, "Ed") != 0) return bad_key("o algoritmo não é Ed25519");
   MinisignPublicKey key;
@@ -180,7 +135,7 @@ Result<MinisignSignature> MinisignSignature::parse(std::string_view text) {
   if (trimmed.starts_with(kUntrusted)) {
     decoded = std::string(trimmed);
   } else {
-    auto file = decode_base64(text);
+    auto file = base64_decode(text);
     if (!file) return bad_signature("não é base64 nem um arquivo de assinatura minisign");
     decoded = std::move(*file);
   }
@@ -188,7 +143,7 @@ Result<MinisignSignature> MinisignSignature::parse(std::string_view text) {
   if (lines.size() != 4 || !lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted)) {
     return bad_signature("não é um arquivo de assinatura minisign");
   }
-  auto bytes = decode_base64(lines[1]);
+  auto bytes = base64_decode(lines[1]);
   if (!bytes || bytes->size() != 74) return bad_signature("a linha da assinatura não tem 74 bytes em base64");
   MinisignSignature signature;
   std::string_view algorithm = std::string_view(*bytes).substr(0, 2);
@@ -200,7 +155,7 @@ Result<MinisignSignature> MinisignSignature::parse(std::string_view text) {
   copy_bytes(signature.key_id, std::string_view(*bytes).substr(2, 8));
   copy_bytes(signature.signature, std::string_view(*bytes).substr(10, 64));
   signature.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
-  auto global = decode_base64(lines[3]);
+  auto global = base64_decode(lines[3]);
   if (!global || global->size() != 64) return bad_signature("a assinatura global não tem 64 bytes em base64");
   copy_bytes(signature.global_signature, *global);
   return signature;

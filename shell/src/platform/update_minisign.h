@@ -49,8 +49,4 @@ Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& si
 // The same for a file's bytes (mapped, not copied).
 Status verify_minisign_file(const MinisignPublicKey& key, const MinisignSignature& signature, const std::string& path);
 
-// Standard base64 with padding; ASCII white space is skipped. Nothing when
-// any other character is out of place.
-std::optional<std::string> decode_base64(std::string_view text);
-
 }  // namespace vindra::platform

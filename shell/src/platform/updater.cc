@@ -55,19 +55,18 @@ Result<Json> Updater::check() {
   return service_->check();
 }
 
-// download and install take no arguments: install uses what the last
-// download kept.
-Result<Json> Updater::download(const Json&) {
+// install uses what the last download kept.
+Result<Json> Updater::download() {
   if (!service_) return not_initialized();
   return service_->download();
 }
 
-Result<Json> Updater::install(const Json&) {
+Result<Json> Updater::install() {
   if (!service_) return not_initialized();
   return service_->install();
 }
 
-Result<Json> Updater::download_and_install(const Json&) {
+Result<Json> Updater::download_and_install() {
   if (!service_) return not_initialized();
   return service_->download_and_install();
 }

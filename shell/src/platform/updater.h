@@ -24,9 +24,9 @@ class Updater : public Facility {
   // Built-in commands; each answers a JSON value or an error text. Blocking:
   // run them on the runtime's blocking pool.
   Result<Json> check();
-  Result<Json> download(const Json& args);
-  Result<Json> install(const Json& args);
-  Result<Json> download_and_install(const Json& args);
+  Result<Json> download();
+  Result<Json> install();
+  Result<Json> download_and_install();
 
  private:
   Application* app_ = nullptr;

@@ -1,14 +1,8 @@
 import { mutationOptions, type QueryClient } from "@tanstack/react-query";
 import { cacheEffects } from "./cache-effects";
 import { apiRequest } from "./client/request";
-import type { WorkspaceRole } from "./contract/enums";
-import { resources } from "./contract/resources";
-import { acceptDocumentInviteResultSchema } from "./contract/sharing";
-import {
-  workspaceSummarySchema,
-  type WorkspaceInviteWithToken,
-  type WorkspaceMember,
-} from "./contract/workspaces";
+import { acceptDocumentInviteResultSchema, type WorkspaceInviteWithToken, type WorkspaceMember, type WorkspaceRole, workspaceSummarySchema } from "@vindra/contract";
+import { resources } from "./resources";
 import { queryKeys } from "./query-keys";
 
 /*

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { resources } from "./contract/resources";
+import { resources } from "./resources";
 import { InvalidPathSegmentError, apiPath, withQuery } from "./path";
 
 const WS = "0b6f8a52-3c1d-4e2f-9a7b-1c2d3e4f5a6b";

@@ -1,5 +1,5 @@
 import { translate } from "../i18n/translate";
-import { isUuid } from "./contract/common";
+import { isUuid } from "@vindra/contract";
 
 /** A value that was about to reach a request path but is not what the path takes. */
 export class InvalidPathSegmentError extends Error {

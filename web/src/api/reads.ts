@@ -1,18 +1,9 @@
 import { infiniteQueryOptions, keepPreviousData, queryOptions } from "@tanstack/react-query";
 import { apiRequest } from "./client/request";
 import { isCheckpointGeneration, readCheckpointContent } from "./checkpoints/reader";
-import type { DocumentContent } from "./content/board";
-import type { PageContentVersion, PageContentVersionDetail } from "./content/page";
-import type { DocumentNotificationsResult } from "./contract/comments";
-import type { DocumentMetadata, DocumentSearchResult } from "./contract/documents";
-import type { DocumentAccess } from "./contract/sharing";
-import { resources } from "./contract/resources";
-import type {
-  MemberDocumentGrant,
-  WorkspaceInvite,
-  WorkspaceMember,
-  WorkspaceSummary,
-} from "./contract/workspaces";
+import type { DocumentContent, PageContentVersion, PageContentVersionDetail } from "@vindra/contract/content";
+import type { DocumentAccess, DocumentMetadata, DocumentNotificationsResult, DocumentSearchResult, MemberDocumentGrant, WorkspaceInvite, WorkspaceMember, WorkspaceSummary } from "@vindra/contract";
+import { resources } from "./resources";
 import { queryKeys } from "./query-keys";
 import { readPolicies } from "./read-policies";
 import { isSearchable, searchPageQueryString, searchQueryString, type SearchFilters } from "./search/filters";

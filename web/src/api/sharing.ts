@@ -1,15 +1,8 @@
 import { mutationOptions, queryOptions, type QueryClient } from "@tanstack/react-query";
 import { cacheEffects } from "./cache-effects";
 import { apiRequest } from "./client/request";
-import type { DocumentPermission, DocumentVisibility } from "./contract/enums";
-import { resources } from "./contract/resources";
-import type {
-  DocumentAccess,
-  DocumentAclEvent,
-  DocumentInvite,
-  DocumentInviteWithToken,
-  DocumentPublicationState,
-} from "./contract/sharing";
+import type { DocumentAccess, DocumentAclEvent, DocumentInvite, DocumentInviteWithToken, DocumentPermission, DocumentPublicationState, DocumentVisibility } from "@vindra/contract";
+import { resources } from "./resources";
 import { queryKeys } from "./query-keys";
 import { readPolicies } from "./read-policies";
 import { documentAccessQuery } from "./reads";

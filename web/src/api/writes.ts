@@ -1,10 +1,8 @@
 import { mutationOptions, type QueryClient, type QueryKey } from "@tanstack/react-query";
 import { apiRequest } from "./client/request";
-import type { PageContent } from "./content/page";
-import type { DocumentMetadata } from "./contract/documents";
-import type { DocumentKind } from "./contract/enums";
-import { resources } from "./contract/resources";
-import type { WorkspaceSummary } from "./contract/workspaces";
+import type { PageContent } from "@vindra/contract/content";
+import type { DocumentKind, DocumentMetadata, WorkspaceSummary } from "@vindra/contract";
+import { resources } from "./resources";
 import { applyOptimisticMove, type MoveInput } from "./documents/optimistic-move";
 import { queryKeys } from "./query-keys";
 

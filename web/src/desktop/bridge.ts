@@ -1,3 +1,4 @@
+import type { NativeCommands, NativeEvents } from "./bridge-types.generated";
 import {
   anyAnswer,
   isAuthSession,
@@ -6,7 +7,7 @@ import {
   isTokenAnswer,
   isUpdateInfo,
   orNull,
-  type AuthSessionRecord,
+  type AuthSession,
   type DesktopSettings,
   type OpenDocumentTarget,
   type RecordCheck,
@@ -16,7 +17,8 @@ import {
 /*
  * The web side of the program's native commands and events. Every call goes through the script interface
  * the program puts on each window before the page's scripts run; answers and rejections (plain texts) come
- * back as the native side gave them.
+ * back as the native side gave them. Names, arguments and answers are those of the bridge's declaration
+ * (manifest/bridge.json), from which the build writes `NativeCommands` and `NativeEvents`.
  */
 
 interface NativeEvent {
@@ -28,11 +30,6 @@ interface NativeEvent {
 export interface ScriptInterface {
   invoke(command: string, args?: object): Promise<unknown>;
   listen(event: string, handler: (event: NativeEvent) => void): Promise<() => void>;
-  restart(): Promise<unknown>;
-  updater: {
-    check(): Promise<unknown>;
-    downloadAndInstall(): Promise<unknown>;
-  };
 }
 
 declare global {
@@ -55,33 +52,52 @@ function scriptInterface(): Promise<ScriptInterface> {
   return loading;
 }
 
-function checked<T>(what: string, value: unknown, check: RecordCheck<T>): T {
-  if (!check(value)) throw `A resposta de ${what} não é válida.`;
+/**
+ * A rejection never goes unseen: each is logged with its command, then handed on unchanged for the caller to
+ * show its own text or to go on without the answer.
+ */
+function logged(what: string): (reason: unknown) => never {
+  return (reason) => {
+    console.warn(`${what}: ${String(reason)}`);
+    throw reason;
+  };
+}
+
+type Command = keyof NativeCommands;
+type Arguments<Name extends Command> = NativeCommands[Name]["args"];
+type Answer<Name extends Command> = NativeCommands[Name]["answer"];
+
+/** Calls a command; an answer of the wrong shape rejects, a right one passes through as it came. */
+async function call<Name extends Command>(
+  command: Name,
+  args: Arguments<Name>,
+  check: RecordCheck<Answer<Name>>,
+): Promise<Answer<Name>> {
+  const answered = scriptInterface().then((bridge) => bridge.invoke(command, args));
+  const value = await answered.catch(logged(command));
+  if (!check(value)) throw logged(command)(`A resposta de ${command} não é válida.`);
   return value;
 }
 
-/** Calls a command; an answer of the wrong shape rejects, a right one passes through as it came. */
-async function call<T>(command: string, args: object | undefined, check: RecordCheck<T>): Promise<T> {
-  const bridge = await scriptInterface();
-  return checked(command, await bridge.invoke(command, args ?? {}), check);
-}
+const NO_ARGUMENTS = {};
 
-async function run(command: string, args?: object): Promise<void> {
-  await call(command, args, anyAnswer);
+/** Calls a command whose answer nobody reads (null from the program). */
+async function run<Name extends Command>(command: Name, args: Arguments<Name>): Promise<void> {
+  await call(command, args, anyAnswer as RecordCheck<Answer<Name>>);
 }
 
 /* Sign-in */
 
-export const desktopAuthSession = (): Promise<AuthSessionRecord | null> =>
-  call("desktop_auth_session", undefined, orNull(isAuthSession));
-export const desktopAuthLogin = (): Promise<AuthSessionRecord> => call("desktop_auth_login", undefined, isAuthSession);
-export const desktopAuthLogout = (): Promise<void> => run("desktop_auth_logout");
-export const desktopAuthAccessToken = (): Promise<string | null> => call("desktop_auth_access_token", undefined, isTokenAnswer);
-export const desktopAuthRefresh = (): Promise<string | null> => call("desktop_auth_refresh", undefined, isTokenAnswer);
+export const desktopAuthSession = (): Promise<AuthSession | null> =>
+  call("desktop_auth_session", NO_ARGUMENTS, orNull(isAuthSession));
+export const desktopAuthLogin = (): Promise<AuthSession> => call("desktop_auth_login", NO_ARGUMENTS, isAuthSession);
+export const desktopAuthLogout = (): Promise<void> => run("desktop_auth_logout", NO_ARGUMENTS);
+export const desktopAuthAccessToken = (): Promise<string | null> => call("desktop_auth_access_token", NO_ARGUMENTS, isTokenAnswer);
+export const desktopAuthRefresh = (): Promise<string | null> => call("desktop_auth_refresh", NO_ARGUMENTS, isTokenAnswer);
 
 /* Settings */
 
-export const getDesktopSettings = (): Promise<DesktopSettings> => call("get_desktop_settings", undefined, isDesktopSettings);
+export const getDesktopSettings = (): Promise<DesktopSettings> => call("get_desktop_settings", NO_ARGUMENTS, isDesktopSettings);
 export const setSearchShortcut = (accelerator: string | null): Promise<DesktopSettings> =>
   call("set_search_shortcut", { accelerator }, isDesktopSettings);
 export const setDesktopAutostart = (enabled: boolean): Promise<DesktopSettings> =>
@@ -90,26 +106,34 @@ export const syncDesktopLocale = (locale: string): Promise<void> => run("sync_de
 
 /* Search window and hand-over */
 
-export const showDesktopSearch = (): Promise<void> => run("show_desktop_search");
-export const hideDesktopSearch = (): Promise<void> => run("hide_desktop_search");
+export const showDesktopSearch = (): Promise<void> => run("show_desktop_search", NO_ARGUMENTS);
+export const hideDesktopSearch = (): Promise<void> => run("hide_desktop_search", NO_ARGUMENTS);
 export const openDesktopDocument = (target: OpenDocumentTarget): Promise<void> =>
   run("open_desktop_document", { workspaceId: target.workspaceId, documentId: target.documentId });
 export const takePendingDesktopDocument = (): Promise<OpenDocumentTarget | null> =>
-  call("take_pending_desktop_document", undefined, orNull(isOpenDocumentTarget));
-export const clearPendingDesktopDocument = (): Promise<void> => run("clear_pending_desktop_document");
+  call("take_pending_desktop_document", NO_ARGUMENTS, orNull(isOpenDocumentTarget));
+export const clearPendingDesktopDocument = (): Promise<void> => run("clear_pending_desktop_document", NO_ARGUMENTS);
 
 /* Sticky notes */
 
 export const openStickyNote = (note: { workspaceId: string; documentId: string }): Promise<void> =>
   run("open_sticky_note", { workspaceId: note.workspaceId, documentId: note.documentId });
 export const setStickyNotePinned = (pinned: boolean): Promise<void> => run("set_sticky_note_pinned", { pinned });
-export const closeStickyNote = (): Promise<void> => run("close_sticky_note");
+export const closeStickyNote = (): Promise<void> => run("close_sticky_note", NO_ARGUMENTS);
+
+/* Windows */
+
+/** Moves the calling window with the pointer (the undecorated search window, from a pointer press). */
+export const startWindowDragging = (): Promise<void> => run("window:start_dragging", NO_ARGUMENTS);
 
 /* Events: registering answers the function that stops listening. */
 
-async function listenTo(event: string, deliver: (payload: unknown) => void): Promise<() => void> {
-  const bridge = await scriptInterface();
-  return bridge.listen(event, (received) => deliver(received.payload));
+async function listenTo<Name extends keyof NativeEvents>(
+  event: Name,
+  deliver: (payload: unknown) => void,
+): Promise<() => void> {
+  const bridge = await scriptInterface().catch(logged(event));
+  return bridge.listen(event, (received) => deliver(received.payload)).catch(logged(event));
 }
 
 /** The payload is handed on as it came; the listener checks it before acting on it. */
@@ -124,8 +148,7 @@ export const listenStickyCloseRequested = (callback: () => void) =>
 export type UpdateCheck = { available: false } | { available: true; version: string; notes: string | null };
 
 export async function checkForUpdate(): Promise<UpdateCheck> {
-  const bridge = await scriptInterface();
-  const offered = checked("updater.check", await bridge.updater.check(), orNull(isUpdateInfo));
+  const offered = await call("updater:check", NO_ARGUMENTS, orNull(isUpdateInfo));
   return offered === null ? { available: false } : { available: true, version: offered.version, notes: offered.notes };
 }
 
@@ -137,13 +160,7 @@ export interface InstalledUpdate {
 
 /** Asks the feed again and installs what it offers; null when it offered nothing, so nothing was installed. */
 export async function installUpdate(): Promise<InstalledUpdate | null> {
-  const bridge = await scriptInterface();
-  const installed = checked("updater.downloadAndInstall", await bridge.updater.downloadAndInstall(), orNull(isUpdateInfo));
+  const installed = await call("updater:download_and_install", NO_ARGUMENTS, orNull(isUpdateInfo));
   if (installed === null) return null;
-  return {
-    info: installed,
-    restart: async () => {
-      await bridge.restart();
-    },
-  };
+  return { info: installed, restart: () => run("process:restart", NO_ARGUMENTS) };
 }

@@ -10,7 +10,7 @@ export interface AuthUserRecord {
   picture: string | null;
 }
 
-export interface AuthSessionRecord {
+export interface AuthSession {
   user: AuthUserRecord;
 }
 
@@ -55,7 +55,7 @@ export const isTokenAnswer: RecordCheck<string | null> = isTextOrNull;
 export const isAuthUser: RecordCheck<AuthUserRecord> = (value): value is AuthUserRecord =>
   fields(value) && isText(value.sub) && isTextOrNull(value.name) && isTextOrNull(value.email) && isTextOrNull(value.picture);
 
-export const isAuthSession: RecordCheck<AuthSessionRecord> = (value): value is AuthSessionRecord =>
+export const isAuthSession: RecordCheck<AuthSession> = (value): value is AuthSession =>
   fields(value) && isAuthUser(value.user);
 
 export const isDesktopSettings: RecordCheck<DesktopSettings> = (value): value is DesktopSettings =>

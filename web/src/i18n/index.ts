@@ -4,4 +4,3 @@ export * from "./format";
 export * from "./locale";
 export * from "./locale-context";
 export * from "./translate";
-export * from "./language-menus";

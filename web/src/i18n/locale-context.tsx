@@ -1,15 +1,5 @@
 import { sourceCatalogs, type Locale, type MessageKey, type TranslationParams } from "@vindra/i18n";
-import {
-  createContext,
-  useCallback,
-  useContext,
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-  useSyncExternalStore,
-  type ReactNode,
-} from "react";
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import {
   compareStrings,
   formatBytes,
@@ -21,12 +11,11 @@ import {
   type DateInput,
 } from "./format";
 import { getCurrentLocale, initialLocale, loadLocaleCatalog, setCurrentLocale, storeLocale } from "./locale";
-import { useSessionStatus } from "../app/session/session-status";
-import { readAccountLocale } from "./account-locale-rule";
 import { translateKey, translateText } from "./translate";
 
 export interface LocaleContextValue {
   locale: Locale;
+  /** The person's choice, kept on this device. */
   setLocale: (locale: Locale) => void;
   t: (key: MessageKey, params?: TranslationParams) => string;
   formatDate: (value: DateInput, options?: Intl.DateTimeFormatOptions) => string;
@@ -53,53 +42,61 @@ function bindLocale(locale: Locale, setLocale: (locale: Locale) => void): Locale
   };
 }
 
-/** The account's preference requests load with the first signed-in use, keeping them off the sign-in page. */
-const accountRequests = () => import("./account-locale");
+/**
+ * The person's language choices on this page, for whoever keeps the language elsewhere (the account): how many
+ * were made so far, a listener for each new one, and a way to take a language from elsewhere without it
+ * counting as a choice.
+ */
+export interface LocaleChoices {
+  count: () => number;
+  subscribe: (listener: (locale: Locale) => void) => () => void;
+  adopt: (locale: Locale) => void;
+}
 
 const LocaleContext = createContext<LocaleContextValue | null>(null);
+const LocaleChoicesContext = createContext<LocaleChoices | null>(null);
 
-/**
- * Holds the page's language; the module-wide current language and the document's `lang` follow it. Once a
- * user is signed in (and the request headers are ready) the account's language is read and adopted, unless
- * the user chose one on this device meanwhile; a choice is kept on the device and sent to the account.
- */
+/** Holds the page's language; the module-wide current language and the document's `lang` follow it. */
 export function LocaleProvider({ children }: { children: ReactNode }) {
   const [locale, setLocaleState] = useState(initialLocale);
   // Module code that translates during this render must already see the provider's language.
   if (getCurrentLocale() !== locale) setCurrentLocale(locale);
 
-  const session = useSessionStatus();
-  const signedIn = useRef(session.isAuthenticated);
-  const changes = useRef(0);
-  useEffect(() => {
-    signedIn.current = session.isAuthenticated;
-  }, [session.isAuthenticated]);
-
-  const readyToRead = session.isAuthenticated && session.authHeadersReady;
-  useEffect(() => {
-    if (!readyToRead) return;
-    return readAccountLocale({
-      read: (signal) => accountRequests().then((requests) => requests.fetchAccountLocale(signal)),
-      changes: () => changes.current,
-      adopt: (next) => {
-        storeLocale(next);
-        setLocaleState(next);
+  const [choices] = useState(() => {
+    let count = 0;
+    const listeners = new Set<(locale: Locale) => void>();
+    const adopt = (next: Locale) => {
+      storeLocale(next);
+      setLocaleState(next);
+    };
+    const choose = (next: Locale) => {
+      count += 1;
+      adopt(next);
+      for (const listener of [...listeners]) listener(next);
+    };
+    const value: LocaleChoices = {
+      count: () => count,
+      subscribe: (listener) => {
+        listeners.add(listener);
+        return () => {
+          listeners.delete(listener);
+        };
       },
-    });
-  }, [readyToRead, session.identityKey]);
+      adopt,
+    };
+    return { value, choose };
+  });
+  const value = useMemo(() => bindLocale(locale, choices.choose), [locale, choices]);
+  return (
+    <LocaleContext.Provider value={value}>
+      <LocaleChoicesContext.Provider value={choices.value}>{children}</LocaleChoicesContext.Provider>
+    </LocaleContext.Provider>
+  );
+}
 
-  const setLocale = useCallback((next: Locale) => {
-    changes.current += 1;
-    storeLocale(next);
-    setLocaleState(next);
-    if (signedIn.current) {
-      accountRequests().then((requests) => requests.sendAccountLocale(next)).catch(() => {
-        // The device keeps the choice; the account catches up at the next choice.
-      });
-    }
-  }, []);
-  const value = useMemo(() => bindLocale(locale, setLocale), [locale, setLocale]);
-  return <LocaleContext.Provider value={value}>{children}</LocaleContext.Provider>;
+/** The person's language choices; null outside a provider. */
+export function useLocaleChoices(): LocaleChoices | null {
+  return useContext(LocaleChoicesContext);
 }
 
 /** The locale operations; outside a provider they use the current language and `setLocale` stores one. */

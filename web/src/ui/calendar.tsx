@@ -3,7 +3,7 @@ import type { ComponentProps } from "react";
 import { DayPicker } from "react-day-picker";
 import { enUS, es, ptBR } from "react-day-picker/locale";
 import type { Locale } from "@vindra/i18n";
-import { useLocale } from "../i18n/locale-context";
+import { useKitTexts } from "./kit-texts";
 import { buttonVariants } from "./button";
 import { cn } from "./cn";
 
@@ -17,12 +17,12 @@ export function Calendar({
   captionLayout = "label",
   ...props
 }: ComponentProps<typeof DayPicker>) {
-  const { locale } = useLocale();
+  const { language } = useKitTexts();
   const navButton = cn(buttonVariants({ variant: "ghost", size: "icon-sm" }), "aria-disabled:opacity-50");
   return (
     <DayPicker
       data-slot="calendar"
-      locale={DATE_LOCALES[locale]}
+      locale={DATE_LOCALES[language]}
       showOutsideDays={showOutsideDays}
       captionLayout={captionLayout}
       className={cn("p-3 [--cell-size:2rem]", className)}

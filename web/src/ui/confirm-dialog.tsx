@@ -1,5 +1,4 @@
 import { useEffect, useId, useState, type KeyboardEvent, type ReactNode } from "react";
-import { useLocale, useTranslate } from "../i18n/locale-context";
 import {
   AlertDialog,
   AlertDialogAction,
@@ -11,6 +10,7 @@ import {
 import { Button } from "./button";
 import { canConfirm, type TypedConfirmation } from "./confirm-rules";
 import { Input } from "./input";
+import { useKitTexts } from "./kit-texts";
 import { Label } from "./label";
 
 export interface ConfirmDialogProps {
@@ -41,8 +41,7 @@ export function ConfirmDialog({
   confirmation,
   onConfirm,
 }: ConfirmDialogProps) {
-  const { t } = useLocale();
-  const tr = useTranslate();
+  const texts = useKitTexts();
   const fieldId = useId();
   const [typed, setTyped] = useState("");
   const enabled = canConfirm({ busy, confirmation, typed });
@@ -65,7 +64,7 @@ export function ConfirmDialog({
   };
 
   const variant = destructive ? "destructive" : "default";
-  const label = busy ? tr("Processando…") : (confirmLabel ?? t("common.confirm"));
+  const label = busy ? texts.processing : (confirmLabel ?? texts.confirm);
   return (
     <AlertDialog open={open} onOpenChange={onOpenChange}>
       <AlertDialogContent className="w-full max-w-[min(420px,calc(100vw-32px))] sm:w-full">
@@ -86,7 +85,7 @@ export function ConfirmDialog({
           </div>
         )}
         <div className="flex justify-end gap-2">
-          <AlertDialogCancel>{cancelLabel ?? t("common.cancel")}</AlertDialogCancel>
+          <AlertDialogCancel>{cancelLabel ?? texts.cancel}</AlertDialogCancel>
           {closeOnConfirm ? (
             <AlertDialogAction variant={variant} disabled={!enabled} aria-busy={busy || undefined} onClick={onConfirm}>
               {label}

@@ -1,9 +1,9 @@
 import { XIcon } from "lucide-react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import type { ComponentProps } from "react";
-import { useLocale } from "../i18n/locale-context";
 import { Button } from "./button";
 import { cn } from "./cn";
+import { useKitTexts } from "./kit-texts";
 import { LAYERS, LayerProvider } from "./layers";
 
 export function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
@@ -41,7 +41,7 @@ export function DialogContent({
   showCloseButton = true,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
-  const { t } = useLocale();
+  const texts = useKitTexts();
   return (
     <DialogPortal>
       <DialogOverlay />
@@ -59,7 +59,7 @@ export function DialogContent({
             <DialogPrimitive.Close data-slot="dialog-close" asChild>
               <Button variant="ghost" size="icon-sm" className="absolute top-3 right-3">
                 <XIcon />
-                <span className="sr-only">{t("common.close")}</span>
+                <span className="sr-only">{texts.close}</span>
               </Button>
             </DialogPrimitive.Close>
           )}
@@ -79,7 +79,7 @@ export function DialogFooter({
   children,
   ...props
 }: ComponentProps<"div"> & { showCloseButton?: boolean }) {
-  const { t } = useLocale();
+  const texts = useKitTexts();
   return (
     <div
       data-slot="dialog-footer"
@@ -89,7 +89,7 @@ export function DialogFooter({
       {children}
       {showCloseButton && (
         <DialogPrimitive.Close asChild>
-          <Button variant="outline">{t("common.close")}</Button>
+          <Button variant="outline">{texts.close}</Button>
         </DialogPrimitive.Close>
       )}
     </div>

@@ -1,6 +1,6 @@
 import { CheckIcon, ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { Select as SelectPrimitive } from "radix-ui";
-import type { ComponentProps } from "react";
+import type { ComponentProps, ReactNode } from "react";
 import { cn } from "./cn";
 import { usePopupLayer } from "./layers";
 
@@ -147,5 +147,57 @@ export function SelectScrollDownButton({
     >
       <ChevronDownIcon className="size-4" />
     </SelectPrimitive.ScrollDownButton>
+  );
+}
+
+export interface SelectFieldOption<Value extends string> {
+  value: Value;
+  label: ReactNode;
+}
+
+/**
+ * A choice among a few labelled values in one piece: the trigger names the choice (and carries its value in
+ * `data-value`), the list opens over everything. Disabled, it lets the pointer through to a wrapper that
+ * explains why.
+ */
+export function SelectField<Value extends string>({
+  value,
+  options,
+  onValueChange,
+  disabled,
+  id,
+  className,
+  size,
+  "aria-label": ariaLabel,
+}: {
+  value: Value;
+  options: readonly SelectFieldOption<Value>[];
+  onValueChange: (value: Value) => void;
+  disabled?: boolean;
+  id?: string;
+  className?: string;
+  size?: "default" | "sm";
+  "aria-label"?: string;
+}) {
+  return (
+    <Select
+      value={value}
+      disabled={disabled}
+      onValueChange={(next) => {
+        const chosen = options.find((option) => option.value === next);
+        if (chosen) onValueChange(chosen.value);
+      }}
+    >
+      <SelectTrigger id={id} aria-label={ariaLabel} data-value={value} size={size} className={cn("disabled:pointer-events-none", className)}>
+        <SelectValue />
+      </SelectTrigger>
+      <SelectContent>
+        {options.map((option) => (
+          <SelectItem key={option.value} value={option.value}>
+            {option.label}
+          </SelectItem>
+        ))}
+      </SelectContent>
+    </Select>
   );
 }

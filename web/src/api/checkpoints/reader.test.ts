@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { DocumentContent } from "../content/board";
+import type { DocumentContent } from "@vindra/contract/content";
 import { readCheckpointContent } from "./reader";
 
 const WS = "6a1f3e2d-9c4b-4e8a-b7d1-2f5c8e9a0b13";

@@ -1,7 +1,7 @@
 import { translate } from "../../i18n/translate";
-import type { DocumentContent } from "../content/board";
-import { CONTENT_LIMITS } from "../contract/limits";
-import { resources } from "../contract/resources";
+import type { DocumentContent } from "@vindra/contract/content";
+import { CONTENT_LIMITS } from "@vindra/contract";
+import { resources } from "../resources";
 import { withQuery } from "../path";
 
 const MAX_PAGES = 100;

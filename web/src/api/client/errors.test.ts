@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { setCurrentLocale } from "../../i18n/locale";
-import { API_ERROR_CODES } from "../contract/errors";
+import { API_ERROR_CODES } from "@vindra/contract";
 import { fileNameFromContentDisposition } from "./content-disposition";
 import { errorFromAnswer } from "./envelope";
 import { ApiRequestError } from "./error";

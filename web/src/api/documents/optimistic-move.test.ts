@@ -1,6 +1,6 @@
 import { MutationObserver, QueryClient } from "@tanstack/react-query";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { DocumentMetadata } from "../contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 import { queryKeys } from "../query-keys";
 import { updateDocumentMutation } from "../writes";
 import { applyOptimisticMove, type MoveInput } from "./optimistic-move";

@@ -1,4 +1,4 @@
-import type { DocumentKind } from "../contract/enums";
+import type { DocumentKind } from "@vindra/contract";
 
 export const SEARCH_PERIODS = ["any", 7, 30, 90] as const;
 export type SearchPeriod = (typeof SEARCH_PERIODS)[number];

@@ -1,12 +1,14 @@
 import { RouterProvider } from "@tanstack/react-router";
 import { useEffect, useState } from "react";
-import { useSessionStatus } from "../session/session-status";
-import { createSessionWatch } from "../session/session-watch";
+import { useSessionStatus } from "../../frame/session/session-status";
+import { createSessionWatch } from "../../frame/session/session-watch";
+import { fillWorkspaceSlots } from "../slots";
 import { createAppRouter } from "./router";
 
 /** The main page's router, told of every change of the session it lives under. */
 export function AppRouter() {
   const [{ router, session }] = useState(() => {
+    fillWorkspaceSlots();
     const watch = createSessionWatch();
     return { router: createAppRouter(watch), session: watch };
   });

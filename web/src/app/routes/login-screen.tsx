@@ -1,14 +1,14 @@
 import { Link, useNavigate, useSearch } from "@tanstack/react-router";
 import { useEffect, useState } from "react";
-import { Logo } from "../../components/brand/logo";
-import { LanguageDropdown } from "../../i18n/language-menus";
+import { Logo } from "../../frame/brand/logo";
+import { LanguageDropdown } from "../../features/language";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
-import { Splash } from "../placeholders";
-import { isInvitationReturn, sanitizeReturnTo } from "../return-to";
-import { useAuth } from "../session/auth-context";
-import { supportMailbox } from "../session/support-mailbox";
-import { ThemeMenu } from "../theme/theme-menu";
+import { Splash } from "../../frame/placeholders";
+import { isInvitationReturn, sanitizeReturnTo } from "../../frame/return-to";
+import { useAuth } from "../../frame/session/auth-context";
+import { supportMailbox } from "./support-mailbox";
+import { ThemeMenu } from "../../frame/theme/theme-menu";
 
 /** The panel beside the sign-in: the product's promise, dark in both themes. */
 function Showcase() {

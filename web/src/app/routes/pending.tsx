@@ -1,5 +1,5 @@
 import { useTranslate } from "../../i18n/locale-context";
-import { DocumentSkeleton, SettingsSkeleton, Splash, WorkspaceOverviewSkeleton } from "../placeholders";
+import { DocumentSkeleton, SettingsSkeleton, Splash, WorkspaceOverviewSkeleton } from "../../frame/placeholders";
 
 /* What each lazy route shows while its code loads. */
 

@@ -8,10 +8,21 @@ import {
   redirect,
   stringifySearchWith,
 } from "@tanstack/react-router";
-import { NotFoundScreen, RouteErrorScreen } from "../error-screens";
-import { loginPath } from "../return-to";
-import { SessionGate, SessionPending } from "../session/session-gate";
-import type { SessionWatch } from "../session/session-watch";
+import { DocumentPage } from "../../features/documents";
+import {
+  DocumentInviteAcceptPage,
+  InviteAcceptPage,
+  validateWorkspaceSettingsSearch,
+  WorkspaceHomePage,
+  WorkspaceLayout,
+  WorkspaceListPage,
+  WorkspaceSettingsPage,
+  WorkspaceStartPage,
+} from "../../features/workspace";
+import { NotFoundScreen, RouteErrorScreen } from "../../frame/error-screens";
+import { loginPath } from "../../frame/return-to";
+import { SessionGate, SessionPending } from "./session-gate";
+import type { SessionWatch } from "../../frame/session/session-watch";
 import { LoginScreen } from "./login-screen";
 import * as pending from "./pending";
 import {
@@ -19,23 +30,12 @@ import {
   validateDocumentSearch,
   validateInvitationSearch,
   validateLoginSearch,
-  validateWorkspaceSettingsSearch,
 } from "./search";
 
 /** Every screen but the login page loads on first use. */
 const screens = () => import("./screen-placeholders");
 const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) =>
   lazyRouteComponent(screens, name);
-const workspaceLayout = lazyRouteComponent(() => import("../../features/workspace/workspace-layout"), "WorkspaceLayout");
-const documentPage = lazyRouteComponent(() => import("../../features/documents/document-page"), "DocumentPage");
-const workspaceList = lazyRouteComponent(() => import("../../features/workspace/workspace-list-page"), "WorkspaceListPage");
-const workspaceStart = lazyRouteComponent(() => import("../../features/workspace/workspace-start-page"), "WorkspaceStartPage");
-const workspaceHome = lazyRouteComponent(() => import("../../features/workspace/workspace-home-page"), "WorkspaceHomePage");
-const workspaceSettings = lazyRouteComponent(
-  () => import("../../features/workspace/workspace-settings-page"),
-  "WorkspaceSettingsPage",
-);
-const invitations = () => import("../../features/workspace/invitation/invitation-pages");
 
 interface RouterContext {
   session: SessionWatch;
@@ -68,28 +68,28 @@ const gateRoute = createRoute({
 const workspaceListRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/",
-  component: workspaceList,
+  component: WorkspaceListPage,
   pendingComponent: pending.WorkspacesPending,
 });
 
 const workspaceRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/w/$workspaceId",
-  component: workspaceLayout,
+  component: WorkspaceLayout,
   pendingComponent: pending.WorkspacePending,
 });
 
 const workspaceStartRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "/",
-  component: workspaceStart,
+  component: WorkspaceStartPage,
   pendingComponent: pending.WorkspaceStartPending,
 });
 
 const workspaceOverviewRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "overview",
-  component: workspaceHome,
+  component: WorkspaceHomePage,
   pendingComponent: pending.WorkspaceOverviewPending,
 });
 
@@ -97,7 +97,7 @@ const documentRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId",
   validateSearch: validateDocumentSearch,
-  component: documentPage,
+  component: DocumentPage,
   pendingComponent: pending.DocumentPending,
 });
 
@@ -112,7 +112,7 @@ const workspaceSettingsRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "settings",
   validateSearch: validateWorkspaceSettingsSearch,
-  component: workspaceSettings,
+  component: WorkspaceSettingsPage,
   pendingComponent: pending.WorkspaceSettingsPending,
 });
 
@@ -157,7 +157,7 @@ const workspaceInvitationRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/invite",
   validateSearch: validateInvitationSearch,
-  component: lazyRouteComponent(invitations, "InviteAcceptPage"),
+  component: InviteAcceptPage,
   pendingComponent: pending.InvitationPending,
 });
 
@@ -165,7 +165,7 @@ const documentInvitationRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/invite/document",
   validateSearch: validateInvitationSearch,
-  component: lazyRouteComponent(invitations, "DocumentInviteAcceptPage"),
+  component: DocumentInviteAcceptPage,
   pendingComponent: pending.InvitationPending,
 });
 

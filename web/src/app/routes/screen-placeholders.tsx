@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { DesktopSettingsCard } from "../../desktop/settings-card";
+import { DesktopSettingsCard } from "../../features/desktop";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 
 /*

@@ -4,8 +4,8 @@ import {
   validateDocumentSearch,
   validateInvitationSearch,
   validateLoginSearch,
-  validateWorkspaceSettingsSearch,
 } from "./search";
+import { validateWorkspaceSettingsSearch } from "../../features/workspace";
 
 describe("search parameters of the routes", () => {
   it.each<{ name: string; validate: (search: Record<string, unknown>) => unknown; search: Record<string, unknown>; result: unknown }>([

@@ -22,14 +22,6 @@ export function validateDocumentSearch(search: Search): DocumentSearch {
   return comment ? { comment } : {};
 }
 
-export const WORKSPACE_SETTINGS_TABS = ["overview", "people", "trash"] as const;
-export type WorkspaceSettingsTab = (typeof WORKSPACE_SETTINGS_TABS)[number];
-const settingsTab = oneOf(WORKSPACE_SETTINGS_TABS, "overview");
-
-export function validateWorkspaceSettingsSearch(search: Search): { tab: WorkspaceSettingsTab } {
-  return { tab: settingsTab(search.tab) };
-}
-
 export const ACCOUNT_TABS = ["geral", "assistentes", "dados"] as const;
 export type AccountTab = (typeof ACCOUNT_TABS)[number];
 const accountTab = oneOf(ACCOUNT_TABS, "geral");

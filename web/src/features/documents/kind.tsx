@@ -1,5 +1,5 @@
 import { FileTextIcon, LayoutDashboardIcon, TableIcon } from "lucide-react";
-import type { DocumentKind } from "../../api/contract/enums";
+import type { DocumentKind } from "@vindra/contract";
 import { cn } from "../../ui/cn";
 
 /** The document's emoji, or the icon of its kind. */

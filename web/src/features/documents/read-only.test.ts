@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import { documentLink } from "../workspace/use-document-actions";
 import { isReadOnly } from "./read-only";
 
 describe("read-only documents", () => {
@@ -14,9 +13,5 @@ describe("read-only documents", () => {
     { permission: null, canEdit: true, want: true },
   ] as const)("permission $permission with canEdit $canEdit is read-only: $want", ({ permission, canEdit, want }) => {
     expect(isReadOnly(permission, canEdit)).toBe(want);
-  });
-
-  it("copies links on the public web origin, never the program's own", () => {
-    expect(documentLink("w-1", "d/2")).toBe("http://127.0.0.1:5000/w/w-1/d/d%2F2");
   });
 });

@@ -1,4 +1,4 @@
-import type { WorkspaceMember } from "../../api/contract/workspaces";
+import type { WorkspaceMember } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";

@@ -1,4 +1,4 @@
-import type { DocumentKind } from "../../api/contract/enums";
+import type { DocumentKind } from "@vindra/contract";
 import { withPeriod, type SearchFilters, type SearchPeriod } from "../../api/search/filters";
 
 export { activeFilterCount, DEFAULT_SEARCH_FILTERS } from "../../api/search/filters";

@@ -1,4 +1,4 @@
-import type { DocumentSearchHit, DocumentSearchResult } from "../../api/contract/documents";
+import type { DocumentSearchHit, DocumentSearchResult } from "@vindra/contract";
 
 /**
  * The hits of every loaded page in order, each document once: pages are fetched by offset, so a document that

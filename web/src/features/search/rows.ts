@@ -1,5 +1,5 @@
-import { ancestors, type HierarchyDocument } from "../documents/hierarchy/hierarchy";
-import type { DocumentSearchHit } from "../../api/contract/documents";
+import { ancestors, type HierarchyDocument } from "@vindra/contract/hierarchy";
+import type { DocumentSearchHit } from "@vindra/contract";
 import type { QuickAction } from "./quick-actions";
 
 export const SEARCH_INPUT_ID = "vindra-global-search";

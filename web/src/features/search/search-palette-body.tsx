@@ -12,8 +12,7 @@ import {
 } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode, type RefObject } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata, DocumentSearchHit } from "../../api/contract/documents";
-import type { WorkspaceMember } from "../../api/contract/workspaces";
+import type { DocumentMetadata, DocumentSearchHit, WorkspaceMember } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Badge } from "../../ui/badge";
 import { Button } from "../../ui/button";

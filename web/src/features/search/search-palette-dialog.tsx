@@ -1,18 +1,12 @@
-import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
 import { SearchIcon, XIcon } from "lucide-react";
-import { useDeferredValue, useRef, useState, type KeyboardEvent } from "react";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import { membersQuery } from "../../api/reads";
+import type { DocumentMetadata } from "@vindra/contract";
 import { useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Dialog, DialogClose, DialogContent, DialogDescription, DialogTitle } from "../../ui/dialog";
-import { DEFAULT_SEARCH_FILTERS, mergeFilters, type FiltersChange, type SearchFilters } from "./filters";
-import { paletteKey } from "./keys";
-import { rankQuickActions, type QuickAction } from "./quick-actions";
-import { paletteRows } from "./rows";
+import type { QuickAction } from "./quick-actions";
 import { SearchPaletteBody } from "./search-palette-body";
-import { usePaletteSearch } from "./use-palette-search";
+import { usePalette } from "./use-palette";
 
 export interface SearchPaletteDialogProps {
   workspaceId: string;
@@ -30,40 +24,21 @@ export interface SearchPaletteDialogProps {
 export function SearchPaletteDialog({ workspaceId, docs, open, onOpenChange, initialQuery = "", quickActions = [] }: SearchPaletteDialogProps) {
   const tr = useTranslate();
   const navigate = useNavigate();
-  const [query, setQuery] = useState(initialQuery);
-  const [filters, setFilters] = useState<SearchFilters>(DEFAULT_SEARCH_FILTERS);
-  const [activeIndex, setActiveIndex] = useState(0);
-  const deferredQuery = useDeferredValue(query);
-  const inputRef = useRef<HTMLInputElement>(null);
-
-  // Actions follow every keystroke; the search follows the deferred query.
-  const actions = rankQuickActions(quickActions, query);
-  const search = usePaletteSearch(workspaceId, deferredQuery, filters, open);
-  const members = useQuery({ ...membersQuery(workspaceId), enabled: open });
-  const rows = paletteRows(actions, search.hits, search.hasMore);
-
-  const openDocument = (document: DocumentMetadata) => {
-    onOpenChange(false);
-    void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId, documentId: document.id } });
-  };
-  const runAction = (action: QuickAction) => {
-    onOpenChange(false);
-    action.run();
-  };
-
-  const onInputKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    const key = paletteKey(event.key, activeIndex, rows.length);
-    if (key === null) return;
-    event.preventDefault();
-    if (key.type === "move") {
-      setActiveIndex(key.index);
-      return;
-    }
-    const row = rows[key.index];
-    if (row?.type === "action") runAction(row.action);
-    else if (row?.type === "hit") openDocument(row.hit.document);
-    else if (row?.type === "more") search.loadMore();
-  };
+  const palette = usePalette({
+    workspaceId,
+    initialQuery,
+    enabled: open,
+    quickActions,
+    onOpenResult: (document) => {
+      onOpenChange(false);
+      void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId, documentId: document.id } });
+    },
+    onRunAction: (action) => {
+      onOpenChange(false);
+      action.run();
+    },
+  });
+  const { inputRef } = palette;
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
@@ -88,40 +63,7 @@ export function SearchPaletteDialog({ workspaceId, docs, open, onOpenChange, ini
             </Button>
           </DialogClose>
         </div>
-        <SearchPaletteBody
-          query={query}
-          deferredQuery={deferredQuery}
-          actions={actions}
-          hits={search.hits}
-          documents={docs}
-          filters={filters}
-          members={members.data ?? []}
-          membersLoading={members.isPending && members.fetchStatus !== "idle"}
-          activeIndex={activeIndex}
-          loading={search.loading}
-          loadingMore={search.loadingMore}
-          error={search.error}
-          hasMore={search.hasMore}
-          inputRef={inputRef}
-          onQueryChange={(next) => {
-            setQuery(next);
-            setActiveIndex(0);
-          }}
-          onInputKeyDown={onInputKeyDown}
-          onActiveChange={setActiveIndex}
-          onFiltersChange={(change: FiltersChange) => {
-            setFilters((current) => mergeFilters(current, change));
-            setActiveIndex(0);
-          }}
-          onClearFilters={() => {
-            setFilters(DEFAULT_SEARCH_FILTERS);
-            setActiveIndex(0);
-          }}
-          onRetry={search.retry}
-          onLoadMore={search.loadMore}
-          onOpenResult={openDocument}
-          onRunAction={runAction}
-        />
+        <SearchPaletteBody {...palette.body} documents={docs} />
       </DialogContent>
     </Dialog>
   );

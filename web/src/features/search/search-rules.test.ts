@@ -1,6 +1,6 @@
 import { sourceCatalogs } from "@vindra/i18n";
 import { describe, expect, it } from "vitest";
-import type { DocumentSearchHit, DocumentSearchResult } from "../../api/contract/documents";
+import type { DocumentSearchHit, DocumentSearchResult } from "@vindra/contract";
 import { KIND_CHOICES, PERIOD_CHOICES, mergeFilters, DEFAULT_SEARCH_FILTERS } from "./filters";
 import { highlightPieces } from "./highlight";
 import { rankQuickActions, type QuickAction } from "./quick-actions";

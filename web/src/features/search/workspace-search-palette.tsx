@@ -2,10 +2,10 @@ import { useQuery } from "@tanstack/react-query";
 import { useNavigate, useParams } from "@tanstack/react-router";
 import { FilePlusIcon, HistoryIcon, LayoutDashboardIcon, LinkIcon, SettingsIcon, Share2Icon, SunMoonIcon, TableIcon } from "lucide-react";
 import { workspaceQuery } from "../../api/reads";
-import { useTheme } from "../../app/theme/theme-provider";
-import { dispatchWindowEvent } from "../../app/window-events";
+import { useTheme } from "../../frame/theme/theme-provider";
+import { dispatchWindowEvent } from "../../frame/window-events";
 import { useTranslate } from "../../i18n/locale-context";
-import { workspaceSlots, type SearchPaletteProps } from "../workspace/slots";
+import { workspaceSlots, type SearchPaletteProps } from "../workspace";
 import type { QuickAction } from "./quick-actions";
 import { SearchPaletteDialog } from "./search-palette-dialog";
 

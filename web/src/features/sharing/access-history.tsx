@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { documentAclEventsQuery } from "../../api/sharing";
-import { LoadingLine } from "../../app/placeholders";
+import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 
 const SHOWN_EVENTS = 10;

@@ -2,18 +2,16 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { CopyIcon, XIcon } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentPermission } from "../../api/contract/enums";
-import type { DocumentInviteWithToken } from "../../api/contract/sharing";
+import type { DocumentInviteWithToken, DocumentPermission } from "@vindra/contract";
 import { createDocumentInviteMutation, documentInvitesQuery, revokeDocumentInviteMutation } from "../../api/sharing";
-import { useNotice } from "../../app/notices/notice-provider";
-import { LoadingLine } from "../../app/placeholders";
+import { useNotice } from "../../frame/notices/notice-provider";
+import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Input } from "../../ui/input";
-import { copyText } from "../workspace/clipboard";
-import { NativeSelect } from "../workspace/parts";
-import { invitationCreatedNotice, openInvitations } from "../workspace/workspace-rules";
+import { copyText, invitationCreatedNotice, openInvitations } from "../workspace";
 import { createdInvitationNote, documentInvitationLink } from "./share-rules";
+import { SelectField } from "../../ui/select";
 
 const EMAIL_MAX = 254;
 
@@ -81,14 +79,15 @@ export function DocumentInvitations({ workspaceId, documentId }: { workspaceId: 
           aria-label={tr("Email do convidado")}
           onChange={(event) => setEmail(event.target.value)}
         />
-        <NativeSelect
+        <SelectField
           aria-label={tr("Permissão do convite")}
           value={permission}
-          onChange={(event) => setPermission(event.target.value === "edit" ? "edit" : "view")}
-        >
-          <option value="view">{t("share.permissionView")}</option>
-          <option value="edit">{t("share.permissionEdit")}</option>
-        </NativeSelect>
+          onValueChange={setPermission}
+          options={[
+            { value: "view", label: t("share.permissionView") },
+            { value: "edit", label: t("share.permissionEdit") },
+          ]}
+        />
         <Button type="submit" variant="outline" disabled={create.isPending} aria-busy={create.isPending || undefined}>
           {create.isPending ? tr("Criando…") : tr("Convidar")}
         </Button>

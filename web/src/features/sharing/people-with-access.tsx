@@ -1,11 +1,10 @@
 import { useQuery } from "@tanstack/react-query";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentGrant } from "../../api/contract/sharing";
+import type { DocumentGrant } from "@vindra/contract";
 import { membersQuery } from "../../api/reads";
-import { LoadingLine } from "../../app/placeholders";
+import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
-import { InitialsAvatar, NativeSelect } from "../workspace/parts";
-import { initials } from "../workspace/workspace-rules";
+import { initials, InitialsAvatar } from "../workspace";
 import {
   chooseGrant,
   grantChoice,
@@ -16,6 +15,7 @@ import {
   type GrantChoice,
   type ShareForm,
 } from "./share-rules";
+import { SelectField } from "../../ui/select";
 
 const readChoice = (value: string): GrantChoice => (value === "view" || value === "edit" ? value : "none");
 
@@ -68,15 +68,16 @@ export function PeopleWithAccess({
               {member.role === "owner" ? (
                 <span className="text-xs text-muted-foreground">{tr("Sempre edita")}</span>
               ) : (
-                <NativeSelect
+                <SelectField
                   aria-label={tr("Acesso de {{value1}}", { value1: member.displayName })}
                   value={grantChoice(form, member.userId)}
-                  onChange={(event) => choose(member.userId, event.target.value)}
-                >
-                  <option value="view">{t("share.permissionView")}</option>
-                  <option value="edit">{t("share.permissionEdit")}</option>
-                  <option value="none">{removeGrantLabel(form.visibility, tr)}</option>
-                </NativeSelect>
+                  onValueChange={(value) => choose(member.userId, value)}
+                  options={[
+                    { value: "view", label: t("share.permissionView") },
+                    { value: "edit", label: t("share.permissionEdit") },
+                    { value: "none", label: removeGrantLabel(form.visibility, tr) },
+                  ]}
+                />
               )}
             </li>
           ))}
@@ -87,15 +88,16 @@ export function PeopleWithAccess({
                 <span className="truncate text-sm font-medium">{grant.displayName}</span>
                 <span className="text-xs text-muted-foreground">{tr("Convidado · subpáginas")}</span>
               </div>
-              <NativeSelect
+              <SelectField
                 aria-label={tr("Acesso de {{value1}}", { value1: grant.displayName })}
                 value={grantChoice(form, grant.userId)}
-                onChange={(event) => choose(grant.userId, event.target.value)}
-              >
-                <option value="none">{tr("Sem acesso")}</option>
-                <option value="view">{t("share.permissionView")}</option>
-                <option value="edit">{t("share.permissionEdit")}</option>
-              </NativeSelect>
+                onValueChange={(value) => choose(grant.userId, value)}
+                options={[
+                  { value: "none", label: tr("Sem acesso") },
+                  { value: "view", label: t("share.permissionView") },
+                  { value: "edit", label: t("share.permissionEdit") },
+                ]}
+              />
             </li>
           ))}
         </ul>

@@ -2,15 +2,15 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { CopyIcon, GlobeIcon } from "lucide-react";
 import { useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 import { documentPublicationQuery, publicationMutation } from "../../api/sharing";
-import { useNotice } from "../../app/notices/notice-provider";
-import { LoadingLine } from "../../app/placeholders";
+import { useNotice } from "../../frame/notices/notice-provider";
+import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Badge } from "../../ui/badge";
 import { Button } from "../../ui/button";
 import { ConfirmDialog } from "../../ui/confirm-dialog";
-import { copyText } from "../workspace/clipboard";
+import { copyText } from "../workspace";
 import { publicationLink } from "./share-rules";
 
 /** Publishing a page or board to the open web under a secret link, and taking it back. */

@@ -1,6 +1,6 @@
 import { interpolate } from "@vindra/i18n";
 import { describe, expect, it } from "vitest";
-import type { Translate } from "../workspace/workspace-rules";
+import type { Translate } from "../workspace";
 import { chooseGrant, formFromAccess, memberAccessLine, outsideGrantees, peopleWithAccess, removeGrantLabel, savedGrants } from "./share-rules";
 
 const tr: Translate = (text, params) => interpolate(text, params ?? {});

@@ -1,8 +1,6 @@
 import { publicWebOrigin } from "../../api/client/config";
-import type { DocumentPermission, DocumentVisibility } from "../../api/contract/enums";
-import type { DocumentAccess, DocumentGrant } from "../../api/contract/sharing";
-import type { WorkspaceMember } from "../../api/contract/workspaces";
-import type { Translate } from "../workspace/workspace-rules";
+import type { DocumentAccess, DocumentGrant, DocumentPermission, DocumentVisibility, WorkspaceMember } from "@vindra/contract";
+import type { Translate } from "../workspace";
 
 /*
  * The share dialog's form and what it shows: who has access under the chosen visibility, each member's line,

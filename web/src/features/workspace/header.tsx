@@ -11,8 +11,7 @@ import {
   Share2Icon,
 } from "lucide-react";
 import { forwardRef, useState, type ReactNode } from "react";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { WorkspaceSummary } from "../../api/contract/workspaces";
+import type { DocumentMetadata, WorkspaceSummary } from "@vindra/contract";
 import { workspacesQuery } from "../../api/reads";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
@@ -25,8 +24,8 @@ import {
   DropdownMenuTrigger,
 } from "../../ui/dropdown-menu";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
-import { ancestors } from "../documents/hierarchy/hierarchy";
-import { DocumentActionsMenu, type DocumentActions } from "../documents/tree/document-actions-menu";
+import { ancestors } from "@vindra/contract/hierarchy";
+import { DocumentActionsMenu, type DocumentActions } from "../documents";
 import { workspaceSlots } from "./slots";
 
 export interface HeaderProps {

@@ -1,10 +1,9 @@
 import type { ComponentProps, ReactNode } from "react";
-import type { WorkspaceRole } from "../../api/contract/enums";
+import type { WorkspaceRole } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Badge } from "../../ui/badge";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
-import { inputClasses } from "../../ui/input";
 
 /* Small pieces the workspace pages and the share dialog share. */
 
@@ -48,11 +47,6 @@ export function ErrorBlock({ title, detail, onRetry, className }: { title: strin
       </div>
     </div>
   );
-}
-
-/** A plain select; disabled, it lets the pointer through to a wrapper that explains why. */
-export function NativeSelect({ className, ...props }: ComponentProps<"select">) {
-  return <select className={cn(inputClasses, "w-auto pr-7 disabled:pointer-events-none", className)} {...props} />;
 }
 
 export function Card({ className, ...props }: ComponentProps<"section">) {

@@ -1,22 +1,18 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { useRef, useState } from "react";
+import { useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { WorkspaceSummary } from "../../api/contract/workspaces";
+import type { DocumentMetadata, WorkspaceSummary } from "@vindra/contract";
 import { trashQuery } from "../../api/reads";
-import { purgeTrashMutation, restoreDocumentMutation } from "../../api/writes";
-import { useNotice } from "../../app/notices/notice-provider";
-import { LoadingLine } from "../../app/placeholders";
+import { restoreDocumentMutation } from "../../api/writes";
+import { useNotice } from "../../frame/notices/notice-provider";
+import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
-import { ConfirmDialog } from "../../ui/confirm-dialog";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
-import { DocumentIcon } from "../documents/kind";
-import { forgetLastDocumentAmong, purgePageDrafts } from "./memory";
+import { DocumentIcon } from "../documents";
 import { Card, ErrorBlock } from "./parts";
-import { isOwnWorkspace, leftTrash, purgedNotice } from "./workspace-rules";
-
-type Purge = "all" | "expired";
+import { PurgeTrashQuestions, usePurgeTrash, type Purge } from "./purge-trash";
+import { isOwnWorkspace } from "./workspace-rules";
 
 /** The trash of a workspace: restoring for editors, emptying and purging expired documents for owners. */
 export function SettingsTrashTab({ workspace }: { workspace: WorkspaceSummary }) {
@@ -27,51 +23,12 @@ export function SettingsTrashTab({ workspace }: { workspace: WorkspaceSummary })
   const owner = isOwnWorkspace(workspace);
   const trash = useQuery(trashQuery(workspace.id));
   const restore = useMutation(restoreDocumentMutation(client, workspace.id));
-  const emptyAll = useMutation(purgeTrashMutation(client, workspace.id, "all"));
-  const purgeExpired = useMutation(purgeTrashMutation(client, workspace.id, "expired"));
-  const [asking, setAsking] = useState<Purge | null>(null);
+  const purge = usePurgeTrash(workspace.id);
   const [restoring, setRestoring] = useState<string | null>(null);
-  // The documents listed when the question was asked; drafts are purged for these alone.
-  const captured = useRef<string[]>([]);
   const listed = trash.data ?? [];
-  const purging = emptyAll.isPending || purgeExpired.isPending;
+  const purging = purge.purging;
   const purgeDisabled = !trash.isSuccess || listed.length === 0 || purging || restoring !== null;
-
-  const ask = (which: Purge) => {
-    captured.current = listed.map((document) => document.id);
-    setAsking(which);
-  };
-
-  /*
-   * Emptying removes every listed document. Purging removes only the expired ones, so the trash is read again
-   * to learn which left, and only their drafts go: the others can still be restored. Unable to tell, no
-   * draft goes.
-   */
-  const documentsGone = async (which: Purge, before: string[]): Promise<string[]> => {
-    if (which === "all") return before;
-    try {
-      return leftTrash(before, await client.fetchQuery({ ...trashQuery(workspace.id), staleTime: 0 }));
-    } catch {
-      return [];
-    }
-  };
-
-  const run = async (which: Purge) => {
-    const before = captured.current;
-    let deleted: number;
-    try {
-      deleted = (await (which === "all" ? emptyAll : purgeExpired).mutateAsync()).deleted;
-    } catch (error) {
-      setAsking(null);
-      notify(apiErrorMessage(error, which === "all" ? tr("Não foi possível esvaziar a lixeira.") : tr("Não foi possível expurgar a lixeira vencida.")));
-      return;
-    }
-    const gone = await documentsGone(which, before);
-    purgePageDrafts(gone);
-    forgetLastDocumentAmong(workspace.id, gone);
-    setAsking(null);
-    notify(purgedNotice(deleted, which, tr), "success");
-  };
+  const ask = (which: Purge) => purge.ask(which, listed);
 
   const restoreOne = async (document: DocumentMetadata) => {
     setRestoring(document.id);
@@ -165,36 +122,7 @@ export function SettingsTrashTab({ workspace }: { workspace: WorkspaceSummary })
           })}
         </ul>
       )}
-      <ConfirmDialog
-        open={asking === "all"}
-        onOpenChange={(open) => !open && !purging && setAsking(null)}
-        title={t("workspace.emptyTrash")}
-        description={
-          captured.current.length === 1
-            ? tr("Excluir permanentemente o documento na lixeira? O conteúdo será apagado e não poderá ser restaurado.")
-            : tr("Excluir permanentemente os {{value1}} documentos da lixeira? O conteúdo será apagado e não poderá ser restaurado.", {
-                value1: String(captured.current.length),
-              })
-        }
-        confirmLabel={t("workspace.emptyTrash")}
-        destructive
-        busy={emptyAll.isPending}
-        closeOnConfirm={false}
-        onConfirm={() => void run("all")}
-      />
-      <ConfirmDialog
-        open={asking === "expired"}
-        onOpenChange={(open) => !open && !purging && setAsking(null)}
-        title={tr("Expurgar vencidos")}
-        description={tr(
-          "Excluir permanentemente os documentos há mais de 30 dias na lixeira? O conteúdo e os assets serão apagados e não poderão ser restaurados.",
-        )}
-        confirmLabel={tr("Expurgar vencidos")}
-        destructive
-        busy={purgeExpired.isPending}
-        closeOnConfirm={false}
-        onConfirm={() => void run("expired")}
-      />
+      <PurgeTrashQuestions purge={purge} />
     </Card>
   );
 }

@@ -1,6 +1,6 @@
 import type { ComponentType } from "react";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { Section } from "../documents/hierarchy/hierarchy";
+import type { DocumentMetadata } from "@vindra/contract";
+import type { Section } from "@vindra/contract/hierarchy";
 
 /*
  * The dialogs and parts the workspace shell hosts on behalf of other screens. Each plugs in here; until it

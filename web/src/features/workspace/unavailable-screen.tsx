@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import type { MessageKey } from "@vindra/i18n";
 import { isApiRequestError } from "../../api/client/error";
 import { workspacesQuery } from "../../api/reads";
-import { Splash } from "../../app/placeholders";
+import { Splash } from "../../frame/placeholders";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Spinner } from "../../ui/spinner";

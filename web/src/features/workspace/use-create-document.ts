@@ -4,11 +4,10 @@ import { useState } from "react";
 import { cacheEffects } from "../../api/cache-effects";
 import { apiErrorMessage } from "../../api/client/messages";
 import { apiRequest } from "../../api/client/request";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { DocumentKind } from "../../api/contract/enums";
-import { resources } from "../../api/contract/resources";
+import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
+import { resources } from "../../api/resources";
 import { createDocumentMutation } from "../../api/writes";
-import { useNotice } from "../../app/notices/notice-provider";
+import { useNotice } from "../../frame/notices/notice-provider";
 import { useTranslate } from "../../i18n/locale-context";
 import { writeLastDocument } from "./memory";
 

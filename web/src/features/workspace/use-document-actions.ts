@@ -5,11 +5,10 @@ import { cacheEffects } from "../../api/cache-effects";
 import { publicWebOrigin } from "../../api/client/config";
 import { apiErrorMessage } from "../../api/client/messages";
 import { apiRequest } from "../../api/client/request";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { DocumentKind } from "../../api/contract/enums";
-import { resources } from "../../api/contract/resources";
+import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
+import { resources } from "../../api/resources";
 import { createDocumentMutation, deleteDocumentMutation, duplicateDocumentMutation, updateDocumentMutation } from "../../api/writes";
-import { useNotice } from "../../app/notices/notice-provider";
+import { useNotice } from "../../frame/notices/notice-provider";
 import { useTranslate } from "../../i18n/locale-context";
 import {
   canMove,
@@ -19,7 +18,7 @@ import {
   visibilityChange,
   type Position,
   type Section,
-} from "../documents/hierarchy/hierarchy";
+} from "@vindra/contract/hierarchy";
 
 export interface PendingRemoval {
   documentId: string;

@@ -1,10 +1,10 @@
 import { Link } from "@tanstack/react-router";
 import { BotIcon, LogOutIcon, UserIcon, UserRoundIcon } from "lucide-react";
 import { useContext, useState } from "react";
-import { AuthContext, displayName } from "../../app/session/auth-context";
-import { THEMES } from "../../app/theme/theme";
-import { useTheme } from "../../app/theme/theme-provider";
-import { CompactLanguageChoice } from "../../i18n/language-menus";
+import { AuthContext, displayName } from "../../frame/session/auth-context";
+import { THEMES } from "../../frame/theme/theme";
+import { useTheme } from "../../frame/theme/theme-provider";
+import { CompactLanguageChoice } from "../language";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";

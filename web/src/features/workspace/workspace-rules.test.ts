@@ -1,5 +1,6 @@
 import { interpolate } from "@vindra/i18n";
 import { describe, expect, it } from "vitest";
+import { documentLink } from "./use-document-actions";
 import {
   grantsSummary,
   groupWorkspaces,
@@ -92,5 +93,11 @@ describe("dates and documents", () => {
 
   it("counts as having left the trash only what is no longer listed after a purge", () => {
     expect(leftTrash(["old", "recent", "older"], [{ id: "recent" }])).toEqual(["old", "older"]);
+  });
+});
+
+describe("document links", () => {
+  it("copies links on the public web origin, never the program's own", () => {
+    expect(documentLink("w-1", "d/2")).toBe("http://127.0.0.1:5000/w/w-1/d/d%2F2");
   });
 });

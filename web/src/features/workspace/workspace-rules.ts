@@ -1,8 +1,6 @@
 import type { TranslationParams } from "@vindra/i18n";
 import { publicWebOrigin } from "../../api/client/config";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import type { DocumentKind, WorkspaceRole } from "../../api/contract/enums";
-import type { MemberDocumentGrant, WorkspaceMember, WorkspaceSummary } from "../../api/contract/workspaces";
+import type { DocumentKind, DocumentMetadata, MemberDocumentGrant, WorkspaceMember, WorkspaceRole, WorkspaceSummary } from "@vindra/contract";
 
 /*
  * The rules of the workspace pages, kept apart from the screens: what counts as one's own workspace, the

@@ -3,14 +3,15 @@ import { Link, useNavigate, useParams, useSearch } from "@tanstack/react-router"
 import { ArrowLeftIcon } from "lucide-react";
 import { apiErrorMessage } from "../../api/client/messages";
 import { workspaceQuery } from "../../api/reads";
-import { SettingsSkeleton } from "../../app/placeholders";
-import { validateWorkspaceSettingsSearch, type WorkspaceSettingsTab } from "../../app/routes/search";
+import { SettingsSkeleton } from "../../frame/placeholders";
+import { validateWorkspaceSettingsSearch, type WorkspaceSettingsTab } from "./settings-tabs";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";
 import { ErrorBlock } from "./parts";
 import { SettingsOverviewTab } from "./settings-overview-tab";
-import { SettingsPeopleTab, useInvitationMemory } from "./settings-people-tab";
+import { useInvitationMemory } from "./people-invitations";
+import { SettingsPeopleTab } from "./settings-people-tab";
 import { SettingsTrashTab } from "./settings-trash-tab";
 import { canEditWorkspace } from "./workspace-rules";
 

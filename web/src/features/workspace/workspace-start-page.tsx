@@ -4,7 +4,7 @@ import { FileTextIcon, LayoutDashboardIcon, TableIcon } from "lucide-react";
 import { useEffect } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
 import { documentsQuery, workspaceQuery } from "../../api/reads";
-import { DocumentSkeleton } from "../../app/placeholders";
+import { DocumentSkeleton } from "../../frame/placeholders";
 import { useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { readLastDocument } from "./memory";

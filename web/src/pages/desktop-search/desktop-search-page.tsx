@@ -1,12 +1,12 @@
 import { LockIcon } from "lucide-react";
 import { useContext, useEffect, useEffectEvent } from "react";
-import { Splash } from "../../app/placeholders";
-import { AuthContext } from "../../app/session/auth-context";
-import { useSessionStatus } from "../../app/session/session-status";
+import { Splash } from "../../frame/placeholders";
+import { AuthContext } from "../../frame/session/auth-context";
+import { useSessionStatus } from "../../frame/session/session-status";
 import { desktopAuthSession, hideDesktopSearch, listenSearchOpened } from "../../desktop/bridge";
 import { useLocale } from "../../i18n/locale-context";
 import { useDragRegions } from "./drag-region";
-import { listenWhileMounted } from "./listen";
+import { listenWhileMounted } from "../../desktop/listen-while-mounted";
 import { shouldReloadFor } from "./session-follow";
 import { SearchView } from "./search-view";
 

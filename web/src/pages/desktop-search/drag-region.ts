@@ -1,11 +1,8 @@
 import { useEffect } from "react";
+import { startWindowDragging } from "../../desktop/bridge";
 
 /** The attribute that marks what moves the window when pressed: the drag strip, the header and its icon. */
 export const DRAG_REGION = { "data-drag-region": "" } as const;
-
-interface DraggableWindow {
-  startDragging?: () => Promise<unknown>;
-}
 
 /**
  * The search window has no title bar: a primary press on a marked element itself (not on a control inside
@@ -17,8 +14,7 @@ export function useDragRegions(): void {
       if (event.button !== 0 || !(event.target instanceof Element)) return;
       const pressed = event.target instanceof SVGElement ? (event.target.ownerSVGElement ?? event.target) : event.target;
       if (!pressed.hasAttribute("data-drag-region")) return;
-      const native = (window as { __VINDRA__?: DraggableWindow }).__VINDRA__;
-      native?.startDragging?.().catch(() => {
+      startWindowDragging().catch(() => {
         // The window stays where it is.
       });
     };

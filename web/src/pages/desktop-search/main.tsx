@@ -1,4 +1,4 @@
-import { DESKTOP_SESSION_BRIDGE } from "../../app/session/desktop-session-bridge";
+import { DESKTOP_SESSION_BRIDGE } from "../../features/desktop";
 import { mountPage } from "../shared/mount";
 import { DesktopSearchPage } from "./desktop-search-page";
 

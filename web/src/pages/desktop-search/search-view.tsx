@@ -1,25 +1,21 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { SearchIcon, XIcon } from "lucide-react";
-import { useCallback, useDeferredValue, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useState } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "../../api/contract/documents";
-import { documentsQuery, membersQuery, workspacesQuery } from "../../api/reads";
-import { Splash } from "../../app/placeholders";
-import { useTheme } from "../../app/theme/theme-provider";
+import type { DocumentMetadata } from "@vindra/contract";
+import { documentsQuery, workspacesQuery } from "../../api/reads";
+import { Splash } from "../../frame/placeholders";
+import { useTheme } from "../../frame/theme/theme-provider";
 import { hideDesktopSearch, listenSearchOpened, openDesktopDocument } from "../../desktop/bridge";
-import { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "../../features/workspace/memory";
-import { DEFAULT_SEARCH_FILTERS, mergeFilters, type SearchFilters } from "../../features/search/filters";
-import { paletteKey } from "../../features/search/keys";
-import { paletteRows, SEARCH_INPUT_ID, SEARCH_RESULTS_ID } from "../../features/search/rows";
-import { SearchPaletteBody } from "../../features/search/search-palette-body";
-import { usePaletteSearch } from "../../features/search/use-palette-search";
+import { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "../../features/workspace";
+import { SEARCH_INPUT_ID, SEARCH_RESULTS_ID, SearchPaletteBody, usePalette } from "../../features/search";
 import { readStoredLocale } from "../../i18n/locale";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
 import { Spinner } from "../../ui/spinner";
 import { DRAG_REGION } from "./drag-region";
-import { listenWhileMounted } from "./listen";
+import { listenWhileMounted } from "../../desktop/listen-while-mounted";
 import { storedThemeChoice } from "./stored-theme";
 
 /** Focuses the search field on the next frame, once the page has drawn what the last change asked for. */
@@ -38,23 +34,26 @@ export function SearchView() {
   const { t, locale, setLocale } = useLocale();
   const { setTheme } = useTheme();
   const queryClient = useQueryClient();
-  const inputRef = useRef<HTMLInputElement>(null);
 
-  const [query, setQuery] = useState("");
-  const [filters, setFilters] = useState<SearchFilters>(DEFAULT_SEARCH_FILTERS);
-  const [activeIndex, setActiveIndex] = useState(0);
   const [openError, setOpenError] = useState(false);
   const [resetCounter, setResetCounter] = useState(0);
   const [chosen, setChosen] = useState(readLastWorkspace);
-  const deferredQuery = useDeferredValue(query);
 
   const workspaces = useQuery(workspacesQuery());
   const scopeWorkspace = workspaces.data ? pickWorkspace(workspaces.data, chosen) : null;
   const scope = scopeWorkspace?.id ?? null;
   const documents = useQuery({ ...documentsQuery(scope ?? ""), enabled: scope !== null });
-  const members = useQuery({ ...membersQuery(scope ?? ""), enabled: scope !== null });
-  const search = usePaletteSearch(scope, deferredQuery, filters, scope !== null);
-  const rows = paletteRows([], search.hits, search.hasMore);
+
+  const openDocument = useCallback(
+    (document: DocumentMetadata) => {
+      if (scope === null) return;
+      setOpenError(false);
+      openDesktopDocument({ workspaceId: scope, documentId: document.id }).catch(() => setOpenError(true));
+    },
+    [scope],
+  );
+  const palette = usePalette({ workspaceId: scope, enabled: true, onOpenResult: openDocument });
+  const { query, setQuery, rows, activeIndex, inputRef } = palette;
 
   useEffect(() => {
     if (scope !== null) writeLastWorkspace(scope);
@@ -68,9 +67,7 @@ export function SearchView() {
 
   // Every reveal of the window starts the search afresh, in the theme and language the other windows chose.
   const onReveal = useEffectEvent(() => {
-    setQuery("");
-    setFilters(DEFAULT_SEARCH_FILTERS);
-    setActiveIndex(0);
+    palette.reset();
     setOpenError(false);
     setResetCounter((counter) => counter + 1);
     void queryClient.invalidateQueries();
@@ -81,28 +78,6 @@ export function SearchView() {
     focusSoon(inputRef.current, true);
   });
   useEffect(() => listenWhileMounted(listenSearchOpened, onReveal), []);
-
-  const openDocument = useCallback(
-    (document: DocumentMetadata) => {
-      if (scope === null) return;
-      setOpenError(false);
-      openDesktopDocument({ workspaceId: scope, documentId: document.id }).catch(() => setOpenError(true));
-    },
-    [scope],
-  );
-
-  const onInputKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    const key = paletteKey(event.key, activeIndex, rows.length);
-    if (key === null) return;
-    event.preventDefault();
-    if (key.type === "move") {
-      if (rows.length > 0) setActiveIndex(key.index);
-      return;
-    }
-    const row = rows[key.index];
-    if (row?.type === "more") search.loadMore();
-    else if (row?.type === "hit") openDocument(row.hit.document);
-  };
 
   if (workspaces.isPending) return <Splash label={t("common.loading")} />;
   if (workspaces.isError) {
@@ -153,14 +128,11 @@ export function SearchView() {
           aria-controls={SEARCH_RESULTS_ID}
           aria-activedescendant={activeId}
           value={query}
-          onChange={(event) => {
-            setQuery(event.currentTarget.value);
-            setActiveIndex(0);
-          }}
-          onKeyDown={onInputKeyDown}
+          onChange={(event) => setQuery(event.currentTarget.value)}
+          onKeyDown={palette.body.onInputKeyDown}
           className="h-10 min-w-0 flex-1 bg-transparent text-base outline-none placeholder:text-muted-foreground [&::-webkit-search-cancel-button]:hidden"
         />
-        {(search.loading || search.loadingMore) && <Spinner aria-label={t("common.loading")} className="shrink-0 text-muted-foreground" />}
+        {palette.searching && <Spinner aria-label={t("common.loading")} className="shrink-0 text-muted-foreground" />}
         {query !== "" && (
           <Button
             type="button"
@@ -169,7 +141,6 @@ export function SearchView() {
             aria-label={t("desktop.searchClear")}
             onClick={() => {
               setQuery("");
-              setActiveIndex(0);
               focusSoon(inputRef.current, false);
             }}
           >
@@ -183,7 +154,7 @@ export function SearchView() {
             onValueChange={(id) => {
               setChosen(id);
               writeLastWorkspace(id);
-              setActiveIndex(0);
+              palette.body.onActiveChange(0);
             }}
           >
             <SelectTrigger size="sm" aria-label={t("desktop.searchSpace")} title={scopeWorkspace.name} className="max-w-40 min-w-0 text-xs">
@@ -209,43 +180,7 @@ export function SearchView() {
           {t("desktop.openError")}
         </div>
       )}
-      <SearchPaletteBody
-        key={resetCounter}
-        variant="desktop"
-        hideInput
-        query={query}
-        deferredQuery={deferredQuery}
-        actions={[]}
-        hits={search.hits}
-        documents={documents.data ?? []}
-        filters={filters}
-        members={members.data ?? []}
-        membersLoading={members.isPending && members.fetchStatus !== "idle"}
-        activeIndex={activeIndex}
-        loading={search.loading}
-        loadingMore={search.loadingMore}
-        error={search.error}
-        hasMore={search.hasMore}
-        inputRef={inputRef}
-        onQueryChange={(next) => {
-          setQuery(next);
-          setActiveIndex(0);
-        }}
-        onInputKeyDown={onInputKeyDown}
-        onActiveChange={setActiveIndex}
-        onFiltersChange={(change) => {
-          setFilters((current) => mergeFilters(current, change));
-          setActiveIndex(0);
-        }}
-        onClearFilters={() => {
-          setFilters(DEFAULT_SEARCH_FILTERS);
-          setActiveIndex(0);
-        }}
-        onRetry={search.retry}
-        onLoadMore={search.loadMore}
-        onOpenResult={openDocument}
-        onRunAction={() => undefined}
-      />
+      <SearchPaletteBody {...palette.body} key={resetCounter} variant="desktop" hideInput documents={documents.data ?? []} />
     </main>
   );
 }

@@ -1,4 +1,4 @@
-import { isTheme, THEME_STORAGE_KEY, type Theme } from "../../app/theme/theme";
+import { isTheme, THEME_STORAGE_KEY, type Theme } from "../../frame/theme/theme";
 
 /** The theme another window stored, or null when none is stored or the storage refuses access. */
 export function storedThemeChoice(): Theme | null {

@@ -1,5 +1,5 @@
 import { AppRouter } from "../../app/routes/app-router";
-import { DESKTOP_SESSION_BRIDGE } from "../../app/session/desktop-session-bridge";
+import { DESKTOP_SESSION_BRIDGE } from "../../features/desktop";
 import { mountPage } from "../shared/mount";
 
 void mountPage(<AppRouter />, DESKTOP_SESSION_BRIDGE);

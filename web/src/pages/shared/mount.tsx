@@ -1,7 +1,7 @@
 import { StrictMode, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppProviders } from "../../app/providers";
-import type { SessionBridge } from "../../app/session/session-bridge";
+import type { SessionBridge } from "../../frame/session/session-bridge";
 import { initialLocale, loadLocaleCatalog, setCurrentLocale } from "../../i18n/locale";
 import "../../styles/app.css";
 

@@ -1,4 +1,4 @@
-import { Logo } from "../../components/brand/logo";
+import { Logo } from "../../frame/brand/logo";
 import { useTranslate } from "../../i18n/locale-context";
 
 /** The product mark and name, centred; what a page shows until its own screens exist. */

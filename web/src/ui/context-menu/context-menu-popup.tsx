@@ -9,7 +9,7 @@ import {
   type ReactNode,
 } from "react";
 import { createPortal } from "react-dom";
-import { useLocale } from "../../i18n/locale-context";
+import { useKitTexts } from "../kit-texts";
 import { cn } from "../cn";
 import { LAYERS, LayerProvider } from "../layers";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../tooltip";
@@ -69,7 +69,7 @@ interface PopupProps {
 
 /** One open context menu: placed at the point, with at most one submenu beside it. */
 export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProps) {
-  const { t } = useLocale();
+  const texts = useKitTexts();
   const mainRef = useRef<HTMLDivElement>(null);
   const subRef = useRef<HTMLDivElement>(null);
   const [remembered] = useState(() => document.activeElement);
@@ -336,7 +336,7 @@ export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProp
         onKeyDown={(event) => onListKeyDown(event, false)}
       >
         <LayerProvider level={LAYERS.contextMenu}>
-          <div role="menu" aria-label={ariaLabel ?? t("contextMenu.ariaLabel")} className="vd-context-menu-list">
+          <div role="menu" aria-label={ariaLabel ?? texts.contextMenu} className="vd-context-menu-list">
             {renderEntries(items, false)}
           </div>
         </LayerProvider>

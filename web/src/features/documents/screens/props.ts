@@ -1,4 +1,4 @@
-import type { DocumentMetadata } from "../../../api/contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 
 /* What the document route hands to the screen of each kind. */
 

@@ -21,32 +21,12 @@ import {
   type KeyboardEvent,
   type MouseEvent,
 } from "react";
-import type { DocumentMetadata } from "../../../api/contract/documents";
-import type { DocumentKind } from "../../../api/contract/enums";
+import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
 import { useMediaQuery } from "../../../ui/use-media-query";
 import type { ContextMenuEntry } from "../../../ui/context-menu/entries";
-import {
-  canMove,
-  findDocument,
-  sectionOf,
-  sectionsFor,
-  type Position,
-  type Section,
-} from "../hierarchy/hierarchy";
-import {
-  buildRows,
-  dragGroupOf,
-  dropPlan,
-  dropZoneAt,
-  reorderStep,
-  tabbableRowId,
-  typeAheadMatch,
-  type CollapsedSections,
-  type DropZone,
-  type TreeRows,
-} from "../hierarchy/rows";
+import { buildRows, canMove, type CollapsedSections, dragGroupOf, dropPlan, type DropZone, dropZoneAt, findDocument, type Position, reorderStep, type Section, sectionOf, sectionsFor, tabbableRowId, type TreeRows, typeAheadMatch } from "@vindra/contract/hierarchy";
 import { DocumentActionsMenu, TREE_ACTION_HINTS, type DocumentActions } from "./document-actions-menu";
 import { treeKeyCommand } from "./keyboard";
 import { MoveDialog, type MoveChoice } from "./move-dialog";

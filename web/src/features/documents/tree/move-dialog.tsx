@@ -1,12 +1,11 @@
 import { useMemo, useState } from "react";
-import type { DocumentMetadata } from "../../../api/contract/documents";
+import type { DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { Button } from "../../../ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../../ui/dialog";
 import { Label } from "../../../ui/label";
 import { Select, SelectContent, SelectGroup, SelectItem, SelectLabel, SelectTrigger, SelectValue } from "../../../ui/select";
-import { initialDestination, moveDestinations, type Destination } from "../hierarchy/destinations";
-import { canMove, findDocument, sectionOf, type Section } from "../hierarchy/hierarchy";
+import { canMove, type Destination, findDocument, initialDestination, moveDestinations, type Section, sectionOf } from "@vindra/contract/hierarchy";
 
 export interface MoveChoice {
   destination: Destination;

@@ -1,7 +1,7 @@
 import { useDroppable } from "@dnd-kit/core";
 import { ChevronRightIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
 import type { MouseEvent } from "react";
-import type { DocumentKind } from "../../../api/contract/enums";
+import type { DocumentKind } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
 import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
@@ -14,8 +14,7 @@ import {
   DropdownMenuTrigger,
 } from "../../../ui/dropdown-menu";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../../ui/tooltip";
-import type { Section } from "../hierarchy/hierarchy";
-import { sectionDropId } from "../hierarchy/rows";
+import { type Section, sectionDropId } from "@vindra/contract/hierarchy";
 
 export interface SectionHeadingProps {
   section: Section;

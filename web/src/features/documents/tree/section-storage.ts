@@ -1,4 +1,4 @@
-import type { CollapsedSections } from "../hierarchy/rows";
+import type { CollapsedSections } from "@vindra/contract/hierarchy";
 
 /* The sections a person collapsed in one workspace, kept across reloads. */
 

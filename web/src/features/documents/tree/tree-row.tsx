@@ -2,11 +2,10 @@ import { useSortable } from "@dnd-kit/sortable";
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { ChevronRightIcon, LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
 import { createContext, memo, useContext, useEffect, useRef, useState, type MouseEvent } from "react";
-import type { DocumentMetadata } from "../../../api/contract/documents";
-import type { DocumentKind } from "../../../api/contract/enums";
+import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
-import { dragGroupOf, type DropZone, type TreeRow } from "../hierarchy/rows";
+import { dragGroupOf, type DropZone, type TreeRow } from "@vindra/contract/hierarchy";
 import { DocumentIcon, KIND_WORDS } from "../kind";
 
 export type DocumentRow = TreeRow<DocumentMetadata>;

@@ -2,11 +2,9 @@ import { useMutation, useQueryClient, type UseMutationOptions } from "@tanstack/
 import { Link, useNavigate } from "@tanstack/react-router";
 import { CheckCircle2Icon, FileTextIcon, LayoutDashboardIcon, LogInIcon, MailIcon, TableIcon, TriangleAlertIcon } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode, type Ref } from "react";
-import type { DocumentKind } from "../../../api/contract/enums";
-import type { WorkspaceSummary } from "../../../api/contract/workspaces";
-import type { DocumentMetadata } from "../../../api/contract/documents";
+import type { DocumentKind, DocumentMetadata, WorkspaceSummary } from "@vindra/contract";
 import { acceptDocumentInviteMutation, acceptWorkspaceInviteMutation } from "../../../api/members";
-import { useSessionStatus } from "../../../app/session/session-status";
+import { useSessionStatus } from "../../../frame/session/session-status";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { Button } from "../../../ui/button";
 import { InvitationPanel } from "./invitation-panel";

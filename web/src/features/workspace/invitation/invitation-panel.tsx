@@ -1,5 +1,5 @@
 import { forwardRef, type ReactNode } from "react";
-import { ThemeMenu } from "../../../app/theme/theme-menu";
+import { ThemeMenu } from "../../../frame/theme/theme-menu";
 import { cn } from "../../../ui/cn";
 import { Spinner } from "../../../ui/spinner";
 

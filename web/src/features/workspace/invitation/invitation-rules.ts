@@ -1,5 +1,5 @@
 import { isApiRequestError } from "../../../api/client/error";
-import { sanitizeReturnTo } from "../../../app/return-to";
+import { sanitizeReturnTo } from "../../../frame/return-to";
 
 /*
  * The invitation pages' rules: the token of the address, the sign-in link that returns to the invitation,

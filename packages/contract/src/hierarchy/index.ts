@@ -1,0 +1,3 @@
+export * from "./destinations";
+export * from "./hierarchy";
+export * from "./rows";
