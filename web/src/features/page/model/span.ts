@@ -2,7 +2,7 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import type { Step, StepMap } from "@tiptap/pm/transform";
 
 /**
- * The run of top-level blocks a batch of changes touched: the blocks before `start` and the last
+ * The run of top-level blocks a batch of changes touched (possibly empty, where only blocks were removed): the blocks before `start` and the last
  * `newDoc.childCount - newEnd` blocks are the same nodes in both documents. Work done per change walks only
  * this run, so its cost follows the change, not the page.
  */
@@ -73,18 +73,14 @@ export function changedSpan(transforms: readonly StepsAndMaps[], oldDoc: PMNode,
   to = Math.max(from, Math.min(to, size));
 
   const count = newDoc.childCount;
+  // Blocks overlapping the changed range; a range that is only a border between two blocks touches neither.
   const first = topLevelAt(newDoc, from);
-  // A change at a border between blocks may join or split them: both neighbours count as touched.
-  let start = first.index;
-  let fromPos = first.offset;
-  if (from === first.offset && start > 0) {
-    start -= 1;
-    fromPos -= newDoc.child(start).nodeSize;
-  }
+  const start = first.index;
+  const fromPos = first.offset;
   const last = topLevelAt(newDoc, to);
   let newEnd = last.index;
   let toPos = last.offset;
-  if (newEnd < count) {
+  if (newEnd < count && to > last.offset) {
     toPos += newDoc.child(newEnd).nodeSize;
     newEnd += 1;
   }
