@@ -21,7 +21,7 @@ function open(content: JSONContent | string): Editor {
     content,
     extensions: pageEditorExtensions({
       workspaceId: "ws",
-      placeholder: "",
+      placeholder: () => "",
       flows: {},
       slashStore: new ExternalStore(null),
       mentionStore: new ExternalStore(null),

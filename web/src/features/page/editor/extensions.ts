@@ -48,7 +48,8 @@ import { PageTableOfContents } from "./table-of-contents";
 
 export interface PageExtensionOptions {
   workspaceId: string;
-  placeholder: string;
+  /** Read whenever an empty block shows it, so a change of language shows at once. */
+  placeholder: () => string;
   flows: PageInsertionFlows;
   slashStore: ExternalStore<SlashMenuState | null>;
   mentionStore: ExternalStore<MentionPickerState | null>;
@@ -101,7 +102,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
     CollectionView,
     Timeline,
     FlowDiagram,
-    Placeholder.configure({ placeholder: options.placeholder }),
+    Placeholder.configure({ placeholder: () => options.placeholder() }),
     ...(options.collaboration ?? []),
     DocumentReference,
     VindraBlockId,
