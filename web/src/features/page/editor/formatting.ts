@@ -1,4 +1,6 @@
 import type { ChainedCommands, Editor } from "@tiptap/core";
+import { redoDepth, undoDepth } from "@tiptap/pm/history";
+import type { EditorState } from "@tiptap/pm/state";
 import { UI_EVENT } from "./meta";
 
 /* The formatting state the toolbars show, and the formatting actions they share with the right-click menu. */
@@ -41,14 +43,60 @@ export const NO_EDITOR_FLAGS: FormattingFlags = {
   canUndo: false, canRedo: false,
 };
 
+/** The node types around the caret, innermost first, read from its resolved position alone. */
+function caretFlags(state: EditorState): FormattingFlags {
+  const { $from } = state.selection;
+  const marks = new Set((state.storedMarks ?? $from.marks()).map((mark) => mark.type.name));
+  const around = new Set<string>();
+  for (let depth = $from.depth; depth > 0; depth -= 1) around.add($from.node(depth).type.name);
+  const parent = $from.parent;
+  const level = parent.type.name === "heading" ? parent.attrs.level : null;
+  const align = parent.attrs.textAlign;
+  return {
+    bold: marks.has("bold"),
+    italic: marks.has("italic"),
+    underline: marks.has("underline"),
+    strike: marks.has("strike"),
+    code: marks.has("code"),
+    highlight: marks.has("highlight"),
+    link: marks.has("link"),
+    subscript: marks.has("subscript"),
+    superscript: marks.has("superscript"),
+    paragraph: parent.type.name === "paragraph",
+    heading1: level === 1,
+    heading2: level === 2,
+    heading3: level === 3,
+    bulletList: around.has("bulletList"),
+    orderedList: around.has("orderedList"),
+    taskList: around.has("taskList"),
+    blockquote: around.has("blockquote"),
+    codeBlock: around.has("codeBlock"),
+    callout: around.has("callout"),
+    details: around.has("details"),
+    table: around.has("table"),
+    alignLeft: align !== "center" && align !== "right" && align !== "justify",
+    alignCenter: align === "center",
+    alignRight: align === "right",
+    alignJustify: align === "justify",
+    canUndo: false,
+    canRedo: false,
+  };
+}
+
+/**
+ * The flags for the selection. A caret is read from its position alone (this runs after every key); a
+ * range asks the editor, which looks at everything selected.
+ */
 export function formattingFlags(editor: Editor | null): FormattingFlags {
   if (!editor) return NO_EDITOR_FLAGS;
+  const { state } = editor;
+  const history = { canUndo: undoDepth(state) > 0, canRedo: redoDepth(state) > 0 };
+  if (state.selection.empty) return { ...caretFlags(state), ...history };
   const active = (name: string, attributes?: Record<string, unknown>) => editor.isActive(name, attributes);
   const aligned = (value: string) => editor.isActive({ textAlign: value });
   const alignCenter = aligned("center");
   const alignRight = aligned("right");
   const alignJustify = aligned("justify");
-  const undoable = editor.can() as unknown as { undo?: () => boolean; redo?: () => boolean };
   return {
     bold: active("bold"),
     italic: active("italic"),
@@ -75,8 +123,7 @@ export function formattingFlags(editor: Editor | null): FormattingFlags {
     alignCenter,
     alignRight,
     alignJustify,
-    canUndo: undoable.undo?.() ?? false,
-    canRedo: undoable.redo?.() ?? false,
+    ...history,
   };
 }
 

@@ -24,14 +24,6 @@ class CalloutView extends ChromeNodeView {
     this.picker.setAttribute("role", "group");
     this.picker.setAttribute("aria-label", translate("Escolher ícone"));
     this.picker.hidden = true;
-    for (const emoji of CALLOUT_EMOJI) {
-      const choice = chromeButton(translate("Usar {{value1}}", { value1: emoji }), "vd-callout-emoji", () => {
-        this.showPicker(false);
-        this.setAttributes({ emoji });
-      });
-      choice.textContent = emoji;
-      this.picker.append(choice);
-    }
     aside.append(this.icon, this.picker);
 
     const tools = this.addChrome(document.createElement("div"));
@@ -52,6 +44,17 @@ class CalloutView extends ChromeNodeView {
 
   private showPicker(open: boolean): void {
     if (open && !this.editor.isEditable) return;
+    // Built on first use: a long page holds many callouts and few of them ever change their icon.
+    if (open && this.picker.childElementCount === 0) {
+      for (const emoji of CALLOUT_EMOJI) {
+        const choice = chromeButton(translate("Usar {{value1}}", { value1: emoji }), "vd-callout-emoji", () => {
+          this.showPicker(false);
+          this.setAttributes({ emoji });
+        });
+        choice.textContent = emoji;
+        this.picker.append(choice);
+      }
+    }
     this.picker.hidden = !open;
     this.icon.setAttribute("aria-expanded", String(open));
     if (open) document.addEventListener("mousedown", this.closePicker, true);

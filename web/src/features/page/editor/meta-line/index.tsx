@@ -1,5 +1,5 @@
 import type { Editor } from "@tiptap/core";
-import { useEditorState } from "@tiptap/react";
+import { useEffect, useRef } from "react";
 import { cn, useLocale, useTranslate } from "../../outside";
 import { characterCount, readPageIndex } from "../page-index";
 
@@ -27,13 +27,37 @@ export function MetaLine({
 }) {
   const tr = useTranslate();
   const { formatNumber } = useLocale();
-  const counts = useEditorState({
-    editor,
-    selector: ({ editor: current }) => {
-      const index = current ? readPageIndex(current.state) : undefined;
-      return index ? { words: index.words, characters: characterCount(index) } : { words: 0, characters: 0 };
-    },
-  });
+  const words = useRef<HTMLSpanElement>(null);
+  const characters = useRef<HTMLSpanElement>(null);
+
+  // The counts change with every key: they are written straight into their elements, once a frame. A render
+  // of the page's components while the caret is in the editor would have the renderer measure the selection
+  // across the whole page.
+  useEffect(() => {
+    let frame = 0;
+    let shown = "";
+    const write = () => {
+      frame = 0;
+      const index = readPageIndex(editor.state);
+      const counts = index ? { words: index.words, characters: characterCount(index) } : { words: 0, characters: 0 };
+      const text = `${counts.words}/${counts.characters}`;
+      if (text === shown) return;
+      shown = text;
+      if (words.current) words.current.textContent = `${formatNumber(counts.words)} ${tr(counts.words === 1 ? "palavra" : "palavras")}`;
+      if (characters.current) {
+        characters.current.textContent = `${formatNumber(counts.characters)} ${tr(counts.characters === 1 ? "caractere" : "caracteres")}`;
+      }
+    };
+    const schedule = () => {
+      if (frame === 0) frame = requestAnimationFrame(write);
+    };
+    write();
+    editor.on("transaction", schedule);
+    return () => {
+      cancelAnimationFrame(frame);
+      editor.off("transaction", schedule);
+    };
+  }, [editor, formatNumber, tr]);
   const status = readOnly
     ? tr("Somente leitura")
     : saveState === null
@@ -57,12 +81,8 @@ export function MetaLine({
           {status}
         </span>
       )}
-      <span data-word-count="">
-        {formatNumber(counts.words)} {tr(counts.words === 1 ? "palavra" : "palavras")}
-      </span>
-      <span data-character-count="">
-        {formatNumber(counts.characters)} {tr(counts.characters === 1 ? "caractere" : "caracteres")}
-      </span>
+      <span ref={words} data-word-count="" />
+      <span ref={characters} data-character-count="" />
     </div>
   );
 }
