@@ -1,34 +1,6 @@
 import type { AnyExtension, Extensions } from "@tiptap/core";
-import { TaskList } from "@tiptap/extension-list";
-import { Subscript } from "@tiptap/extension-subscript";
-import { Superscript } from "@tiptap/extension-superscript";
-import { TextStyle } from "@tiptap/extension-text-style";
-import { Underline } from "@tiptap/extension-underline";
 import { Placeholder } from "@tiptap/extensions";
-import {
-  BoardEmbed,
-  CollectionView,
-  Column,
-  ColumnList,
-  DocumentReference,
-  FlowDiagram,
-  MindMap,
-  PageDetailsContent,
-  PageDetailsSummary,
-  PageImage,
-  PageStarterKit,
-  PageTable,
-  PageTableCell,
-  PageTableHeader,
-  PageTableRow,
-  PageTaskItem,
-  SafeColor,
-  SafeFontFamily,
-  SafeFontSize,
-  SafeHighlight,
-  SafeTextAlign,
-  Timeline,
-} from "../model";
+import { DocumentReference, PageImage, PageStarterKit, pageBlockExtensions } from "../model";
 import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
 import { VindraBlockRange } from "./block-range";
@@ -72,36 +44,14 @@ export function placeholderText(locale: string, translate: (text: string) => str
 export function pageEditorExtensions(options: PageExtensionOptions): Extensions {
   const collaborating = options.collaboration !== undefined;
   const list: AnyExtension[] = [
-    PageStarterKit.configure({ undoRedo: !collaborating }),
-    Underline,
-    SafeHighlight,
-    TextStyle,
-    SafeColor,
-    SafeFontFamily,
-    SafeFontSize,
-    SafeTextAlign,
-    Subscript,
-    Superscript,
-    PageImage.configure({ workspaceId: options.workspaceId }),
-    TaskList,
-    PageTaskItem,
-    PageTable,
-    PageTableRow,
-    PageTableHeader,
-    PageTableCell,
-    PageCodeBlockWithHighlight,
-    PageDetailsWithToggle,
-    PageDetailsSummary,
-    PageDetailsContent,
-    PageCallout,
-    ColumnList,
-    Column,
-    PageTableOfContents,
-    MindMap,
-    BoardEmbed,
-    CollectionView,
-    Timeline,
-    FlowDiagram,
+    ...pageBlockExtensions({
+      starterKit: PageStarterKit.configure({ undoRedo: !collaborating }),
+      image: PageImage.configure({ workspaceId: options.workspaceId }),
+      codeBlock: PageCodeBlockWithHighlight,
+      details: PageDetailsWithToggle,
+      callout: PageCallout,
+      tableOfContents: PageTableOfContents,
+    }),
     Placeholder.configure({ placeholder: () => options.placeholder() }),
     ...(options.collaboration ?? []),
     DocumentReference,

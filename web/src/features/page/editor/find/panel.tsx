@@ -71,7 +71,7 @@ export function FindPanel({ editor, readOnly, onClose }: { editor: Editor; readO
       role="search"
       aria-label={tr("Buscar e substituir na página")}
       data-find-panel=""
-      className="vd-find fixed top-20 right-6 z-30 grid w-80 gap-2 rounded-lg border bg-popover p-3 text-sm shadow-lg"
+      className="vd-find fixed top-20 right-6 z-30 grid w-[26rem] max-w-[calc(100vw-3rem)] gap-2 rounded-lg border bg-popover p-3 text-sm shadow-lg"
       onKeyDown={(event) => {
         if (event.key === "Escape") {
           event.preventDefault();

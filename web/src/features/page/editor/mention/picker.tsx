@@ -1,7 +1,7 @@
-import { useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
+import { useSyncExternalStore } from "react";
 import { createPortal } from "react-dom";
 import { cn, useTranslate } from "../../outside";
-import { placeAtCaret } from "../popup-place";
+import { useCaretPlacement } from "../suggestion-popup";
 import type { ExternalStore } from "../store";
 import type { MentionPickerState } from ".";
 
@@ -11,12 +11,7 @@ const roleName = (role: string) => role.charAt(0).toUpperCase() + role.slice(1);
 export function MentionPicker({ store }: { store: ExternalStore<MentionPickerState | null> }) {
   const tr = useTranslate();
   const state = useSyncExternalStore(store.subscribe, store.get, store.get);
-  const popup = useRef<HTMLDivElement>(null);
-  const [position, setPosition] = useState<{ left: number; top: number } | null>(null);
-  useLayoutEffect(() => {
-    if (!state?.rect || !popup.current) return;
-    setPosition(placeAtCaret(state.rect, { width: popup.current.offsetWidth, height: popup.current.offsetHeight }, { width: window.innerWidth, height: window.innerHeight }));
-  }, [state?.rect, state?.items.length]);
+  const { popup, style } = useCaretPlacement(state?.rect, state?.items.length);
   if (state === null) return null;
   return createPortal(
     <div
@@ -24,7 +19,7 @@ export function MentionPicker({ store }: { store: ExternalStore<MentionPickerSta
       role="listbox"
       aria-label={tr("Mencionar pessoa")}
       className="fixed z-50 w-64 rounded-lg border bg-popover p-1 text-popover-foreground shadow-lg"
-      style={position ?? { left: -9999, top: 0, visibility: "hidden" }}
+      style={style}
       onMouseDown={(event) => event.preventDefault()}
     >
       <div className="flex justify-between px-2 py-1 text-xs">
@@ -40,7 +35,7 @@ export function MentionPicker({ store }: { store: ExternalStore<MentionPickerSta
           role="option"
           aria-selected={index === state.index}
           className={cn("flex cursor-pointer justify-between rounded px-2 py-1.5 text-sm", index === state.index && "bg-accent")}
-          onClick={() => state.insert(member)}
+          onClick={() => state.choose(member)}
         >
           <span>{member.displayName}</span>
           <span className="text-xs text-muted-foreground">{roleName(member.role)}</span>

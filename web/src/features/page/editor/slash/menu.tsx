@@ -1,7 +1,7 @@
-import { useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
+import { useLayoutEffect, useSyncExternalStore } from "react";
 import { createPortal } from "react-dom";
 import { cn, useTranslate } from "../../outside";
-import { placeAtCaret } from "../popup-place";
+import { useCaretPlacement } from "../suggestion-popup";
 import type { ExternalStore } from "../store";
 import { SLASH_GROUPS, type SlashMenuState } from ".";
 
@@ -9,15 +9,7 @@ import { SLASH_GROUPS, type SlashMenuState } from ".";
 export function SlashMenu({ store }: { store: ExternalStore<SlashMenuState | null> }) {
   const tr = useTranslate();
   const state = useSyncExternalStore(store.subscribe, store.get, store.get);
-  const popup = useRef<HTMLDivElement>(null);
-  const [position, setPosition] = useState<{ left: number; top: number } | null>(null);
-
-  useLayoutEffect(() => {
-    if (!state?.rect || !popup.current) return;
-    setPosition(
-      placeAtCaret(state.rect, { width: popup.current.offsetWidth, height: popup.current.offsetHeight }, { width: window.innerWidth, height: window.innerHeight }),
-    );
-  }, [state?.rect, state?.items.length]);
+  const { popup, style } = useCaretPlacement(state?.rect, state?.items.length);
 
   useLayoutEffect(() => {
     popup.current?.querySelector('[aria-selected="true"]')?.scrollIntoView({ block: "nearest" });
@@ -31,7 +23,7 @@ export function SlashMenu({ store }: { store: ExternalStore<SlashMenuState | nul
       ref={popup}
       data-slash-menu=""
       className="vd-slash fixed z-50 flex max-h-96 w-80 flex-col overflow-hidden rounded-lg border bg-popover text-popover-foreground shadow-lg"
-      style={position ?? { left: -9999, top: 0, visibility: "hidden" }}
+      style={style}
       onMouseDown={(event) => event.preventDefault()}
     >
       <div className="flex items-baseline justify-between border-b px-3 py-2 text-xs">

@@ -1,4 +1,4 @@
-import { Extension, getSchema, type Extensions } from "@tiptap/core";
+import { Extension, getSchema, type AnyExtension, type Extensions } from "@tiptap/core";
 import { Underline } from "@tiptap/extension-underline";
 import { Subscript } from "@tiptap/extension-subscript";
 import { Superscript } from "@tiptap/extension-superscript";
@@ -49,13 +49,20 @@ export const PageStarterKit = Extension.create<StarterOptions>({
 
 export const PageTaskItem = TaskItem.configure({ nested: true });
 
-/**
- * Everything that shapes a page's tree, in the editor's order: what readers, importers and tests need to
- * parse and write pages without an editor.
- */
-export function pageContentExtensions(): Extensions {
+/** The blocks an editor may replace with versions of its own (node views, highlighting, options). */
+export interface BlockReplacements {
+  starterKit?: AnyExtension;
+  image?: AnyExtension;
+  codeBlock?: AnyExtension;
+  details?: AnyExtension;
+  callout?: AnyExtension;
+  tableOfContents?: AnyExtension;
+}
+
+/** The marks and blocks up to the flow diagram, in the editor's order. */
+export function pageBlockExtensions(replace: BlockReplacements = {}): AnyExtension[] {
   return [
-    PageStarterKit,
+    replace.starterKit ?? PageStarterKit,
     Underline,
     SafeHighlight,
     TextStyle,
@@ -65,29 +72,35 @@ export function pageContentExtensions(): Extensions {
     SafeTextAlign,
     Subscript,
     Superscript,
-    PageImage,
+    replace.image ?? PageImage,
     TaskList,
     PageTaskItem,
     PageTable,
     PageTableRow,
     PageTableHeader,
     PageTableCell,
-    PageCodeBlock,
-    PageDetails,
+    replace.codeBlock ?? PageCodeBlock,
+    replace.details ?? PageDetails,
     PageDetailsSummary,
     PageDetailsContent,
-    Callout,
+    replace.callout ?? Callout,
     ColumnList,
     Column,
-    TableOfContents,
+    replace.tableOfContents ?? TableOfContents,
     MindMap,
     BoardEmbed,
     CollectionView,
     Timeline,
     FlowDiagram,
-    DocumentReference,
-    BlockIdAttribute,
   ];
+}
+
+/**
+ * Everything that shapes a page's tree: what readers, importers and tests need to parse and write pages
+ * without an editor.
+ */
+export function pageContentExtensions(): Extensions {
+  return [...pageBlockExtensions(), DocumentReference, BlockIdAttribute];
 }
 
 let schema: Schema | null = null;
