@@ -1,6 +1,2 @@
-import type { PageScreenProps } from "./props";
-
-/** Stands in for the page screen until that screen takes this place; it shows the empty area the screen fills. */
-export default function PageScreen(props: PageScreenProps) {
-  return <div data-document-screen="page" data-read-only={props.readOnly || undefined} className="min-h-64 flex-1" />;
-}
+/* The page screen of the document route, loaded with the route. */
+export { PageScreen as default } from "../../page";

@@ -1,0 +1,146 @@
+// @vitest-environment happy-dom
+import { Editor, type JSONContent } from "@tiptap/core";
+import { afterEach, describe, expect, it } from "vitest";
+import { listBlocks } from "../model";
+import { ensureBlockIdAt } from "./block-id";
+import { pageEditorExtensions } from "./extensions";
+import { findKey, findMatches, readFind } from "./find";
+import { characterCount, readPageIndex } from "./page-index";
+import { filterCommands, slashCommands, SLASH_COMMAND_COUNT } from "./slash";
+import { ExternalStore } from "./store";
+
+let editor: Editor | null = null;
+afterEach(() => {
+  editor?.destroy();
+  editor = null;
+});
+
+function open(content: JSONContent | string): Editor {
+  editor = new Editor({
+    element: document.createElement("div"),
+    content,
+    extensions: pageEditorExtensions({
+      workspaceId: "ws",
+      placeholder: () => "",
+      flows: {},
+      slashStore: new ExternalStore(null),
+      mentionStore: new ExternalStore(null),
+      members: () => [],
+    }),
+  });
+  return editor;
+}
+
+const paragraph = (text: string, blockId: string | null = null): JSONContent => ({
+  type: "paragraph",
+  attrs: { blockId },
+  content: text ? [{ type: "text", text }] : [],
+});
+const ids = (target: Editor) => listBlocks(target.state.doc).map((entry) => entry.id);
+const texts = (target: Editor) => listBlocks(target.state.doc).map((entry) => entry.text);
+
+describe("block ids", () => {
+  it.each([
+    ["missing", [paragraph("a"), paragraph("b", "b1")]],
+    ["empty", [paragraph("a", ""), paragraph("b", "b1")]],
+    ["repeated", [paragraph("a", "b1"), paragraph("b", "b1")]],
+  ])("a %s id is repaired on load, the first holder of an id keeps it", async (_, content) => {
+    const target = open({ type: "doc", content });
+    await new Promise((done) => setTimeout(done));
+    const found = ids(target);
+    expect(found).toHaveLength(2);
+    expect(new Set(found).size).toBe(2);
+    expect(found[1] === "b1" || found[0] === "b1").toBe(true);
+    if (content[0]!.attrs!.blockId === "b1") expect(found[0]).toBe("b1");
+  });
+
+  it("gives a split paragraph its own id and keeps the repair out of the undo history", () => {
+    const target = open({ type: "doc", content: [paragraph("ab", "p1")] });
+    target.commands.setTextSelection(2);
+    target.commands.splitBlock();
+    expect(ids(target)[0]).toBe("p1");
+    expect(new Set(ids(target)).size).toBe(2);
+    target.commands.undo();
+    expect(target.state.doc.childCount).toBe(1);
+    expect(ids(target)).toEqual(["p1"]);
+  });
+
+  it("gives pasted blocks new ids, even a copy pasted above its original", () => {
+    const target = open({ type: "doc", content: [paragraph("", "empty"), paragraph("original", "keep")] });
+    target.commands.setTextSelection(1);
+    target.view.pasteHTML('<p data-block-id="keep">copia 1</p><p data-block-id="keep">copia 2</p><p data-block-id="x">x</p>');
+    const blocks = listBlocks(target.state.doc);
+    expect(blocks.find((entry) => entry.text === "original")!.id).toBe("keep");
+    const all = blocks.map((entry) => entry.id);
+    expect(new Set(all).size).toBe(all.length);
+    expect(all).not.toContain("x");
+  });
+
+  it("hands out an id for a block without one, out of the history", () => {
+    const target = open({ type: "doc", content: [paragraph("a", "p1")] });
+    const tr = target.state.tr.setNodeAttribute(0, "blockId", null).setMeta("vindraBlockIdRepair", ["skip"]).setMeta("addToHistory", false);
+    target.view.dispatch(tr);
+    expect(ids(target)).toEqual([]);
+    const id = ensureBlockIdAt(target, 0);
+    expect(id).toMatch(/^[0-9a-f-]{36}$/);
+    expect(ids(target)).toEqual([id]);
+    expect(target.can().undo()).toBe(false);
+  });
+});
+
+describe("find", () => {
+  it("counts matches per text node, never across a mark border, and replaces all in one step", () => {
+    const target = open("<p>banana</p><p><strong>b</strong>a Ban</p>");
+    const search = (text: string, caseSensitive = false) => findMatches(target.state.doc, 0, { text, caseSensitive }).length;
+    expect(search("a")).toBe(5);
+    expect(search("ba")).toBe(2);
+    expect(search("Ban", true)).toBe(1);
+    expect(search("ban", true)).toBe(1);
+    target.view.dispatch(target.state.tr.setMeta(findKey, { text: "an", caseSensitive: false }));
+    expect(readFind(target.state).matches).toHaveLength(3);
+    // Typing elsewhere moves the matches along and finds new ones in the touched block only.
+    target.commands.insertContentAt(1, "an ");
+    expect(readFind(target.state).matches).toHaveLength(4);
+    const tr = target.state.tr;
+    for (const match of [...readFind(target.state).matches].reverse()) tr.insertText("AN", match.from, match.to);
+    target.view.dispatch(tr);
+    expect(target.getText()).toContain("AN bANANa");
+    target.commands.undo();
+    expect(target.getText()).toContain("an banana");
+  });
+});
+
+describe("page index", () => {
+  it("keeps the counts and headings as blocks change", () => {
+    const target = open("<h1>Um título</h1><p>duas palavras</p>");
+    const read = () => readPageIndex(target.state)!;
+    expect([read().words, characterCount(read())]).toEqual([4, "Um título\nduas palavras".length]);
+    const headings = read().headings;
+    target.commands.insertContentAt(target.state.doc.content.size - 1, " mais");
+    expect(read().words).toBe(5);
+    expect(read().headings).toBe(headings);
+    target.commands.insertContentAt(3, "X");
+    expect(read().headings).toEqual([{ level: 1, text: "UmX título" }]);
+  });
+});
+
+describe("slash catalogue", () => {
+  const titles = (query: string) => filterCommands(slashCommands({ openImageDialog: () => {}, openReferencePicker: () => {}, openBoardPicker: () => {}, createBoardEmbed: () => {}, createCollectionEmbed: () => {}, openCollectionEmbedChooser: () => {} }), query).map((command) => command.title);
+
+  it("holds 26 commands when every flow is there, and drops those whose flow is not", () => {
+    expect(titles("")).toHaveLength(SLASH_COMMAND_COUNT);
+    expect(slashCommands().map((command) => command.id)).not.toContain("image");
+  });
+
+  it.each([
+    ["tres", ["Três colunas"]],
+    ["/ TRÊS ", ["Três colunas"]],
+    ["colu", ["Tabela", "Duas colunas", "Três colunas", "Quatro colunas"]],
+    ["zzz", []],
+  ])("%j finds %j", (query, expected) => expect(titles(query)).toEqual(expected));
+});
+
+it("lists the labels of the block outline through the editor's tree", () => {
+  const target = open({ type: "doc", content: [paragraph("texto", "a"), { type: "horizontalRule", attrs: { blockId: "hr" } }] });
+  expect(texts(target)).toEqual(["texto", "Divisor"]);
+});

@@ -1,0 +1,70 @@
+import type { AnyExtension, Extensions } from "@tiptap/core";
+import { Placeholder } from "@tiptap/extensions";
+import { DocumentReference, PageImage, PageStarterKit, pageBlockExtensions } from "../model";
+import type { WorkspaceMember } from "../outside";
+import { VindraBlockId } from "./block-id";
+import { VindraBlockRange } from "./block-range";
+import { VindraBlockTarget } from "./block-target";
+import { PageCallout } from "./callout";
+import { PageCodeBlockWithHighlight } from "./code-block";
+import { VindraCommentHighlights } from "./comment-highlights";
+import { PageDetailsWithToggle } from "./details";
+import { VindraFindHighlight } from "./find";
+import type { PageInsertionFlows } from "./flows";
+import { VindraMention, type MentionPickerState } from "./mention";
+import { VindraMentionHighlights } from "./mention-highlights";
+import { PageIndex } from "./page-index";
+import { VindraSlash, type SlashMenuState } from "./slash";
+import type { ExternalStore } from "./store";
+import { PageTableOfContents } from "./table-of-contents";
+
+export interface PageExtensionOptions {
+  workspaceId: string;
+  /** Read whenever an empty block shows it, so a change of language shows at once. */
+  placeholder: () => string;
+  flows: PageInsertionFlows;
+  slashStore: ExternalStore<SlashMenuState | null>;
+  mentionStore: ExternalStore<MentionPickerState | null>;
+  members: () => readonly WorkspaceMember[];
+  /**
+   * The shared document and the carets of the others, while collaborating: given, the library's undo gives
+   * way to the shared document's own.
+   */
+  collaboration?: Extensions;
+}
+
+/** Placeholder text by the page's language; Portuguese goes through translation like any other text. */
+export function placeholderText(locale: string, translate: (text: string) => string): string {
+  if (locale === "en") return "Write something or type / for commands…";
+  if (locale === "es") return "Escribe algo o pulsa / para comandos…";
+  return translate("Digite / para inserir um bloco ou comece a escrever…");
+}
+
+/** The page editor's extensions in their order: the order sets priorities and key handling. */
+export function pageEditorExtensions(options: PageExtensionOptions): Extensions {
+  const collaborating = options.collaboration !== undefined;
+  const list: AnyExtension[] = [
+    ...pageBlockExtensions({
+      starterKit: PageStarterKit.configure({ undoRedo: !collaborating }),
+      image: PageImage.configure({ workspaceId: options.workspaceId }),
+      codeBlock: PageCodeBlockWithHighlight,
+      details: PageDetailsWithToggle,
+      callout: PageCallout,
+      tableOfContents: PageTableOfContents,
+    }),
+    Placeholder.configure({ placeholder: () => options.placeholder() }),
+    ...(options.collaboration ?? []),
+    DocumentReference,
+    VindraBlockId,
+    VindraBlockRange,
+    VindraBlockTarget,
+    VindraCommentHighlights,
+    VindraMentionHighlights,
+    VindraFindHighlight,
+    VindraSlash.configure({ flows: options.flows, store: options.slashStore }),
+    VindraMention.configure({ members: options.members, store: options.mentionStore }),
+    // Not one of the page's content rules: the counts and headings the page shows about its text.
+    PageIndex,
+  ];
+  return list;
+}

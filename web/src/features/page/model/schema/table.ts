@@ -1,0 +1,63 @@
+import { Table, TableCell, TableHeader, TableRow } from "@tiptap/extension-table";
+import { CELL_BACKGROUNDS, type CellBackground } from "../tables";
+import { safeColwidth } from "../safe";
+
+const BACKGROUND_TOKENS: readonly string[] = CELL_BACKGROUNDS.map((entry) => entry.token);
+
+/** One of the eight cell-background tokens, else none. */
+export function readCellBackground(value: unknown): CellBackground | null {
+  return typeof value === "string" && BACKGROUND_TOKENS.includes(value) ? (value as CellBackground) : null;
+}
+
+function parseColwidth(element: HTMLElement): number[] | null {
+  const text = element.getAttribute("colwidth");
+  if (text) return safeColwidth(text.split(",").map((piece) => Number(piece.trim())));
+  // Without its own widths a cell takes the width of the matching column of the table's colgroup.
+  const row = element.parentElement;
+  const table = element.closest("table");
+  if (!row || !table) return null;
+  const width = table.querySelectorAll("colgroup > col")[Array.from(row.children).indexOf(element)]?.getAttribute("width");
+  return width ? safeColwidth([Number.parseInt(width, 10)]) : null;
+}
+
+const cellAttributes = {
+  colwidth: {
+    default: null,
+    parseHTML: parseColwidth,
+    renderHTML: (attributes: Record<string, unknown>) => {
+      const widths = safeColwidth(attributes.colwidth);
+      return widths === null ? {} : { colwidth: widths.join(",") };
+    },
+  },
+  background: {
+    default: null,
+    parseHTML: (element: HTMLElement) => readCellBackground(element.getAttribute("data-bg")),
+    renderHTML: (attributes: Record<string, unknown>) => {
+      const token = readCellBackground(attributes.background);
+      return token === null ? {} : { "data-bg": token };
+    },
+  },
+};
+
+export const PageTableCell = TableCell.extend({
+  addAttributes() {
+    return { ...this.parent?.(), ...cellAttributes };
+  },
+});
+
+export const PageTableHeader = TableHeader.extend({
+  addAttributes() {
+    return { ...this.parent?.(), ...cellAttributes };
+  },
+});
+
+export const PageTable = Table.configure({
+  resizable: true,
+  handleWidth: 10,
+  lastColumnResizable: true,
+  allowTableNodeSelection: true,
+  renderWrapper: true,
+  cellMinWidth: 80,
+});
+
+export { TableRow as PageTableRow };

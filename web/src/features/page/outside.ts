@@ -1,0 +1,27 @@
+/*
+ * Everything the page feature takes from outside itself, in one place, so the feature's dependencies stay
+ * few and visible.
+ */
+export { apiRequest } from "../../api/client/request";
+export { apiErrorMessage } from "../../api/client/messages";
+export { queryKeys } from "../../api/query-keys";
+export { readPolicies } from "../../api/read-policies";
+export { membersQuery } from "../../api/reads";
+export { resources } from "../../api/resources";
+export { pageContentSchema, type PageContent } from "@vindra/contract/content";
+export { documentBacklinksResultSchema, type DocumentMetadata } from "@vindra/contract";
+export type { WorkspaceMember } from "@vindra/contract";
+export { MENTION_PATTERN, formatMention } from "@vindra/contract";
+export { useNotice } from "../../frame/notices/notice-provider";
+export { EditorContentSkeleton } from "../../frame/placeholders";
+export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
+export { useAuth } from "../../frame/session/auth-context";
+export { draftOwnerPart } from "../../frame/session/local-drafts";
+export { useLocale, useTranslate, translate, t as translateKey, getCurrentLocale, normalizeSearch } from "../../i18n";
+export type { Locale } from "../../i18n";
+export { Button } from "../../ui/button";
+export { cn } from "../../ui/cn";
+export { Switch } from "../../ui/switch";
+export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui/dialog";
+export { useContextMenu } from "../../ui/context-menu/context-menu-service";
+export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";

@@ -1,0 +1,270 @@
+import { useQuery } from "@tanstack/react-query";
+import { useRouter } from "@tanstack/react-router";
+import type { Editor, JSONContent } from "@tiptap/core";
+import { EditorContent, useEditor } from "@tiptap/react";
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { getPageContent } from "./content/page-content";
+import { Backlinks } from "./editor/backlinks";
+import { BubbleToolbar } from "./editor/bubble";
+import { useBlockLinkNavigation } from "./editor/block-link";
+import { pageContextMenu } from "./editor/context-menu";
+import { pageEditorExtensions, placeholderText } from "./editor/extensions";
+import { FindPanel } from "./editor/find/panel";
+import type { PageInsertionFlows } from "./editor/flows";
+import { MentionPicker } from "./editor/mention/picker";
+import type { MentionPickerState } from "./editor/mention";
+import { INITIALIZED, isUserTransaction, MARK_DIRTY } from "./editor/meta";
+import { MetaLine, type PageSaveState } from "./editor/meta-line";
+import { PageNoticeBar, usePageNotice } from "./editor/notices";
+import { PageOutline } from "./editor/outline";
+import { ShortcutsDialog } from "./editor/shortcuts";
+import { SlashMenu } from "./editor/slash/menu";
+import { slashCommands, type SlashMenuState } from "./editor/slash";
+import { ExternalStore } from "./editor/store";
+import { PageToolbar } from "./editor/toolbar";
+import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "./model";
+import {
+  EditorContentSkeleton,
+  membersQuery,
+  translateKey,
+  useAuth,
+  useContextMenu,
+  useLocale,
+  useNotice,
+  useTranslate,
+  useWindowEvent,
+  type DocumentMetadata,
+  type WorkspaceMember,
+} from "./outside";
+import "./editor/page-editor.css";
+
+export interface PageScreenProps {
+  document: DocumentMetadata;
+  documents: readonly DocumentMetadata[];
+  openDocument: (documentId: string) => void;
+  readOnly: boolean;
+}
+
+type Loaded = { content: JSONContent | string } | null;
+
+/** The tree from the stored JSON when it fits the schema, else the HTML, else an empty paragraph. */
+function editorContent(content: { html: string; json: unknown }): JSONContent | string {
+  const body = readPageBody(content);
+  if (body.kind === "html") return body.html;
+  try {
+    pageSchema().nodeFromJSON(body.json).check();
+    return body.json;
+  } catch {
+    return content.html.trim() === "" ? EMPTY_PAGE_HTML : content.html;
+  }
+}
+
+/**
+ * The page screen: the content from the service in the rich-text editor with its toolbars, menus, find
+ * panel, outline and the pages that link here. Edits stay in this editor until saving is wired to it.
+ */
+export default function PageScreen({ document, readOnly }: PageScreenProps) {
+  const tr = useTranslate();
+  const pageNotice = usePageNotice();
+  const [loaded, setLoaded] = useState<Loaded>(null);
+
+  useEffect(() => {
+    const abort = new AbortController();
+    getPageContent(document.workspaceId, document.id, abort.signal)
+      .then((content) => setLoaded({ content: editorContent(content) }))
+      .catch(() => {
+        if (abort.signal.aborted) return;
+        pageNotice.show(tr("Não foi possível carregar a página do servidor. Nenhum rascunho local foi encontrado."));
+        setLoaded({ content: EMPTY_PAGE_HTML });
+      });
+    return () => abort.abort();
+    // One load per page screen; the screen is keyed by the document.
+  }, []);
+
+  return (
+    <div data-page-screen={document.id} data-read-only={readOnly || undefined} className="relative pb-24">
+      <PageNoticeBar notice={pageNotice.notice} onDismiss={pageNotice.dismiss} />
+      {loaded === null ? (
+        <EditorContentSkeleton />
+      ) : (
+        <PageEditor document={document} readOnly={readOnly} content={loaded.content} notify={pageNotice.show} />
+      )}
+    </div>
+  );
+}
+
+interface PageEditorProps {
+  document: DocumentMetadata;
+  readOnly: boolean;
+  content: JSONContent | string;
+  notify: (message: string, tone?: "error" | "info") => void;
+  /** Insertion flows that open dialogs or create documents; their commands show once they are given. */
+  flows?: PageInsertionFlows & { openLinkDialog?: (editor: Editor) => void };
+  /** Called for every change the user made, and when an id handed out makes the page worth saving. */
+  onUserChange?: (editor: Editor) => void;
+  /** The save state the meta line shows; none while the page is not saved anywhere. */
+  saveState?: PageSaveState | null;
+}
+
+function PageEditor({ document, readOnly, content, notify, flows = {}, onUserChange, saveState = null }: PageEditorProps) {
+  const tr = useTranslate();
+  const { locale } = useLocale();
+  const { user } = useAuth();
+  const { notify: notifyApp } = useNotice();
+  const contextMenu = useContextMenu();
+  const router = useRouter();
+  const workspaceId = document.workspaceId;
+  const stores = useMemo(() => ({ slash: new ExternalStore<SlashMenuState | null>(null), mention: new ExternalStore<MentionPickerState | null>(null) }), []);
+  const members = useQuery({ ...membersQuery(workspaceId), enabled: !readOnly });
+  const memberList = useRef<readonly WorkspaceMember[]>([]);
+  memberList.current = members.data ?? [];
+  const latestUserChange = useRef(onUserChange);
+  latestUserChange.current = onUserChange;
+  const placeholder = useRef("");
+  placeholder.current = placeholderText(locale, tr);
+
+  const [findOpen, setFindOpen] = useState(false);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const shortcutsReturn = useRef<HTMLElement | null>(null);
+  const commands = useMemo(() => slashCommands(flows), [flows]);
+  const openLinkFlow = flows.openLinkDialog;
+
+  const editor = useEditor(
+    {
+      extensions: pageEditorExtensions({
+        workspaceId,
+        placeholder: () => placeholder.current,
+        flows,
+        slashStore: stores.slash,
+        mentionStore: stores.mention,
+        members: () => memberList.current,
+      }),
+      content,
+      editable: !readOnly,
+      immediatelyRender: false,
+      shouldRerenderOnTransaction: false,
+      editorProps: {
+        attributes: { class: "vindra-editor", spellcheck: "true", "aria-label": tr("Conteúdo da página") },
+      },
+      onCreate: ({ editor: created }) => {
+        setTimeout(() => {
+          if (!created.isDestroyed) created.view.dispatch(created.state.tr.setMeta(INITIALIZED, true).setMeta("addToHistory", false));
+        });
+      },
+      onTransaction: ({ editor: current, transaction }) => {
+        if (!transaction.docChanged && !transaction.getMeta(MARK_DIRTY)) return;
+        const focused = current.view.hasFocus() || current.view.dom.contains(window.document.activeElement);
+        if (isUserTransaction(transaction, focused)) latestUserChange.current?.(current);
+      },
+    },
+    // One editor for the page's content; the screen is keyed by the document.
+    [content],
+  );
+
+  useEffect(() => {
+    if (editor && !editor.isDestroyed && editor.isEditable === readOnly) editor.setEditable(!readOnly);
+  }, [editor, readOnly]);
+
+  const openFind = useCallback(() => setFindOpen(true), []);
+  const openLink = openLinkFlow && editor && !readOnly ? () => openLinkFlow(editor) : undefined;
+  const openShortcuts = useCallback(() => {
+    shortcutsReturn.current = window.document.activeElement instanceof HTMLElement ? window.document.activeElement : null;
+    setShortcutsOpen(true);
+  }, []);
+
+  useEffect(() => {
+    if (!editor) return;
+    editor.setOptions({
+      editorProps: {
+        ...editor.options.editorProps,
+        handleKeyDown: (_view, event) => {
+          if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
+          const key = event.key.toLowerCase();
+          if (key === "f") {
+            event.preventDefault();
+            openFind();
+            return true;
+          }
+          if (key === "k" && openLink) {
+            event.preventDefault();
+            openLink();
+            return true;
+          }
+          return false;
+        },
+      },
+    });
+  }, [editor, openFind, openLink]);
+
+  // Ctrl or ⌘ with "/" opens the shortcuts anywhere; "?" too, outside fields.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.isComposing) return;
+      const target = event.target as HTMLElement | null;
+      const inField = !!target && (target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName));
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key === "/") {
+        event.preventDefault();
+        openShortcuts();
+      } else if (event.key === "?" && !event.ctrlKey && !event.metaKey && !event.altKey && !inField) {
+        event.preventDefault();
+        openShortcuts();
+      }
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, [openShortcuts]);
+
+  useWindowEvent("vindra:toggle-find", () => setFindOpen((open) => !open));
+  useWindowEvent("vindra:append-page-paragraph", () => {
+    if (!editor || readOnly) return;
+    const end = editor.state.doc.content.size;
+    editor.chain().focus().setMeta("uiEvent", "append-paragraph").insertContentAt(end, { type: "paragraph" }).setTextSelection(end + 1).scrollIntoView().run();
+  });
+
+  useBlockLinkNavigation(editor, editor !== null, (message) => notify(message, "info"));
+
+  const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
+    if (!editor || (event.target as HTMLElement).closest?.(".vd-board-embed-block")) return;
+    const pos = editor.view.posAtCoords({ left: event.clientX, top: event.clientY })?.pos ?? editor.state.selection.from;
+    contextMenu.openContextMenu(event, {
+      ariaLabel: translateKey("contextMenu.pageFormatting"),
+      allowEditable: true,
+      items: pageContextMenu(
+        { editor, readOnly, commands, openFind, openLink, notify: (message, tone) => notifyApp(message, tone) },
+        pos,
+      ),
+    });
+  };
+
+  const openLinked = (documentId: string, block?: string) => {
+    const path = `/w/${workspaceId}/d/${documentId}`;
+    void router.navigate({ href: block ? `${path}?block=${encodeURIComponent(block)}` : path });
+  };
+
+  if (!editor) return <EditorContentSkeleton />;
+  return (
+    <>
+      {!readOnly && <PageToolbar editor={editor} commands={commands} openLink={openLink} openShortcuts={openShortcuts} />}
+      <div onContextMenu={onContextMenu} data-page-surface="">
+        <EditorContent editor={editor} />
+      </div>
+      {!readOnly && <BubbleToolbar editor={editor} openLink={openLink} />}
+      {!readOnly && <SlashMenu store={stores.slash} />}
+      {!readOnly && <MentionPicker store={stores.mention} />}
+      {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
+      <ShortcutsDialog
+        open={shortcutsOpen}
+        onOpenChange={setShortcutsOpen}
+        onClosed={() => {
+          const back = shortcutsReturn.current;
+          const fallback =
+            window.document.querySelector<HTMLElement>('[data-toolbar-item="more-format"]') ?? window.document.querySelector<HTMLElement>(".vindra-editor");
+          (back?.isConnected ? back : fallback)?.focus();
+        }}
+      />
+      <MetaLine editor={editor} readOnly={readOnly} saveState={saveState} collaborative={false} />
+      <PageOutline editor={editor} subject={user?.sub ?? ""} documentId={document.id} />
+      <Backlinks workspaceId={workspaceId} documentId={document.id} open={openLinked} />
+    </>
+  );
+}
