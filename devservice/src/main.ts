@@ -36,7 +36,7 @@ try {
   process.once("SIGHUP", stop);
 } catch (error) {
   if (isAddressInUse(error)) {
-    fail(`port ${port} on ${host} is already in use by another program, so the development service cannot start there.`);
+    fail(`could not start: port ${port} on ${host} is already in use by another program.`);
   }
   fail(`could not start: ${error instanceof Error ? error.message : String(error)}`);
 }
