@@ -91,7 +91,10 @@ const std::array<CommandEntry, 17>& entries() {
        [](Application& app, const Json&, const WindowHandle&) { return auth::desktop_auth_session(auth_state(app)); }},
       {"desktop_auth_login", Placement::Async,
        [](Application& app, const Json&, const WindowHandle&) {
-         return auth::desktop_auth_login(app, auth_state(app));
+         Result<Json> session = auth::desktop_auth_login(app, auth_state(app));
+         // The person finished in the browser: the program comes back to the front.
+         if (session) desktop::show_main(app);
+         return session;
        }},
       {"desktop_auth_logout", Placement::Async,
        [](Application& app, const Json&, const WindowHandle&) { return auth::desktop_auth_logout(auth_state(app)); }},
