@@ -43,6 +43,7 @@ WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& 
   gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
   if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  context.page_background().attach(window_, web_view_, manager.get());
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(&WebWindow::on_delete_event), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
