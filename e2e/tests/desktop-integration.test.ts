@@ -325,9 +325,9 @@ describe("sticky notes", () => {
   });
 
   it("re-creates a pinned note above other windows", async () => {
-    // The call destroys the calling page, so it is not awaited there.
+    // The call destroys the calling page, so it is made once the script has answered.
     await inWindow(driver!, /sticky-note\.html/, () =>
-      driver!.execute("window.__VINDRA__.invoke('set_sticky_note_pinned', { pinned: true }); return true;"),
+      driver!.execute("setTimeout(() => window.__VINDRA__.invoke('set_sticky_note_pinned', { pinned: true })); return true;"),
     );
     await findHandle(driver!, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
     await waitFor("the pinned note above others", async () => {
@@ -344,7 +344,7 @@ describe("sticky notes", () => {
     await waitFor("the restored note", async () => ((await stickyWindows()).length === 1 ? true : undefined));
 
     const restarted = driver;
-    await inWindow(restarted, /sticky-note\.html/, () => restarted.execute("window.__VINDRA__.invoke('close_sticky_note'); return true;"));
+    await inWindow(restarted, /sticky-note\.html/, () => restarted.execute("setTimeout(() => window.__VINDRA__.invoke('close_sticky_note')); return true;"));
     await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
     expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: false }]);
   });
