@@ -7,7 +7,7 @@ import { existsSync } from "node:fs";
 import { createServer, type Server } from "node:net";
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { exitOf, run, waitFor } from "../src/processes.js";
 import { closeWindow, programBinary, waitForWindow } from "../src/program.js";
@@ -64,6 +64,7 @@ async function programPid(env: NodeJS.ProcessEnv): Promise<number> {
 describe("make run", () => {
   let desktop: DesktopSession;
   let env: NodeJS.ProcessEnv;
+  let current: MakeRun | undefined;
 
   beforeAll(async () => {
     desktop = await startDesktopSession({ secretService: false });
@@ -71,6 +72,21 @@ describe("make run", () => {
     delete env.MAKEFLAGS;
     delete env.MAKELEVEL;
     await waitFor(`port ${PORT} free`, async () => ((await portIsFree(PORT)) ? true : undefined), 90_000, 500);
+  });
+
+  // A run a failed case left behind ends as with Ctrl+C, so the next case finds the port free.
+  afterEach(async () => {
+    const left = current;
+    current = undefined;
+    if (!left || left.child.exitCode !== null || left.child.signalCode !== null) return;
+    const group = -(left.child.pid ?? 0);
+    process.kill(group, "SIGINT");
+    await exitOf(left.child, 20_000);
+    try {
+      process.kill(group, "SIGKILL");
+    } catch {
+      // The whole group has ended.
+    }
   });
 
   afterAll(async () => {
@@ -92,7 +108,7 @@ describe("make run", () => {
       scriptOnly: true,
     },
   ])("opens the program, and frees the service's port after $ending", async ({ end, status, scriptOnly }) => {
-    const started = makeRun(env, scriptOnly);
+    const started = (current = makeRun(env, scriptOnly));
     await programPid(env);
     expect(started.output()).toContain(`Development service: http://127.0.0.1:${PORT}`);
     const store = join(String(env.XDG_DATA_HOME), "vindra-devservice", "store.json");
@@ -108,7 +124,7 @@ describe("make run", () => {
   it("says in one sentence that the port is held by another program", async () => {
     const holder = await listenOn(PORT);
     try {
-      const refused = makeRun(env, true);
+      const refused = (current = makeRun(env, true));
       expect(await exitOf(refused.child, 60_000)).not.toBe(0);
       expect(refused.output()).toContain(
         `The development service could not start: port ${PORT} on 127.0.0.1 is already in use by another program.`,
