@@ -12,9 +12,12 @@ function readPort(text: string): number {
   return port;
 }
 
-let flags: { port?: string | undefined; host?: string | undefined };
+const isAddressInUse = (error: unknown): boolean =>
+  error instanceof Error && "code" in error && error.code === "EADDRINUSE";
+
+let flags: { port?: string | undefined; host?: string | undefined; store?: string | undefined };
 try {
-  flags = parseArgs({ options: { port: { type: "string" }, host: { type: "string" } } }).values;
+  flags = parseArgs({ options: { port: { type: "string" }, host: { type: "string" }, store: { type: "string" } } }).values;
 } catch (error) {
   fail(error instanceof Error ? error.message : String(error));
 }
@@ -23,13 +26,17 @@ const port = readPort(flags.port ?? process.env.VINDRA_DEVSERVICE_PORT ?? "5000"
 const host = flags.host ?? "127.0.0.1";
 
 try {
-  const service = await startDevService({ host, port });
+  const service = await startDevService({ host, port, ...(flags.store === undefined ? {} : { storeFile: flags.store }) });
   process.stdout.write(`devservice listening on ${service.origin}\n`);
   const stop = (): void => {
     void service.close().then(() => process.exit(0));
   };
   process.once("SIGTERM", stop);
   process.once("SIGINT", stop);
+  process.once("SIGHUP", stop);
 } catch (error) {
+  if (isAddressInUse(error)) {
+    fail(`could not start: port ${port} on ${host} is already in use by another program.`);
+  }
   fail(`could not start: ${error instanceof Error ? error.message : String(error)}`);
 }

@@ -1,4 +1,5 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
+import type { PersistedPart } from "./persistence.js";
 import type { LogEntry } from "./requestLog.js";
 
 export type Method = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
@@ -30,6 +31,8 @@ export interface ServiceModule {
   readonly controls?: readonly Route[];
   /** Back to the state right after start (codes, tokens, controls...). */
   reset?(): void;
+  /** What survives a restart of a service that keeps a store file. */
+  readonly persisted?: PersistedPart;
 }
 
 export type RouteMatch =

@@ -6,6 +6,7 @@ import { Sleeper, type Sleep } from "./controls.js";
 import { Faults } from "./faults.js";
 import { HttpError, sendEnvelope, sendJson, sendText } from "./http.js";
 import { createOidcProvider, type OidcProvider } from "./oidc/index.js";
+import { StoreFile } from "./persistence.js";
 import { logEntry, RequestLog, type LogEntry } from "./requestLog.js";
 import { Router, type RequestContext, type ServiceModule } from "./router.js";
 import { createUpdatesModule } from "./updates.js";
@@ -19,6 +20,13 @@ export interface DevServiceOptions {
   readonly now?: () => number;
   /** How delay controls wait; tests replace it to release delayed requests themselves. */
   readonly sleep?: Sleep;
+  /**
+   * A file that keeps the data across restarts (workspaces, documents, the provider's key and refresh
+   * tokens), read at start and written after every change. Without it everything lives in memory.
+   */
+  readonly storeFile?: string;
+  /** Where warnings about the store file go; standard error unless given. */
+  readonly warn?: (text: string) => void;
 }
 
 export interface DevService {
@@ -71,6 +79,7 @@ class App {
     private readonly modules: readonly ServiceModule[],
     private readonly now: () => number,
     private readonly faults: Faults,
+    private readonly changed: () => void,
   ) {
     this.router.add({ method: "GET", path: "/healthz", handler: ({ res }) => sendText(res, 200, "ok") });
     this.router.add({
@@ -96,6 +105,7 @@ class App {
   readonly handle = (req: IncomingMessage, res: ServerResponse): void => {
     const requestId = randomUUID();
     res.setHeader("x-request-id", requestId);
+    if (req.method !== "GET" && req.method !== "HEAD" && req.method !== "OPTIONS") res.once("finish", this.changed);
     const rawUrl = req.url ?? "";
     // The target is always a path here; gluing it to the origin keeps "//host/x" a path.
     const url = rawUrl.startsWith("/") ? parseUrl(`${this.origin}${rawUrl}`) : null;
@@ -184,6 +194,12 @@ function listen(server: Server, port: number, host: string): Promise<void> {
   });
 }
 
+function openStore(options: DevServiceOptions, modules: readonly ServiceModule[]): StoreFile | null {
+  if (options.storeFile === undefined) return null;
+  const warn = options.warn ?? ((text: string) => process.stderr.write(`devservice: warning: ${text}\n`));
+  return StoreFile.open(options.storeFile, modules.flatMap((module) => module.persisted ?? []), warn);
+}
+
 /** Starts the development service and answers once it listens. */
 export async function startDevService(options: DevServiceOptions = {}): Promise<DevService> {
   const host = options.host ?? "127.0.0.1";
@@ -201,8 +217,16 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const workspace = createWorkspaceModule({ now, verifyAccessToken: oidc.verifyAccessToken });
   // The clock comes first so that the modules reset after it start again from the real time.
   const modules: ServiceModule[] = [clock.module, faults.module, oidc.module, createUpdatesModule(), workspace];
+  let store: StoreFile | null;
+  try {
+    store = openStore(options, modules);
+  } catch (error) {
+    server.close();
+    throw error;
+  }
+  const changed = (): void => store?.scheduleSave();
   // Attached before this tick ends, so no request can arrive unanswered.
-  server.on("request", new App(origin, modules, now, faults).handle);
+  server.on("request", new App(origin, modules, now, faults, changed).handle);
 
   let closing: Promise<void> | null = null;
   return {
@@ -212,7 +236,10 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     close: () => {
       closing ??= new Promise<void>((resolve) => {
         sleeper.close();
-        server.close(() => resolve());
+        server.close(() => {
+          store?.flush();
+          resolve();
+        });
         server.closeAllConnections();
       });
       return closing;

@@ -18,12 +18,14 @@ export interface Harness {
   advance(ms: number): void;
 }
 
-export async function startService(options: { sleep?: Sleep } = {}): Promise<Harness> {
+export async function startService(options: { sleep?: Sleep; storeFile?: string; warn?: (text: string) => void } = {}): Promise<Harness> {
   let offset = 0;
   const service = await startDevService({
     port: 0,
     now: () => Date.now() + offset,
     ...(options.sleep === undefined ? {} : { sleep: options.sleep }),
+    ...(options.storeFile === undefined ? {} : { storeFile: options.storeFile }),
+    ...(options.warn === undefined ? {} : { warn: options.warn }),
   });
   return {
     service,

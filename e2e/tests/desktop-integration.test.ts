@@ -314,9 +314,9 @@ describe("sticky notes", () => {
   });
 
   it("re-creates a pinned note above other windows", async () => {
-    // The call destroys the calling page, so it is not awaited there.
+    // The call destroys the calling page, so it is made once the script has answered.
     await inWindow(driver!, /sticky-note\.html/, () =>
-      driver!.execute("window.__VINDRA__.invoke('set_sticky_note_pinned', { pinned: true }); return true;"),
+      driver!.execute("setTimeout(() => window.__VINDRA__.invoke('set_sticky_note_pinned', { pinned: true })); return true;"),
     );
     await findWindowHandle(driver!, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
     await waitFor("the pinned note above others", async () => {
@@ -333,9 +333,34 @@ describe("sticky notes", () => {
     await waitFor("the restored note", async () => ((await stickyWindows()).length === 1 ? true : undefined));
 
     const restarted = driver;
-    await inWindow(restarted, /sticky-note\.html/, () => restarted.execute("window.__VINDRA__.invoke('close_sticky_note'); return true;"));
+    await inWindow(restarted, /sticky-note\.html/, () => restarted.execute("setTimeout(() => window.__VINDRA__.invoke('close_sticky_note')); return true;"));
     await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
     expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: false }]);
+  });
+
+  it("closes a note whose page does not answer on a second close request, and forgets to reopen it", async () => {
+    const program = driver!;
+    expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d2" })).toEqual({ ok: true, value: null });
+    const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
+    // The page hangs: busy for a while after this call returns, it answers nothing.
+    const busyMs = 6_000;
+    await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
+      program.execute(`setTimeout(() => { const end = Date.now() + ${busyMs}; while (Date.now() < end); }, 0); return true;`),
+    );
+    const hangEnds = Date.now() + busyMs;
+    await run("wmctrl", ["-i", "-c", note.id], desktop.env);
+    await new Promise((resolve) => setTimeout(resolve, 2_300));
+    expect((await stickyWindows()).map((w) => w.id)).toEqual([note.id]);
+
+    await run("wmctrl", ["-i", "-c", note.id], desktop.env);
+    await waitFor("the unanswered note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined), 3_000);
+    expect(Date.now()).toBeLessThan(hangEnds);
+    expect(notes()).toEqual([
+      { workspaceId: "w1", documentId: "d1", pinned: true, open: false },
+      { workspaceId: "w1", documentId: "d2", pinned: false, open: false },
+    ]);
+    // The pages share one web process: let it come back before the next command.
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangEnds - Date.now())));
   });
 });
 

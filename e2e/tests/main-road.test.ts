@@ -8,8 +8,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDevService, type DevService } from "../../devservice/src/server.js";
 import { registerTestBrowser, type TestBrowser } from "../src/browser-handler.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
-import { run, waitFor } from "../src/processes.js";
-import { programBinary } from "../src/program.js";
+import { run, startProcess, stopProcess, waitFor } from "../src/processes.js";
+import { programBinary, waitForWindow } from "../src/program.js";
 import { ProgramDriver } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
@@ -74,6 +74,10 @@ async function signOut(driver: ProgramDriver): Promise<void> {
   await waitFor("the sign-out button", () => press(driver, "Sair da conta").then(() => true, () => undefined));
 }
 
+async function activeWindow(env: NodeJS.ProcessEnv): Promise<number> {
+  return Number((await run("xprop", ["-root", "_NET_ACTIVE_WINDOW"], env)).stdout.split("#")[1]);
+}
+
 async function storedRefreshToken(env: NodeJS.ProcessEnv): Promise<boolean> {
   const answer = await run("secret-tool", ["lookup", "service", APP_ID, "account", "kelbor-refresh-token"], env);
   return answer.code === 0 && answer.stdout.length > 0;
@@ -124,9 +128,19 @@ describe("main road", () => {
     expect(login.text).toContain("Continuar com a Kelbor");
     await shoot(driver, "login.png");
 
+    // The person's browser comes to the front, as it does when a sign-in opens it.
+    const main = Number(await waitForWindow("Vindra", env));
+    const browserWindow = startProcess("xmessage", ["-title", "Navegador", "Entrar na Kelbor"], { env });
+    const browserId = await waitForWindow("Navegador", env);
+    await run("xdotool", ["windowactivate", "--sync", browserId], env);
+    expect(await activeWindow(env)).toBe(Number(browserId));
+
     await press(driver, "Continuar com a Kelbor");
     const signedIn = (screen: Screen) => screen.path === "/" && screen.text.includes(ANA.name) && !screen.text.includes("Carregando");
     await waitForScreen(driver, "the signed-in workspace list", signedIn);
+    // Once the sign-in is done, the program is in front again.
+    await waitFor("the main window in front", async () => ((await activeWindow(env)) === main ? true : undefined));
+    await stopProcess(browserWindow.child);
     expect(browser.opened()).toHaveLength(1);
     expect(browser.opened()[0]).toMatch(new RegExp(`^${service.origin}/oidc/authorize\\?`));
     expect(await storedRefreshToken(env)).toBe(true);

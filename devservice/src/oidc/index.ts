@@ -1,12 +1,14 @@
+import { z } from "zod";
 import type { Sleep } from "../controls.js";
+import { persistedPart } from "../persistence.js";
 import type { ServiceModule } from "../router.js";
 import type { DevUser } from "../users.js";
 import { authorizeRoutes } from "./authorize.js";
 import { OidcControls } from "./controls.js";
 import { discoveryRoutes } from "./discovery.js";
-import { createSigningKey } from "./keys.js";
+import { createSigningKey, exportSigningKey, importSigningKey } from "./keys.js";
 import type { Provider } from "./provider.js";
-import { OidcStore } from "./store.js";
+import { OidcStore, refreshTokensSnapshotSchema } from "./store.js";
 import { tokenRoutes } from "./token.js";
 import { userinfoRoutes, verifyAccessToken } from "./userinfo.js";
 
@@ -25,7 +27,20 @@ export interface OidcProvider {
   verifyAccessToken(token: string): DevUser | null;
 }
 
-/** The development OpenID Connect provider: one key pair, one public client, seeded users. */
+/** The saved key, checked as it is read back. */
+const signingKeySchema = z.string().transform((pem, ctx) => {
+  try {
+    return importSigningKey(pem);
+  } catch (error) {
+    ctx.addIssue({ code: "custom", message: error instanceof Error ? error.message : String(error) });
+    return z.NEVER;
+  }
+});
+
+/**
+ * The development OpenID Connect provider: one key pair, one public client, seeded users. The key and the
+ * live refresh tokens are what it keeps across a restart, so a session the desktop stored stays valid.
+ */
 export function createOidcProvider(options: OidcOptions): OidcProvider {
   const store = new OidcStore(options.now);
   const controls = new OidcControls(options.sleep);
@@ -44,6 +59,15 @@ export function createOidcProvider(options: OidcOptions): OidcProvider {
         store.reset();
         controls.reset();
       },
+      persisted: persistedPart(
+        "oidc",
+        z.strictObject({ signingKey: signingKeySchema, refreshTokens: refreshTokensSnapshotSchema }),
+        () => ({ signingKey: exportSigningKey(provider.key), refreshTokens: store.refreshTokensSnapshot() }),
+        (saved) => {
+          provider.key = saved.signingKey;
+          store.restoreRefreshTokens(saved.refreshTokens);
+        },
+      ),
     },
     verifyAccessToken: (token) => verifyAccessToken(provider, token),
   };

@@ -8,5 +8,6 @@ export interface Provider {
   readonly issuer: string;
   readonly store: OidcStore;
   readonly controls: OidcControls;
-  readonly key: SigningKey;
+  /** Replaced by the saved one when the service reads its store. */
+  key: SigningKey;
 }

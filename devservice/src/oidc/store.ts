@@ -1,15 +1,21 @@
-import { randomBytes } from "node:crypto";
+import { createHash, randomBytes } from "node:crypto";
+import { z } from "zod";
 
 /** What a user granted a client: carried from the code to every token issued for it. */
-export interface Grant {
-  readonly clientId: string;
-  readonly sub: string;
-  readonly scopes: readonly string[];
+const grantSchema = z.strictObject({
+  clientId: z.string(),
+  sub: z.string(),
+  scopes: z.array(z.string()).readonly(),
   /** The resource indicator the grant was made for, or null when none was asked. */
-  readonly resource: string | null;
+  resource: z.string().nullable(),
   /** Unix seconds of the sign-in. */
-  readonly authTime: number;
-}
+  authTime: z.number(),
+});
+export type Grant = Readonly<z.infer<typeof grantSchema>>;
+
+/** The live refresh tokens as they are saved: by digest, never the tokens themselves. */
+export const refreshTokensSnapshotSchema = z.array(z.strictObject({ digest: z.string(), grant: grantSchema }));
+export type RefreshTokensSnapshot = z.infer<typeof refreshTokensSnapshotSchema>;
 
 /** A checked authorization request, waiting for a user or turned into a code. */
 export interface AuthorizationRequest {
@@ -47,11 +53,14 @@ function randomToken(): string {
   return randomBytes(32).toString("base64url");
 }
 
+const digestOf = (token: string): string => createHash("sha256").update(token).digest("base64url");
+
 /** Codes, tokens and sign-in pages in flight; everything lives in memory until reset. */
 export class OidcStore {
   private pending = new Map<string, { request: AuthorizationRequest; expiresAt: number }>();
   private codes = new Map<string, AuthorizationCode>();
   private accessTokens = new Map<string, AccessToken>();
+  /** By the digest of the token: a saved store holds no token that could be used. */
   private refreshTokens = new Map<string, Grant>();
   tokenLifetimeSeconds = DEFAULT_TOKEN_LIFETIME_SECONDS;
   readonly tokenRequests = { authorization_code: 0, refresh_token: 0, other: 0 };
@@ -110,7 +119,9 @@ export class OidcStore {
     let refreshToken: string | null = null;
     if (grant.scopes.includes("offline_access")) {
       refreshToken = randomToken();
-      this.refreshTokens.set(refreshToken, grant);
+      // The grant alone: a code's own fields (redirect, challenge, expiry) do not outlive it.
+      const { clientId, sub, scopes, resource, authTime } = grant;
+      this.refreshTokens.set(digestOf(refreshToken), { clientId, sub, scopes, resource, authTime });
     }
     this.tokensIssued[grantType] += 1;
     return { accessToken, refreshToken, expiresIn };
@@ -122,11 +133,19 @@ export class OidcStore {
   }
 
   findRefreshToken(token: string): Grant | null {
-    return this.refreshTokens.get(token) ?? null;
+    return this.refreshTokens.get(digestOf(token)) ?? null;
   }
 
   revokeRefreshToken(token: string): void {
-    this.refreshTokens.delete(token);
+    this.refreshTokens.delete(digestOf(token));
+  }
+
+  refreshTokensSnapshot(): RefreshTokensSnapshot {
+    return [...this.refreshTokens].map(([digest, grant]) => ({ digest, grant }));
+  }
+
+  restoreRefreshTokens(saved: RefreshTokensSnapshot): void {
+    this.refreshTokens = new Map(saved.map(({ digest, grant }) => [digest, grant]));
   }
 
   countTokenRequest(grantType: string | null): void {

@@ -1,5 +1,6 @@
 import { z } from "zod";
 import { controlRoute } from "../controls.js";
+import { persistedPart } from "../persistence.js";
 import type { ServiceModule } from "../router.js";
 import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
@@ -19,7 +20,7 @@ import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
 import { sharingRoutes } from "./sharing.js";
 import { DEFAULT_FIXTURE } from "./seed.js";
-import { WorkspaceStore } from "./store.js";
+import { workspaceSnapshotSchema, WorkspaceStore } from "./store.js";
 import { workspaceRoutes } from "./workspaces.js";
 
 export { DEFAULT_FIXTURE, SEED } from "./seed.js";
@@ -73,5 +74,11 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       deps.bearers.clear();
       load("default");
     },
+    persisted: persistedPart(
+      "workspace",
+      workspaceSnapshotSchema,
+      () => deps.store.snapshot(),
+      (saved) => deps.store.restore(saved),
+    ),
   };
 }

@@ -1,190 +1,224 @@
 import { createHash } from "node:crypto";
+import { z } from "zod";
 import { HttpError } from "../http.js";
 import { findUser } from "../users.js";
 import {
   CONTENT_ENGINES,
+  documentKindSchema,
+  documentPageWidthSchema,
+  documentPermissionSchema,
+  documentVisibilitySchema,
+  notificationSourceSchema,
+  notificationTypeSchema,
+  supportedLocaleSchema,
+  workspaceKindSchema,
+  workspaceRoleSchema,
   type DocumentKind,
-  type DocumentPageWidth,
-  type DocumentPermission,
-  type DocumentVisibility,
-  type NotificationSource,
-  type NotificationType,
   type SupportedLocale,
-  type WorkspaceKind,
-  type WorkspaceRole,
 } from "./contract.js";
 
-export interface Workspace {
-  id: string;
-  name: string;
-  kind: WorkspaceKind;
-  createdAt: string;
-  updatedAt: string;
-}
+/*
+ * What the workspace service keeps. Each record is declared once, as the schema that also checks it when
+ * a saved store is read back.
+ */
 
-export interface Membership {
-  workspaceId: string;
-  userId: string;
-  role: WorkspaceRole;
-  status: "active" | "invited" | "removed";
-  createdAt: string;
-}
+const timeSchema = z.string();
 
-export interface StoredDocument {
-  id: string;
-  workspaceId: string;
-  kind: DocumentKind;
-  title: string;
-  icon: string | null;
-  pageWidth: DocumentPageWidth;
-  parentId: string | null;
-  sortKey: number;
-  visibility: DocumentVisibility;
-  aclVersion: number;
-  contentSchemaVersion: number;
-  generation: number;
-  version: number;
-  createdBy: string;
-  createdAt: string;
-  updatedAt: string;
-  deletedAt: string | null;
+const workspaceSchema = z.strictObject({
+  id: z.string(),
+  name: z.string(),
+  kind: workspaceKindSchema,
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type Workspace = z.infer<typeof workspaceSchema>;
+
+const membershipSchema = z.strictObject({
+  workspaceId: z.string(),
+  userId: z.string(),
+  role: workspaceRoleSchema,
+  status: z.enum(["active", "invited", "removed"]),
+  createdAt: timeSchema,
+});
+export type Membership = z.infer<typeof membershipSchema>;
+
+const documentGrantSchema = z.strictObject({ userId: z.string(), permission: documentPermissionSchema });
+export type DocumentGrant = z.infer<typeof documentGrantSchema>;
+
+const storedDocumentSchema = z.strictObject({
+  id: z.string(),
+  workspaceId: z.string(),
+  kind: documentKindSchema,
+  title: z.string(),
+  icon: z.string().nullable(),
+  pageWidth: documentPageWidthSchema,
+  parentId: z.string().nullable(),
+  sortKey: z.number(),
+  visibility: documentVisibilitySchema,
+  aclVersion: z.number(),
+  contentSchemaVersion: z.number(),
+  generation: z.number(),
+  version: z.number(),
+  createdBy: z.string(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+  deletedAt: timeSchema.nullable(),
   /** Direct grants to particular people; none when absent. */
-  grants?: DocumentGrant[];
-}
+  grants: z.array(documentGrantSchema).optional(),
+});
+export type StoredDocument = z.infer<typeof storedDocumentSchema>;
 
-export interface DocumentGrant {
-  userId: string;
-  permission: DocumentPermission;
-}
+const pageBodySchema = z.strictObject({ schemaVersion: z.number(), html: z.string(), json: z.unknown() });
+export type PageBody = z.infer<typeof pageBodySchema>;
 
-export interface PageBody {
-  schemaVersion: number;
-  html: string;
-  json: unknown;
-}
+const pageStateSchema = pageBodySchema.extend({
+  revision: z.number(),
+  updatedAt: timeSchema.nullable(),
+  updatedBy: z.string().nullable(),
+});
+export type PageState = z.infer<typeof pageStateSchema>;
 
-export interface PageState extends PageBody {
-  revision: number;
-  updatedAt: string | null;
-  updatedBy: string | null;
-}
-
-export interface PageVersion extends PageBody {
-  id: string;
-  documentId: string;
-  revision: number;
-  generation: number;
-  createdAt: string;
-  createdBy: string;
-}
+const pageVersionSchema = pageBodySchema.extend({
+  id: z.string(),
+  documentId: z.string(),
+  revision: z.number(),
+  generation: z.number(),
+  createdAt: timeSchema,
+  createdBy: z.string(),
+});
+export type PageVersion = z.infer<typeof pageVersionSchema>;
 
 /** The envelope a board document travels in, as the service keeps it. */
-export interface BoardEnvelope {
-  codec: string;
-  mediaType: string;
-  formatVersion: number;
-  data: string;
-}
+const boardEnvelopeSchema = z.strictObject({
+  codec: z.string(),
+  mediaType: z.string(),
+  formatVersion: z.number(),
+  data: z.string(),
+});
+export type BoardEnvelope = z.infer<typeof boardEnvelopeSchema>;
 
-export interface StoredBoardSnapshot extends BoardEnvelope {
-  throughSeq: number;
-  schemaVersion: number;
-  checksum: string;
-  byteSize: number;
-  createdAt: string;
-  createdBy: string;
-}
+const storedBoardSnapshotSchema = boardEnvelopeSchema.extend({
+  throughSeq: z.number(),
+  schemaVersion: z.number(),
+  checksum: z.string(),
+  byteSize: z.number(),
+  createdAt: timeSchema,
+  createdBy: z.string(),
+});
+export type StoredBoardSnapshot = z.infer<typeof storedBoardSnapshotSchema>;
 
-export interface StoredBoardBatch extends BoardEnvelope {
-  batchId: string;
-  baseSeq: number;
-  opCount: number;
-  checksum: string;
-  byteSize: number;
-  createdAt: string;
-  createdBy: string;
-}
+const storedBoardBatchSchema = boardEnvelopeSchema.extend({
+  batchId: z.string(),
+  baseSeq: z.number(),
+  opCount: z.number(),
+  checksum: z.string(),
+  byteSize: z.number(),
+  createdAt: timeSchema,
+  createdBy: z.string(),
+});
+export type StoredBoardBatch = z.infer<typeof storedBoardBatchSchema>;
 
 /** A board's content in one generation: the latest snapshot and the whole log of batches. */
-export interface BoardContent {
-  generation: number;
-  lastSeq: number;
-  snapshot: StoredBoardSnapshot | null;
+const boardContentSchema = z.strictObject({
+  generation: z.number(),
+  lastSeq: z.number(),
+  snapshot: storedBoardSnapshotSchema.nullable(),
   /** In sequence order. */
-  ops: StoredBoardBatch[];
-}
+  ops: z.array(storedBoardBatchSchema),
+});
+export type BoardContent = z.infer<typeof boardContentSchema>;
 
-export interface StoredNotification {
-  id: string;
-  recipientId: string;
-  workspaceId: string;
-  documentId: string;
-  type: NotificationType;
-  source: NotificationSource;
-  commentId: string | null;
-  blockId: string | null;
-  recordId: string | null;
-  actorId: string;
-  snippet: string | null;
-  createdAt: string;
-  readAt: string | null;
-}
+const storedNotificationSchema = z.strictObject({
+  id: z.string(),
+  recipientId: z.string(),
+  workspaceId: z.string(),
+  documentId: z.string(),
+  type: notificationTypeSchema,
+  source: notificationSourceSchema,
+  commentId: z.string().nullable(),
+  blockId: z.string().nullable(),
+  recordId: z.string().nullable(),
+  actorId: z.string(),
+  snippet: z.string().nullable(),
+  createdAt: timeSchema,
+  readAt: timeSchema.nullable(),
+});
+export type StoredNotification = z.infer<typeof storedNotificationSchema>;
 
 /** An invitation to join a workspace; only a digest of its token is kept. */
-export interface StoredWorkspaceInvite {
-  id: string;
-  workspaceId: string;
-  email: string | null;
-  role: WorkspaceRole;
-  tokenDigest: string;
-  expiresAt: string;
-  acceptedAt: string | null;
-  revokedAt: string | null;
-  createdBy: string;
-  createdAt: string;
-}
+const storedWorkspaceInviteSchema = z.strictObject({
+  id: z.string(),
+  workspaceId: z.string(),
+  email: z.string().nullable(),
+  role: workspaceRoleSchema,
+  tokenDigest: z.string(),
+  expiresAt: timeSchema,
+  acceptedAt: timeSchema.nullable(),
+  revokedAt: timeSchema.nullable(),
+  createdBy: z.string(),
+  createdAt: timeSchema,
+});
+export type StoredWorkspaceInvite = z.infer<typeof storedWorkspaceInviteSchema>;
 
 /** An invitation to one document and its subpages, for people in or outside the workspace. */
-export interface StoredDocumentInvite {
-  id: string;
-  workspaceId: string;
-  documentId: string;
-  email: string | null;
-  permission: DocumentPermission;
-  tokenDigest: string;
-  expiresAt: string;
-  acceptedAt: string | null;
-  acceptedBy: string | null;
-  revokedAt: string | null;
-  createdBy: string;
-  createdAt: string;
-}
+const storedDocumentInviteSchema = z.strictObject({
+  id: z.string(),
+  workspaceId: z.string(),
+  documentId: z.string(),
+  email: z.string().nullable(),
+  permission: documentPermissionSchema,
+  tokenDigest: z.string(),
+  expiresAt: timeSchema,
+  acceptedAt: timeSchema.nullable(),
+  acceptedBy: z.string().nullable(),
+  revokedAt: timeSchema.nullable(),
+  createdBy: z.string(),
+  createdAt: timeSchema,
+});
+export type StoredDocumentInvite = z.infer<typeof storedDocumentInviteSchema>;
 
-export interface StoredAclEvent {
-  id: string;
-  workspaceId: string;
-  documentId: string;
-  actorId: string;
-  action: "access.updated" | "grants.revoked";
-  detail: unknown;
-  createdAt: string;
-}
+const storedAclEventSchema = z.strictObject({
+  id: z.string(),
+  workspaceId: z.string(),
+  documentId: z.string(),
+  actorId: z.string(),
+  action: z.enum(["access.updated", "grants.revoked"]),
+  detail: z.unknown(),
+  createdAt: timeSchema,
+});
+export type StoredAclEvent = z.infer<typeof storedAclEventSchema>;
 
-export interface StoredPublication {
-  documentId: string;
-  token: string;
-  publishedAt: string;
-}
+const storedPublicationSchema = z.strictObject({ documentId: z.string(), token: z.string(), publishedAt: timeSchema });
+export type StoredPublication = z.infer<typeof storedPublicationSchema>;
 
-export interface Feedback {
-  userId: string;
-  kind: "suggestion" | "bug";
-  message: string;
-  path: string | null;
-  createdAt: string;
-}
+const feedbackSchema = z.strictObject({
+  userId: z.string(),
+  kind: z.enum(["suggestion", "bug"]),
+  message: z.string(),
+  path: z.string().nullable(),
+  createdAt: timeSchema,
+});
+export type Feedback = z.infer<typeof feedbackSchema>;
 
-/** Everything the workspace service keeps, in memory until the next reset. */
+/** The store as it is saved: maps become arrays of their values (or of [key, value] pairs). */
+export const workspaceSnapshotSchema = z.strictObject({
+  workspaces: z.array(workspaceSchema),
+  memberships: z.array(membershipSchema),
+  documents: z.array(storedDocumentSchema),
+  pages: z.array(z.tuple([z.string(), pageStateSchema])),
+  pageVersions: z.array(pageVersionSchema),
+  boards: z.array(z.tuple([z.string(), boardContentSchema])),
+  notifications: z.array(storedNotificationSchema),
+  preferences: z.array(z.tuple([z.string(), supportedLocaleSchema.nullable()])),
+  feedback: z.array(feedbackSchema),
+  workspaceInvites: z.array(storedWorkspaceInviteSchema),
+  documentInvites: z.array(storedDocumentInviteSchema),
+  aclEvents: z.array(storedAclEventSchema),
+  publications: z.array(storedPublicationSchema),
+});
+export type WorkspaceSnapshot = z.infer<typeof workspaceSnapshotSchema>;
+
+/** Everything the workspace service keeps, in memory until the next reset (and saved, when a store file is given). */
 export class WorkspaceStore {
   workspaces = new Map<string, Workspace>();
   memberships: Membership[] = [];
@@ -216,6 +250,40 @@ export class WorkspaceStore {
     this.documentInvites = [];
     this.aclEvents = [];
     this.publications.clear();
+  }
+
+  snapshot(): WorkspaceSnapshot {
+    return {
+      workspaces: [...this.workspaces.values()],
+      memberships: this.memberships,
+      documents: [...this.documents.values()],
+      pages: [...this.pages.entries()],
+      pageVersions: this.pageVersions,
+      boards: [...this.boards.entries()],
+      notifications: this.notifications,
+      preferences: [...this.preferences.entries()],
+      feedback: this.feedback,
+      workspaceInvites: this.workspaceInvites,
+      documentInvites: this.documentInvites,
+      aclEvents: this.aclEvents,
+      publications: [...this.publications.values()],
+    };
+  }
+
+  restore(saved: WorkspaceSnapshot): void {
+    this.workspaces = new Map(saved.workspaces.map((workspace) => [workspace.id, workspace]));
+    this.memberships = saved.memberships;
+    this.documents = new Map(saved.documents.map((document) => [document.id, document]));
+    this.pages = new Map(saved.pages);
+    this.pageVersions = saved.pageVersions;
+    this.boards = new Map(saved.boards);
+    this.notifications = saved.notifications;
+    this.preferences = new Map(saved.preferences);
+    this.feedback = saved.feedback;
+    this.workspaceInvites = saved.workspaceInvites;
+    this.documentInvites = saved.documentInvites;
+    this.aclEvents = saved.aclEvents;
+    this.publications = new Map(saved.publications.map((publication) => [publication.documentId, publication]));
   }
 }
 

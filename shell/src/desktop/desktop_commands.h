@@ -48,5 +48,11 @@ Result<Json> open_sticky_note(Application& app, DesktopState& state, const std::
                               const std::string& document_id);
 Result<Json> set_sticky_note_pinned(Application& app, DesktopState& state, const WindowHandle& caller, bool pinned);
 Result<Json> close_sticky_note(const WindowHandle& caller);
+// A close request on a note's window (main thread): offered to its page, which
+// saves and then calls close_sticky_note; repeated once the page has left the
+// first request unanswered for two seconds, it closes the note at once.
+void request_sticky_close(DesktopState& state, const WindowHandle& window);
+// Any window destroyed (main thread): a note's pending close request is over.
+void sticky_window_destroyed(DesktopState& state, const std::string& label);
 
 }  // namespace vindra::desktop

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/sticky_close_requests.h"
 #include "platform/json.h"
 
 namespace vindra::desktop {
@@ -49,6 +50,9 @@ struct DesktopState {
   // commands running at once on different threads never undo each other's
   // changes. It may be held while taking `locale_mutex`, never the reverse.
   std::mutex settings_file_mutex;
+
+  // Main thread only, like the windows they concern.
+  StickyCloseRequests sticky_close_requests;
 
   // Short lock sections of one field each.
   DesktopLocale current_locale();

@@ -84,7 +84,10 @@ Result<Json> desktop_auth_session(Application& app, const WindowHandle&) {
 }
 
 Result<Json> desktop_auth_login(Application& app, const WindowHandle&) {
-  return auth::desktop_auth_login(app, auth_state(app));
+  Result<Json> session = auth::desktop_auth_login(app, auth_state(app));
+  // The person finished in the browser: the program comes back to the front.
+  if (session) desktop::show_main(app);
+  return session;
 }
 
 Result<Json> desktop_auth_logout(Application& app, const WindowHandle&) {

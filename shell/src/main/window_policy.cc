@@ -34,6 +34,10 @@ Status setup_app(Application& app) {
 }
 
 void handle_window_event(Application& app, const WindowHandle& window, WindowEvent& event) {
+  if (event.kind == WindowEvent::Kind::Destroyed) {
+    if (auto state = app.state<desktop::DesktopState>()) desktop::sticky_window_destroyed(*state, window.label());
+    return;
+  }
   if (event.kind != WindowEvent::Kind::CloseRequested) return;
   switch (close_action(window.label(), tray_exists(app))) {
     case CloseAction::ExitApplication:
@@ -46,7 +50,7 @@ void handle_window_event(Application& app, const WindowHandle& window, WindowEve
       break;
     case CloseAction::AskStickyPage:
       event.prevent_close = true;
-      platform::post_to_main([window] { (void)window.emit("desktop:sticky-close-requested", nullptr); });
+      desktop::request_sticky_close(*app.state<desktop::DesktopState>(), window);
       break;
     case CloseAction::CloseNormally:
       break;

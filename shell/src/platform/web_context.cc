@@ -10,7 +10,7 @@ namespace vindra::platform {
 
 WebContext::WebContext(Application& app, const std::filesystem::path& data_dir,
                        const std::filesystem::path& cache_dir, bool automation)
-    : app_(app), automation_(automation) {
+    : app_(app), automation_(automation), page_background_(cache_dir / "page-background") {
   const std::string data = (data_dir / "webkit").string();
   const std::string cache = (cache_dir / "webkit").string();
   data_manager_ = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(

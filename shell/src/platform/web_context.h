@@ -1,7 +1,8 @@
 #pragma once
 // The web context every window shares: one persistent data directory (so the
-// pages share local storage), the scheme that serves embedded content, and
-// WebKit automation for test builds.
+// pages share local storage), the scheme that serves embedded content, the
+// colour windows show before their page paints, and WebKit automation for
+// test builds.
 
 #include <webkit2/webkit2.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/gobject.h"
 #include "platform/manifest.h"
+#include "platform/page_background.h"
 
 namespace vindra::platform {
 
@@ -23,6 +25,7 @@ class WebContext {
 
   WebKitWebContext* get() const { return context_.get(); }
   bool automation() const { return automation_; }
+  PageBackground& page_background() { return page_background_; }
 
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
@@ -33,6 +36,7 @@ class WebContext {
   GRef<WebKitWebsiteDataManager> data_manager_;
   GRef<WebKitWebContext> context_;
   bool automation_;
+  PageBackground page_background_;
 };
 
 }  // namespace vindra::platform

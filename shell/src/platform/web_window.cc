@@ -1,5 +1,9 @@
 #include "platform/web_window.h"
 
+#include <gdk/gdkx.h>
+// Xlib's macro would hide the program's own Status type.
+#undef Status
+
 #include "platform/application.h"
 #include "platform/web_context.h"
 
@@ -39,6 +43,7 @@ WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& 
   gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
   if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  context.page_background().attach(window_, web_view_, manager.get());
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(&WebWindow::on_delete_event), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
@@ -84,7 +89,15 @@ void WebWindow::unminimize() {
 }
 void WebWindow::focus() {
   if (destroyed_) return;
-  gtk_window_present_with_time(gtk_window(), GDK_CURRENT_TIME);
+  // A window is brought forward for something the person did elsewhere (the
+  // tray, the search window, the browser that finished a sign-in). The
+  // toolkit would date the request by this program's last input, which the
+  // window manager's focus-stealing prevention refuses once another program
+  // has had input since; the X server's current time is when it was asked.
+  guint32 time = GDK_CURRENT_TIME;
+  GdkWindow* own = gtk_widget_get_window(window_);
+  if (own && GDK_IS_X11_WINDOW(own)) time = gdk_x11_get_server_time(own);
+  gtk_window_present_with_time(gtk_window(), time);
 }
 void WebWindow::set_title(const std::string& title) {
   if (!destroyed_) gtk_window_set_title(gtk_window(), title.c_str());
