@@ -1,5 +1,5 @@
-// The page editor in Chromium against the development service: the slash menu's folded matching, find and
-// replace per text node, block links that highlight their block or say it is gone, and a link to a
+// The page editor in Chromium against the development service: typing with its input rules and marks, the
+// slash menu's folded matching, find and replace per text node, block links that highlight their block or say it is gone, and a link to a
 // javascript: address that stays plain text.
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
@@ -84,6 +84,28 @@ async function openPage(documentId: string, query = ""): Promise<Page> {
 }
 
 const options = (page: Page) => page.locator("[data-slash-menu] [role=option] > div:first-child").allTextContents();
+
+describe("typing", () => {
+  it("keeps marks, runs input rules and leaves composition to the browser", async () => {
+    const page = await openPage(ID.notes);
+    const editor = page.locator(".vindra-editor");
+    await editor.locator("p").last().click();
+    await page.keyboard.type("## Título");
+    await editor.locator("h2", { hasText: "Título" }).waitFor();
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Control+b");
+    await page.keyboard.type("forte");
+    await page.keyboard.press("Control+b");
+    await page.keyboard.type(" e leve");
+    const line = editor.locator("p", { has: page.locator("strong") });
+    expect(await line.locator("strong").textContent()).toBe("forte");
+    expect(await line.textContent()).toBe("forte e leve");
+    // Text from an input method arrives without key presses and takes the browser's own path.
+    await page.keyboard.insertText(" ção");
+    await expect.poll(() => line.textContent()).toBe("forte e leve ção");
+    await page.close();
+  });
+});
 
 describe("slash menu", () => {
   it("folds accents, and lists the column commands for “colu”", async () => {

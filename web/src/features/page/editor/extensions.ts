@@ -14,6 +14,7 @@ import type { PageInsertionFlows } from "./flows";
 import { VindraMention, type MentionPickerState } from "./mention";
 import { VindraMentionHighlights } from "./mention-highlights";
 import { PageIndex } from "./page-index";
+import { PlainTyping } from "./plain-typing";
 import { VindraSlash, type SlashMenuState } from "./slash";
 import type { ExternalStore } from "./store";
 import { PageTableOfContents } from "./table-of-contents";
@@ -55,6 +56,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
     Placeholder.configure({ placeholder: () => options.placeholder() }),
     ...(options.collaboration ?? []),
     DocumentReference,
+    PlainTyping,
     VindraBlockId,
     VindraBlockRange,
     VindraBlockTarget,
