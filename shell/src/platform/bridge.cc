@@ -15,15 +15,6 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyDeleter>;
 
-// The script context answers are built in. The page's own message context is
-// WebKit's and may be replaced at any time, and a context whose last reference
-// goes with a late answer takes its whole VM down with it at that moment; this
-// one is made once on the main thread and kept for the life of the process.
-JSCContext* reply_context() {
-  static JSCContext* const context = jsc_context_new();
-  return context;
-}
-
 // The page's reply slot until the answer is sent. Made, answered and released
 // only on the main thread, whichever thread answers or drops the last copy.
 struct PendingReply {
@@ -41,10 +32,14 @@ std::shared_ptr<PendingReply> hold_reply(WebKitScriptMessageReply* reply) {
   return pending;
 }
 
+// Every answer travels as the reply's message text, which the page script
+// reads from the post's rejection. A script value would need a script context
+// of WebKit's held until the answer, and a late answer then dropped the last
+// reference of a context WebKit had already replaced, taking its VM down
+// beside the new one.
 void send_reply(const std::shared_ptr<PendingReply>& pending, bool ok, const std::string& payload) {
   const std::string body = bridge_reply(ok, payload);
-  auto value = GRef<JSCValue>::adopt(jsc_value_new_string(reply_context(), body.c_str()));
-  webkit_script_message_reply_return_value(pending->reply.get(), value.get());
+  webkit_script_message_reply_return_error_message(pending->reply.get(), body.c_str());
 }
 
 constexpr std::size_t kMaxCommandNameLength = 64;
