@@ -1,6 +1,7 @@
 // A small W3C WebDriver client for WebKitWebDriver, which starts the program
 // itself (with "--automation") and drives its web views.
 import type { ChildProcess } from "node:child_process";
+import { readFileSync, readdirSync, readlinkSync } from "node:fs";
 import { freePort, startProcess, stopProcess, waitFor } from "./processes.js";
 
 interface WireAnswer {
@@ -41,6 +42,29 @@ export class ProgramDriver {
     const sessionId = isRecord(created) ? created.sessionId : undefined;
     if (typeof sessionId !== "string") throw new WebDriverError(`no session: ${JSON.stringify(created)}`);
     return new ProgramDriver(driver.child, base, sessionId, driver.output);
+  }
+
+  /** The process of the program the driver started: its one descendant running `binary` (a real path). */
+  programPid(binary: string): number {
+    const parents = new Map<number, number>();
+    const running: number[] = [];
+    for (const entry of readdirSync("/proc")) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        const status = readFileSync(`/proc/${entry}/status`, "utf8");
+        parents.set(Number(entry), Number(/PPid:\s+(\d+)/.exec(status)?.[1]));
+        if (readlinkSync(`/proc/${entry}/exe`) === binary) running.push(Number(entry));
+      } catch {
+        // Gone, or not ours to read.
+      }
+    }
+    const descends = (pid: number): boolean => {
+      for (let current = pid; current > 1; current = parents.get(current) ?? 0) if (current === this.driver.pid) return true;
+      return false;
+    };
+    const found = running.find(descends);
+    if (found === undefined) throw new WebDriverError("the driven program's process was not found");
+    return found;
   }
 
   private call(method: string, path: string, body?: unknown): Promise<unknown> {

@@ -100,6 +100,18 @@ describe("main window under automation", () => {
     expect(received).toEqual({ event: "test:ping", payload: { text: 'aspas " e </script>', n: 1 } });
   });
 
+  it("refuses a deeply nested message before reading it, and keeps answering", async () => {
+    const answer = await driver.executeAsync<string>(
+      `const done = arguments[arguments.length - 1];
+       const deep = "[".repeat(50000) + "]".repeat(50000);
+       window.webkit.messageHandlers.vindra
+         .postMessage('{"cmd":"event:emit","args":{"event":"e","payload":' + deep + "}}")
+         .then(() => done("answered as a value"), (error) => done(error.message));`,
+    );
+    expect(JSON.parse(answer)).toEqual({ ok: false, error: "mensagem da página aninhada demais" });
+    expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: null });
+  });
+
   it("hands a chosen document to the main window", async () => {
     const received = await driver.executeAsync<unknown>(
       `const done = arguments[arguments.length - 1];

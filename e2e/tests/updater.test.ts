@@ -45,12 +45,55 @@ describe("self-update", () => {
     await desktop?.stop();
   });
 
-  it("offers, refuses a foreign package, installs a signed one and restarts into it", async () => {
-    const appFolder = join(desktop.root, "app");
+  const packageUrl = () => `${service.origin}/api/public/desktop/packages/vindra-0.16.0`;
+  const putPackage = async (file: string) => {
+    const put = await fetch(`${service.origin}/__test/updates/packages/vindra-0.16.0`, {
+      method: "PUT",
+      body: readFileSync(file),
+    });
+    expect(put.status).toBe(200);
+  };
+  const publishRelease = async (signature: string) => {
+    const url = packageUrl();
+    const answer = await fetch(`${service.origin}/__test/updates/release`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({
+        version: "0.16.0",
+        notes: NOTES,
+        pub_date: "2025-04-02T12:00:00Z",
+        platforms: { "linux-x86_64": { url, signature }, "linux-aarch64": { url, signature } },
+      }),
+    });
+    expect(answer.status).toBe(200);
+  };
+  const launch = (program: string, publicKey: string) =>
+    ProgramDriver.launch(program, [], {
+      ...desktop.env,
+      VINDRA_UPDATER_PUBKEY: publicKey,
+      VINDRA_UPDATER_ENDPOINT: `${service.origin}/api/public/desktop/{{target}}/updater.json`,
+    });
+  const callUpdater = (on: ProgramDriver, call: string) =>
+    on
+      .executeAsync<string>(
+        `const done = arguments[arguments.length - 1];
+         window.__VINDRA__.updater[arguments[0]]()
+           .then((value) => done(JSON.stringify({ ok: true, value })), (error) => done(JSON.stringify({ ok: false, error })));`,
+        [call],
+      )
+      .then((text) => JSON.parse(text) as { ok: boolean; value?: unknown; error?: unknown });
+  // A copy of the program in a folder of its own, which an update may replace.
+  const programCopy = (name: string) => {
+    const appFolder = join(desktop.root, name);
     mkdirSync(appFolder);
     const program = join(appFolder, "vindra");
     copyFileSync(programBinary(), program);
     chmodSync(program, 0o755);
+    return { appFolder, program };
+  };
+
+  it("offers, refuses a foreign package, installs a signed one and restarts into it", async () => {
+    const { appFolder, program } = programCopy("app");
 
     const marker = join(desktop.root, "restarted-with");
     const release = join(desktop.root, "vindra-0.16.0");
@@ -58,35 +101,11 @@ describe("self-update", () => {
     const trusted = makeKeyPair(join(desktop.root, "trusted"));
     const stranger = makeKeyPair(join(desktop.root, "stranger"));
 
-    const packageUrl = `${service.origin}/api/public/desktop/packages/vindra-0.16.0`;
-    const put = await fetch(`${service.origin}/__test/updates/packages/vindra-0.16.0`, { method: "PUT", body: readFileSync(release) });
-    expect(put.status).toBe(200);
-    const publish = async (signature: string) => {
-      const answer = await fetch(`${service.origin}/__test/updates/release`, {
-        method: "POST",
-        headers: { "content-type": "application/json" },
-        body: JSON.stringify({
-          version: "0.16.0",
-          notes: NOTES,
-          pub_date: "2025-04-02T12:00:00Z",
-          platforms: { "linux-x86_64": { url: packageUrl, signature }, "linux-aarch64": { url: packageUrl, signature } },
-        }),
-      });
-      expect(answer.status).toBe(200);
-    };
+    await putPackage(release);
+    const publish = (signature: string) => publishRelease(signature);
 
-    driver = await ProgramDriver.launch(program, [], {
-      ...desktop.env,
-      VINDRA_UPDATER_PUBKEY: trusted.publicKey,
-      VINDRA_UPDATER_ENDPOINT: `${service.origin}/api/public/desktop/{{target}}/updater.json`,
-    });
-    const updater = (call: string) =>
-      driver!.executeAsync<string>(
-        `const done = arguments[arguments.length - 1];
-         window.__VINDRA__.updater[arguments[0]]()
-           .then((value) => done(JSON.stringify({ ok: true, value })), (error) => done(JSON.stringify({ ok: false, error })));`,
-        [call],
-      ).then((text) => JSON.parse(text) as { ok: boolean; value?: unknown; error?: unknown });
+    driver = await launch(program, trusted.publicKey);
+    const updater = (call: string) => callUpdater(driver!, call);
 
     expect(await updater("check")).toEqual({ ok: true, value: null });
 
@@ -108,5 +127,29 @@ describe("self-update", () => {
     await driver.execute("window.__VINDRA__.restart(); return null;").catch(() => undefined);
     const args = await waitFor("the restarted release", () => (existsSync(marker) ? readFileSync(marker, "utf8") : undefined));
     expect(args.split("\n")).toContain("--automation");
+  });
+
+  it("removes a kept download when ended by SIGTERM, and one a killed run left behind at start", async () => {
+    const { appFolder, program } = programCopy("app-terminated");
+    writeFileSync(join(appFolder, ".vindra.update-Ab12Cd"), "half a package");
+    const release = join(desktop.root, "vindra-0.16.0-terminated");
+    writeFileSync(release, "#!/bin/sh\n");
+    const trusted = makeKeyPair(join(desktop.root, "trusted-terminated"));
+    await putPackage(release);
+    await publishRelease(trusted.sign(release, false));
+
+    const running = await launch(program, trusted.publicKey);
+    try {
+      expect(readdirSync(appFolder)).toEqual(["vindra"]);
+      expect((await callUpdater(running, "download")).ok).toBe(true);
+      expect(readdirSync(appFolder)).toHaveLength(2);
+
+      const pid = running.programPid(program);
+      process.kill(pid, "SIGTERM");
+      await waitFor("the program to end", () => (existsSync(`/proc/${pid}`) ? undefined : true));
+      expect(readdirSync(appFolder)).toEqual(["vindra"]);
+    } finally {
+      await running.quit();
+    }
   });
 });

@@ -36,8 +36,19 @@ TEST(AuthCallbackTest, EachRequestGetsItsAnswer) {
     std::string value;  // the code, or the sign-in's error text
     std::string shown;  // text the page must show
   } cases[] = {
-      {"code", get("/callback?code=abc" + good), "200 OK", Next::Succeed, "abc", "Login concluído"},
-      {"last value wins", get("/callback?code=one&state=x&code=two" + good), "200 OK", Next::Succeed, "two", ""},
+      {"code", get("/callback?code=abc" + good), "200 OK", Next::Succeed, "abc", ""},
+      {"repeated code", get("/callback?code=one&code=two" + good), "400 Bad Request", Next::KeepWaiting, "",
+       "Pedido inválido."},
+      {"repeated state", get("/callback?code=one&state=x" + good), "400 Bad Request", Next::KeepWaiting, "",
+       "Pedido inválido."},
+      {"repeated state, both right", get("/callback?code=one" + good + good), "400 Bad Request", Next::KeepWaiting,
+       "", "Pedido inválido."},
+      {"POST", "POST /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed",
+       Next::KeepWaiting, "", "Método não permitido."},
+      {"HEAD", "HEAD /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed",
+       Next::KeepWaiting, "", ""},
+      {"lower-case get", "get /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed",
+       Next::KeepWaiting, "", ""},
       {"escaped code", get("/callback?code=a%2Fb+c" + good), "200 OK", Next::Succeed, "a/b c", ""},
       {"bare line", "GET /callback?code=abc" + good, "200 OK", Next::Succeed, "abc", ""},
       {"favicon", get("/favicon.ico"), "404 Not Found", Next::KeepWaiting, "", "Caminho inválido."},
@@ -58,6 +69,9 @@ TEST(AuthCallbackTest, EachRequestGetsItsAnswer) {
        "&lt;b&gt;\"A&amp;B\"&lt;/b&gt;"},
       {"no code", get("/callback?" + good.substr(1)), "400 Bad Request", Next::Fail,
        "O login não retornou um código.", "O login não retornou um código."},
+      {"long description", get("/callback?error=x&error_description=" + std::string(5000, 'a') + good),
+       "400 Bad Request", Next::Fail, "O login Kelbor foi recusado: " + std::string(200, 'a') + "…",
+       std::string(200, 'a') + "…</p>"},
   };
   for (const auto& c : cases) {
     CallbackReply reply = answer_callback(c.request, kState);
@@ -77,8 +91,8 @@ TEST(AuthCallbackTest, PagesAreFixedAndEscaped) {
   EXPECT_NE(page.find("lang=\"pt-BR\""), std::string::npos);
 }
 
-// A client of the listener that sends `pieces` one after another and reads the answer.
-std::string exchange(int port, const std::vector<std::string>& pieces) {
+// A connection to the listener; -1 when it cannot be made.
+int connect_to(int port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -86,8 +100,15 @@ std::string exchange(int port, const std::vector<std::string>& pieces) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(fd);
-    return "connect failed";
+    return -1;
   }
+  return fd;
+}
+
+// A client of the listener that sends `pieces` one after another and reads the answer.
+std::string exchange(int port, const std::vector<std::string>& pieces) {
+  int fd = connect_to(port);
+  if (fd < 0) return "connect failed";
   for (const auto& piece : pieces) {
     send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
     std::this_thread::sleep_for(20ms);  // let each piece arrive on its own
@@ -112,7 +133,7 @@ class AuthListenerTest : public ::testing::Test {
     turn_.emplace(std::move(*turn));
   }
 
-  std::future<Result<std::string>> wait() {
+  std::future<Result<ReceivedCode>> wait() {
     return std::async(std::launch::async, [this] {
       return listener_->wait_for_code(kState, std::chrono::steady_clock::now() + 60s, turn_->cancel());
     });
@@ -130,16 +151,43 @@ TEST_F(AuthListenerTest, StrayRequestsDoNotEndTheWait) {
   EXPECT_TRUE(exchange(port, {get("/favicon.ico")}).starts_with("HTTP/1.1 404 Not Found\r\n"));
   EXPECT_TRUE(exchange(port, {get("/callback?code=x&state=forged")}).starts_with("HTTP/1.1 400 Bad Request\r\n"));
 
-  // The request line split over several packets is still read whole.
-  std::string answer = exchange(port, {"GET /callback?co", "de=the-code&sta", std::string("te=") + kState,
-                                       " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"});
-  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                                 "Content-Length: 730\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n"))
-      << answer;
+  // The request line split over several packets is still read whole; the
+  // browser hears the outcome only once the sign-in knows it.
+  auto browser = std::async(std::launch::async, [port] {
+    return exchange(port, {"GET /callback?co", "de=the-code&sta", std::string("te=") + kState,
+                           " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"});
+  });
   ASSERT_EQ(code.wait_for(60s), std::future_status::ready);
   auto result = code.get();
   ASSERT_TRUE(result);
-  EXPECT_EQ(*result, "the-code");
+  EXPECT_EQ(result->code, "the-code");
+  EXPECT_EQ(browser.wait_for(200ms), std::future_status::timeout);
+  answer_browser(std::move(result->browser), {});
+  std::string answer = browser.get();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                                 "Content-Length: 730\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n"))
+      << answer;
+}
+
+TEST_F(AuthListenerTest, IdleConnectionsDoNotHoldTheCallback) {
+  auto code = wait();
+  int port = listener_->port();
+  // A browser's pre-connects, or any local program: connected, saying nothing.
+  std::vector<int> idle;
+  for (int i = 0; i < 20; ++i) idle.push_back(connect_to(port));
+  std::this_thread::sleep_for(100ms);
+  auto browser = std::async(std::launch::async, [port] {
+    return exchange(port, {get(std::string("/callback?code=the-code&state=") + kState)});
+  });
+  // One idle connection used to hold the listener for five seconds.
+  ASSERT_EQ(code.wait_for(1s), std::future_status::ready);
+  auto result = code.get();
+  ASSERT_TRUE(result);
+  answer_browser(std::move(result->browser), make_error("O login Kelbor respondeu <500>."));
+  std::string answer = browser.get();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 Bad Request\r\n")) << answer;
+  EXPECT_NE(answer.find("O login Kelbor respondeu &lt;500&gt;."), std::string::npos) << answer;
+  for (int fd : idle) close(fd);
 }
 
 TEST_F(AuthListenerTest, ANewSignInCancelsTheWaitingOne) {

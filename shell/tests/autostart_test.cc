@@ -1,5 +1,6 @@
 #include "platform/autostart.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/gobject.h"
 #include "platform/process_control.h"
 #include "test_files.h"
 
@@ -89,6 +91,10 @@ TEST(AutostartTest, AHiddenEntryCountsAsOff) {
       {"hidden with spaces", "[Desktop Entry]\nHidden = true\n", false},
       {"hidden false", "[Desktop Entry]\nHidden=false\n", true},
       {"hidden in another group", "[Desktop Entry]\nType=Application\n[Desktop Action x]\nHidden=true\n", true},
+      {"turned off for GNOME", "[Desktop Entry]\nType=Application\nX-GNOME-Autostart-enabled=false\n", false},
+      {"turned on for GNOME", "[Desktop Entry]\nType=Application\nX-GNOME-Autostart-enabled=true\n", true},
+      {"not a key file", "Exec=/opt/vindra/vindra\n", false},
+      {"no main group", "[Desktop Action x]\nExec=/opt/vindra/vindra\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,6 +110,35 @@ TEST(AutostartTest, AHiddenEntryCountsAsOff) {
   }
 }
 
+TEST(AutostartTest, EnablingATurnedOffEntryWritesAFreshOne) {
+  TempDir temp;
+  ScopedEnv config_home("XDG_CONFIG_HOME", temp.path().string());
+  Autostart autostart("Vindra", {"--autostart"});
+  ASSERT_TRUE(autostart.initialize_for("app.vindra.test"));
+  fs::create_directories(temp.path() / "autostart");
+  std::ofstream(autostart.entry_path()) << "[Desktop Entry]\nExec=old\nX-GNOME-Autostart-enabled=false\n";
+  ASSERT_FALSE(*autostart.is_enabled());
+  ASSERT_TRUE(autostart.enable());
+  EXPECT_TRUE(*autostart.is_enabled());
+  EXPECT_EQ(read_text(autostart.entry_path()).find("old"), std::string::npos);
+}
+
+TEST(AutostartTest, GLibLoadsTheEntryOfAnExecutableWithAPercentInItsPath) {
+  TempDir temp;
+  for (const std::string folder : {"plain", "50% off", "a%b"}) {
+    SCOPED_TRACE(folder);
+    const fs::path program = temp.path() / folder / "vindra";
+    fs::create_directories(program.parent_path());
+    fs::copy_file("/bin/true", program);
+    const fs::path entry = temp.path() / (folder + ".desktop");
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Vindra\nExec="
+                         << exec_line(program.string(), {"--autostart"}) << "\n";
+    // The loader refuses an entry whose program it cannot find.
+    auto info = GRef<GDesktopAppInfo>::adopt(g_desktop_app_info_new_from_filename(entry.c_str()));
+    EXPECT_TRUE(info);
+  }
+}
+
 TEST(AutostartTest, ErrorsCarryTheSystemText) {
   TempDir temp;
   ScopedEnv config_home("XDG_CONFIG_HOME", temp.path().string());
@@ -113,13 +148,13 @@ TEST(AutostartTest, ErrorsCarryTheSystemText) {
 
   auto enabled = autostart.is_enabled();
   ASSERT_FALSE(enabled);
-  EXPECT_EQ(enabled.error(), "Not a directory");
+  EXPECT_EQ(enabled.error(), "Não foi possível consultar o início automático: há um arquivo no lugar de uma pasta.");
   auto written = autostart.enable();
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "Not a directory");
+  EXPECT_EQ(written.error(), "Não foi possível ativar o início automático: há um arquivo no lugar de uma pasta.");
   auto removed = autostart.disable();
   ASSERT_FALSE(removed);
-  EXPECT_EQ(removed.error(), "Not a directory");
+  EXPECT_EQ(removed.error(), "Não foi possível desativar o início automático: há um arquivo no lugar de uma pasta.");
 }
 
 }  // namespace

@@ -85,8 +85,16 @@ TEST(WindowPolicy, CloseActionByLabel) {
 }
 
 TEST(BridgeMessages, ParsesCommandAndArguments) {
+  // Payloads nested far deeper than any page needs, refused before anything walks them.
+  const std::string deep_payload = R"({"cmd":"event:emit","args":{"event":"e","payload":)" +
+                                   std::string(50'000, '[') + std::string(50'000, ']') + "}}";
+  const std::string brackets_in_text = R"({"cmd":"x","args":{"t":")" + std::string(10'000, '[') + R"("}})";
+  const std::string at_the_bound = R"({"cmd":"x","args":{"p":)" + std::string(62, '[') + std::string(62, ']') + "}}";
+  const std::string past_the_bound = R"({"cmd":"x","args":{"p":)" + std::string(63, '[') + std::string(63, ']') + "}}";
+  const std::string too_large = R"({"cmd":"x","args":{"t":")" + std::string(8 * 1024 * 1024, 'a') + R"("}})";
+  const std::string long_name = R"({"cmd":")" + std::string(65, 'c') + R"("})";
   struct Case {
-    const char* text;
+    std::string text;
     bool ok;
     const char* command_or_error;
   };
@@ -99,11 +107,18 @@ TEST(BridgeMessages, ParsesCommandAndArguments) {
       {R"({"cmd":5})", false, "mensagem sem comando"},
       {R"([1,2])", false, "mensagem inválida da página"},
       {R"(not json)", false, "mensagem inválida da página"},
+      {deep_payload, false, "mensagem da página aninhada demais"},
+      {std::string(300'000, '{'), false, "mensagem da página aninhada demais"},
+      {brackets_in_text, true, "x"},
+      {at_the_bound, true, "x"},
+      {past_the_bound, false, "mensagem da página aninhada demais"},
+      {too_large, false, "mensagem da página grande demais"},
+      {long_name, false, "nome de comando inválido"},
   };
   for (const Case& c : cases) {
     Result<platform::BridgeMessage> message = platform::parse_bridge_message(c.text);
-    ASSERT_EQ(message.ok(), c.ok) << c.text;
-    EXPECT_EQ(message.ok() ? message->command : message.error(), c.command_or_error) << c.text;
+    ASSERT_EQ(message.ok(), c.ok) << c.text.substr(0, 80);
+    EXPECT_EQ(message.ok() ? message->command : message.error(), c.command_or_error) << c.text.substr(0, 80);
     if (message.ok()) EXPECT_TRUE(message->args.is_object());
   }
 }

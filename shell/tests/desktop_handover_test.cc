@@ -92,7 +92,7 @@ TEST_F(DesktopWithoutWindows, ClosingANoteMarksItsRecordClosed) {
   // The window is already gone, which the command reports after the change.
   Result<Json> closed = close_sticky_note(window("sticky-d1"));
   ASSERT_FALSE(closed);
-  EXPECT_EQ(closed.error(), "window not found: sticky-d1");
+  EXPECT_EQ(closed.error(), "A janela não foi encontrada.");
   EXPECT_EQ(read_sticky_notes(settings).to_json(), Json::parse(R"([
     {"workspaceId": "w1", "documentId": "d1", "pinned": true, "open": false},
     {"broken": 1}

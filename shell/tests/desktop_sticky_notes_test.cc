@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,12 @@ TEST(DesktopStickyNotes, ReadsObjectAndArrayElements) {
     SCOPED_TRACE(c.element);
     EXPECT_EQ(parse_sticky_note(Json::parse(c.element)), c.record);
   }
+  // Identifiers are bounded when read back, as when given.
+  const std::string at_bound(128, 'i');
+  const std::string past_bound(129, 'i');
+  EXPECT_EQ(parse_sticky_note(Json::array({at_bound, at_bound})), (StickyNoteRecord{at_bound, at_bound}));
+  EXPECT_EQ(parse_sticky_note(Json::array({past_bound, "d"})), std::nullopt);
+  EXPECT_EQ(parse_sticky_note(Json{{"workspaceId", "w"}, {"documentId", past_bound}}), std::nullopt);
 }
 
 TEST(DesktopStickyNotes, AnUnreadableElementSurvivesWritingTheListBack) {
@@ -92,7 +99,7 @@ TEST(DesktopStickyNotes, NamesWindowsOnlyWithLabelCharacters) {
   }
 
   struct IdCase {
-    const char* document_id;
+    std::string document_id;
     bool valid;
   };
   for (const IdCase& c : std::vector<IdCase>{{"8f14e45f-ceea-467f-a8f6-0e1b2d3c4a5b", true},
@@ -101,8 +108,10 @@ TEST(DesktopStickyNotes, NamesWindowsOnlyWithLabelCharacters) {
                                              {"a b", false},
                                              {"d?x=1", false},
                                              {"d&pinned=1", false},
-                                             {"nota-\xc3\xa9", false}}) {
-    SCOPED_TRACE(c.document_id);
+                                             {"nota-\xc3\xa9", false},
+                                             {std::string(128, 'd'), true},
+                                             {std::string(10 * 1024 * 1024, 'd'), false}}) {
+    SCOPED_TRACE(c.document_id.substr(0, 40));
     EXPECT_EQ(is_valid_sticky_document_id(c.document_id), c.valid);
   }
 }
@@ -111,6 +120,25 @@ TEST(DesktopStickyNotes, PercentEncodesTheIdentifiersOfThePage) {
   EXPECT_EQ(sticky_note_page({"w1", "d1", false, true}), "sticky-note.html?workspaceId=w1&documentId=d1&pinned=0");
   EXPECT_EQ(sticky_note_page({"w 1&pinned=1#x", "a/b:c", true, true}),
             "sticky-note.html?workspaceId=w%201%26pinned%3D1%23x&documentId=a%2Fb%3Ac&pinned=1");
+}
+
+TEST(DesktopStickyNotes, AListThatCannotBeWrittenIsReportedAsNotSaved) {
+  std::string pattern = (fs::temp_directory_path() / "desktop-sticky-test-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  {
+    // A file where the data folder should be.
+    const fs::path data = dir / "data";
+    { std::ofstream(data) << "x"; }
+    platform::KeyValueStoreFacility facility(data);
+    DesktopState state;
+    Status saved = update_sticky_notes(SettingsFile(&facility, state.settings_file_mutex), [](StickyNoteList& list) {
+      list.append({"w", "d", false, true});
+      return true;
+    });
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "Não foi possível gravar desktop-settings.json: há um arquivo no lugar de uma pasta.");
+  }
+  fs::remove_all(dir);
 }
 
 TEST(DesktopStickyNotes, ChangesFromManyThreadsAreNotLost) {
@@ -124,7 +152,7 @@ TEST(DesktopStickyNotes, ChangesFromManyThreadsAreNotLost) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
       threads.emplace_back([&settings, i] {
-        update_sticky_notes(settings, [i](StickyNoteList& list) {
+        (void)update_sticky_notes(settings, [i](StickyNoteList& list) {
           list.append({"w", "d" + std::to_string(i), false, true});
           return true;
         });

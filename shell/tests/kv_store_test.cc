@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -94,7 +95,7 @@ TEST(KeyValueStoreTest, AFailedSaveLeavesTheOldFileIntact) {
     FileSizeLimit limit(256);
     auto saved = store->save();
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error(), "File too large");
+    EXPECT_EQ(saved.error(), "Não foi possível gravar settings.json: o arquivo passa do tamanho permitido.");
   }
   EXPECT_EQ(read_text(temp.path() / "settings.json"), before);
   EXPECT_EQ(directory_entries(temp.path()), std::vector<fs::path>{"settings.json"});
@@ -105,36 +106,61 @@ TEST(KeyValueStoreTest, WriteFailureCarriesTheSystemText) {
   write_text(temp.path() / "file", "x");
   auto written = write_file_atomically(temp.path() / "file" / "below.json", "{}");
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "Not a directory");
+  EXPECT_EQ(written.error(), "há um arquivo no lugar de uma pasta");
 }
 
 TEST(KeyValueStoreTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
   struct Case {
     const char* name;
     std::string contents;
+    enum class Kind { File, Fifo, Directory } kind = Kind::File;
   };
   const Case cases[] = {
       {"not JSON", "{\"locale\": \"en\""},
       {"an array", "[1, 2]"},
       {"a string", "\"en\""},
       {"empty", ""},
+      {"nested past the bound", "{\"stickyNotes\":" + std::string(300'000, '[')},
+      {"deep but whole", "{\"locale\":\"en\",\"x\":" + std::string(65, '[') + std::string(65, ']') + "}"},
+      {"too large", "{\"locale\":\"" + std::string(8 * 1024 * 1024, 'e') + "\"}"},
+      {"a FIFO", "", Case::Kind::Fifo},
+      {"a directory", "", Case::Kind::Directory},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir temp;
-    write_text(temp.path() / "settings.json", c.contents);
+    const fs::path file = temp.path() / "settings.json";
+    switch (c.kind) {
+      case Case::Kind::File: write_text(file, c.contents); break;
+      case Case::Kind::Fifo: ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
+      case Case::Kind::Directory: fs::create_directory(file); break;
+    }
 
+    // Never blocks on a FIFO, never walks the nesting.
     auto store = KeyValueStore::open(temp.path(), "settings.json");
     EXPECT_FALSE(store->get("locale"));
     auto entries = directory_entries(temp.path());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].string().starts_with("settings.json.unreadable-")) << entries[0];
-    EXPECT_EQ(read_text(temp.path() / entries[0]), c.contents);
+    if (c.kind == Case::Kind::File) EXPECT_EQ(read_text(temp.path() / entries[0]), c.contents);
 
     store->set("locale", "es");
     ASSERT_TRUE(store->save());
     EXPECT_EQ(KeyValueStore::open(temp.path(), "settings.json")->get("locale"), Json("es"));
   }
+}
+
+TEST(KeyValueStoreTest, TemporaryFilesOfKilledWritesAreRemovedAtOpen) {
+  TempDir temp;
+  write_text(temp.path() / "settings.json", R"({"locale":"en"})");
+  write_text(temp.path() / ".settings.json.tmp-a1B2c3", "{\"half");
+  write_text(temp.path() / ".other.json.tmp-a1B2c3", "{}");  // another file's write
+  write_text(temp.path() / ".settings.json.tmp-notours", "{}");
+
+  auto store = KeyValueStore::open(temp.path(), "settings.json");
+  EXPECT_EQ(store->get("locale"), Json("en"));
+  EXPECT_EQ(directory_entries(temp.path()),
+            (std::vector<fs::path>{".other.json.tmp-a1B2c3", ".settings.json.tmp-notours", "settings.json"}));
 }
 
 TEST(KeyValueStoreTest, FacilityKeepsOneStorePerFileName) {

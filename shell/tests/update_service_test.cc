@@ -141,13 +141,12 @@ TEST_F(UpdateServiceTest, CheckReportsWhyNoFeedWasRead) {
        "Não foi possível consultar o feed de atualizações: a resposta passa de 1048576 bytes"},
       {"plain http to another host",
        [](UpdateConfig& c) { c.endpoints = {"http://updates.example/{{target}}.json"}; }, {200, "{}", ""},
-       "Não foi possível consultar o feed de atualizações: endereço não permitido (só https): "
-       "http://updates.example/linux-x86_64.json"},
+       "Não foi possível consultar o feed de atualizações: endereço não permitido (só https)"},
       {"redirect to plain http", [](UpdateConfig&) {}, {302, "", "http://127.0.0.1:1/feed.json"},
        "Não foi possível consultar o feed de atualizações: "},
       {"nothing listening",
        [](UpdateConfig& c) { c.endpoints = {"http://127.0.0.1:1/feed.json"}; }, {200, "{}", ""},
-       "Não foi possível consultar o feed de atualizações: "},
+       "Não foi possível consultar o feed de atualizações: não foi possível conectar ao servidor"},
       {"turned off", [](UpdateConfig& c) { c.active = false; }, {200, "{}", ""},
        "As atualizações automáticas não estão disponíveis nesta versão."},
       {"no address", [](UpdateConfig& c) { c.endpoints.clear(); }, {200, "{}", ""},
@@ -225,9 +224,9 @@ TEST_F(UpdateServiceTest, RefusedPackagesLeaveTheExecutableAlone) {
       {"empty answer", package_url(), good, {204, "", ""}, cap,
        "Não foi possível baixar a atualização: o servidor respondeu com o status 204"},
       {"plain http to another host", "http://downloads.example/vindra", good, {200, kNewBuild, ""}, cap,
-       "Não foi possível baixar a atualização: endereço não permitido (só https): http://downloads.example/vindra"},
+       "Não foi possível baixar a atualização: endereço não permitido (só https)"},
       {"not a web address", "file:///bin/sh", good, {200, kNewBuild, ""}, cap,
-       "Não foi possível baixar a atualização: endereço não permitido (só https): file:///bin/sh"},
+       "Não foi possível baixar a atualização: endereço não permitido (só https)"},
   };
   for (const Case& c : cases) {
     server_.set("/packages/vindra-0.16.0", c.package);

@@ -16,15 +16,16 @@ std::string_view success_page();
 
 struct CallbackReply {
   enum class Next { KeepWaiting, Fail, Succeed };
-  std::string_view status_line;  // "200 OK", "400 Bad Request", "404 Not Found"
-  std::string body;
+  std::string_view status_line;  // "200 OK", "400 Bad Request", "404 Not Found", "405 Method Not Allowed"
+  std::string body;               // empty when Succeed: the sign-in answers once it knows its outcome
   Next next = Next::KeepWaiting;
   std::string value;  // the code when Succeed, the sign-in's error text when Fail
 };
 
-// Decides on the bytes received on one connection. The state is checked
-// before anything else of the callback, so a page that merely knows the
-// port can neither end nor steer the sign-in.
+// Decides on the bytes received on one connection. Only GET is the
+// callback; a repeated code, state, error or description is refused. The
+// state is checked before anything else of the callback, so a page that
+// merely knows the port can neither end nor steer the sign-in.
 CallbackReply answer_callback(std::string_view request_bytes, std::string_view expected_state);
 
 }  // namespace vindra::auth

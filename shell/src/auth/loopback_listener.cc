@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "auth/callback_page.h"
+#include "platform/error_text.h"
 
 namespace vindra::auth {
 namespace {
@@ -25,7 +27,7 @@ constexpr std::chrono::seconds kDrainWait{1};
 const std::string kTooSlow = "O login demorou demais. Tente novamente.";
 
 std::string listener_failure(int error) {
-  return "Não foi possível receber o login: " + std::string(std::strerror(error));
+  return "Não foi possível receber o login: " + platform::system_error_text(error) + ".";
 }
 
 int milliseconds_until(Clock::time_point end) {
@@ -34,41 +36,70 @@ int milliseconds_until(Clock::time_point end) {
   return left > 60'000 ? 60'000 : static_cast<int>(left);
 }
 
-// Waits until `fd` has `events` or `end` passes. -1: cancelled; 0: time is up; 1: ready.
-int wait_for(int fd, short events, Clock::time_point end, const CancelSignal* cancel) {
+// Waits until `fd` has `events` or `end` passes; false when the time is up.
+bool wait_for(int fd, short events, Clock::time_point end) {
   for (;;) {
-    pollfd fds[2] = {{fd, events, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
-    int timeout = milliseconds_until(end);
-    int n = poll(fds, cancel ? 2 : 1, timeout);
+    pollfd watched{fd, events, 0};
+    int n = poll(&watched, 1, milliseconds_until(end));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return 1;  // let the following call report the error
-    if (cancel && fds[1].revents) return -1;
-    if (fds[0].revents) return 1;
-    if (Clock::now() >= end) return 0;
+    if (n != 0) return true;  // ready, or an error the following call reports
+    if (Clock::now() >= end) return false;
   }
 }
 
-enum class ReadOutcome { Data, Dropped, Cancelled };
+// At most this many connections are served at once; more wait in the backlog.
+constexpr std::size_t kMaxConnections = 256;
 
-// Reads until the end of the request line, the size limit, the end of the
-// stream or five seconds, whichever comes first. Only the request line matters,
-// and a browser may deliver it in more than one piece.
-ReadOutcome read_request_line(int fd, const CancelSignal& cancel, std::string& out) {
-  Clock::time_point end = Clock::now() + kReadWait;
+// One connection being served: its request read, an answer written, then
+// what the browser still sends drained, each phase before its own deadline.
+struct Connection {
+  enum class Phase { Reading, Writing, Draining };
+  Socket socket;
+  Phase phase = Phase::Reading;
+  Clock::time_point deadline;
+  std::string request;
+  std::string answer;
+  std::size_t sent = 0;
+  bool done = false;
+};
+
+bool would_block(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
+
+// Reads what has arrived. True once the request line is complete, the size
+// bound is reached or the peer has finished sending. Only the request line
+// matters, and a browser may deliver it in more than one piece.
+bool read_some(Connection& connection) {
   char buffer[kReadLimit];
-  for (;;) {
-    int ready = wait_for(fd, POLLIN, end, &cancel);
-    if (ready < 0) return ReadOutcome::Cancelled;
-    if (ready == 0) return out.empty() ? ReadOutcome::Dropped : ReadOutcome::Data;
-    ssize_t n = recv(fd, buffer, kReadLimit - out.size(), 0);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      return ReadOutcome::Dropped;
-    }
-    if (n == 0) return ReadOutcome::Data;
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (std::memchr(buffer, '\n', static_cast<std::size_t>(n)) || out.size() >= kReadLimit) return ReadOutcome::Data;
+  ssize_t n = recv(connection.socket.fd(), buffer, kReadLimit - connection.request.size(), 0);
+  if (n < 0) {
+    if (!would_block(errno)) connection.done = true;
+    return false;
   }
+  if (n == 0) return true;  // the peer has finished: answer what came
+  connection.request.append(buffer, static_cast<std::size_t>(n));
+  return std::memchr(buffer, '\n', static_cast<std::size_t>(n)) || connection.request.size() >= kReadLimit;
+}
+
+void write_some(Connection& connection) {
+  ssize_t n = send(connection.socket.fd(), connection.answer.data() + connection.sent,
+                   connection.answer.size() - connection.sent, MSG_NOSIGNAL);
+  if (n < 0) {
+    if (!would_block(errno)) connection.done = true;
+    return;
+  }
+  connection.sent += static_cast<std::size_t>(n);
+  if (connection.sent < connection.answer.size()) return;
+  // Closing with unread request bytes pending would reset the connection and
+  // could discard the page before the browser shows it; let the browser close first.
+  shutdown(connection.socket.fd(), SHUT_WR);
+  connection.phase = Connection::Phase::Draining;
+  connection.deadline = Clock::now() + kDrainWait;
+}
+
+void drain_some(Connection& connection) {
+  char sink[4096];
+  ssize_t n = recv(connection.socket.fd(), sink, sizeof sink, 0);
+  if (n == 0 || (n < 0 && !would_block(errno))) connection.done = true;
 }
 
 }  // namespace
@@ -87,13 +118,23 @@ void Socket::reset() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-void write_response(Socket connection, std::string_view status_line, std::string_view body) {
+std::string http_response(std::string_view status_line, std::string_view body) {
   std::string answer = "HTTP/1.1 " + std::string(status_line) + "\r\n" +
                        "Content-Type: text/html; charset=utf-8\r\n" +
                        "Content-Length: " + std::to_string(body.size()) + "\r\n" +
                        "Connection: close\r\n" +
                        "Cache-Control: no-store\r\n\r\n";
   answer.append(body);
+  return answer;
+}
+
+void answer_browser(Socket browser, const Status& outcome) {
+  if (outcome) write_response(std::move(browser), "200 OK", success_page());
+  else write_response(std::move(browser), "400 Bad Request", error_page(outcome.error()));
+}
+
+void write_response(Socket connection, std::string_view status_line, std::string_view body) {
+  const std::string answer = http_response(status_line, body);
 
   int fd = connection.fd();
   Clock::time_point end = Clock::now() + kWriteWait;
@@ -103,7 +144,7 @@ void write_response(Socket connection, std::string_view status_line, std::string
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (wait_for(fd, POLLOUT, end, nullptr) == 0) return;
+      if (!wait_for(fd, POLLOUT, end)) return;
     } else {
       return;
     }
@@ -113,7 +154,7 @@ void write_response(Socket connection, std::string_view status_line, std::string
   shutdown(fd, SHUT_WR);
   Clock::time_point drain_end = Clock::now() + kDrainWait;
   char sink[4096];
-  while (wait_for(fd, POLLIN, drain_end, nullptr) == 1) {
+  while (wait_for(fd, POLLIN, drain_end)) {
     ssize_t n = recv(fd, sink, sizeof sink, 0);
     if (n > 0) continue;
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
@@ -144,32 +185,66 @@ std::string LoopbackListener::redirect_uri() const {
   return "http://127.0.0.1:" + std::to_string(port_) + std::string(kCallbackPath);
 }
 
-Result<std::string> LoopbackListener::wait_for_code(const std::string& expected_state, Clock::time_point deadline,
-                                                    const CancelSignal& cancel) {
+Result<ReceivedCode> LoopbackListener::wait_for_code(const std::string& expected_state, Clock::time_point deadline,
+                                                     const CancelSignal& cancel) {
+  std::vector<Connection> connections;
+  std::vector<pollfd> watched;
   for (;;) {
-    if (Clock::now() >= deadline) return make_error(kTooSlow);
-    int ready = wait_for(socket_.fd(), POLLIN, deadline, &cancel);
-    if (ready < 0) return make_error(cancel.reason());
-    if (ready == 0) return make_error(kTooSlow);
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return make_error(kTooSlow);
+    std::erase_if(connections, [now](const Connection& c) { return c.done || now >= c.deadline; });
 
-    Socket connection(accept4(socket_.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-    if (!connection) {
-      int error = errno;
-      if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED) continue;
-      return make_error(listener_failure(error));
+    // The cancel signal, the listening socket while there is room, then every connection.
+    watched.clear();
+    watched.push_back({cancel.fd(), POLLIN, 0});
+    const bool accepting = connections.size() < kMaxConnections;
+    watched.push_back({accepting ? socket_.fd() : -1, POLLIN, 0});
+    Clock::time_point wake = deadline;
+    for (const Connection& c : connections) {
+      watched.push_back({c.socket.fd(), static_cast<short>(c.phase == Connection::Phase::Writing ? POLLOUT : POLLIN), 0});
+      wake = std::min(wake, c.deadline);
+    }
+    int n = poll(watched.data(), watched.size(), milliseconds_until(wake));
+    if (n < 0 && errno != EINTR) return make_error(listener_failure(errno));
+    if (n <= 0) continue;
+    if (watched[0].revents) return make_error(cancel.reason());
+
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+      Connection& c = connections[i];
+      if (!watched[i + 2].revents) continue;
+      switch (c.phase) {
+        case Connection::Phase::Reading: {
+          if (!read_some(c)) break;
+          CallbackReply reply = answer_callback(c.request, expected_state);
+          switch (reply.next) {
+            case CallbackReply::Next::Succeed: return ReceivedCode{std::move(reply.value), std::move(c.socket)};
+            case CallbackReply::Next::Fail:
+              write_response(std::move(c.socket), reply.status_line, reply.body);
+              return make_error(reply.value);
+            case CallbackReply::Next::KeepWaiting:
+              c.answer = http_response(reply.status_line, reply.body);
+              c.phase = Connection::Phase::Writing;
+              c.deadline = Clock::now() + kWriteWait;
+              write_some(c);
+              break;
+          }
+          break;
+        }
+        case Connection::Phase::Writing: write_some(c); break;
+        case Connection::Phase::Draining: drain_some(c); break;
+      }
     }
 
-    std::string request;
-    ReadOutcome outcome = read_request_line(connection.fd(), cancel, request);
-    if (outcome == ReadOutcome::Cancelled) return make_error(cancel.reason());
-    if (outcome == ReadOutcome::Dropped) continue;
-
-    CallbackReply reply = answer_callback(request, expected_state);
-    write_response(std::move(connection), reply.status_line, reply.body);
-    switch (reply.next) {
-      case CallbackReply::Next::KeepWaiting: continue;
-      case CallbackReply::Next::Fail: return make_error(reply.value);
-      case CallbackReply::Next::Succeed: return reply.value;
+    if (accepting && watched[1].revents) {
+      while (connections.size() < kMaxConnections) {
+        Socket accepted(accept4(socket_.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!accepted) {
+          int error = errno;
+          if (would_block(error) || error == ECONNABORTED) break;
+          return make_error(listener_failure(error));
+        }
+        connections.push_back(Connection{std::move(accepted), Connection::Phase::Reading, Clock::now() + kReadWait});
+      }
     }
   }
 }

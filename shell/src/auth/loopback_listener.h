@@ -1,6 +1,8 @@
 #pragma once
 // The loopback HTTP listener that receives the provider's redirect: IPv4
-// 127.0.0.1 only, one connection at a time, each answered and closed.
+// 127.0.0.1 only. Connections are served side by side, each with its own
+// deadline and size bound, so idle ones (a browser's pre-connects, or any
+// local program) cannot hold the one that brings the code.
 
 #include <chrono>
 #include <string>
@@ -33,8 +35,22 @@ class Socket {
   int fd_ = -1;
 };
 
+// The bytes of a complete answer that closes the connection.
+std::string http_response(std::string_view status_line, std::string_view body);
 // Writes the whole answer and closes the connection; failures are ignored.
 void write_response(Socket connection, std::string_view status_line, std::string_view body);
+
+// The code and the browser's connection that brought it, held open until the
+// sign-in knows its outcome, so the browser never says "done" for a sign-in
+// that then fails.
+struct ReceivedCode {
+  std::string code;
+  Socket browser;
+};
+
+// Shows the browser the outcome of the sign-in: the success page, or the
+// error page with the failure's text.
+void answer_browser(Socket browser, const Status& outcome);
 
 class LoopbackListener {
  public:
@@ -44,10 +60,11 @@ class LoopbackListener {
   int port() const { return port_; }
   std::string redirect_uri() const;
 
-  // Answers connections until one brings the code (the result) or ends the
-  // sign-in (the error text): the deadline, a listener failure, the
-  // provider's refusal, a missing code, or `cancel` firing.
-  Result<std::string> wait_for_code(const std::string& expected_state,
+  // Serves connections until one brings the code (the result, with its
+  // connection still open) or ends the sign-in (the error text): the
+  // deadline, a listener failure, the provider's refusal, a missing code, or
+  // `cancel` firing.
+  Result<ReceivedCode> wait_for_code(const std::string& expected_state,
                                     std::chrono::steady_clock::time_point deadline, const CancelSignal& cancel);
 
   void close() { socket_.reset(); }

@@ -57,7 +57,7 @@ Result<Json> sign_in(AuthState& state, const BrowserOpener& open_browser) {
   auto discovery = discover(*client, issuer);
   if (!discovery) return make_error(discovery.error());
 
-  std::string code;
+  ReceivedCode received;
   std::string redirect_uri;
   std::string verifier;
   {
@@ -76,16 +76,23 @@ Result<Json> sign_in(AuthState& state, const BrowserOpener& open_browser) {
       return make_error("Não foi possível abrir o navegador: " + opened.error());
     }
     auto deadline = std::chrono::steady_clock::now() + kSignInDeadline;
-    auto received = listener->wait_for_code(key->state, deadline, turn->cancel());
+    auto code = listener->wait_for_code(key->state, deadline, turn->cancel());
     listener->close();
-    if (!received) return make_error(received.error());
-    code = std::move(*received);
+    if (!code) return make_error(code.error());
+    received = std::move(*code);
     verifier = std::move(key->verifier);
   }  // the listener is closed and the next sign-in may take the ports
 
-  auto session = exchange_code({settings, *services->clock}, *client, *discovery, code, redirect_uri, verifier);
-  if (!session) return make_error(session.error());
+  // The browser waits on its connection for the outcome; the exchange's own
+  // time limits bound that wait.
+  auto session =
+      exchange_code({settings, *services->clock}, *client, *discovery, received.code, redirect_uri, verifier);
+  if (!session) {
+    answer_browser(std::move(received.browser), make_error(session.error()));
+    return make_error(session.error());
+  }
   state.complete_sign_in(*services, *session);
+  answer_browser(std::move(received.browser), {});
   return auth_session_json(session->user);
 }
 

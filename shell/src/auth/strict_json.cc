@@ -21,6 +21,8 @@ std::string reader_message(const std::exception& e) {
 }  // namespace
 
 Result<StrictObject> StrictObject::parse(std::string_view text, const std::vector<std::string_view>& listed_keys) {
+  if (text.size() > kMaxJsonBytes) return make_error("the document is too large");
+  if (json_nesting_depth(text) > kMaxJsonDepth) return make_error("the document is nested too deeply");
   std::set<std::string, std::less<>> seen;
   std::optional<std::string> duplicate;
   auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {

@@ -106,7 +106,7 @@ Result<Json> sync_desktop_locale(Application& app, DesktopState& state, const st
   Status saved = SettingsFile::of(app, state).update("locale", [&state](const std::optional<Json>&) {
     return std::optional<Json>(std::string(locale_text(state.current_locale())));
   });
-  if (!saved) std::fprintf(stderr, "Could not save the Vindra language: %s\n", saved.error().c_str());
+  report_unsaved_settings(app, "language", saved);
   return Json(nullptr);
 }
 

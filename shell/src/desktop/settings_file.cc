@@ -1,5 +1,7 @@
 #include "desktop/settings_file.h"
 
+#include <cstdio>
+
 #include "desktop/desktop_state.h"
 #include "platform/application.h"
 
@@ -30,6 +32,12 @@ Status SettingsFile::update(const std::string& key, const Change& change) const 
   if (!store) return make_error(store.error());
   (*store)->set(key, std::move(*value));
   return (*store)->save();
+}
+
+void report_unsaved_settings(platform::Application& app, const std::string& what, const Status& saved) {
+  if (saved) return;
+  std::fprintf(stderr, "Could not save the Vindra %s: %s\n", what.c_str(), saved.error().c_str());
+  (void)app.emit_to("main", kSettingsNotSaved, nullptr);
 }
 
 Status SettingsFile::write(const std::string& key, Json value) const {

@@ -23,6 +23,12 @@ struct DesktopState;
 
 inline constexpr const char* kSettingsFileName = "desktop-settings.json";
 
+// Where a command answers no error for a change it could not save, the main
+// window's page is told with this event, so the person learns it is gone at
+// the next start; the reason goes to standard error.
+inline constexpr const char* kSettingsNotSaved = "desktop:settings-not-saved";
+void report_unsaved_settings(platform::Application& app, const std::string& what, const Status& saved);
+
 class SettingsFile {
  public:
   SettingsFile(platform::KeyValueStoreFacility* facility, std::mutex& file_mutex)

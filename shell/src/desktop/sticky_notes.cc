@@ -1,7 +1,5 @@
 #include "desktop/sticky_notes.h"
 
-#include <cstdio>
-
 #include "platform/encoding.h"
 
 namespace vindra::desktop {
@@ -23,6 +21,7 @@ std::optional<StickyNoteRecord> parse_object(const Json& element) {
     }
   }
   if (!has_workspace || !has_document) return std::nullopt;
+  if (!is_bounded_identifier(record.workspace_id) || !is_bounded_identifier(record.document_id)) return std::nullopt;
   return record;
 }
 
@@ -38,6 +37,7 @@ std::optional<StickyNoteRecord> parse_array(const Json& element) {
     if (!element[3].is_boolean()) return std::nullopt;
     record.open = element[3].get<bool>();
   }
+  if (!is_bounded_identifier(record.workspace_id) || !is_bounded_identifier(record.document_id)) return std::nullopt;
   return record;
 }
 
@@ -102,8 +102,10 @@ std::optional<std::string> sticky_document_id(std::string_view label) {
   return std::string(label.substr(kStickyLabelPrefix.size()));
 }
 
+bool is_bounded_identifier(std::string_view identifier) { return identifier.size() <= kMaxIdentifierLength; }
+
 bool is_valid_sticky_document_id(std::string_view document_id) {
-  if (document_id.empty()) return false;
+  if (document_id.empty() || !is_bounded_identifier(document_id)) return false;
   for (char c : document_id) {
     if (!is_label_character(c)) return false;
   }
@@ -128,13 +130,12 @@ StickyNoteList read_sticky_notes(const SettingsFile& settings) {
   return StickyNoteList::from_json(settings.read("stickyNotes"));
 }
 
-void update_sticky_notes(const SettingsFile& settings, const std::function<bool(StickyNoteList&)>& change) {
-  Status saved = settings.update("stickyNotes", [&change](const std::optional<Json>& current) -> std::optional<Json> {
+Status update_sticky_notes(const SettingsFile& settings, const std::function<bool(StickyNoteList&)>& change) {
+  return settings.update("stickyNotes", [&change](const std::optional<Json>& current) -> std::optional<Json> {
     StickyNoteList list = StickyNoteList::from_json(current);
     if (!change(list)) return std::nullopt;
     return list.to_json();
   });
-  if (!saved) std::fprintf(stderr, "Could not save the Vindra sticky notes: %s\n", saved.error().c_str());
 }
 
 }  // namespace vindra::desktop

@@ -54,8 +54,14 @@ inline constexpr std::string_view kStickyLabelPrefix = "sticky-";
 // The documentId of a sticky-note window: the rest of a label that begins
 // with "sticky-" and has at least one more character.
 std::optional<std::string> sticky_document_id(std::string_view label);
-// Whether "sticky-" + documentId makes a window label: at least one
-// character, each an ASCII letter or digit, "-", "/", ":" or "_".
+// The program's identifiers are UUIDs; a stored or given one longer than this
+// is refused, so a page cannot grow the settings file without bound.
+inline constexpr std::size_t kMaxIdentifierLength = 128;
+bool is_bounded_identifier(std::string_view identifier);
+
+// Whether "sticky-" + documentId makes a window label: one to
+// kMaxIdentifierLength characters, each an ASCII letter or digit, "-", "/",
+// ":" or "_".
 bool is_valid_sticky_document_id(std::string_view document_id);
 
 // The page of a note's window, with both identifiers percent-encoded.
@@ -64,9 +70,9 @@ std::string sticky_note_title(DesktopLocale locale);
 
 StickyNoteList read_sticky_notes(const SettingsFile& settings);
 // Reads the list, lets `change` edit it (false: nothing to write) and writes
-// it back, serialised with every other change of the settings file. A
-// failed write is reported on standard error and otherwise ignored.
-void update_sticky_notes(const SettingsFile& settings, const std::function<bool(StickyNoteList&)>& change);
+// it back, serialised with every other change of the settings file. Fails
+// with the store's text when the list could not be written.
+Status update_sticky_notes(const SettingsFile& settings, const std::function<bool(StickyNoteList&)>& change);
 
 // Creates a note's window, shown and focused, above other windows when pinned.
 Result<platform::WindowHandle> create_sticky_window(platform::Application& app, const StickyNoteRecord& record,

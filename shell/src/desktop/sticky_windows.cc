@@ -54,6 +54,16 @@ void forbid_maximize(Application& app, const std::string& label) {
   });
 }
 
+// Shows, unminimizes and focuses the window, each failure dropped; false when there is none.
+bool bring_forward(Application& app, const std::string& label) {
+  auto window = app.get_window(label);
+  if (!window) return false;
+  (void)window->show();
+  (void)window->unminimize();
+  (void)window->set_focus();
+  return true;
+}
+
 }  // namespace
 
 Result<WindowHandle> create_sticky_window(Application& app, const StickyNoteRecord& record, DesktopLocale locale) {
@@ -73,16 +83,13 @@ Result<Json> open_sticky_note(Application& app, DesktopState& state, const std::
                               const std::string& document_id) {
   // Refused before anything is stored: such a note could never get a window.
   if (!is_valid_sticky_document_id(document_id)) return invalid_document_id();
+  if (!is_bounded_identifier(workspace_id)) return make_error("O identificador do espaço de trabalho é longo demais.");
 
-  if (auto window = app.get_window(std::string(kStickyLabelPrefix) + document_id)) {
-    (void)window->show();
-    (void)window->unminimize();
-    (void)window->set_focus();
-    return Json(nullptr);
-  }
+  const std::string label = std::string(kStickyLabelPrefix) + document_id;
+  if (bring_forward(app, label)) return Json(nullptr);
 
   StickyNoteRecord record;
-  update_sticky_notes(SettingsFile::of(app, state), [&](StickyNoteList& list) {
+  Status saved = update_sticky_notes(SettingsFile::of(app, state), [&](StickyNoteList& list) {
     if (StickyNoteRecord* found = list.find(document_id)) {
       found->open = true;
       record = *found;
@@ -92,8 +99,11 @@ Result<Json> open_sticky_note(Application& app, DesktopState& state, const std::
     }
     return true;
   });
+  report_unsaved_settings(app, "sticky notes", saved);
 
   Result<WindowHandle> window = create_sticky_window(app, record, state.current_locale());
+  // Another call for the same note (a double click) created it meanwhile.
+  if (!window && bring_forward(app, label)) return Json(nullptr);
   if (!window) return make_error(window.error());
   return Json(nullptr);
 }
@@ -103,7 +113,7 @@ Result<Json> set_sticky_note_pinned(Application& app, DesktopState& state, const
   if (!document_id) return not_a_sticky_note();
 
   std::optional<StickyNoteRecord> record;
-  update_sticky_notes(SettingsFile::of(app, state), [&](StickyNoteList& list) {
+  Status saved = update_sticky_notes(SettingsFile::of(app, state), [&](StickyNoteList& list) {
     StickyNoteRecord* found = list.find(*document_id);
     if (!found) return false;
     found->pinned = pinned;
@@ -111,6 +121,7 @@ Result<Json> set_sticky_note_pinned(Application& app, DesktopState& state, const
     record = *found;
     return true;
   });
+  report_unsaved_settings(app, "sticky notes", saved);
   if (!record) return make_error("A nota adesiva não foi encontrada.");
 
   if (Status destroyed = caller.destroy(); !destroyed) return make_error(destroyed.error());
@@ -133,12 +144,13 @@ Result<Json> close_sticky_note(const WindowHandle& caller) {
 
   Application& app = caller.application();
   if (auto state = app.state<DesktopState>()) {
-    update_sticky_notes(SettingsFile::of(app, *state), [&](StickyNoteList& list) {
+    Status saved = update_sticky_notes(SettingsFile::of(app, *state), [&](StickyNoteList& list) {
       StickyNoteRecord* found = list.find(*document_id);
       if (!found) return false;
       found->open = false;
       return true;
     });
+    report_unsaved_settings(app, "sticky notes", saved);
   }
   if (Status destroyed = caller.destroy(); !destroyed) return make_error(destroyed.error());
   return Json(nullptr);

@@ -1,7 +1,10 @@
 #include "platform/application.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include <cstdio>
 
@@ -79,9 +82,19 @@ Result<int> Application::run() {
       exit(101);
     }
   });
+  // A request to end from outside (the session, a service manager, Ctrl+C in
+  // a terminal) is a quit like the tray's: the exit work runs.
+  auto quit = [](gpointer self) -> gboolean {
+    static_cast<Application*>(self)->exit(0);
+    return G_SOURCE_CONTINUE;
+  };
+  const guint on_terminate = g_unix_signal_add(SIGTERM, quit, this);
+  const guint on_interrupt = g_unix_signal_add(SIGINT, quit, this);
   running_ = true;
   gtk_main();
   running_ = false;
+  g_source_remove(on_terminate);
+  g_source_remove(on_interrupt);
   if (setup_error) return make_error(*setup_error);
   return exit_code_.value_or(0);
 }
@@ -106,8 +119,8 @@ Result<WindowHandle> Application::create_window(WindowConfig config, WindowCallb
 }
 
 Result<WindowHandle> Application::create_window_on_main(WindowConfig config, WindowCallbacks callbacks) {
-  if (config.label.empty()) return make_error("a window needs a label");
-  if (windows_.count(config.label)) return make_error("a window with the label \"" + config.label + "\" already exists");
+  if (config.label.empty()) return make_error("A janela precisa de um rótulo.");
+  if (windows_.count(config.label)) return make_error("Já existe uma janela com o rótulo \"" + config.label + "\".");
   auto window = std::make_unique<WebWindow>(*this, *web_context_, config);
   WebWindow& ref = *window;
   windows_.emplace(config.label, std::move(window));

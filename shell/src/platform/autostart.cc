@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <sstream>
-#include <system_error>
+#include <memory>
 
 #include "platform/app_paths.h"
 #include "platform/application.h"
+#include "platform/error_text.h"
+#include "platform/gobject.h"
 #include "platform/kv_store.h"
 #include "platform/process_control.h"
 
@@ -33,31 +34,23 @@ std::string escape_string_value(std::string_view value) {
   return out;
 }
 
-std::string trim(std::string_view text) {
-  auto begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  auto end = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(begin, end - begin + 1));
-}
+struct KeyFileDeleter {
+  void operator()(GKeyFile* file) const { g_key_file_unref(file); }
+};
 
-// True when the entry's main group sets Hidden=true.
-bool entry_is_hidden(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  bool in_main_group = false;
-  while (std::getline(lines, line)) {
-    auto content = trim(line);
-    if (content.empty() || content.front() == '#') continue;
-    if (content.front() == '[') {
-      in_main_group = content == "[Desktop Entry]";
-      continue;
-    }
-    if (!in_main_group) continue;
-    auto equals = content.find('=');
-    if (equals == std::string::npos) continue;
-    if (trim(content.substr(0, equals)) == "Hidden" && trim(content.substr(equals + 1)) == "true") return true;
-  }
-  return false;
+// Whether the desktops start the entry: it loads as a key file and neither
+// "Hidden" nor "X-GNOME-Autostart-enabled" turns it off. An entry they cannot
+// read starts nothing.
+bool entry_starts(const std::string& text) {
+  std::unique_ptr<GKeyFile, KeyFileDeleter> file(g_key_file_new());
+  if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) return false;
+  if (!g_key_file_has_group(file.get(), G_KEY_FILE_DESKTOP_GROUP)) return false;
+  auto flag = [&file](const char* key, bool missing) {
+    GErrorHolder error;
+    gboolean value = g_key_file_get_boolean(file.get(), G_KEY_FILE_DESKTOP_GROUP, key, error.out());
+    return error ? missing : value == TRUE;
+  };
+  return !flag(G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) && flag("X-GNOME-Autostart-enabled", true);
 }
 
 }  // namespace
@@ -87,25 +80,35 @@ Status Autostart::initialize_for(const std::string& identifier) {
 
 Result<bool> Autostart::is_enabled() const {
   auto text = read_file_if_exists(entry_path_);
-  if (!text) return make_error(text.error());
+  if (!text) return make_error("Não foi possível consultar o início automático: " + text.error() + ".");
   if (!*text) return false;
-  return !entry_is_hidden(**text);
+  return entry_starts(**text);
+}
+
+std::string exec_line(const std::string& executable, const std::vector<std::string>& arguments) {
+  // Desktops look the program up by the Exec line's first word before they
+  // expand its "%%" to "%", so a path holding "%" is started through env.
+  std::string exec = executable.find('%') == std::string::npos ? "" : "env ";
+  exec += quote_exec_argument(executable);
+  for (const auto& argument : arguments) exec += " " + quote_exec_argument(argument);
+  return exec;
 }
 
 Status Autostart::enable() {
-  std::string exec = quote_exec_argument(executable_);
-  for (const auto& argument : launch_args_) exec += " " + quote_exec_argument(argument);
+  const std::string exec = exec_line(executable_, launch_args_);
   std::string entry = "[Desktop Entry]\n"
                       "Type=Application\n"
                       "Name=" + escape_string_value(app_name_) + "\n"
                       "Exec=" + exec + "\n"
                       "X-GNOME-Autostart-enabled=true\n";
-  return write_file_atomically(entry_path_, entry);
+  Status written = write_file_atomically(entry_path_, entry);
+  if (!written) return make_error("Não foi possível ativar o início automático: " + written.error() + ".");
+  return {};
 }
 
 Status Autostart::disable() {
   if (::unlink(entry_path_.c_str()) != 0 && errno != ENOENT) {
-    return make_error(std::system_category().message(errno));
+    return make_error("Não foi possível desativar o início automático: " + system_error_text(errno) + ".");
   }
   return {};
 }

@@ -15,6 +15,8 @@ namespace vindra::platform {
 // file: quoted when it holds a reserved character, with the escapes of quoted
 // arguments, "%" doubled, and the escapes of the string value type on top.
 std::string quote_exec_argument(std::string_view argument);
+// The Exec line that starts `executable` with `arguments`.
+std::string exec_line(const std::string& executable, const std::vector<std::string>& arguments);
 
 class Autostart : public Facility {
  public:

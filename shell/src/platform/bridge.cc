@@ -15,17 +15,34 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyDeleter>;
 
-// Holds what an answer needs until it is sent on the main thread.
+// The page's reply slot until the answer is sent. Made, answered and released
+// only on the main thread, whichever thread answers or drops the last copy.
 struct PendingReply {
   ReplyPtr reply;
-  GRef<JSCContext> context;
 };
 
+void release_on_main(PendingReply* pending) {
+  if (on_main_thread()) delete pending;
+  else post_to_main([pending] { delete pending; });
+}
+
+std::shared_ptr<PendingReply> hold_reply(WebKitScriptMessageReply* reply) {
+  std::shared_ptr<PendingReply> pending(new PendingReply, release_on_main);
+  pending->reply.reset(webkit_script_message_reply_ref(reply));
+  return pending;
+}
+
+// Every answer travels as the reply's message text, which the page script
+// reads from the post's rejection. A script value would need a script context
+// of WebKit's held until the answer, and a late answer then dropped the last
+// reference of a context WebKit had already replaced, taking its VM down
+// beside the new one.
 void send_reply(const std::shared_ptr<PendingReply>& pending, bool ok, const std::string& payload) {
   const std::string body = bridge_reply(ok, payload);
-  auto value = GRef<JSCValue>::adopt(jsc_value_new_string(pending->context.get(), body.c_str()));
-  webkit_script_message_reply_return_value(pending->reply.get(), value.get());
+  webkit_script_message_reply_return_error_message(pending->reply.get(), body.c_str());
 }
+
+constexpr std::size_t kMaxCommandNameLength = 64;
 
 constexpr const char* kDeliverFunction =
     "const bridge = window.__VINDRA_BRIDGE__;"
@@ -35,14 +52,19 @@ constexpr const char* kDeliverFunction =
 }  // namespace
 
 Result<BridgeMessage> parse_bridge_message(std::string_view text) {
-  Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return make_error("mensagem inválida da página");
-  auto cmd = parsed.find("cmd");
-  if (cmd == parsed.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+  // Checked on the text, before anything is built from it or walks it.
+  if (text.size() > kMaxJsonBytes) return make_error("mensagem da página grande demais");
+  if (json_nesting_depth(text) > kMaxJsonDepth) return make_error("mensagem da página aninhada demais");
+  std::optional<Json> parsed = parse_bounded_json(text);
+  if (!parsed || !parsed->is_object()) return make_error("mensagem inválida da página");
+  auto cmd = parsed->find("cmd");
+  if (cmd == parsed->end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
     return make_error("mensagem sem comando");
   }
+  // Names are echoed in refusals; none of the program's is anywhere near this long.
+  if (cmd->get_ref<const std::string&>().size() > kMaxCommandNameLength) return make_error("nome de comando inválido");
   BridgeMessage message{cmd->get<std::string>(), Json::object()};
-  if (auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) {
+  if (auto args = parsed->find("args"); args != parsed->end() && !args->is_null()) {
     if (!args->is_object()) return make_error("os argumentos do comando " + message.command + " não são um objeto");
     message.args = std::move(*args);
   }
@@ -89,9 +111,7 @@ bool Bridge::from_app_origin() const {
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                             gpointer self_ptr) {
   auto* self = static_cast<Bridge*>(self_ptr);
-  auto pending = std::make_shared<PendingReply>();
-  pending->reply.reset(webkit_script_message_reply_ref(reply));
-  pending->context = GRef<JSCContext>::retain(jsc_value_get_context(value));
+  std::shared_ptr<PendingReply> pending = hold_reply(reply);
 
   if (!self->from_app_origin()) {
     // Only the application's own pages may reach native code.
@@ -119,15 +139,17 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 }
 
 Status Bridge::deliver(std::string_view event, const Json& payload) {
-  if (!web_view_) return make_error("the window has no page");
+  if (!web_view_) return make_error("A janela não tem página.");
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
   std::string event_text(event);
   std::string payload_text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
   g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_string(event_text.c_str()));
   g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload_text.c_str()));
-  GVariant* arguments = g_variant_builder_end(&builder);  // floating; the call sinks it
-  webkit_web_view_call_async_javascript_function(web_view_, kDeliverFunction, -1, arguments, nullptr, nullptr,
+  // Owned here: the call only reads the arguments and would leave a floating
+  // reference, payload and all, behind with every event.
+  auto arguments = GVariantPtr(g_variant_ref_sink(g_variant_builder_end(&builder)));
+  webkit_web_view_call_async_javascript_function(web_view_, kDeliverFunction, -1, arguments.get(), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr);
   return {};
 }

@@ -12,11 +12,27 @@
   const waiting = new Map();
   const MAX_WAITING_PER_EVENT = 8;
 
+  // The program answers through the reply's message text, so every answer,
+  // success or not, arrives as the rejection of the post (see bridge.cc).
+  async function post(text) {
+    try {
+      await channel.postMessage(text);
+    } catch (error) {
+      return String(error && error.message);
+    }
+    throw 'resposta inv\u00e1lida do programa';
+  }
+
   async function invoke(command, args) {
-    const raw = await channel.postMessage(JSON.stringify({ cmd: String(command), args: args ?? {} }));
-    const reply = JSON.parse(raw);
-    if (reply.ok) return reply.value;
-    throw String(reply.error);
+    const raw = await post(JSON.stringify({ cmd: String(command), args: args ?? {} }));
+    let reply;
+    try {
+      reply = JSON.parse(raw);
+    } catch {
+      throw raw;
+    }
+    if (reply && reply.ok) return reply.value;
+    throw String(reply && reply.error);
   }
 
   function dispatch(event, payload) {

@@ -35,7 +35,7 @@ Result<Json> opener_open_url(Application& app, const WindowHandle&, const Opener
 
 Result<Json> window_start_dragging(Application& app, const WindowHandle& caller) {
   WebWindow* window = app.find_window(caller.label());
-  Status dragged = window ? window->start_dragging() : Status(make_error("window not found: " + caller.label()));
+  Status dragged = window ? window->start_dragging() : Status(make_error("A janela não foi encontrada."));
   if (!dragged) return make_error(dragged.error());
   return Json(nullptr);
 }
@@ -45,7 +45,7 @@ Result<Json> process_restart(Application& app, const WindowHandle&) {
   if (!process) return make_error("o controle do processo não está disponível");
   for (const auto& facility : app.facilities()) facility->application_exiting();
   Status restarted = process->restart();  // returns only on failure
-  return make_error(restarted ? std::string("restart failed") : restarted.error());
+  return make_error(restarted ? std::string("Não foi possível reiniciar o Vindra.") : restarted.error());
 }
 
 namespace {

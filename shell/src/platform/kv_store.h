@@ -19,7 +19,8 @@ namespace vindra::platform {
 class KeyValueStore {
  public:
   // Opens (and loads, if present) `directory / file_name`. Never fails: an
-  // unreadable file is renamed to "<name>.unreadable-<unix time>" and the
+  // unreadable file (damaged, nested too deeply, too large, or not a regular
+  // file) is renamed to "<name>.unreadable-<unix time>" and the
   // store starts empty.
   static std::shared_ptr<KeyValueStore> open(const std::filesystem::path& directory,
                                              const std::string& file_name);
@@ -39,13 +40,18 @@ class KeyValueStore {
   Json entries_ = Json::object();
 };
 
-// The whole content of `path`; nothing when the file does not exist. Any
-// other failure carries the system's text.
+// The whole content of `path`; nothing when the file does not exist. Only a
+// regular file of at most kMaxJsonBytes is read; any other failure carries
+// its reason.
 Result<std::optional<std::string>> read_file_if_exists(const std::filesystem::path& path);
 
 // Writes `contents` to `path` atomically: a temporary file beside it, fsync,
 // rename, then fsync of the directory.
 Status write_file_atomically(const std::filesystem::path& path, const std::string& contents);
+
+// Removes the temporary files that writes of `path` left behind when the
+// process was killed in the middle of one. Called before the file's first use.
+void remove_stale_temporaries(const std::filesystem::path& path);
 
 // The key-value store facility: opens stores by name in the application data
 // directory (known once the application is built), one instance per file.

@@ -71,6 +71,9 @@ std::string expand_feed_address(std::string_view address, const UpdateTarget& ta
 }
 
 Result<std::optional<UpdateRelease>> offered_release(std::string_view feed_body, const UpdateTarget& target) {
+  if (feed_body.size() > kMaxJsonBytes || json_nesting_depth(feed_body) > kMaxJsonDepth) {
+    return invalid_feed("tem níveis demais ou é grande demais");
+  }
   Json feed = Json::parse(feed_body, nullptr, false);
   if (feed.is_discarded()) return invalid_feed("não é JSON");
   if (!feed.is_object()) return invalid_feed("não é um objeto JSON");

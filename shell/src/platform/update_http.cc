@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
-#include <system_error>
-
+#include "platform/error_text.h"
 #include "platform/loopback.h"
 
 namespace vindra::platform {
@@ -48,7 +47,13 @@ struct Transfer {
   std::string* text = nullptr;
   int fd = -1;
   int write_errno = 0;
+  const std::atomic<bool>* stop = nullptr;
 };
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* transfer = static_cast<Transfer*>(user);
+  return transfer->stop && transfer->stop->load() ? 1 : 0;
+}
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -84,15 +89,13 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 }
 
 Result<long> perform(const std::string& url, const std::string& user_agent, Transfer& transfer, bool whole_time_limit) {
-  if (!update_address_allowed(url)) return make_error("endereço não permitido (só https): " + url);
+  if (!update_address_allowed(url)) return make_error("endereço não permitido (só https)");
   init_curl_once();
   std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
   if (!handle) return make_error("o cliente HTTP não pôde ser criado");
   CURL* h = handle.get();
   transfer.handle = h;
-  char error_text[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   // A hop to plain http could leave this machine in the clear.
@@ -108,6 +111,9 @@ Result<long> perform(const std::string& url, const std::string& user_agent, Tran
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.max_bytes));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
   CURLcode code = curl_easy_perform(h);
   long status = 0;
@@ -116,8 +122,8 @@ Result<long> perform(const std::string& url, const std::string& user_agent, Tran
   if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
     return make_error("a resposta passa de " + std::to_string(transfer.max_bytes) + " bytes");
   }
-  if (transfer.write_errno) return make_error(std::system_category().message(transfer.write_errno));
-  if (code != CURLE_OK) return make_error(error_text[0] ? std::string(error_text) : curl_easy_strerror(code));
+  if (transfer.write_errno) return make_error(system_error_text(transfer.write_errno));
+  if (code != CURLE_OK) return make_error(transfer_error_text(code));
   return status;
 }
 
@@ -139,6 +145,7 @@ Result<UpdateHttpAnswer> UpdateHttp::get_text(const std::string& url, std::uint6
   Transfer transfer;
   transfer.max_bytes = max_bytes;
   transfer.text = &answer.body;
+  transfer.stop = stop_;
   auto status = perform(url, user_agent_, transfer, true);
   if (!status) return Error{status.error()};
   answer.status = *status;
@@ -150,6 +157,7 @@ Status UpdateHttp::download(const std::string& url, int fd, std::uint64_t max_by
   transfer.max_bytes = max_bytes;
   transfer.fd = fd;
   transfer.only_ok = true;
+  transfer.stop = stop_;
   auto status = perform(url, user_agent_, transfer, false);
   if (!status) return Error{status.error()};
   if (*status != 200) return make_error("o servidor respondeu com o status " + std::to_string(*status));

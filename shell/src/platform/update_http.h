@@ -3,6 +3,7 @@
 // https is spoken, or plain http to this machine's loopback addresses;
 // redirects are followed to https addresses only. Bodies are capped.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,9 @@ struct UpdateHttpAnswer {
 
 class UpdateHttp {
  public:
-  explicit UpdateHttp(std::string user_agent) : user_agent_(std::move(user_agent)) {}
+  // A transfer ends early, as an error, once `stop` (when given) is set.
+  explicit UpdateHttp(std::string user_agent, const std::atomic<bool>* stop = nullptr)
+      : user_agent_(std::move(user_agent)), stop_(stop) {}
 
   // The answer whatever its status; an error when none came or it exceeded `max_bytes`.
   Result<UpdateHttpAnswer> get_text(const std::string& url, std::uint64_t max_bytes) const;
@@ -30,6 +33,7 @@ class UpdateHttp {
 
  private:
   std::string user_agent_;
+  const std::atomic<bool>* stop_;
 };
 
 }  // namespace vindra::platform

@@ -6,14 +6,21 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "platform/error_text.h"
 
 namespace vindra::platform {
 
 namespace {
 
-std::string error_text(int error) { return std::system_category().message(error); }
+std::string error_text(int error) { return system_error_text(error); }
+
+// The staged file's name: this prefix and six random characters.
+constexpr std::size_t kRandomPartLength = 6;
+std::string staged_prefix(const std::string& target) { return "." + target.substr(target.rfind('/') + 1) + ".update-"; }
 
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -27,10 +34,21 @@ Error cannot_install_here(const std::string& folder, int error) {
 
 }  // namespace
 
+void remove_stale_packages(const std::string& target) {
+  const std::string prefix = staged_prefix(target);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_of(target), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + kRandomPartLength && name.starts_with(prefix)) {
+      std::error_code ignored;
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
 Result<StagedPackage> StagedPackage::create_beside(const std::string& target) {
   const std::string folder = folder_of(target);
-  std::string name = target.substr(target.rfind('/') + 1);
-  std::string pattern = folder + "/." + name + ".update-XXXXXX";
+  std::string pattern = folder + "/" + staged_prefix(target) + "XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return cannot_install_here(folder, errno);
   return StagedPackage(std::move(pattern), target, fd);

@@ -8,6 +8,9 @@
 
 namespace vindra::platform {
 
+// Removes the staged packages a process that was killed left beside `target`.
+void remove_stale_packages(const std::string& target);
+
 class StagedPackage {
  public:
   // A new private (0600) file in the folder of `target`. An error says the

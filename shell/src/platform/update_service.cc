@@ -30,7 +30,7 @@ Json UpdateService::describe(const UpdateRelease& release) const {
 
 Result<std::optional<UpdateRelease>> UpdateService::fetch_release() const {
   if (Status status = usable(); !status) return Error{status.error()};
-  UpdateHttp http("Vindra/" + config_.target.current_version);
+  UpdateHttp http("Vindra/" + config_.target.current_version, &stopping_);
   std::string last_error;
   for (const std::string& endpoint : config_.endpoints) {
     auto answer = http.get_text(expand_feed_address(endpoint, config_.target), kMaxFeedBytes);
@@ -54,7 +54,7 @@ Result<StagedPackage> UpdateService::fetch_package(const UpdateRelease& release)
   if (!signature) return Error{signature.error()};
   auto package = StagedPackage::create_beside(config_.executable);
   if (!package) return Error{package.error()};
-  UpdateHttp http("Vindra/" + config_.target.current_version);
+  UpdateHttp http("Vindra/" + config_.target.current_version, &stopping_);
   if (Status fetched = http.download(release.url, package->fd(), config_.max_package_bytes); !fetched) {
     return make_error("Não foi possível baixar a atualização: " + fetched.error());
   }
@@ -109,6 +109,11 @@ Result<Json> UpdateService::download_and_install() {
   if (!package) return Error{package.error()};
   if (Status installed = package->install(); !installed) return Error{installed.error()};
   return describe(**release);
+}
+
+void UpdateService::stop() {
+  stopping_.store(true);
+  discard_download();
 }
 
 void UpdateService::discard_download() {

@@ -6,6 +6,7 @@
 //   otherwise: {"version", "currentVersion", "notes" (text or null),
 //               "pubDate" (the feed's RFC 3339 text or null)}
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,9 @@ class UpdateService {
   Result<Json> download_and_install();
   // Removes a kept download (the process is about to end or restart).
   void discard_download();
+  // The process is ending: transfers under way stop at once (their staged
+  // files go with them) and later ones fail.
+  void stop();
 
  private:
   struct Downloaded {
@@ -62,6 +66,7 @@ class UpdateService {
   std::mutex operation_mutex_;  // one download or install at a time
   std::mutex downloaded_mutex_;  // held only briefly, so discarding never waits on a transfer
   std::optional<Downloaded> downloaded_;
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace vindra::platform

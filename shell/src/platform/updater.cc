@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/process_control.h"
+#include "platform/update_install.h"
 #include "platform/update_service.h"
 
 namespace vindra::platform {
@@ -41,13 +42,15 @@ Status Updater::initialize(Application& app) {
   config.public_key = manifest.updater.public_key;
   config.target = UpdateTarget::running(manifest.version);
   config.executable = std::move(*executable);
+  // A download under way when the process was killed is of no use now.
+  remove_stale_packages(config.executable);
   apply_test_overrides(config);
   service_ = std::make_unique<UpdateService>(std::move(config));
   return {};
 }
 
 void Updater::application_exiting() {
-  if (service_) service_->discard_download();
+  if (service_) service_->stop();
 }
 
 Result<Json> Updater::check() {

@@ -118,13 +118,13 @@ bool WebWindow::is_focused() const {
 }
 
 Status WebWindow::emit(std::string_view event, const Json& payload) {
-  if (destroyed_) return make_error("the window " + label_ + " is closed");
+  if (destroyed_) return make_error("A janela foi fechada.");
   return bridge_->deliver(event, payload);
 }
 
 Status WebWindow::start_dragging() {
-  if (destroyed_) return make_error("the window " + label_ + " is closed");
-  if (last_press_.button == 0) return make_error("no pointer press to drag with");
+  if (destroyed_) return make_error("A janela foi fechada.");
+  if (last_press_.button == 0) return make_error("Não há um clique com que arrastar a janela.");
   gtk_window_begin_move_drag(gtk_window(), last_press_.button, last_press_.x_root, last_press_.y_root,
                              last_press_.time);
   return {};

@@ -8,14 +8,15 @@ namespace vindra::platform {
 
 namespace {
 
-std::string missing(const std::string& label) { return "window not found: " + label; }
+// The label may come from a page; it is not repeated back.
+std::string missing() { return "A janela não foi encontrada."; }
 
 // Runs `action` on the window on the main thread, or reports that it is gone.
 template <typename F>
 auto with_window(Application* app, const std::string& label, F action) {
   return run_on_main([app, &label, &action]() -> decltype(action(std::declval<WebWindow&>())) {
     WebWindow* window = app->find_window(label);
-    if (!window) return make_error(missing(label));
+    if (!window) return make_error(missing());
     return action(*window);
   });
 }
@@ -41,7 +42,7 @@ Status WindowHandle::destroy() const {
   Application* app = app_;
   const std::string& label = label_;
   return run_on_main([app, &label]() -> Status {
-    if (!app->find_window(label)) return make_error(missing(label));
+    if (!app->find_window(label)) return make_error(missing());
     app->window_destroyed(label);
     return {};
   });

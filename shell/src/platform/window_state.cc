@@ -140,11 +140,12 @@ Status WindowStatePersistence::initialize(Application& app) {
 void WindowStatePersistence::load(const std::filesystem::path& path) {
   path_ = path;
   entries_.clear();
+  remove_stale_temporaries(path_);
   auto text = read_file_if_exists(path_);
   if (!text || !*text) return;
-  auto parsed = Json::parse(**text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return;
-  for (const auto& [label, value] : parsed.items()) {
+  std::optional<Json> parsed = parse_bounded_json(**text);
+  if (!parsed || !parsed->is_object()) return;
+  for (const auto& [label, value] : parsed->items()) {
     if (excluded_.contains(label)) continue;
     // A damaged entry costs only its own window's geometry.
     if (auto geometry = geometry_from_json(value)) entries_[label] = *geometry;

@@ -140,6 +140,8 @@ async function listenTo<Name extends keyof NativeEvents>(
 export const listenOpenDocument = (callback: (payload: unknown) => void) => listenTo("desktop:open-document", callback);
 export const listenSearchOpened = (callback: () => void) => listenTo("desktop:search-opened", () => callback());
 export const listenCreateStickyNote = (callback: () => void) => listenTo("desktop:create-sticky-note", () => callback());
+export const listenSettingsNotSaved = (callback: () => void) =>
+  listenTo("desktop:settings-not-saved", () => callback());
 export const listenStickyCloseRequested = (callback: () => void) =>
   listenTo("desktop:sticky-close-requested", () => callback());
 

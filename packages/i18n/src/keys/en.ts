@@ -53,6 +53,7 @@ export const enKeys: Readonly<Record<MessageKey, string>> = {
   "desktop.stickyTitle": "Sticky note",
   "desktop.stickyNew": "New sticky note",
   "desktop.stickyCreateError": "Could not create the sticky note.",
+  "desktop.settingsNotSaved": "The change could not be saved on this computer; it is lost when Vindra closes.",
   "desktop.stickyNoWorkspace": "Open a workspace to create a sticky note.",
   "desktop.stickyNoEdit": "You are not allowed to create notes in this workspace.",
   "desktop.stickyPlaceholder": "Write your note…",

@@ -53,6 +53,7 @@ export const esKeys: Readonly<Record<MessageKey, string>> = {
   "desktop.stickyTitle": "Nota adhesiva",
   "desktop.stickyNew": "Nueva nota adhesiva",
   "desktop.stickyCreateError": "No se pudo crear la nota adhesiva.",
+  "desktop.settingsNotSaved": "No se pudo guardar el cambio en este equipo; se perderá al cerrar Vindra.",
   "desktop.stickyNoWorkspace": "Abre un espacio para crear una nota adhesiva.",
   "desktop.stickyNoEdit": "No tienes permiso para crear notas en este espacio.",
   "desktop.stickyPlaceholder": "Escribe tu nota…",

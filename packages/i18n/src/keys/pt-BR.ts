@@ -51,6 +51,7 @@ export const ptBRKeys = {
   "desktop.stickyTitle": "Nota adesiva",
   "desktop.stickyNew": "Nova nota adesiva",
   "desktop.stickyCreateError": "Não foi possível criar a nota adesiva.",
+  "desktop.settingsNotSaved": "Não foi possível salvar a mudança neste computador; ela se perde ao fechar o Vindra.",
   "desktop.stickyNoWorkspace": "Abra um espaço para criar uma nota adesiva.",
   "desktop.stickyNoEdit": "Você não tem permissão para criar notas neste espaço.",
   "desktop.stickyPlaceholder": "Escreva sua nota…",

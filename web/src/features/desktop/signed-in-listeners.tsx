@@ -1,6 +1,8 @@
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { listenCreateStickyNote } from "../../desktop/bridge";
+import { listenCreateStickyNote, listenSettingsNotSaved } from "../../desktop/bridge";
 import { listenWhileMounted } from "../../desktop/listen-while-mounted";
+import { useNotice } from "../../frame/notices/notice-provider";
+import { useLocale } from "../../i18n/locale-context";
 import { OpenDocumentListener } from "./open-document-listener";
 import { useCreateStickyNote } from "./sticky-note-creation";
 
@@ -17,12 +19,27 @@ function StickyNoteListener() {
   return null;
 }
 
+/** Tells the person when the program could not keep a language or sticky-note change on this computer. */
+function SettingsNotSavedListener() {
+  const { notify } = useNotice();
+  const { t } = useLocale();
+  const latest = useRef(() => notify(t("desktop.settingsNotSaved")));
+  useLayoutEffect(() => {
+    latest.current = () => notify(t("desktop.settingsNotSaved"));
+  });
+
+  useEffect(() => listenWhileMounted(listenSettingsNotSaved, () => latest.current()), []);
+
+  return null;
+}
+
 /** What the main window listens for from the program while a user is signed in. */
 export default function SignedInListeners() {
   return (
     <>
       <OpenDocumentListener />
       <StickyNoteListener />
+      <SettingsNotSavedListener />
     </>
   );
 }
