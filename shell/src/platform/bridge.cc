@@ -15,13 +15,18 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyDeleter>;
 
-// Holds what an answer needs until it is sent on the main thread.
+// Holds what an answer needs until it is sent on the main thread, and which
+// page asked: the answer for a page whose process has since ended is dropped
+// (releasing the reply unsent is WebKit's own path for an unanswered message).
 struct PendingReply {
   ReplyPtr reply;
   GRef<JSCContext> context;
+  std::shared_ptr<const unsigned> page_generation;
+  unsigned asked_in = 0;
 };
 
 void send_reply(const std::shared_ptr<PendingReply>& pending, bool ok, const std::string& payload) {
+  if (*pending->page_generation != pending->asked_in) return;
   const std::string body = bridge_reply(ok, payload);
   auto value = GRef<JSCValue>::adopt(jsc_value_new_string(pending->context.get(), body.c_str()));
   webkit_script_message_reply_return_value(pending->reply.get(), value.get());
@@ -92,6 +97,8 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   auto pending = std::make_shared<PendingReply>();
   pending->reply.reset(webkit_script_message_reply_ref(reply));
   pending->context = GRef<JSCContext>::retain(jsc_value_get_context(value));
+  pending->page_generation = self->page_generation_;
+  pending->asked_in = *self->page_generation_;
 
   if (!self->from_app_origin()) {
     // Only the application's own pages may reach native code.
@@ -127,8 +134,8 @@ Status Bridge::deliver(std::string_view event, const Json& payload) {
   g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_string(event_text.c_str()));
   g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload_text.c_str()));
   GVariant* arguments = g_variant_builder_end(&builder);  // floating; the call sinks it
-  webkit_web_view_call_async_javascript_function(web_view_, kDeliverFunction, -1, arguments, nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr);
+  webkit_web_view_call_async_javascript_function(web_view_, kDeliverFunction, -1, arguments, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
   return {};
 }
 
