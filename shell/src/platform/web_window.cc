@@ -194,6 +194,13 @@ void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
   const std::string prefix = std::string(kAppOrigin) + "/";
   const std::string uri =
       current && std::string_view(current).substr(0, prefix.size()) == prefix ? current : self->page_uri();
+  if (!self->reload_budget_.allow(ReloadBudget::Clock::now())) {
+    std::fprintf(stderr,
+                 "The web content process of the Vindra window \"%s\" ended (%s), too often within a minute; its "
+                 "page is not loaded again.\n",
+                 self->label_.c_str(), termination_reason(reason));
+    return;
+  }
   std::fprintf(stderr, "The web content process of the Vindra window \"%s\" ended (%s); loading its page again.\n",
                self->label_.c_str(), termination_reason(reason));
   webkit_web_view_load_uri(self->web_view_, uri.c_str());

@@ -13,6 +13,7 @@
 #include "platform/gobject.h"
 #include "platform/json.h"
 #include "platform/manifest.h"
+#include "platform/reload_budget.h"
 #include "platform/result.h"
 
 namespace vindra::platform {
@@ -74,6 +75,7 @@ class WebWindow {
   } last_press_;
   std::string page_;
   bool page_loading_started_ = false;
+  ReloadBudget reload_budget_;
   bool destroyed_ = false;
 };
 
