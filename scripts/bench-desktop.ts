@@ -105,6 +105,22 @@ function treeMemory(pid: number): TreeMemory {
   return total;
 }
 
+// The memory of a process tree once it has settled: read after SETTLE_MS, then every second until two
+// readings in a row are within 1% of each other (at most 20 more seconds), since a page frees what its
+// start-up left behind only some time after it.
+async function settledMemory(pid: number): Promise<TreeMemory> {
+  await sleep(SETTLE_MS);
+  let last = treeMemory(pid);
+  for (let tries = 0; tries < 20; tries++) {
+    await sleep(1000);
+    const now = treeMemory(pid);
+    const steady = Math.abs(now.pss - last.pss) <= last.pss * 0.01;
+    last = now;
+    if (steady) break;
+  }
+  return last;
+}
+
 function showSearch(env: NodeJS.ProcessEnv): void {
   const pressed = spawnSync("xdotool", ["key", "ctrl+shift+space"], { env });
   if (pressed.status !== 0) throw new Error(`xdotool: ${String(pressed.stderr)}`);
@@ -148,50 +164,53 @@ async function startup(): Promise<void> {
   line("sign-in screen interactive", interactive, 1.3);
 }
 
+type Scenario = "main" | "search" | "notes";
+
+// Each of the program's trees is read beside the bare window, which stays open next to it the whole time,
+// so both share the machine's state (pages of libraries shared with other programs count less towards
+// the proportional size the more processes map them).
 async function memory(): Promise<void> {
-  const figures: Record<"bare" | "main" | "search" | "notes", TreeMemory[]> = { bare: [], main: [], search: [], notes: [] };
+  const readings: Record<Scenario, { ours: TreeMemory; bare: TreeMemory }[]> = { main: [], search: [], notes: [] };
   for (let i = 0; i < memoryRuns; i++) {
     const yardstick = new Launched(bare, [dist], freshHome());
     await yardstick.marker("page-load-finished");
-    await sleep(SETTLE_MS);
-    figures.bare.push(treeMemory(yardstick.child.pid!));
-    await yardstick.stop();
+    const beside = async (scenario: Scenario, ours: Launched) => {
+      const figures = await settledMemory(ours.child.pid!);
+      readings[scenario].push({ ours: figures, bare: treeMemory(yardstick.child.pid!) });
+    };
 
     const alone = new Launched(program, [], { ...freshHome(), VINDRA_STARTUP_PROBE: "1" });
     await alone.marker("sign-in-interactive");
-    await sleep(SETTLE_MS);
-    figures.main.push(treeMemory(alone.child.pid!));
+    await beside("main", alone);
     showSearch(alone.env);
-    await sleep(SETTLE_MS);
-    figures.search.push(treeMemory(alone.child.pid!));
+    await beside("search", alone);
     await alone.stop();
 
     const notes = new Launched(program, [], { ...homeWithStickyNotes(STICKY_NOTES), VINDRA_STARTUP_PROBE: "1" });
     await notes.marker("sign-in-interactive");
     showSearch(notes.env);
-    await sleep(2 * SETTLE_MS);
-    figures.notes.push(treeMemory(notes.child.pid!));
+    await beside("notes", notes);
     await notes.stop();
+    await yardstick.stop();
   }
-  const summary = (set: TreeMemory[]) => ({
-    pss: median(set.map((m) => m.pss)) / 1024,
-    rss: median(set.map((m) => m.rss)) / 1024,
-    web: Math.max(...set.map((m) => m.webProcesses)),
-  });
-  const base = summary(figures.bare);
-  console.log(
-    `memory, bare WebKitGTK window after load: ${base.pss.toFixed(1)} MiB proportional, ${base.rss.toFixed(1)} MiB resident, ${base.web} web process (median of ${memoryRuns})`,
-  );
-  const line = (what: string, set: TreeMemory[], target?: number) => {
-    const ours = summary(set);
+  const mib = (kib: number) => (kib / 1024).toFixed(1);
+  const line = (what: string, scenario: Scenario, target?: number) => {
+    const set = readings[scenario];
+    const pss = median(set.map((r) => r.ours.pss));
+    const rss = median(set.map((r) => r.ours.rss));
+    const bareMedian = { pss: median(set.map((r) => r.bare.pss)), rss: median(set.map((r) => r.bare.rss)) };
+    const pssRatio = median(set.map((r) => r.ours.pss / r.bare.pss));
+    const rssRatio = median(set.map((r) => r.ours.rss / r.bare.rss));
+    const web = Math.max(...set.map((r) => r.ours.webProcesses));
     const goal = target === undefined ? "" : ` (target ≤ ${target.toFixed(2)})`;
     console.log(
-      `memory, ${what}: ${ours.pss.toFixed(1)} MiB proportional, ratio ${(ours.pss / base.pss).toFixed(2)}${goal}; ${ours.rss.toFixed(1)} MiB resident, ratio ${(ours.rss / base.rss).toFixed(2)}; ${ours.web} web process${ours.web === 1 ? "" : "es"}`,
+      `memory, ${what}: ${mib(pss)} MiB proportional beside the bare window's ${mib(bareMedian.pss)}, ratio ${pssRatio.toFixed(2)}${goal}; ` +
+        `${mib(rss)} MiB resident beside ${mib(bareMedian.rss)}, ratio ${rssRatio.toFixed(2)}; ${web} web process${web === 1 ? "" : "es"} (medians of ${memoryRuns})`,
     );
   };
-  line("main window alone", figures.main, 1.15);
-  line("main + search window shown once", figures.search);
-  line(`main + search + ${STICKY_NOTES} sticky notes`, figures.notes, 1.5);
+  line("main window alone", "main", 1.15);
+  line("main + search window shown once", "search");
+  line(`main + search + ${STICKY_NOTES} sticky notes`, "notes", 1.5);
 }
 
 async function main(): Promise<void> {

@@ -25,6 +25,11 @@ const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   return "for an unknown reason";
 }
 
+bool is_app_page_uri(const char* uri) {
+  const std::string prefix = std::string(kAppOrigin) + "/";
+  return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
+}
+
 }  // namespace
 
 WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& config, WebKitWebView* related)
@@ -191,9 +196,7 @@ void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
   // in the process of the view it is related to, so the windows that shared
   // the ended process share its successor.
   const char* current = webkit_web_view_get_uri(self->web_view_);
-  const std::string prefix = std::string(kAppOrigin) + "/";
-  const std::string uri =
-      current && std::string_view(current).substr(0, prefix.size()) == prefix ? current : self->page_uri();
+  const std::string uri = is_app_page_uri(current) ? current : self->page_uri();
   if (!self->reload_budget_.allow(ReloadBudget::Clock::now())) {
     std::fprintf(stderr,
                  "The web content process of the Vindra window \"%s\" ended (%s), too often within a minute; its "
