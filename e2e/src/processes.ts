@@ -1,6 +1,7 @@
 // Child processes of a test, stopped together at the end.
 import { spawn, type ChildProcess, type SpawnOptions } from "node:child_process";
 import { once } from "node:events";
+import { readFileSync, readdirSync } from "node:fs";
 import { createServer } from "node:net";
 
 export interface Started {
@@ -74,4 +75,29 @@ export async function run(command: string, args: string[], env: NodeJS.ProcessEn
   child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
   const [code] = (await once(child, "exit")) as [number | null];
   return { code, stdout, stderr };
+}
+
+/** Every process descending from `pid`, with the name the kernel gives it (at most 15 characters). */
+export function descendants(pid: number): { pid: number; name: string }[] {
+  const children = new Map<number, { pid: number; name: string }[]>();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const status = readFileSync(`/proc/${entry}/status`, "utf8");
+      const parent = Number(/^PPid:\s+(\d+)/m.exec(status)?.[1]);
+      const name = /^Name:\s+(.*)$/m.exec(status)?.[1] ?? "";
+      children.set(parent, [...(children.get(parent) ?? []), { pid: Number(entry), name }]);
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  const found: { pid: number; name: string }[] = [];
+  const stack = [pid];
+  while (stack.length) {
+    for (const child of children.get(stack.pop()!) ?? []) {
+      found.push(child);
+      stack.push(child.pid);
+    }
+  }
+  return found;
 }

@@ -1,8 +1,9 @@
 // A small W3C WebDriver client for WebKitWebDriver, which starts the program
-// itself (with "--automation") and drives its web views.
+// itself (with "--automation") or reaches one started with a remote inspector,
+// and drives its web views.
 import type { ChildProcess } from "node:child_process";
 import { readFileSync, readdirSync, readlinkSync } from "node:fs";
-import { freePort, startProcess, stopProcess, waitFor } from "./processes.js";
+import { freePort, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
 
 interface WireAnswer {
   value: unknown;
@@ -18,30 +19,42 @@ export class ProgramDriver {
   private constructor(
     private readonly driver: ChildProcess,
     private readonly base: string,
-    private readonly session: string,
+    private session: string,
+    private readonly capabilities: unknown,
     readonly driverOutput: () => string,
+    // Set when the test started the program itself (see attach).
+    readonly program?: Started,
   ) {}
 
   static async launch(binary: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramDriver> {
-    const port = await freePort();
-    const driver = startProcess("WebKitWebDriver", [`--port=${port}`], { env });
-    const base = `http://127.0.0.1:${port}`;
-    await waitFor("WebKitWebDriver", async () => {
-      try {
-        const answer = await fetch(`${base}/status`);
-        return answer.ok ? true : undefined;
-      } catch {
-        return undefined;
-      }
-    });
-    const created = await wire(base, "POST", "/session", {
+    const { child, base, output } = await startDriver([], env);
+    const capabilities = {
       capabilities: {
         alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
       },
-    });
-    const sessionId = isRecord(created) ? created.sessionId : undefined;
-    if (typeof sessionId !== "string") throw new WebDriverError(`no session: ${JSON.stringify(created)}`);
-    return new ProgramDriver(driver.child, base, sessionId, driver.output);
+    };
+    return new ProgramDriver(child, base, await createSession(base, capabilities), capabilities, output);
+  }
+
+  /**
+   * Starts the program itself with a remote inspector, and a driver that reaches it there. The driver
+   * ends its session when a page's web content process ends; reconnect() then opens another one on the
+   * same, still running program.
+   */
+  static async attach(binary: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramDriver> {
+    const inspector = `127.0.0.1:${await freePort()}`;
+    const program = startProcess(binary, ["--automation", ...args], { env: { ...env, WEBKIT_INSPECTOR_SERVER: inspector } });
+    const { child, base, output } = await startDriver([`--target=${inspector}`], env);
+    const capabilities = { capabilities: { alwaysMatch: {} } };
+    // The inspector listens once the program has started.
+    const session = await waitFor("the program's inspector", () => createSession(base, capabilities).catch(() => undefined));
+    return new ProgramDriver(child, base, session, capabilities, output, program);
+  }
+
+  async reconnect(): Promise<void> {
+    // The driver lets an ended session go when it is next used, and takes a new one only then.
+    await this.call("GET", "/window/handles").catch(() => undefined);
+    this.session = await createSession(this.base, this.capabilities);
   }
 
   /** The process of the program the driver started: its one descendant running `binary` (a real path). */
@@ -131,7 +144,33 @@ export class ProgramDriver {
     // the driver hears back; the driver then stops what is left.
     await wire(this.base, "DELETE", `/session/${this.session}`).catch(() => undefined);
     await stopProcess(this.driver);
+    if (this.program) await stopProcess(this.program.child);
   }
+}
+
+async function startDriver(
+  args: string[],
+  env: NodeJS.ProcessEnv,
+): Promise<{ child: ChildProcess; base: string; output: () => string }> {
+  const port = await freePort();
+  const driver = startProcess("WebKitWebDriver", [`--port=${port}`, ...args], { env });
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor("WebKitWebDriver", async () => {
+    try {
+      const answer = await fetch(`${base}/status`);
+      return answer.ok ? true : undefined;
+    } catch {
+      return undefined;
+    }
+  });
+  return { child: driver.child, base, output: driver.output };
+}
+
+async function createSession(base: string, capabilities: unknown): Promise<string> {
+  const created = await wire(base, "POST", "/session", capabilities);
+  const sessionId = isRecord(created) ? created.sessionId : undefined;
+  if (typeof sessionId !== "string") throw new WebDriverError(`no session: ${JSON.stringify(created)}`);
+  return sessionId;
 }
 
 async function wire(base: string, method: string, path: string, body?: unknown): Promise<unknown> {

@@ -188,11 +188,17 @@ describe("search shortcut, search window and hand-over", () => {
       ok: true,
       value: { searchShortcut: DEFAULT_SHORTCUT, shortcutIssue: null, autostartEnabled: false },
     });
-    // Count "desktop:search-opened" in the search page (one came with its load).
+    // Count "desktop:search-opened" in the search page. One comes with its load, which may come before or
+    // after the count starts: only the reveal's is compared.
+    const opened = () => inWindow(driver, /desktop-search\.html/, () => driver.execute<number>("return window.__opened;"));
     await inWindow(driver, /desktop-search\.html/, () =>
       driver.execute("window.__opened = 0; window.__VINDRA__.listen('desktop:search-opened', () => window.__opened++);"),
     );
     await waitSearch(env, false);
+    await waitFor("the search page loaded", async () =>
+      (await inWindow(driver, /desktop-search\.html/, () => driver.execute<string>("return document.readyState;"))) === "complete" ? true : undefined,
+    );
+    const before = await opened();
 
     await key(env, "ctrl+shift+space");
     await waitSearch(env, true);
@@ -203,8 +209,7 @@ describe("search shortcut, search window and hand-over", () => {
     await key(env, "ctrl+shift+space");
     await waitSearch(env, false);
 
-    const opened = await inWindow(driver, /desktop-search\.html/, () => driver.execute<number>("return window.__opened;"));
-    expect(opened).toBe(2);
+    expect((await opened()) - before).toBe(1);
   });
 
   it("keeps the old shortcut when another program holds the new one", async () => {

@@ -1,6 +1,7 @@
-// The yardstick for start-up time: a bare WebKitGTK window that loads one
-// page from a custom scheme, reading the files from a directory, and exits
-// when the page has finished loading.
+// The yardstick for start-up time and memory: a bare WebKitGTK window that
+// loads one page from a custom scheme, reading the files from a directory,
+// says so on standard error when the page has finished loading, and stays
+// open until it is ended.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -33,7 +34,6 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 void loaded(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   std::fprintf(stderr, "page-load-finished\n");
-  gtk_main_quit();
 }
 
 }  // namespace
@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new_with_context(context);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(loaded), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");
   gtk_widget_show_all(window);
   gtk_main();

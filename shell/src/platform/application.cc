@@ -5,11 +5,11 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
-
 #include <cstdio>
 
 #include "generated/builtin_commands.h"
 #include "platform/main_thread.h"
+#include "platform/startup_probe.h"
 #include "platform/tray.h"
 #include "platform/web_context.h"
 #include "platform/web_window.h"
@@ -121,12 +121,16 @@ Result<WindowHandle> Application::create_window(WindowConfig config, WindowCallb
 Result<WindowHandle> Application::create_window_on_main(WindowConfig config, WindowCallbacks callbacks) {
   if (config.label.empty()) return make_error("A janela precisa de um rótulo.");
   if (windows_.count(config.label)) return make_error("Já existe uma janela com o rótulo \"" + config.label + "\".");
-  auto window = std::make_unique<WebWindow>(*this, *web_context_, config);
+  // Every window joins the web content process of "main": one process, one
+  // memory cache and one set of website data for all of them.
+  WebWindow* main_window = config.label == "main" ? nullptr : find_window("main");
+  auto window =
+      std::make_unique<WebWindow>(*this, *web_context_, config, main_window ? main_window->web_view() : nullptr);
   WebWindow& ref = *window;
   windows_.emplace(config.label, std::move(window));
   window_callbacks_[config.label] = std::move(callbacks);
   for (auto& facility : facilities_) facility->window_created(ref);
-  const bool main_loading = !main_page_loaded_ && config.label != "main" && find_window("main");
+  const bool main_loading = !main_page_loaded_ && main_window;
   if (main_loading) deferred_loads_.push_back(config.label);
   else ref.load_page();
   if (config.visible) ref.show();
@@ -172,10 +176,8 @@ void Application::page_load_finished(const std::string& label) {
     }
   }
 #ifdef VINDRA_AUTOMATION
-  // The start-up benchmark measures exec to the first page load of "main".
-  if (label == "main" && g_getenv("VINDRA_STARTUP_PROBE")) {
-    std::fprintf(stderr, "page-load-finished\n");
-    exit(0);
+  if (label == "main") {
+    if (WebWindow* main = find_window("main")) probe_main_page_loaded(main->web_view());
   }
 #endif
   auto it = window_callbacks_.find(label);

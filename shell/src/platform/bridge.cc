@@ -15,10 +15,15 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyDeleter>;
 
-// The page's reply slot until the answer is sent. Made, answered and released
-// only on the main thread, whichever thread answers or drops the last copy.
+// The page's reply slot until the answer is sent, and which page asked: the
+// answer for a page whose process has since ended is dropped (releasing the
+// reply unsent is WebKit's own path for an unanswered message). Made,
+// answered and released only on the main thread, whichever thread answers or
+// drops the last copy.
 struct PendingReply {
   ReplyPtr reply;
+  std::shared_ptr<const unsigned> page_generation;
+  unsigned asked_in = 0;
 };
 
 void release_on_main(PendingReply* pending) {
@@ -38,6 +43,7 @@ std::shared_ptr<PendingReply> hold_reply(WebKitScriptMessageReply* reply) {
 // reference of a context WebKit had already replaced, taking its VM down
 // beside the new one.
 void send_reply(const std::shared_ptr<PendingReply>& pending, bool ok, const std::string& payload) {
+  if (*pending->page_generation != pending->asked_in) return;
   const std::string body = bridge_reply(ok, payload);
   webkit_script_message_reply_return_error_message(pending->reply.get(), body.c_str());
 }
@@ -112,6 +118,8 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
                             gpointer self_ptr) {
   auto* self = static_cast<Bridge*>(self_ptr);
   std::shared_ptr<PendingReply> pending = hold_reply(reply);
+  pending->page_generation = self->page_generation_;
+  pending->asked_in = *self->page_generation_;
 
   if (!self->from_app_origin()) {
     // Only the application's own pages may reach native code.

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class Bridge {
   Bridge& operator=(const Bridge&) = delete;
 
   void attach(WebKitWebView* web_view) { web_view_ = web_view; }
+  // The page's web content process ended: replies still owed to that page
+  // are dropped instead of sent. Main thread only.
+  void page_ended() { ++*page_generation_; }
 
   // Sends an event to the page. Fails when the page cannot take it.
   Status deliver(std::string_view event, const Json& payload);
@@ -51,6 +55,9 @@ class Bridge {
 
   Application& app_;
   std::string label_;
+  // Counts the page's ended processes; shared with the replies under way,
+  // which may outlive the bridge.
+  std::shared_ptr<unsigned> page_generation_ = std::make_shared<unsigned>(0);
   GRef<WebKitUserContentManager> manager_;
   WebKitWebView* web_view_ = nullptr;
   SignalConnection message_signal_;

@@ -4,19 +4,48 @@
 // Xlib's macro would hide the program's own Status type.
 #undef Status
 
+#include <cstdio>
+
 #include "platform/application.h"
 #include "platform/web_context.h"
 
 namespace vindra::platform {
 
-WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& config)
+namespace {
+
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "it crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "it ran out of memory";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "it was ended on request";
+  }
+  return "for an unknown reason";
+}
+
+bool is_app_page_uri(const char* uri) {
+  const std::string prefix = std::string(kAppOrigin) + "/";
+  return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& config, WebKitWebView* related)
     : app_(app), label_(config.label) {
   auto manager = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   bridge_ = std::make_unique<Bridge>(app, label_, manager.get());
 
-  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                           "user-content-manager", manager.get(), "is-controlled-by-automation",
-                                           context.automation() ? TRUE : FALSE, nullptr));
+  // A related view takes its web context and automation mode from the view it joins.
+  if (related) {
+    web_view_ = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager.get(), nullptr));
+  } else {
+    web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                             manager.get(), "is-controlled-by-automation",
+                                             context.automation() ? TRUE : FALSE, nullptr));
+  }
   bridge_->attach(web_view_);
 
   WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
@@ -50,6 +79,7 @@ WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& 
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(&WebWindow::on_focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&WebWindow::on_focus_out), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(&WebWindow::on_web_process_terminated), this);
   g_signal_connect(web_view_, "notify::title", G_CALLBACK(&WebWindow::on_title_notify), this);
   g_signal_connect(web_view_, "button-press-event", G_CALLBACK(&WebWindow::on_button_press), this);
 
@@ -60,11 +90,12 @@ WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& 
   if (!page_.empty() && page_.front() == '/') page_.erase(0, 1);
 }
 
+std::string WebWindow::page_uri() const { return std::string(kAppOrigin) + "/" + page_; }
+
 void WebWindow::load_page() {
   if (destroyed_ || page_loading_started_) return;
   page_loading_started_ = true;
-  const std::string uri = std::string(kAppOrigin) + "/" + page_;
-  webkit_web_view_load_uri(web_view_, uri.c_str());
+  webkit_web_view_load_uri(web_view_, page_uri().c_str());
 }
 
 WebWindow::~WebWindow() { destroy(); }
@@ -152,6 +183,30 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpoi
   if (load_event != WEBKIT_LOAD_FINISHED) return;
   auto* self = static_cast<WebWindow*>(self_ptr);
   self->app_.page_load_finished(self->label_);
+}
+
+void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  // Replies still owed to the ended page have nowhere to go.
+  self->bridge_->page_ended();
+  // A page still waiting for its first load gets it in its turn.
+  if (self->destroyed_ || !self->page_loading_started_) return;
+  // The page comes back where it was (every route of the application's pages
+  // is served), else at its start. Loading, unlike a reload, starts a view
+  // in the process of the view it is related to, so the windows that shared
+  // the ended process share its successor.
+  const char* current = webkit_web_view_get_uri(self->web_view_);
+  const std::string uri = is_app_page_uri(current) ? current : self->page_uri();
+  if (!self->reload_budget_.allow(ReloadBudget::Clock::now())) {
+    std::fprintf(stderr,
+                 "The web content process of the Vindra window \"%s\" ended (%s), too often within a minute; its "
+                 "page is not loaded again.\n",
+                 self->label_.c_str(), termination_reason(reason));
+    return;
+  }
+  std::fprintf(stderr, "The web content process of the Vindra window \"%s\" ended (%s); loading its page again.\n",
+               self->label_.c_str(), termination_reason(reason));
+  webkit_web_view_load_uri(self->web_view_, uri.c_str());
 }
 
 void WebWindow::on_title_notify(GObject*, GParamSpec*, gpointer self_ptr) {

@@ -13,6 +13,7 @@
 #include "platform/gobject.h"
 #include "platform/json.h"
 #include "platform/manifest.h"
+#include "platform/reload_budget.h"
 #include "platform/result.h"
 
 namespace vindra::platform {
@@ -23,7 +24,9 @@ class WebContext;
 class WebWindow {
  public:
   // Builds the window and its web view; load_page() starts loading `config.page`.
-  WebWindow(Application& app, WebContext& context, const WindowConfig& config);
+  // A view made `related` to another runs in that view's web content process
+  // and shares its website data and caches.
+  WebWindow(Application& app, WebContext& context, const WindowConfig& config, WebKitWebView* related = nullptr);
   ~WebWindow();
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
@@ -52,10 +55,12 @@ class WebWindow {
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_title_notify(GObject*, GParamSpec*, gpointer self);
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer self);
+  std::string page_uri() const;
 
   Application& app_;
   std::string label_;
@@ -70,6 +75,7 @@ class WebWindow {
   } last_press_;
   std::string page_;
   bool page_loading_started_ = false;
+  ReloadBudget reload_budget_;
   bool destroyed_ = false;
 };
 
