@@ -51,10 +51,10 @@ async function openWorkspace(path = `/w/${WS}`, ready = "[data-slot=document-tre
   return { page, writes };
 }
 
-const row = (page: Page, title: string) => page.locator(`[role=treeitem]:has(> [data-row] [data-row-open][title="${title}"])`);
+const row = (page: Page, title: string) => page.locator(`[role=treeitem]:has(> [data-row] [data-row-open][data-tip="${title}"])`);
 const sectionTree = (page: Page, label: string) => page.getByRole("tree", { name: label, exact: true });
 const visibleTitles = (page: Page, label: string) =>
-  sectionTree(page, label).locator("[role=treeitem] > [data-row] [data-row-open]").evaluateAll((buttons) => buttons.map((b) => b.getAttribute("title")));
+  sectionTree(page, label).locator("[role=treeitem] > [data-row] [data-row-open]").evaluateAll((buttons) => buttons.map((b) => b.getAttribute("data-tip")));
 
 describe("document tree", () => {
   it("shows a private page under a shared one at the root of the private section", async () => {
@@ -110,7 +110,10 @@ describe("document tree", () => {
   it("moves a row among its siblings with Alt+ArrowUp and Alt+ArrowDown", async () => {
     const { page, writes } = await openWorkspace();
     await row(page, "Rascunho").focus();
+    // The next move is sent with the version the first one's answer brings.
+    const answered = page.waitForResponse((response) => response.request().method() === "PATCH");
     await page.keyboard.press("Alt+ArrowUp");
+    await answered;
     await expect.poll(() => visibleTitles(page, "Compartilhados")).toEqual(["Roteiro", "Rascunho", "Arquivo"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute("data-row-id"))).toBe(ID.draft);
     await page.keyboard.press("Alt+ArrowDown");

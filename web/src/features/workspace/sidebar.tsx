@@ -1,6 +1,6 @@
 import { Link } from "@tanstack/react-router";
 import { LayoutGridIcon, PlusIcon, SearchIcon, SettingsIcon, XIcon } from "lucide-react";
-import type { RefObject } from "react";
+import { useRef, type RefObject } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { DocumentTreeSkeleton } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
@@ -44,6 +44,7 @@ export function Sidebar(props: SidebarProps) {
   const { t } = useLocale();
   const tr = useTranslate();
   const UserMenu = workspaceSlots.userMenu;
+  const treeScroll = useRef<HTMLDivElement>(null);
 
   const create = (kind: DocumentKind, parentId: string | null = null, section?: Section) => {
     afterAction();
@@ -124,7 +125,7 @@ export function Sidebar(props: SidebarProps) {
           </DropdownMenu>
         )}
       </nav>
-      <div className="min-h-0 flex-1 overflow-y-auto px-1 pb-2">
+      <div ref={treeScroll} data-tree-scroll="" className="min-h-0 flex-1 overflow-y-auto px-1 pb-2">
         {documents ? (
           <DocumentTree
             key={workspaceId}
@@ -134,6 +135,7 @@ export function Sidebar(props: SidebarProps) {
             workspaceId={workspaceId}
             canEdit={canEdit}
             guest={props.guest}
+            scrollArea={treeScroll}
             open={(id) => {
               afterAction();
               void actions.openDocument(id);

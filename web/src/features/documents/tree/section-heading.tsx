@@ -121,7 +121,10 @@ export function SectionHeading({ section, label, collapsed, count, canEdit, onTo
   );
 }
 
-/** Where a drag drops a document at a section's root; shown only while a drag runs. */
+/**
+ * Where a drag drops a document at a section's root: laid over the section's heading while a drag runs, so it
+ * takes no room of its own and shows only under the pointer.
+ */
 export function SectionDropZone({ section, label }: { section: Section; label: string }) {
   const tr = useTranslate();
   const { setNodeRef, isOver } = useDroppable({ id: sectionDropId(section), data: { type: "section", section } });
@@ -130,7 +133,7 @@ export function SectionDropZone({ section, label }: { section: Section; label: s
       ref={setNodeRef}
       data-section-drop={section}
       data-over={isOver || undefined}
-      className="mx-1 my-1 flex min-h-[34px] items-center justify-center rounded-md border border-dashed border-muted-foreground/40 text-xs text-muted-foreground data-[over]:border-primary data-[over]:bg-primary/10 data-[over]:text-primary"
+      className="absolute inset-x-1 top-1 bottom-0 flex items-center justify-center rounded-md text-xs text-primary data-[over]:border data-[over]:border-dashed data-[over]:border-primary data-[over]:bg-background"
     >
       {isOver ? tr("Mover para {{value1}}", { value1: label }) : null}
     </div>

@@ -45,7 +45,9 @@ describe("actions menu placement", () => {
     { name: "kept inside the right edge", anchor: { left: 980, right: 1200, top: 100, bottom: 124 }, want: { left: 792, top: 130 } },
     { name: "above the anchor when it would end too low", anchor: { left: 500, right: 530, top: 600, bottom: 624 }, want: { left: 330, top: 294 } },
     { name: "never above 8 px", anchor: { left: 500, right: 530, top: 200, bottom: 600 }, want: { left: 330, top: 8 } },
-  ])("$name", ({ anchor, want }) => {
-    expect(placeMenu(anchor, menu, viewport)).toEqual(want);
+    { name: "left-aligned when asked", anchor: { left: 500, right: 530, top: 100, bottom: 124 }, align: "left", want: { left: 500, top: 130 } },
+    { name: "left-aligned, kept inside the right edge", anchor: { left: 900, right: 930, top: 100, bottom: 124 }, align: "left", want: { left: 792, top: 130 } },
+  ] as const)("$name", (test) => {
+    expect(placeMenu(test.anchor, menu, viewport, "align" in test ? test.align : undefined)).toEqual(test.want);
   });
 });
