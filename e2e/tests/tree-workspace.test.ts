@@ -1,6 +1,6 @@
 // The workspace shell and its document tree in Chromium against the development service: sections, drag and
-// drop into the private section, collapsed sections across reloads, the title's save, keyboard moves and the
-// refused removal of a document with children.
+// drop into the private section, collapsed sections across reloads, the title's save, keyboard moves, the
+// rows' tooltip and the refused removal of a document with children.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -127,6 +127,23 @@ describe("document tree", () => {
     await row(page, "Notas pessoais").focus();
     await page.keyboard.press("Alt+ArrowUp");
     expect(writes).toHaveLength(2);
+    await page.close();
+  });
+
+  it("closes a row's tooltip when the row's context menu opens and when the pointer leaves", async () => {
+    const { page } = await openWorkspace();
+    const title = row(page, "Arquivo").locator("> [data-row] [data-row-open]");
+    const tooltip = page.locator("[data-slot=tree-tooltip]");
+    await title.hover();
+    await expect.poll(() => tooltip.textContent()).toBe("Arquivo");
+    await title.click({ button: "right" });
+    await page.getByRole("menu").first().waitFor();
+    expect(await tooltip.count()).toBe(0);
+    await page.keyboard.press("Escape");
+    await row(page, "Rascunho").locator("> [data-row] [data-row-open]").hover();
+    await expect.poll(() => tooltip.textContent()).toBe("Rascunho");
+    await page.mouse.move(900, 500);
+    await expect.poll(() => tooltip.count()).toBe(0);
     await page.close();
   });
 

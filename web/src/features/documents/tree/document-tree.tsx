@@ -109,9 +109,9 @@ export function DocumentTree(props: DocumentTreeProps) {
   const cut = cutId !== null && findDocument(documents, cutId) ? cutId : null;
 
   // What the handlers below read when they run, so that they keep one identity for the tree's lifetime.
-  const latest = useRef({ props, cut, rename, searching, rows });
+  const latest = useRef({ props, cut, rename, searching });
   useLayoutEffect(() => {
-    latest.current = { props, cut, rename, searching, rows };
+    latest.current = { props, cut, rename, searching };
   });
 
   const changeCollapsed = useCallback(
@@ -137,37 +137,60 @@ export function DocumentTree(props: DocumentTreeProps) {
   );
   const expandRow = useCallback((id: string) => expandRows([id]), [expandRows]);
 
+  // The row kept in view across renders: the one the keyboard moved to (it may move again when its document
+  // moves), or the document opened. Scrolling by hand lets it go.
+  const keptInView = useRef<{ id: string; block: ScrollLogicalPosition } | null>(null);
+  useLayoutEffect(() => {
+    const kept = keptInView.current;
+    const item = kept && rowElement(treeRoot.current, kept.id);
+    if (!kept || !item) return;
+    item.scrollIntoView({ block: kept.block });
+    kept.block = "nearest";
+  });
+  const { scrollArea } = props;
+  useEffect(() => {
+    const area = scrollArea.current;
+    if (!area) return;
+    const letGo = () => {
+      keptInView.current = null;
+    };
+    area.addEventListener("wheel", letGo, { passive: true });
+    area.addEventListener("touchstart", letGo, { passive: true });
+    area.addEventListener("pointerdown", letGo);
+    return () => {
+      area.removeEventListener("wheel", letGo);
+      area.removeEventListener("touchstart", letGo);
+      area.removeEventListener("pointerdown", letGo);
+    };
+  }, [scrollArea]);
+
+  const focusRequest = useRef<string | null>(null);
   const focusRow = useCallback((id: string) => {
-    // The active row stays in the page wherever it is scrolled; it may only appear on the next render (after an
-    // expansion or a move).
+    // At once when the row is in the page; else on the next frame, when the active row is drawn wherever it
+    // lies (it may also only appear after an expansion or a move). Keys typed meanwhile act on the active row.
     setActiveId(id);
+    focusRequest.current = id;
+    keptInView.current = { id, block: "nearest" };
+    rowElement(treeRoot.current, id)?.focus({ preventScroll: true });
     requestAnimationFrame(() => {
       const item = rowElement(treeRoot.current, id);
-      if (!item) return;
-      item.focus({ preventScroll: true });
+      if (!item || focusRequest.current !== id) return;
+      if (document.activeElement !== item) item.focus({ preventScroll: true });
       item.scrollIntoView({ block: "nearest" });
     });
   }, []);
 
-  // The document opened, wherever it was opened from: its row shows, with its parents expanded, once the list
-  // holds it.
-  const revealing = useRef<{ id: string; chain: readonly string[] } | null>(null);
+  // The document opened, wherever it was opened from: its row shows in the middle of the view, with its
+  // parents expanded, once the list holds it.
   const revealedId = useRef<string | null>(null);
   useEffect(() => {
     if (selectedId === null || revealedId.current === selectedId || !findDocument(documents, selectedId)) return;
     revealedId.current = selectedId;
-    const chain = shownAncestors(documents, selectedId);
-    revealing.current = { id: selectedId, chain };
-    expandRows(chain);
+    keptInView.current = { id: selectedId, block: "center" };
+    // Drawn already when no parent waits to expand; else the expansion's drawing scrolls to it.
+    rowElement(treeRoot.current, selectedId)?.scrollIntoView({ block: "center" });
+    expandRows(shownAncestors(documents, selectedId));
   }, [selectedId, documents, expandRows]);
-  useLayoutEffect(() => {
-    const pending = revealing.current;
-    if (!pending) return;
-    const item = rowElement(treeRoot.current, pending.id);
-    if (item) item.scrollIntoView({ block: "nearest" });
-    // Not shown with its parents expanded: its section is collapsed or the filter hides it.
-    if (item || pending.chain.every((id) => expanded.has(id))) revealing.current = null;
-  });
 
   const isEditable = useCallback((id: string) => {
     const document = findDocument(latest.current.props.documents, id);
@@ -363,6 +386,11 @@ export function DocumentTree(props: DocumentTreeProps) {
   const api = useMemo<RowApi>(
     () => ({
       focusRow,
+      focused: (id) => {
+        focusRequest.current = id;
+        keptInView.current = { id, block: "nearest" };
+        setActiveId(id);
+      },
       toggle: toggleRow,
       open: (id) => latest.current.props.open(id),
       createInside,
@@ -416,7 +444,9 @@ export function DocumentTree(props: DocumentTreeProps) {
   const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
     const item = (event.target as HTMLElement).closest<HTMLElement>("[role=treeitem]");
     if (!item || event.target !== item) return;
-    const at = rows.findIndex((row) => row.id === item.dataset.rowId);
+    // The active row, which the focus follows a frame later when it had to be drawn first.
+    const activeAt = activeId === null ? -1 : rows.findIndex((row) => row.id === activeId);
+    const at = activeAt >= 0 ? activeAt : rows.findIndex((row) => row.id === item.dataset.rowId);
     if (at < 0) return;
     const command = treeKeyCommand(event);
     const handled = command !== null ? runTreeKey(command, at, keyOps()) : typeAheadKey(event, at);
@@ -502,7 +532,6 @@ export function DocumentTree(props: DocumentTreeProps) {
     return { private: count("private"), shared: count("shared") };
   }, [built.visible, collapsed, documents]);
 
-  const { scrollArea } = props;
   const sectionsData = useMemo<TreeSectionsData>(
     () => ({
       built,

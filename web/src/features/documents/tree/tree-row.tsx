@@ -12,6 +12,8 @@ export type DocumentRow = TreeRow<DocumentMetadata>;
 /** What rows may ask of the tree; one object for the tree's lifetime, reading the latest state. */
 export interface RowApi {
   focusRow(id: string): void;
+  /** The row itself took the focus (by Tab or a click). */
+  focused(id: string): void;
   toggle(id: string): void;
   open(id: string): void;
   createInside(id: string, kind: DocumentKind): void;
@@ -143,6 +145,7 @@ export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
       onFocus={(event) => {
         event.stopPropagation();
         setFocusWithin(true);
+        if (event.target === event.currentTarget && !active) api.focused(row.id);
       }}
       onBlur={(event) => {
         event.stopPropagation();

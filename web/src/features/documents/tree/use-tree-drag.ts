@@ -45,6 +45,7 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
   const [draggingId, setDraggingId] = useState<string | null>(null);
   const [hint, setHint] = useState<{ id: string; zone: DropZone } | null>(null);
   const ended = useRef(false);
+  const pointerY = useRef<number | null>(null);
   const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS));
 
   const latest = useRef(input);
@@ -58,14 +59,21 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
       const source = active.data.current?.row as DocumentRow | undefined;
       const target = over?.data.current?.row as DocumentRow | undefined;
       if (!source || !target || !over || target.id === source.id) return null;
-      const pointer = (event.activatorEvent as PointerEvent).clientY + event.delta.y;
+      // The pointer itself: the drag's delta also counts what the tree scrolled under it.
+      const pointer = pointerY.current ?? (event.activatorEvent as PointerEvent).clientY + event.delta.y;
       const fraction = over.rect.height > 0 ? (pointer - over.rect.top) / over.rect.height : null;
       const zone = dropZoneAt(fraction);
       const plan = dropPlan(latest.current.documents, source.id, target, zone);
       return plan ? { source, target, zone, plan } : null;
     };
 
+    const followPointer = (event: globalThis.PointerEvent) => {
+      pointerY.current = event.clientY;
+    };
+
     const finish = () => {
+      window.removeEventListener("pointermove", followPointer, true);
+      pointerY.current = null;
       setHint(null);
       ended.current = true;
       window.setTimeout(() => {
@@ -77,6 +85,7 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
     return {
       onDragStart: (event: DragStartEvent) => {
         const id = String(event.active.id);
+        window.addEventListener("pointermove", followPointer, true);
         setDraggingId(id);
         setHint(null);
         latest.current.started(id);
