@@ -23,7 +23,12 @@ const line = (name: string, s: ReturnType<typeof stats>) =>
   console.log(`${name.padEnd(44)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  (n=${s.n})`);
 
 function pureFigures(list: HierarchyDocument[]) {
-  const input = { sections: ["private", "shared"] as const, collapsed: { private: false, shared: false }, query: "", expanded: new Set<string>() };
+  const input = {
+    sections: ["private", "shared"] as const,
+    collapsed: { private: false, shared: false },
+    query: "",
+    expanded: new Set<string>(),
+  };
   const allExpanded = new Set(list.map((d) => d.id));
   const time = (run: () => void, rounds = 30) =>
     stats(
@@ -34,14 +39,40 @@ function pureFigures(list: HierarchyDocument[]) {
         return performance.now() - start;
       }),
     );
-  line("build rows (roots only), new list", time(function (this: HierarchyDocument[]) { buildRows(this, input); }));
-  line("build rows (everything expanded), new list", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, expanded: allExpanded }); }));
-  line("filter “plan”, new list", time(function (this: HierarchyDocument[]) { searchVisible(this, "plan"); buildRows(this, { ...input, query: "plan" }); }));
-  line("filter “plano 42”, new list", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, query: "plano 42" }); }));
+  line(
+    "build rows (roots only), new list",
+    time(function (this: HierarchyDocument[]) {
+      buildRows(this, input);
+    }),
+  );
+  line(
+    "build rows (everything expanded), new list",
+    time(function (this: HierarchyDocument[]) {
+      buildRows(this, { ...input, expanded: allExpanded });
+    }),
+  );
+  line(
+    "filter “plan”, new list",
+    time(function (this: HierarchyDocument[]) {
+      searchVisible(this, "plan");
+      buildRows(this, { ...input, query: "plan" });
+    }),
+  );
+  line(
+    "filter “plano 42”, new list",
+    time(function (this: HierarchyDocument[]) {
+      buildRows(this, { ...input, query: "plano 42" });
+    }),
+  );
   // Typing keeps the list: its index, groups and lower-cased titles are made once.
   const queries = ["p", "pl", "pla", "plan", "plano", "plano ", "plano 4", "plano 42"];
   let next = 0;
-  line("filter per key, same list", time(() => { buildRows(list, { ...input, query: queries[next++ % queries.length]! }); }, 80));
+  line(
+    "filter per key, same list",
+    time(() => {
+      buildRows(list, { ...input, query: queries[next++ % queries.length]! });
+    }, 80),
+  );
 }
 
 type Stats = ReturnType<typeof stats>;
@@ -142,7 +173,9 @@ async function main() {
   const figures = new Map<number, BrowserFigures>();
   try {
     for (const count of COUNTS) {
-      console.log(`\nDocument tree, ${count} documents (${LARGE_ROOTS} shared roots, the rest their children, 1 child in 50 private)\n`);
+      console.log(
+        `\nDocument tree, ${count} documents (${LARGE_ROOTS} shared roots, the rest their children, 1 child in 50 private)\n`,
+      );
       pureFigures(largeTree(count, ANA));
       const found = await browserFigures(site, count);
       figures.set(count, found);
@@ -163,7 +196,9 @@ async function main() {
   ratio("collapse / expand the shared section", small!.toggle, large!.toggle);
   ratio("one key: until the next frame", small!.nextFrame, large!.nextFrame);
   ratio("one key: until the tree settled", small!.settled, large!.settled);
-  console.log(`\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`);
+  console.log(
+    `\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`,
+  );
 }
 
 await main();

@@ -34,7 +34,11 @@ const rowSelector = (id: string) => `[role=treeitem][data-row-id="${id}"]`;
 const focusedRow = (page: Page) =>
   page.evaluate(() => {
     const item = document.activeElement;
-    return { id: item?.getAttribute("data-row-id"), position: item?.getAttribute("aria-posinset"), level: item?.getAttribute("aria-level") };
+    return {
+      id: item?.getAttribute("data-row-id"),
+      position: item?.getAttribute("aria-posinset"),
+      level: item?.getAttribute("aria-level"),
+    };
   });
 
 /** Whether the row lies wholly inside the tree's scrolled view. */
@@ -123,7 +127,10 @@ describe("document tree at 10,000 documents", () => {
     await page.mouse.down();
     await page.mouse.move(x, sourceBox.y + sourceBox.height / 2 + 12, { steps: 4 });
     // The section drop zones take no room: the rows stay where they were.
-    expect((await page.locator(`${rowSelector(largeTreeId(2))} > [data-row]`).boundingBox())!.y).toBeCloseTo(sourceBox.y + ROW_HEIGHT, 0);
+    expect((await page.locator(`${rowSelector(largeTreeId(2))} > [data-row]`).boundingBox())!.y).toBeCloseTo(
+      sourceBox.y + ROW_HEIGHT,
+      0,
+    );
     // Near the bottom edge the tree scrolls by itself until the target row comes into the middle of the view.
     await page.mouse.move(x, view.y + view.height - 24, { steps: 4 });
     await page.waitForFunction(

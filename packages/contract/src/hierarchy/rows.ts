@@ -125,7 +125,7 @@ export function shownAncestors(list: readonly HierarchyDocument[], id: string): 
   const chain: string[] = [];
   const seen = new Set<string>([id]);
   let document = findDocument(list, id);
-  for (let parentId = document ? groupParentOf(list, document) : null; parentId !== null && !seen.has(parentId); ) {
+  for (let parentId = document ? groupParentOf(list, document) : null; parentId !== null && !seen.has(parentId);) {
     seen.add(parentId);
     chain.push(parentId);
     document = findDocument(list, parentId);

@@ -93,10 +93,14 @@ export function DocumentActionsMenu({ anchor, actions, hints, onClose }: Documen
     if (!element) return;
     const box = element.getBoundingClientRect();
     setPlace(
-      placeMenu(anchor.getBoundingClientRect(), { width: box.width, height: box.height }, {
-        width: window.innerWidth,
-        height: window.innerHeight,
-      }),
+      placeMenu(
+        anchor.getBoundingClientRect(),
+        { width: box.width, height: box.height },
+        {
+          width: window.innerWidth,
+          height: window.innerHeight,
+        },
+      ),
     );
   }, [anchor]);
 
@@ -145,7 +149,13 @@ export function DocumentActionsMenu({ anchor, actions, hints, onClose }: Documen
     const items = [...(menu.current?.querySelectorAll<HTMLElement>("[role=menuitem]") ?? [])];
     const at = items.indexOf(document.activeElement as HTMLElement);
     const next =
-      event.key === "Home" ? 0 : event.key === "End" ? items.length - 1 : event.key === "ArrowDown" ? (at + 1) % items.length : (at - 1 + items.length) % items.length;
+      event.key === "Home"
+        ? 0
+        : event.key === "End"
+          ? items.length - 1
+          : event.key === "ArrowDown"
+            ? (at + 1) % items.length
+            : (at - 1 + items.length) % items.length;
     items[next]?.focus();
   };
 

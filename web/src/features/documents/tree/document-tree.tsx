@@ -94,7 +94,8 @@ export function DocumentTree(props: DocumentTreeProps) {
   const tooltip = useRowTooltip();
 
   const sections = sectionsFor(guest);
-  const label = (section: Section) => (section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared"));
+  const label = (section: Section) =>
+    section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared");
 
   // The filter follows typing at a lower priority, so each key reaches the search field at once.
   const query = useDeferredValue(searchText);
@@ -124,7 +125,10 @@ export function DocumentTree(props: DocumentTreeProps) {
     },
     [workspaceId],
   );
-  const expandSection = useCallback((section: Section) => changeCollapsed((current) => ({ ...current, [section]: false })), [changeCollapsed]);
+  const expandSection = useCallback(
+    (section: Section) => changeCollapsed((current) => ({ ...current, [section]: false })),
+    [changeCollapsed],
+  );
   const expandRows = useCallback(
     (ids: readonly string[]) =>
       setExpanded((current) => {
@@ -254,9 +258,12 @@ export function DocumentTree(props: DocumentTreeProps) {
     [expandRow, focusRow, isEditable, notify, pasteAllowed, tr],
   );
 
-  const removeRow = useCallback((id: string) => {
-    if (isEditable(id)) latest.current.props.remove(id);
-  }, [isEditable]);
+  const removeRow = useCallback(
+    (id: string) => {
+      if (isEditable(id)) latest.current.props.remove(id);
+    },
+    [isEditable],
+  );
 
   const openMoveDialog = useCallback((id: string, fromTree: boolean) => {
     if (findDocument(latest.current.props.documents, id)) setMoveTarget({ id, fromTree });
@@ -528,7 +535,9 @@ export function DocumentTree(props: DocumentTreeProps) {
   const hasTemplates = props.openTemplates !== undefined;
   const counts = useMemo(() => {
     const count = (section: Section) =>
-      collapsed[section] ? documents.filter((document) => sectionOf(document) === section && built.visible.has(document.id)).length : 0;
+      collapsed[section]
+        ? documents.filter((document) => sectionOf(document) === section && built.visible.has(document.id)).length
+        : 0;
     return { private: count("private"), shared: count("shared") };
   }, [built.visible, collapsed, documents]);
 

@@ -173,7 +173,8 @@ export function runTreeKey(command: TreeKeyCommand, at: number, ops: TreeKeyOps)
     case "previous":
     case "first":
     case "last": {
-      const target = command === "next" ? rows[at + 1] : command === "previous" ? rows[at - 1] : command === "first" ? rows[0] : rows.at(-1);
+      const target =
+        command === "next" ? rows[at + 1] : command === "previous" ? rows[at - 1] : command === "first" ? rows[0] : rows.at(-1);
       if (target) ops.focusRow(target.id);
       return true;
     }
@@ -206,7 +207,9 @@ export function runTreeKey(command: TreeKeyCommand, at: number, ops: TreeKeyOps)
     case "expand-siblings":
       if (!searching) {
         ops.expand(
-          rows.filter((sibling) => sibling.parentId === row.parentId && sibling.section === row.section && sibling.hasChildren).map((sibling) => sibling.id),
+          rows
+            .filter((sibling) => sibling.parentId === row.parentId && sibling.section === row.section && sibling.hasChildren)
+            .map((sibling) => sibling.id),
         );
       }
       return true;

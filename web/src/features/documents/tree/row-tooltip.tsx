@@ -35,7 +35,9 @@ export function useRowTooltip(): RowTooltip {
   const [tip, setTip] = useState<Tip | null>(null);
   const timer = useRef<number | undefined>(undefined);
   const shown = useRef<Tip | null>(null);
-  shown.current = tip;
+  useLayoutEffect(() => {
+    shown.current = tip;
+  });
 
   const hide = useCallback(() => {
     window.clearTimeout(timer.current);
@@ -87,7 +89,9 @@ export function RowTooltipView({ tip }: { tip: Tip }) {
   useLayoutEffect(() => {
     const box = element.current?.getBoundingClientRect();
     if (!box) return;
-    setPlace(placeMenu(tip.anchor.getBoundingClientRect(), box, { width: window.innerWidth, height: window.innerHeight }, "left"));
+    setPlace(
+      placeMenu(tip.anchor.getBoundingClientRect(), box, { width: window.innerWidth, height: window.innerHeight }, "left"),
+    );
   }, [tip]);
   return createPortal(
     <div

@@ -28,7 +28,16 @@ export interface SectionHeadingProps {
   onTemplates?: () => void;
 }
 
-export function SectionHeading({ section, label, collapsed, count, canEdit, onToggle, onCreate, onTemplates }: SectionHeadingProps) {
+export function SectionHeading({
+  section,
+  label,
+  collapsed,
+  count,
+  canEdit,
+  onToggle,
+  onCreate,
+  onTemplates,
+}: SectionHeadingProps) {
   const tr = useTranslate();
   const { t } = useLocale();
   const { openContextMenu } = useContextMenu();
@@ -41,9 +50,21 @@ export function SectionHeading({ section, label, collapsed, count, canEdit, onTo
           { type: "label", id: "section-label", label },
           { type: "item", id: "section-create-page", label: t("nav.newPage"), onSelect: () => onCreate("page") },
           { type: "item", id: "section-create-board", label: t("nav.newBoard"), onSelect: () => onCreate("board") },
-          { type: "item", id: "section-create-collection", label: t("nav.newCollection"), onSelect: () => onCreate("collection") },
+          {
+            type: "item",
+            id: "section-create-collection",
+            label: t("nav.newCollection"),
+            onSelect: () => onCreate("collection"),
+          },
           ...(onTemplates
-            ? [{ type: "item" as const, id: "section-templates", label: t("contextMenu.pageFromTemplate"), onSelect: onTemplates }]
+            ? [
+                {
+                  type: "item" as const,
+                  id: "section-templates",
+                  label: t("contextMenu.pageFromTemplate"),
+                  onSelect: onTemplates,
+                },
+              ]
             : []),
           { type: "separator", id: "section-separator" },
         ]

@@ -114,7 +114,11 @@ export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
   const { document } = row;
   const title = document.title || t("common.untitled");
   const privateDocument = row.section === "private";
-  const draggable = useDraggable({ id: row.id, data: { type: "document", row }, disabled: !editable || searching || renameText !== null });
+  const draggable = useDraggable({
+    id: row.id,
+    data: { type: "document", row },
+    disabled: !editable || searching || renameText !== null,
+  });
   const droppable = useDroppable({ id: row.id, data: { type: "document", row } });
   const { setNodeRef: setDragNode, listeners, isDragging, transform } = draggable;
   const { setNodeRef: setDropNode, isOver } = droppable;

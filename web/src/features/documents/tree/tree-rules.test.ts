@@ -33,22 +33,47 @@ describe("tree keyboard map", () => {
     { press: press("/"), want: "focus-search" },
     { press: press("k", { ctrlKey: true }), want: null },
     { press: press("a"), want: null },
-  ])("$press.key with ctrl $press.ctrlKey meta $press.metaKey alt $press.altKey shift $press.shiftKey: $want", ({ press: pressed, want }) => {
-    expect(treeKeyCommand(pressed)).toBe(want);
-  });
+  ])(
+    "$press.key with ctrl $press.ctrlKey meta $press.metaKey alt $press.altKey shift $press.shiftKey: $want",
+    ({ press: pressed, want }) => {
+      expect(treeKeyCommand(pressed)).toBe(want);
+    },
+  );
 });
 
 describe("actions menu placement", () => {
   const viewport = { width: 1000, height: 800 };
   const menu = { width: 200, height: 300 };
   it.each([
-    { name: "right-aligned under the anchor", anchor: { left: 500, right: 530, top: 100, bottom: 124 }, want: { left: 330, top: 130 } },
+    {
+      name: "right-aligned under the anchor",
+      anchor: { left: 500, right: 530, top: 100, bottom: 124 },
+      want: { left: 330, top: 130 },
+    },
     { name: "kept 8 px from the left edge", anchor: { left: 20, right: 50, top: 100, bottom: 124 }, want: { left: 8, top: 130 } },
-    { name: "kept inside the right edge", anchor: { left: 980, right: 1200, top: 100, bottom: 124 }, want: { left: 792, top: 130 } },
-    { name: "above the anchor when it would end too low", anchor: { left: 500, right: 530, top: 600, bottom: 624 }, want: { left: 330, top: 294 } },
+    {
+      name: "kept inside the right edge",
+      anchor: { left: 980, right: 1200, top: 100, bottom: 124 },
+      want: { left: 792, top: 130 },
+    },
+    {
+      name: "above the anchor when it would end too low",
+      anchor: { left: 500, right: 530, top: 600, bottom: 624 },
+      want: { left: 330, top: 294 },
+    },
     { name: "never above 8 px", anchor: { left: 500, right: 530, top: 200, bottom: 600 }, want: { left: 330, top: 8 } },
-    { name: "left-aligned when asked", anchor: { left: 500, right: 530, top: 100, bottom: 124 }, align: "left", want: { left: 500, top: 130 } },
-    { name: "left-aligned, kept inside the right edge", anchor: { left: 900, right: 930, top: 100, bottom: 124 }, align: "left", want: { left: 792, top: 130 } },
+    {
+      name: "left-aligned when asked",
+      anchor: { left: 500, right: 530, top: 100, bottom: 124 },
+      align: "left",
+      want: { left: 500, top: 130 },
+    },
+    {
+      name: "left-aligned, kept inside the right edge",
+      anchor: { left: 900, right: 930, top: 100, bottom: 124 },
+      align: "left",
+      want: { left: 792, top: 130 },
+    },
   ] as const)("$name", (test) => {
     expect(placeMenu(test.anchor, menu, viewport, "align" in test ? test.align : undefined)).toEqual(test.want);
   });
@@ -58,14 +83,28 @@ describe("tree key commands", () => {
   // Plano (expanded) > Metas > Ações; Plano > Orçamento; Arquivo (has a child, collapsed).
   const doc = (id: string, parentId: string | null, permission: DocumentMetadata["permission"] = "edit") =>
     ({ id, parentId, title: id, kind: "page", visibility: "workspace", permission }) as DocumentMetadata;
-  const documents = [doc("plano", null), doc("metas", "plano"), doc("acoes", "metas"), doc("orcamento", "plano"), doc("arquivo", null, "view"), doc("caixa", "arquivo")];
-  const rows = buildRows(documents, { sections: ["shared"], collapsed: { private: false, shared: false }, query: "", expanded: new Set(["plano"]) }).rows;
+  const documents = [
+    doc("plano", null),
+    doc("metas", "plano"),
+    doc("acoes", "metas"),
+    doc("orcamento", "plano"),
+    doc("arquivo", null, "view"),
+    doc("caixa", "arquivo"),
+  ];
+  const rows = buildRows(documents, {
+    sections: ["shared"],
+    collapsed: { private: false, shared: false },
+    query: "",
+    expanded: new Set(["plano"]),
+  }).rows;
 
   const run = (command: TreeKeyCommand, id: string, extra: Partial<TreeKeyOps> = {}) => {
     const calls: string[] = [];
-    const record = (name: string) => (...args: unknown[]) => {
-      calls.push([name, ...args.map((arg) => JSON.stringify(arg))].join(" "));
-    };
+    const record =
+      (name: string) =>
+      (...args: unknown[]) => {
+        calls.push([name, ...args.map((arg) => JSON.stringify(arg))].join(" "));
+      };
     const ops: TreeKeyOps = {
       rows,
       documents,
@@ -90,7 +129,11 @@ describe("tree key commands", () => {
       focusSearch: () => false,
       ...extra,
     };
-    const handled = runTreeKey(command, rows.findIndex((row) => row.id === id), ops);
+    const handled = runTreeKey(
+      command,
+      rows.findIndex((row) => row.id === id),
+      ops,
+    );
     return { handled, calls };
   };
 

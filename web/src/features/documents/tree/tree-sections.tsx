@@ -1,5 +1,15 @@
 import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
-import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type RefObject,
+} from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import type { CollapsedSections, Section, TreeRows } from "@vindra/contract/hierarchy";
 import { SectionDropZone, SectionHeading } from "./section-heading";
@@ -55,7 +65,13 @@ export function TreeSections() {
             </div>
             {(!collapsed[section] || built.searching) && sectionRows.length > 0 && (
               // A new row height places every row anew.
-              <SectionRows key={narrow ? "narrow" : "wide"} label={sectionLabel} rows={sectionRows} onKeyDown={data.onKeyDown} scrollArea={data.scrollArea} />
+              <SectionRows
+                key={narrow ? "narrow" : "wide"}
+                label={sectionLabel}
+                rows={sectionRows}
+                onKeyDown={data.onKeyDown}
+                scrollArea={data.scrollArea}
+              />
             )}
           </section>
         );
@@ -120,7 +136,14 @@ function SectionRows({ label, rows, onKeyDown, scrollArea }: SectionRowsProps) {
   });
 
   return (
-    <ul ref={list} role="tree" aria-label={label} className="relative" style={{ height: virtualizer.getTotalSize() }} onKeyDown={onKeyDown}>
+    <ul
+      ref={list}
+      role="tree"
+      aria-label={label}
+      className="relative"
+      style={{ height: virtualizer.getTotalSize() }}
+      onKeyDown={onKeyDown}
+    >
       {virtualizer.getVirtualItems().map((item) => {
         const row = rows[item.index]!;
         return (

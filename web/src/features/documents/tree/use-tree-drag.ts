@@ -1,11 +1,4 @@
-import {
-  PointerSensor,
-  useSensor,
-  useSensors,
-  type DragEndEvent,
-  type DragMoveEvent,
-  type DragStartEvent,
-} from "@dnd-kit/core";
+import { PointerSensor, useSensor, useSensors, type DragEndEvent, type DragMoveEvent, type DragStartEvent } from "@dnd-kit/core";
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { DocumentMetadata } from "@vindra/contract";
 import { dropPlan, type DropZone, dropZoneAt, type Position, type Section } from "@vindra/contract/hierarchy";
@@ -94,7 +87,9 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
         const found = planFor(event);
         setHint((current) => {
           if (!found) return current === null ? current : null;
-          return current?.id === found.target.id && current.zone === found.zone ? current : { id: found.target.id, zone: found.zone };
+          return current?.id === found.target.id && current.zone === found.zone
+            ? current
+            : { id: found.target.id, zone: found.zone };
         });
       },
       onDragEnd: (event: DragEndEvent) => {
