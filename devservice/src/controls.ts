@@ -50,8 +50,8 @@ export class Sleeper {
 
 const CONTROL_BODY_LIMIT = 64 * 1024;
 
-async function readJson(ctx: RequestContext): Promise<unknown> {
-  const body = await readBody(ctx.req, CONTROL_BODY_LIMIT);
+async function readJson(ctx: RequestContext, limit: number): Promise<unknown> {
+  const body = await readBody(ctx.req, limit);
   if (body.length === 0) return {};
   if (mediaType(ctx.req) !== "application/json") {
     throw new HttpError(400, "INVALID_INPUT", "Envie o corpo como application/json.");
@@ -71,12 +71,13 @@ export function controlRoute<S extends z.ZodType>(
   path: string,
   schema: S,
   apply: (input: z.output<S>) => unknown,
+  limit = CONTROL_BODY_LIMIT,
 ): Route {
   return {
     method: "POST",
     path,
     handler: async (ctx) => {
-      const parsed = schema.safeParse(await readJson(ctx));
+      const parsed = schema.safeParse(await readJson(ctx, limit));
       if (!parsed.success) {
         const issues = parsed.error.issues.map((issue) => ({
           path: issue.path.map(String).join("."),

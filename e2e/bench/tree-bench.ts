@@ -1,51 +1,17 @@
-// The document tree with 5,000 documents in one workspace: time to build the rows and to filter them (in
-// Node), then, in Chromium against the development service, time until the tree shows, time to redraw a
-// section, and the time each key typed into the sidebar's search takes to update the tree.
+// The document tree at 5,000 and 10,000 documents in one workspace (1,000 shared roots, the rest their
+// children): time to build the rows and to filter them (in Node), then, in Chromium against the development
+// service, time until the tree shows after the document list arrives, time to collapse or expand the
+// 1,000-row shared section, and the time each key typed into the sidebar's search takes to update the tree;
+// then the 10,000 ÷ 5,000 ratio of each.
 //
 //   npx tsx e2e/bench/tree-bench.ts
 import { performance } from "node:perf_hooks";
-import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
+import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { LARGE_ROOTS, LARGE_WORKSPACE as WS, largeTree, largeTreeFixture } from "../src/large-tree.js";
 import { buildRows, type HierarchyDocument, searchVisible } from "@vindra/contract/hierarchy";
 
 const ANA = SEEDED.ana.sub;
-const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
-const COUNT = 5_000;
-const WORDS = ["Roteiro", "Metas", "Notas", "Arquivo", "Plano", "Reunião", "Orçamento", "Pesquisa", "Design", "Lançamento"];
-
-const uuid = (n: number) => `00000000-0000-4000-8000-${n.toString(16).padStart(12, "0")}`;
-
-/** 500 roots with 9 children each; one root in ten is private. */
-function documents() {
-  return Array.from({ length: COUNT }, (_, n) => ({
-    id: uuid(n + 1),
-    kind: n % 7 === 0 ? ("board" as const) : ("page" as const),
-    title: `${WORDS[n % WORDS.length]} ${Math.floor(n / 10)}`,
-    parentId: n % 10 === 0 ? null : uuid(n - (n % 10) + 1),
-    visibility: n % 100 === 0 ? ("restricted" as const) : ("workspace" as const),
-  }));
-}
-
-/** Creates the documents through the service, parents first, a few requests at a time. */
-async function createAll(origin: string, list: ReturnType<typeof documents>): Promise<void> {
-  const created = new Map<string, string>();
-  const send = async (document: (typeof list)[number]) => {
-    const answer = await fetch(`${origin}/api/workspaces/${WS}/documents`, {
-      method: "POST",
-      headers: { authorization: "Bearer tree-token", "content-type": "application/json" },
-      body: JSON.stringify({
-        kind: document.kind,
-        title: document.title,
-        parentId: document.parentId === null ? null : created.get(document.parentId),
-        ...(document.parentId === null ? { visibility: document.visibility } : {}),
-      }),
-    });
-    if (!answer.ok) throw new Error(`creating a document failed: ${answer.status} ${await answer.text()}`);
-    created.set(document.id, ((await answer.json()) as { id: string }).id);
-  };
-  for (const wave of [list.filter((d) => d.parentId === null), list.filter((d) => d.parentId !== null)]) {
-    for (let at = 0; at < wave.length; at += 25) await Promise.all(wave.slice(at, at + 25).map(send));
-  }
-}
+const COUNTS = [5_000, 10_000];
 
 function stats(samples: number[]) {
   const sorted = [...samples].sort((a, b) => a - b);
@@ -57,7 +23,12 @@ const line = (name: string, s: ReturnType<typeof stats>) =>
   console.log(`${name.padEnd(44)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  (n=${s.n})`);
 
 function pureFigures(list: HierarchyDocument[]) {
-  const input = { sections: ["private", "shared"] as const, collapsed: { private: false, shared: false }, query: "", expanded: new Set<string>() };
+  const input = {
+    sections: ["private", "shared"] as const,
+    collapsed: { private: false, shared: false },
+    query: "",
+    expanded: new Set<string>(),
+  };
   const allExpanded = new Set(list.map((d) => d.id));
   const time = (run: () => void, rounds = 30) =>
     stats(
@@ -68,61 +39,87 @@ function pureFigures(list: HierarchyDocument[]) {
         return performance.now() - start;
       }),
     );
-  line("build rows (roots only), new list", time(function (this: HierarchyDocument[]) { buildRows(this, input); }));
-  line("build rows (everything expanded), new list", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, expanded: allExpanded }); }));
-  line("filter “plan”, new list", time(function (this: HierarchyDocument[]) { searchVisible(this, "plan"); buildRows(this, { ...input, query: "plan" }); }));
-  line("filter “plano 42”, new list", time(function (this: HierarchyDocument[]) { buildRows(this, { ...input, query: "plano 42" }); }));
+  line(
+    "build rows (roots only), new list",
+    time(function (this: HierarchyDocument[]) {
+      buildRows(this, input);
+    }),
+  );
+  line(
+    "build rows (everything expanded), new list",
+    time(function (this: HierarchyDocument[]) {
+      buildRows(this, { ...input, expanded: allExpanded });
+    }),
+  );
+  line(
+    "filter “plan”, new list",
+    time(function (this: HierarchyDocument[]) {
+      searchVisible(this, "plan");
+      buildRows(this, { ...input, query: "plan" });
+    }),
+  );
+  line(
+    "filter “plano 42”, new list",
+    time(function (this: HierarchyDocument[]) {
+      buildRows(this, { ...input, query: "plano 42" });
+    }),
+  );
   // Typing keeps the list: its index, groups and lower-cased titles are made once.
   const queries = ["p", "pl", "pla", "plan", "plano", "plano ", "plano 4", "plano 42"];
   let next = 0;
-  line("filter per key, same list", time(() => { buildRows(list, { ...input, query: queries[next++ % queries.length]! }); }, 80));
+  line(
+    "filter per key, same list",
+    time(() => {
+      buildRows(list, { ...input, query: queries[next++ % queries.length]! });
+    }, 80),
+  );
 }
 
-async function main() {
-  const list = documents();
-  console.log(`Document tree, ${COUNT} documents (500 roots × 10, 1 in 100 private)\n`);
-  pureFigures(list);
+type Stats = ReturnType<typeof stats>;
+interface BrowserFigures {
+  shown: Stats;
+  toggle: Stats;
+  nextFrame: Stats;
+  settled: Stats;
+}
 
-  const site = await startSessionSite();
+/** The browser figures of one workspace size. */
+async function browserFigures(site: SessionSite, count: number): Promise<BrowserFigures> {
   const { service } = site;
-  try {
-    await service.control("/reset");
-    await service.control("/api/reset", { fixture: { workspaces: [{ id: WS, name: "Bench" }], members: [{ workspaceId: WS, userId: ANA, role: "owner" }] } });
-    await service.control("/api/tokens", { tokens: { "tree-token": ANA } });
-    await createAll(service.origin, list);
+  await service.control("/reset");
+  await service.control("/api/reset", { fixture: largeTreeFixture(count, ANA) });
+  await service.control("/api/tokens", { tokens: { "tree-token": ANA } });
 
-    // Functions this script hands to the page are compiled with their names kept, through this helper.
-    await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
-    const page = await site.open(`/w/${WS}`, { answers: signedIn(SEEDED.ana, "tree-token") });
+  // The overview: the workspace's own page opens its first document, whose editor would load in the same time.
+  const page = await site.open(`/w/${WS}/overview`, { answers: signedIn(SEEDED.ana, "tree-token") });
+  try {
     await page.setViewportSize({ width: 1280, height: 900 });
     const shown: number[] = [];
     for (let round = 0; round < 5; round += 1) {
-      await page.goto(`${page.url().split("/w/")[0]}/w/${WS}`);
+      await page.goto(`${page.url().split("/w/")[0]}/w/${WS}/overview`);
       await page.waitForSelector("[data-slot=document-tree] [role=treeitem]");
       // From the answer of the document list to the tree on screen.
       shown.push(
-        await page.evaluate(() => {
+        await page.evaluate(async () => {
+          await new Promise((done) => requestAnimationFrame(done));
           const answer = performance.getEntriesByType("resource").find((entry) => /\/documents$/.test(entry.name));
           return performance.now() - (answer?.responseEnd ?? 0);
         }),
       );
     }
-    console.log("");
-    line("tree shown after the document list arrived", stats(shown));
 
     const toggles = await page.evaluate(async () => {
       const button = document.querySelector<HTMLButtonElement>("[data-section-heading=shared] > button")!;
       const samples: number[] = [];
       for (let round = 0; round < 10; round += 1) {
         const start = performance.now();
-        button.click(); // collapse or expand the section's 495 root rows
+        button.click(); // collapse or expand the section's 1,000 root rows
         await new Promise((done) => requestAnimationFrame(done));
         samples.push(performance.now() - start);
         await new Promise((done) => setTimeout(done, 50));
       }
       return samples;
     });
-    line("collapse / expand the shared section (to frame)", stats(toggles));
 
     // Per key: until the next frame starts (the field shows the key), and until the tree has settled on the
     // filter (no change to the page for two frames).
@@ -158,12 +155,50 @@ async function main() {
         return { nextFrame, settled };
       }, query);
     const runs = [await typing("plano 4"), await typing("reuni"), await typing("orçamento 49")];
-    line("one key: until the next frame", stats(runs.flatMap((run) => run.nextFrame)));
-    line("one key: until the tree settled", stats(runs.flatMap((run) => run.settled)));
-    console.log(`\nOne frame at 60 Hz is 16.7 ms.`);
+    return {
+      shown: stats(shown),
+      toggle: stats(toggles),
+      nextFrame: stats(runs.flatMap((run) => run.nextFrame)),
+      settled: stats(runs.flatMap((run) => run.settled)),
+    };
+  } finally {
+    await page.close();
+  }
+}
+
+async function main() {
+  const site = await startSessionSite();
+  // Functions this script hands to the page are compiled with their names kept, through this helper.
+  await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
+  const figures = new Map<number, BrowserFigures>();
+  try {
+    for (const count of COUNTS) {
+      console.log(
+        `\nDocument tree, ${count} documents (${LARGE_ROOTS} shared roots, the rest their children, 1 child in 50 private)\n`,
+      );
+      pureFigures(largeTree(count, ANA));
+      const found = await browserFigures(site, count);
+      figures.set(count, found);
+      console.log("");
+      line("tree shown after the document list arrived", found.shown);
+      line(`collapse / expand ${LARGE_ROOTS} shared rows (to frame)`, found.toggle);
+      line("one key: until the next frame", found.nextFrame);
+      line("one key: until the tree settled", found.settled);
+    }
   } finally {
     await site.stop();
   }
+  const [small, large] = COUNTS.map((count) => figures.get(count)!);
+  const ratio = (name: string, a: Stats, b: Stats) =>
+    console.log(`${name.padEnd(44)} median ${(b.median / a.median).toFixed(2)}  p95 ${(b.p95 / a.p95).toFixed(2)}`);
+  console.log(`\n${COUNTS[1]} ÷ ${COUNTS[0]} documents`);
+  ratio("tree shown after the document list arrived", small!.shown, large!.shown);
+  ratio("collapse / expand the shared section", small!.toggle, large!.toggle);
+  ratio("one key: until the next frame", small!.nextFrame, large!.nextFrame);
+  ratio("one key: until the tree settled", small!.settled, large!.settled);
+  console.log(
+    `\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`,
+  );
 }
 
 await main();

@@ -1,6 +1,6 @@
 // The workspace shell and its document tree in Chromium against the development service: sections, drag and
-// drop into the private section, collapsed sections across reloads, the title's save, keyboard moves and the
-// refused removal of a document with children.
+// drop into the private section, collapsed sections across reloads, the title's save, keyboard moves, the
+// rows' tooltip and the refused removal of a document with children.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -51,10 +51,10 @@ async function openWorkspace(path = `/w/${WS}`, ready = "[data-slot=document-tre
   return { page, writes };
 }
 
-const row = (page: Page, title: string) => page.locator(`[role=treeitem]:has(> [data-row] [data-row-open][title="${title}"])`);
+const row = (page: Page, title: string) => page.locator(`[role=treeitem]:has(> [data-row] [data-row-open][data-tip="${title}"])`);
 const sectionTree = (page: Page, label: string) => page.getByRole("tree", { name: label, exact: true });
 const visibleTitles = (page: Page, label: string) =>
-  sectionTree(page, label).locator("[role=treeitem] > [data-row] [data-row-open]").evaluateAll((buttons) => buttons.map((b) => b.getAttribute("title")));
+  sectionTree(page, label).locator("[role=treeitem] > [data-row] [data-row-open]").evaluateAll((buttons) => buttons.map((b) => b.getAttribute("data-tip")));
 
 describe("document tree", () => {
   it("shows a private page under a shared one at the root of the private section", async () => {
@@ -110,7 +110,10 @@ describe("document tree", () => {
   it("moves a row among its siblings with Alt+ArrowUp and Alt+ArrowDown", async () => {
     const { page, writes } = await openWorkspace();
     await row(page, "Rascunho").focus();
+    // The next move is sent with the version the first one's answer brings.
+    const answered = page.waitForResponse((response) => response.request().method() === "PATCH");
     await page.keyboard.press("Alt+ArrowUp");
+    await answered;
     await expect.poll(() => visibleTitles(page, "Compartilhados")).toEqual(["Roteiro", "Rascunho", "Arquivo"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute("data-row-id"))).toBe(ID.draft);
     await page.keyboard.press("Alt+ArrowDown");
@@ -124,6 +127,23 @@ describe("document tree", () => {
     await row(page, "Notas pessoais").focus();
     await page.keyboard.press("Alt+ArrowUp");
     expect(writes).toHaveLength(2);
+    await page.close();
+  });
+
+  it("closes a row's tooltip when the row's context menu opens and when the pointer leaves", async () => {
+    const { page } = await openWorkspace();
+    const title = row(page, "Arquivo").locator("> [data-row] [data-row-open]");
+    const tooltip = page.locator("[data-slot=tree-tooltip]");
+    await title.hover();
+    await expect.poll(() => tooltip.textContent()).toBe("Arquivo");
+    await title.click({ button: "right" });
+    await page.getByRole("menu").first().waitFor();
+    expect(await tooltip.count()).toBe(0);
+    await page.keyboard.press("Escape");
+    await row(page, "Rascunho").locator("> [data-row] [data-row-open]").hover();
+    await expect.poll(() => tooltip.textContent()).toBe("Rascunho");
+    await page.mouse.move(900, 500);
+    await expect.poll(() => tooltip.count()).toBe(0);
     await page.close();
   });
 

@@ -32,6 +32,9 @@ export interface WorkspaceServiceOptions {
   readonly verifyAccessToken: (token: string) => DevUser | null;
 }
 
+/** The fixture control reads bodies up to this size. */
+const FIXTURE_BODY_LIMIT = 16 * 1024 * 1024;
+
 const resetSchema = z.strictObject({
   fixture: z.union([z.enum(["default", "empty"]), fixtureSchema]).default("default"),
 });
@@ -59,7 +62,8 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...accountRoutes(deps),
     ],
     controls: [
-      controlRoute("/api/reset", resetSchema, ({ fixture }) => load(fixture)),
+      // A fixture may hold a workspace of thousands of documents.
+      controlRoute("/api/reset", resetSchema, ({ fixture }) => load(fixture), FIXTURE_BODY_LIMIT),
       controlRoute(
         "/api/tokens",
         z.strictObject({ tokens: z.record(z.string().min(1), uuidSchema.nullable()) }),

@@ -9,7 +9,7 @@ import {
   visibilityChange,
   type HierarchyDocument,
 } from "./hierarchy";
-import { buildRows, dropPlan, dropZoneAt, reorderStep, tabbableRowId, typeAheadMatch, type RowsInput } from "./rows";
+import { buildRows, dropPlan, dropZoneAt, reorderStep, rowPlaces, shownAncestors, tabbableRowId, typeAheadMatch, type RowsInput } from "./rows";
 
 type Doc = HierarchyDocument;
 const doc = (id: string, parentId: string | null, title: string, visibility: Doc["visibility"] = "workspace", extra: Partial<Doc> = {}): Doc => ({
@@ -177,6 +177,37 @@ describe("drops and keyboard moves", () => {
     { active: null, selected: "acoes", want: "diario" },
   ])("tabbable row with active $active and selected $selected", ({ active, selected, want }) => {
     expect(tabbableRowId(rows, active, selected)).toBe(want);
+  });
+});
+
+describe("revealing a row and announcing its place", () => {
+  it.each([
+    { id: "acoes", want: ["plano", "metas"] },
+    { id: "plano", want: [] },
+    // Notas shows at the private root: its shared parent is in the other section.
+    { id: "rascunho", want: ["notas"] },
+    { id: "unknown", want: [] },
+  ])("$id shows under $want", ({ id, want }) => {
+    expect(shownAncestors(LIST, id)).toEqual(want);
+  });
+
+  it("stops at a cycle", () => {
+    const cycle = [doc("a", "b", "A"), doc("b", "a", "B")];
+    expect(shownAncestors(cycle, "a")).toEqual(["b"]);
+  });
+
+  it("counts each row among the rows shown under the same parent of its section", () => {
+    const rows = buildRows(LIST, { ...BOTH, expanded: new Set(["plano", "notas"]) }).rows;
+    const places = rowPlaces(rows);
+    expect(rows.map((row) => `${row.id} ${places.get(row.id)!.position}/${places.get(row.id)!.siblings}`)).toEqual([
+      "diario 1/2",
+      "notas 2/2",
+      "rascunho 1/1",
+      "plano 1/2",
+      "metas 1/2",
+      "orcamento 2/2",
+      "arquivo 2/2",
+    ]);
   });
 });
 

@@ -117,6 +117,47 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
   return { rows, bySection, searching, visible };
 }
 
+/**
+ * The rows to expand, from the top down, so that a document's row shows: its shown parents in its section.
+ * A cycle in the data ends the walk.
+ */
+export function shownAncestors(list: readonly HierarchyDocument[], id: string): string[] {
+  const chain: string[] = [];
+  const seen = new Set<string>([id]);
+  let document = findDocument(list, id);
+  for (let parentId = document ? groupParentOf(list, document) : null; parentId !== null && !seen.has(parentId);) {
+    seen.add(parentId);
+    chain.push(parentId);
+    document = findDocument(list, parentId);
+    parentId = document ? groupParentOf(list, document) : null;
+  }
+  return chain.reverse();
+}
+
+export interface RowPlace {
+  /** The row's place among the rows shown under the same parent, from 1. */
+  readonly position: number;
+  /** How many rows are shown under that parent. */
+  readonly siblings: number;
+}
+
+/** Each row's place among its shown siblings, as a flat tree announces it. */
+export function rowPlaces(rows: readonly TreeRow[]): ReadonlyMap<string, RowPlace> {
+  const counts = new Map<string, number>();
+  const positions = new Map<string, number>();
+  for (const row of rows) {
+    const group = `${row.section}\u0000${dragGroupOf(row)}`;
+    const count = (counts.get(group) ?? 0) + 1;
+    counts.set(group, count);
+    positions.set(row.id, count);
+  }
+  const places = new Map<string, RowPlace>();
+  for (const row of rows) {
+    places.set(row.id, { position: positions.get(row.id)!, siblings: counts.get(`${row.section}\u0000${dragGroupOf(row)}`)! });
+  }
+  return places;
+}
+
 /** The one row reached by Tab: the active row, else the selected document, else the first row. */
 export function tabbableRowId(rows: readonly TreeRow[], activeId: string | null, selectedId: string | null): string | null {
   const shown = (id: string | null) => id !== null && rows.some((row) => row.id === id);

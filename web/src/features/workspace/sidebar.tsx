@@ -1,6 +1,6 @@
 import { Link } from "@tanstack/react-router";
 import { LayoutGridIcon, PlusIcon, SearchIcon, SettingsIcon, XIcon } from "lucide-react";
-import type { RefObject } from "react";
+import { useRef, useState, type RefObject } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { DocumentTreeSkeleton } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
@@ -27,7 +27,7 @@ export interface SidebarProps {
   onCollapse: () => void;
   /** Closes the drawer after an action on narrow windows. */
   afterAction: () => void;
-  searchText: string;
+  /** The search text changed; the sidebar keeps it. */
   onSearchText: (text: string) => void;
   searchInput: RefObject<HTMLInputElement | null>;
   openPalette: (query: string) => void;
@@ -44,6 +44,8 @@ export function Sidebar(props: SidebarProps) {
   const { t } = useLocale();
   const tr = useTranslate();
   const UserMenu = workspaceSlots.userMenu;
+  const treeScroll = useRef<HTMLDivElement>(null);
+  const [searchText, setSearchText] = useState("");
 
   const create = (kind: DocumentKind, parentId: string | null = null, section?: Section) => {
     afterAction();
@@ -82,13 +84,16 @@ export function Sidebar(props: SidebarProps) {
             type="search"
             data-sidebar-search=""
             placeholder={t("common.search")}
-            value={props.searchText}
-            onChange={(event) => props.onSearchText(event.currentTarget.value)}
+            value={searchText}
+            onChange={(event) => {
+              setSearchText(event.currentTarget.value);
+              props.onSearchText(event.currentTarget.value);
+            }}
             onKeyDown={(event) => {
               if (event.key !== "Enter") return;
               event.preventDefault();
               afterAction();
-              props.openPalette(props.searchText);
+              props.openPalette(searchText);
             }}
             className="h-8 w-full rounded-md border border-input bg-background pr-12 pl-7 text-sm outline-none focus:ring-2 focus:ring-ring/40"
           />
@@ -124,16 +129,17 @@ export function Sidebar(props: SidebarProps) {
           </DropdownMenu>
         )}
       </nav>
-      <div className="min-h-0 flex-1 overflow-y-auto px-1 pb-2">
+      <div ref={treeScroll} data-tree-scroll="" className="min-h-0 flex-1 overflow-y-auto px-1 pb-2">
         {documents ? (
           <DocumentTree
             key={workspaceId}
             documents={documents}
             selectedId={props.documentId}
-            searchText={props.searchText}
+            searchText={searchText}
             workspaceId={workspaceId}
             canEdit={canEdit}
             guest={props.guest}
+            scrollArea={treeScroll}
             open={(id) => {
               afterAction();
               void actions.openDocument(id);

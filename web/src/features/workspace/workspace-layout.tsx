@@ -87,7 +87,8 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
   const sidebar = useSidebarState(workspaceId, documentId);
   const narrowMenu = useMediaQuery("(max-width: 640px)");
   const actions = useDocumentActions({ workspaceId, documents: list, canEdit, currentDocumentId: documentId });
-  const [searchText, setSearchText] = useState("");
+  // The sidebar keeps its search text, so that a key typed there draws the sidebar alone; the palette reads it here.
+  const searchText = useRef("");
   const searchInput = useRef<HTMLInputElement>(null);
   const [palette, setPalette] = useState<{ query: string; counter: number } | null>(null);
   const [moveRequest, setMoveRequest] = useState<{ documentId: string; counter: number } | null>(null);
@@ -115,15 +116,13 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
     : undefined;
 
   // Ctrl or Cmd + K anywhere but where text is typed opens the palette with the sidebar's search text.
-  const latestSearch = useRef(searchText);
-  latestSearch.current = searchText;
   const { locale } = useLocale();
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.key.toLocaleLowerCase(locale) !== "k") return;
       if (isTypingTarget(event.target)) return;
       event.preventDefault();
-      openPalette(latestSearch.current);
+      openPalette(searchText.current);
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
@@ -228,8 +227,9 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
         collapsed={sidebar.collapsed}
         onCollapse={() => sidebar.setCollapsed(true)}
         afterAction={sidebar.afterSidebarAction}
-        searchText={searchText}
-        onSearchText={setSearchText}
+        onSearchText={(text) => {
+          searchText.current = text;
+        }}
         searchInput={searchInput}
         openPalette={openPalette}
         actions={actions}

@@ -51,13 +51,18 @@ export const TREE_ACTION_HINTS: Partial<Record<DocumentActionId, string>> = {
 const MARGIN = 8;
 const GAP = 6;
 
-/** Right-aligned under the anchor, kept inside the window; above the anchor when it would end too low. */
+/**
+ * Under the anchor, aligned with its right edge (or its left one), kept inside the window; above the anchor when
+ * it would end too low.
+ */
 export function placeMenu(
   anchor: { left: number; right: number; top: number; bottom: number },
   menu: { width: number; height: number },
   viewport: { width: number; height: number },
+  align: "right" | "left" = "right",
 ): { left: number; top: number } {
-  const left = Math.min(Math.max(MARGIN, anchor.right - menu.width), viewport.width - menu.width - MARGIN);
+  const wanted = align === "right" ? anchor.right - menu.width : anchor.left;
+  const left = Math.min(Math.max(MARGIN, wanted), viewport.width - menu.width - MARGIN);
   const below = anchor.bottom + GAP;
   const top = below + menu.height > viewport.height - MARGIN ? Math.max(MARGIN, anchor.top - menu.height - GAP) : below;
   return { left, top };
@@ -88,10 +93,14 @@ export function DocumentActionsMenu({ anchor, actions, hints, onClose }: Documen
     if (!element) return;
     const box = element.getBoundingClientRect();
     setPlace(
-      placeMenu(anchor.getBoundingClientRect(), { width: box.width, height: box.height }, {
-        width: window.innerWidth,
-        height: window.innerHeight,
-      }),
+      placeMenu(
+        anchor.getBoundingClientRect(),
+        { width: box.width, height: box.height },
+        {
+          width: window.innerWidth,
+          height: window.innerHeight,
+        },
+      ),
     );
   }, [anchor]);
 
@@ -140,7 +149,13 @@ export function DocumentActionsMenu({ anchor, actions, hints, onClose }: Documen
     const items = [...(menu.current?.querySelectorAll<HTMLElement>("[role=menuitem]") ?? [])];
     const at = items.indexOf(document.activeElement as HTMLElement);
     const next =
-      event.key === "Home" ? 0 : event.key === "End" ? items.length - 1 : event.key === "ArrowDown" ? (at + 1) % items.length : (at - 1 + items.length) % items.length;
+      event.key === "Home"
+        ? 0
+        : event.key === "End"
+          ? items.length - 1
+          : event.key === "ArrowDown"
+            ? (at + 1) % items.length
+            : (at - 1 + items.length) % items.length;
     items[next]?.focus();
   };
 

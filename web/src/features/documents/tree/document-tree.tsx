@@ -1,17 +1,6 @@
+import { DndContext, pointerWithin } from "@dnd-kit/core";
 import {
-  DndContext,
-  PointerSensor,
-  pointerWithin,
-  useSensor,
-  useSensors,
-  type DragEndEvent,
-  type DragMoveEvent,
-  type DragStartEvent,
-} from "@dnd-kit/core";
-import {
-  createContext,
   useCallback,
-  useContext,
   useDeferredValue,
   useEffect,
   useLayoutEffect,
@@ -20,19 +9,35 @@ import {
   useState,
   type KeyboardEvent,
   type MouseEvent,
+  type RefObject,
 } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
 import { useMediaQuery } from "../../../ui/use-media-query";
-import type { ContextMenuEntry } from "../../../ui/context-menu/entries";
-import { buildRows, canMove, type CollapsedSections, dragGroupOf, dropPlan, type DropZone, dropZoneAt, findDocument, type Position, reorderStep, type Section, sectionOf, sectionsFor, tabbableRowId, type TreeRows, typeAheadMatch } from "@vindra/contract/hierarchy";
+import {
+  buildRows,
+  canMove,
+  type CollapsedSections,
+  findDocument,
+  type Position,
+  rowPlaces,
+  type Section,
+  sectionOf,
+  sectionsFor,
+  shownAncestors,
+  tabbableRowId,
+  typeAheadMatch,
+} from "@vindra/contract/hierarchy";
 import { DocumentActionsMenu, TREE_ACTION_HINTS, type DocumentActions } from "./document-actions-menu";
-import { treeKeyCommand } from "./keyboard";
+import { runTreeKey, treeKeyCommand, TypeAheadBuffer, type TreeKeyOps } from "./keyboard";
 import { MoveDialog, type MoveChoice } from "./move-dialog";
-import { SectionDropZone, SectionHeading } from "./section-heading";
+import { rowMenuEntries } from "./row-context-menu";
+import { RowTooltipView, useRowTooltip } from "./row-tooltip";
 import { readCollapsedSections, writeCollapsedSections } from "./section-storage";
-import { editableRow, RowApiContext, RowGroup, RowViewContext, type DocumentRow, type RowApi, type RowViewState } from "./tree-row";
+import { TreeSections, TreeSectionsContext, type TreeSectionsData } from "./tree-sections";
+import { editableRow, RowApiContext, RowViewContext, type RowApi, type RowViewState } from "./tree-row";
+import { useTreeDrag } from "./use-tree-drag";
 
 export type NoticeTone = "error" | "success" | "info";
 
@@ -43,6 +48,8 @@ export interface DocumentTreeProps {
   workspaceId: string;
   canEdit: boolean;
   guest: boolean;
+  /** The element that scrolls the tree: only the rows in its view are drawn. */
+  scrollArea: RefObject<HTMLElement | null>;
   open: (id: string) => void;
   create: (kind: DocumentKind, parentId: string | null, section?: Section) => void;
   move: (id: string, parentId: string | null, position: Position | null, section?: Section) => void;
@@ -58,15 +65,14 @@ export interface DocumentTreeProps {
   moveRequest?: { documentId: string; counter: number } | null;
 }
 
-const TYPE_AHEAD_MS = 500;
-/** One object for the tree's lifetime: new sensor options would make every sortable row draw again. */
-const POINTER_OPTIONS = { activationConstraint: { distance: 4 } };
-
 /** The row's "+" menu: the creating part of its actions. */
 function createActions(actions: DocumentActions): DocumentActions {
   const { "create-page": page, "create-board": board, "create-collection": collection } = actions;
   return { "create-page": page, "create-board": board, "create-collection": collection };
 }
+
+const rowElement = (root: HTMLElement | null, id: string) =>
+  root?.querySelector<HTMLElement>(`[role=treeitem][data-row-id="${CSS.escape(id)}"]`) ?? null;
 
 /** The sidebar's tree of one workspace's documents; every change goes to the operations it is given. */
 export function DocumentTree(props: DocumentTreeProps) {
@@ -82,15 +88,14 @@ export function DocumentTree(props: DocumentTreeProps) {
   const [menu, setMenu] = useState<{ id: string; anchor: HTMLElement; kind: "actions" | "create" } | null>(null);
   const [cutId, setCutId] = useState<string | null>(null);
   const [rename, setRename] = useState<{ id: string; text: string } | null>(null);
-  const [hint, setHint] = useState<{ id: string; zone: DropZone } | null>(null);
   const [moveTarget, setMoveTarget] = useState<{ id: string; fromTree: boolean } | null>(null);
-  const [dragging, setDragging] = useState(false);
-  const dragEndedAt = useRef(false);
-  const typeAhead = useRef<{ buffer: string; timer: number | undefined }>({ buffer: "", timer: undefined });
+  const typeAhead = useRef<TypeAheadBuffer | null>(null);
   const treeRoot = useRef<HTMLDivElement>(null);
+  const tooltip = useRowTooltip();
 
   const sections = sectionsFor(guest);
-  const label = (section: Section) => (section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared"));
+  const label = (section: Section) =>
+    section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared");
 
   // The filter follows typing at a lower priority, so each key reaches the search field at once.
   const query = useDeferredValue(searchText);
@@ -99,16 +104,7 @@ export function DocumentTree(props: DocumentTreeProps) {
     [documents, sections, collapsed, query, expanded],
   );
   const { rows, searching } = built;
-  const childrenOf = useMemo(() => {
-    const groups = new Map<string, DocumentRow[]>();
-    for (const row of rows) {
-      const key = dragGroupOf(row);
-      const group = groups.get(key);
-      if (group) group.push(row);
-      else groups.set(key, [row]);
-    }
-    return groups;
-  }, [rows]);
+  const places = useMemo(() => rowPlaces(rows), [rows]);
 
   // A cut counts only while its document is listed.
   const cut = cutId !== null && findDocument(documents, cutId) ? cutId : null;
@@ -129,16 +125,76 @@ export function DocumentTree(props: DocumentTreeProps) {
     },
     [workspaceId],
   );
-  const expandSection = useCallback((section: Section) => changeCollapsed((current) => ({ ...current, [section]: false })), [changeCollapsed]);
-  const expandRow = useCallback((id: string) => setExpanded((current) => (current.has(id) ? current : new Set(current).add(id))), []);
+  const expandSection = useCallback(
+    (section: Section) => changeCollapsed((current) => ({ ...current, [section]: false })),
+    [changeCollapsed],
+  );
+  const expandRows = useCallback(
+    (ids: readonly string[]) =>
+      setExpanded((current) => {
+        if (ids.every((id) => current.has(id))) return current;
+        const next = new Set(current);
+        for (const id of ids) next.add(id);
+        return next;
+      }),
+    [],
+  );
+  const expandRow = useCallback((id: string) => expandRows([id]), [expandRows]);
 
+  // The row kept in view across renders: the one the keyboard moved to (it may move again when its document
+  // moves), or the document opened. Scrolling by hand lets it go.
+  const keptInView = useRef<{ id: string; block: ScrollLogicalPosition } | null>(null);
+  useLayoutEffect(() => {
+    const kept = keptInView.current;
+    const item = kept && rowElement(treeRoot.current, kept.id);
+    if (!kept || !item) return;
+    item.scrollIntoView({ block: kept.block });
+    kept.block = "nearest";
+  });
+  const { scrollArea } = props;
+  useEffect(() => {
+    const area = scrollArea.current;
+    if (!area) return;
+    const letGo = () => {
+      keptInView.current = null;
+    };
+    area.addEventListener("wheel", letGo, { passive: true });
+    area.addEventListener("touchstart", letGo, { passive: true });
+    area.addEventListener("pointerdown", letGo);
+    return () => {
+      area.removeEventListener("wheel", letGo);
+      area.removeEventListener("touchstart", letGo);
+      area.removeEventListener("pointerdown", letGo);
+    };
+  }, [scrollArea]);
+
+  const focusRequest = useRef<string | null>(null);
   const focusRow = useCallback((id: string) => {
+    // At once when the row is in the page; else on the next frame, when the active row is drawn wherever it
+    // lies (it may also only appear after an expansion or a move). Keys typed meanwhile act on the active row.
     setActiveId(id);
-    // The row may only appear on the next render (after an expansion or a move).
+    focusRequest.current = id;
+    keptInView.current = { id, block: "nearest" };
+    rowElement(treeRoot.current, id)?.focus({ preventScroll: true });
     requestAnimationFrame(() => {
-      treeRoot.current?.querySelector<HTMLElement>(`[role=treeitem][data-row-id="${CSS.escape(id)}"]`)?.focus();
+      const item = rowElement(treeRoot.current, id);
+      if (!item || focusRequest.current !== id) return;
+      if (document.activeElement !== item) item.focus({ preventScroll: true });
+      item.scrollIntoView({ block: "nearest" });
     });
   }, []);
+
+  // The document opened, wherever it was opened from: its row shows in the middle of the view, with its
+  // parents expanded, once the list holds it.
+  const revealedId = useRef<string | null>(null);
+  useEffect(() => {
+    if (selectedId === null || revealedId.current === selectedId || !findDocument(documents, selectedId)) return;
+    revealedId.current = selectedId;
+    keptInView.current = { id: selectedId, block: "center" };
+    // Drawn already when no parent waits to expand; else the expansion's drawing scrolls to it.
+    rowElement(treeRoot.current, selectedId)?.scrollIntoView({ block: "center" });
+    expandRows(shownAncestors(documents, selectedId));
+  }, [selectedId, documents, expandRows]);
 
   const isEditable = useCallback((id: string) => {
     const document = findDocument(latest.current.props.documents, id);
@@ -202,9 +258,12 @@ export function DocumentTree(props: DocumentTreeProps) {
     [expandRow, focusRow, isEditable, notify, pasteAllowed, tr],
   );
 
-  const removeRow = useCallback((id: string) => {
-    if (isEditable(id)) latest.current.props.remove(id);
-  }, [isEditable]);
+  const removeRow = useCallback(
+    (id: string) => {
+      if (isEditable(id)) latest.current.props.remove(id);
+    },
+    [isEditable],
+  );
 
   const openMoveDialog = useCallback((id: string, fromTree: boolean) => {
     if (findDocument(latest.current.props.documents, id)) setMoveTarget({ id, fromTree });
@@ -250,51 +309,46 @@ export function DocumentTree(props: DocumentTreeProps) {
     });
   }, [focusRow]);
 
+  const hideTooltip = tooltip.hide;
+  const openMenu = useCallback(
+    (id: string, anchor: HTMLElement, kind: "actions" | "create", toggle: boolean) => {
+      hideTooltip();
+      setActiveId(id);
+      setMenu((open) => (toggle && open?.id === id && open.kind === kind ? null : { id, anchor, kind }));
+    },
+    [hideTooltip],
+  );
+
   const contextMenu = useCallback(
     (id: string, event: MouseEvent) => {
       const { props: current } = latest.current;
       const document = findDocument(current.documents, id);
       if (!document) return;
+      hideTooltip();
       setActiveId(id);
-      const editable = editableRow(current.canEdit, document);
-      const items: ContextMenuEntry[] = [];
-      if (id !== current.selectedId) items.push({ type: "item", id: "open-doc", label: t("common.open"), onSelect: () => current.open(id) });
-      if (current.copyLink) {
-        items.push({ type: "item", id: "copy-link", label: t("common.copyLink"), shortcut: "Ctrl+C", onSelect: () => current.copyLink?.(id) });
-      }
-      if (editable) {
-        items.push(
-          { type: "separator", id: "sep-create" },
-          {
-            type: "submenu",
-            id: "create-inside",
-            label: t("contextMenu.createInside"),
-            items: [
-              { type: "item", id: "create-page", label: t("nav.newPage"), shortcut: "Alt+N", onSelect: () => createInside(id, "page") },
-              { type: "item", id: "create-board", label: t("nav.newBoard"), shortcut: "Alt+Shift+N", onSelect: () => createInside(id, "board") },
-              { type: "item", id: "create-collection", label: t("nav.newCollection"), onSelect: () => createInside(id, "collection") },
-            ],
-          },
-          { type: "separator", id: "sep-manage" },
-          { type: "item", id: "rename", label: t("common.rename"), shortcut: "F2", onSelect: () => setRename({ id, text: document.title }) },
-        );
-        if (document.kind !== "collection") {
-          items.push({ type: "item", id: "duplicate", label: t("common.duplicate"), shortcut: "Ctrl+D", onSelect: () => current.duplicate(id) });
-        }
-        items.push({ type: "item", id: "cut-to-move", label: t("contextMenu.cutToMove"), shortcut: "Ctrl+X", onSelect: () => startCut(id) });
-        if (pasteAllowed(id)) {
-          items.push({ type: "item", id: "paste-into", label: t("contextMenu.pasteInside"), shortcut: "Ctrl+V", onSelect: () => paste(id, false) });
-        }
-        items.push({ type: "item", id: "move", label: t("contextMenu.moveTo"), shortcut: "Alt+M", onSelect: () => openMoveDialog(id, true) });
-        if (current.share) items.push({ type: "item", id: "share", label: t("common.share"), onSelect: () => current.share?.(id) });
-        items.push(
-          { type: "separator", id: "sep-delete" },
-          { type: "item", id: "remove", label: t("contextMenu.moveToTrash"), shortcut: "Del", destructive: true, onSelect: () => removeRow(id) },
-        );
-      }
+      const items = rowMenuEntries(
+        document,
+        {
+          open: id !== current.selectedId ? () => current.open(id) : undefined,
+          copyLink: current.copyLink ? () => current.copyLink?.(id) : undefined,
+          edit: editableRow(current.canEdit, document)
+            ? {
+                create: (kind) => createInside(id, kind),
+                rename: () => setRename({ id, text: document.title }),
+                duplicate: () => current.duplicate(id),
+                cut: () => startCut(id),
+                paste: pasteAllowed(id) ? () => paste(id, false) : undefined,
+                move: () => openMoveDialog(id, true),
+                share: current.share ? () => current.share?.(id) : undefined,
+                remove: () => removeRow(id),
+              }
+            : undefined,
+        },
+        t,
+      );
       openContextMenu(event, { ariaLabel: t("contextMenu.documentActions"), items });
     },
-    [createInside, openContextMenu, openMoveDialog, paste, pasteAllowed, removeRow, startCut, t],
+    [createInside, hideTooltip, openContextMenu, openMoveDialog, paste, pasteAllowed, removeRow, startCut, t],
   );
 
   const commitRename = useCallback(() => {
@@ -314,136 +368,95 @@ export function DocumentTree(props: DocumentTreeProps) {
     focusRow(open.id);
   }, [focusRow]);
 
+  const toggleRow = useCallback((id: string) => {
+    if (latest.current.searching) return;
+    setExpanded((current) => {
+      const next = new Set(current);
+      if (next.has(id)) next.delete(id);
+      else next.add(id);
+      return next;
+    });
+  }, []);
+
+  const drag = useTreeDrag({
+    documents,
+    move: props.move,
+    expandRow,
+    expandSection,
+    started: (id) => {
+      hideTooltip();
+      setActiveId(id);
+    },
+  });
+  const dragJustEnded = drag.justEnded;
+
   const api = useMemo<RowApi>(
     () => ({
       focusRow,
-      toggle: (id) => {
-        if (latest.current.searching) return;
-        setExpanded((current) => {
-          const next = new Set(current);
-          if (next.has(id)) next.delete(id);
-          else next.add(id);
-          return next;
-        });
+      focused: (id) => {
+        focusRequest.current = id;
+        keptInView.current = { id, block: "nearest" };
+        setActiveId(id);
       },
+      toggle: toggleRow,
       open: (id) => latest.current.props.open(id),
       createInside,
-      toggleMenu: (id, anchor, kind) => {
-        setActiveId(id);
-        setMenu((open) => (open?.id === id && open.kind === kind ? null : { id, anchor, kind }));
-      },
+      toggleMenu: (id, anchor, kind) => openMenu(id, anchor, kind, true),
       contextMenu,
       renameChange: (text) => setRename((open) => (open ? { ...open, text } : open)),
       renameCommit: commitRename,
       renameCancel: cancelRename,
-      dragJustEnded: () => dragEndedAt.current,
+      dragJustEnded,
     }),
-    [cancelRename, commitRename, contextMenu, createInside, focusRow],
+    [cancelRename, commitRename, contextMenu, createInside, dragJustEnded, focusRow, openMenu, toggleRow],
   );
 
   /* Keyboard */
 
+  const keyOps = (): TreeKeyOps => ({
+    rows,
+    documents,
+    canEdit,
+    searching,
+    cutPending: cut !== null,
+    duplicate: props.duplicate,
+    startCut,
+    paste: (id) => paste(id, true),
+    cancelCut: () => setCutId(null),
+    copyLink: (id) => {
+      if (!props.copyLink || (window.getSelection()?.toString() ?? "") !== "") return false;
+      props.copyLink(id);
+      return true;
+    },
+    remove: removeRow,
+    move: props.move,
+    openMoveDialog: (id) => openMoveDialog(id, true),
+    create: createInside,
+    focusRow,
+    expand: expandRows,
+    toggle: toggleRow,
+    open: props.open,
+    openActionsMenu: (id) => {
+      const button = rowElement(treeRoot.current, id)?.querySelector<HTMLElement>(`[data-row-actions="${CSS.escape(id)}"]`);
+      if (button) openMenu(id, button, "actions", false);
+    },
+    startRename: (id, text) => setRename({ id, text }),
+    focusSearch: () => {
+      if (!props.focusSearch) return false;
+      props.focusSearch();
+      return true;
+    },
+  });
+
   const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
     const item = (event.target as HTMLElement).closest<HTMLElement>("[role=treeitem]");
     if (!item || event.target !== item) return;
-    const id = item.dataset.rowId!;
-    const at = rows.findIndex((row) => row.id === id);
-    const row = rows[at];
-    if (!row) return;
+    // The active row, which the focus follows a frame later when it had to be drawn first.
+    const activeAt = activeId === null ? -1 : rows.findIndex((row) => row.id === activeId);
+    const at = activeAt >= 0 ? activeAt : rows.findIndex((row) => row.id === item.dataset.rowId);
+    if (at < 0) return;
     const command = treeKeyCommand(event);
-    const editable = editableRow(canEdit, row.document);
-    let handled = true;
-    switch (command) {
-      case "duplicate":
-        if (editable && row.document.kind !== "collection") props.duplicate(id);
-        break;
-      case "cut":
-        startCut(id);
-        break;
-      case "paste":
-        if (cut === null) handled = false;
-        else paste(id, true);
-        break;
-      case "copy-link":
-        if (!props.copyLink || (window.getSelection()?.toString() ?? "") !== "") handled = false;
-        else props.copyLink(id);
-        break;
-      case "remove":
-        removeRow(id);
-        break;
-      case "move-up":
-      case "move-down": {
-        if (!editable || searching) break;
-        const step = reorderStep(documents, id, command === "move-up" ? "up" : "down");
-        if (step) {
-          props.move(id, step.parentId, step.position);
-          focusRow(id);
-        }
-        break;
-      }
-      case "move-dialog":
-        if (editable) openMoveDialog(id, true);
-        break;
-      case "create-page":
-      case "create-board":
-        createInside(id, command === "create-page" ? "page" : "board");
-        break;
-      case "next":
-      case "previous":
-      case "first":
-      case "last": {
-        const target =
-          command === "next" ? rows[at + 1] : command === "previous" ? rows[at - 1] : command === "first" ? rows[0] : rows.at(-1);
-        if (target) focusRow(target.id);
-        break;
-      }
-      case "expand-or-child":
-        if (row.hasChildren) {
-          if (!row.expanded) expandRow(id);
-          else if (rows[at + 1]?.parentId === id) focusRow(rows[at + 1]!.id);
-        }
-        break;
-      case "collapse-or-parent":
-        if (row.hasChildren && row.expanded && !searching) api.toggle(id);
-        else if (row.parentId !== null) focusRow(row.parentId);
-        break;
-      case "open":
-        props.open(id);
-        break;
-      case "toggle":
-        if (row.hasChildren && !searching) api.toggle(id);
-        break;
-      case "actions-menu": {
-        const button = item.querySelector<HTMLElement>(`[data-row-actions="${CSS.escape(id)}"]`);
-        if (canEdit && button) {
-          setActiveId(id);
-          setMenu({ id, anchor: button, kind: "actions" });
-        }
-        break;
-      }
-      case "rename":
-        if (editable) setRename({ id, text: row.document.title });
-        break;
-      case "cancel-cut":
-        if (cut === null) handled = false;
-        else setCutId(null);
-        break;
-      case "expand-siblings":
-        if (!searching) {
-          setExpanded((current) => {
-            const next = new Set(current);
-            for (const sibling of rows) if (sibling.parentId === row.parentId && sibling.section === row.section && sibling.hasChildren) next.add(sibling.id);
-            return next;
-          });
-        }
-        break;
-      case "focus-search":
-        if (props.focusSearch) props.focusSearch();
-        else handled = false;
-        break;
-      default:
-        handled = typeAheadKey(event, at);
-    }
+    const handled = command !== null ? runTreeKey(command, at, keyOps()) : typeAheadKey(event, at);
     if (handled) {
       event.preventDefault();
       event.stopPropagation();
@@ -451,78 +464,18 @@ export function DocumentTree(props: DocumentTreeProps) {
   };
 
   const typeAheadKey = (event: KeyboardEvent<HTMLElement>, at: number): boolean => {
-    if (event.ctrlKey || event.metaKey || event.altKey || event.nativeEvent.isComposing || Array.from(event.key).length !== 1) return false;
-    const state = typeAhead.current;
-    window.clearTimeout(state.timer);
-    state.buffer += event.key.toLowerCase();
-    state.timer = window.setTimeout(() => {
-      state.buffer = "";
-    }, TYPE_AHEAD_MS);
+    typeAhead.current ??= new TypeAheadBuffer();
+    const { key, ctrlKey, metaKey, altKey, shiftKey } = event;
+    const buffer = typeAhead.current.add({ key, ctrlKey, metaKey, altKey, shiftKey, isComposing: event.nativeEvent.isComposing });
+    if (buffer === null) return false;
     const untitled = t("common.untitled");
     const titles = rows.map((row) => (row.document.title || untitled).toLowerCase());
-    const match = typeAheadMatch(titles, at, state.buffer);
+    const match = typeAheadMatch(titles, at, buffer);
     if (match !== null) focusRow(rows[match]!.id);
     return true;
   };
 
-  useEffect(() => () => window.clearTimeout(typeAhead.current.timer), []);
-
-  /* Drag and drop */
-
-  const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS));
-
-  const planFor = (event: DragMoveEvent) => {
-    const { active, over } = event;
-    const source = active.data.current?.row as DocumentRow | undefined;
-    const target = over?.data.current?.row as DocumentRow | undefined;
-    if (!source || !target || !over || target.id === source.id) return null;
-    const pointer = (event.activatorEvent as PointerEvent).clientY + event.delta.y;
-    const fraction = over.rect.height > 0 ? (pointer - over.rect.top) / over.rect.height : null;
-    const zone = dropZoneAt(fraction);
-    const plan = dropPlan(documents, source.id, target, zone);
-    return plan ? { source, target, zone, plan } : null;
-  };
-
-  const onDragStart = (event: DragStartEvent) => {
-    setDragging(true);
-    setHint(null);
-    setActiveId(String(event.active.id));
-  };
-
-  const onDragMove = (event: DragMoveEvent) => {
-    const found = planFor(event);
-    setHint((current) => {
-      if (!found) return current === null ? current : null;
-      return current?.id === found.target.id && current.zone === found.zone ? current : { id: found.target.id, zone: found.zone };
-    });
-  };
-
-  const endDrag = () => {
-    setHint(null);
-    dragEndedAt.current = true;
-    window.setTimeout(() => {
-      setDragging(false);
-      dragEndedAt.current = false;
-    }, 0);
-  };
-
-  const onDragEnd = (event: DragEndEvent) => {
-    const source = event.active.data.current?.row as DocumentRow | undefined;
-    const overData = event.over?.data.current;
-    if (source && overData?.type === "section") {
-      const section = overData.section as Section;
-      expandSection(section);
-      props.move(source.id, null, null, section !== source.section ? section : undefined);
-    } else if (source) {
-      const found = planFor(event);
-      if (found) {
-        const targetSection = found.target.section !== source.section ? found.target.section : undefined;
-        props.move(source.id, found.plan.parentId, found.plan.position, targetSection);
-        if (found.zone === "inside") expandRow(found.target.id);
-      }
-    }
-    endDrag();
-  };
+  useEffect(() => () => typeAhead.current?.dispose(), []);
 
   /* Move dialog */
 
@@ -544,6 +497,7 @@ export function DocumentTree(props: DocumentTreeProps) {
   const tabbableId = tabbableRowId(rows, activeId, selectedId);
   const menuId = menu?.id ?? null;
   const menuKind = menu?.kind ?? null;
+  const { hint, draggingId } = drag;
   const view = useMemo<RowViewState>(
     () => ({
       tabbableId,
@@ -553,26 +507,22 @@ export function DocumentTree(props: DocumentTreeProps) {
       menu: menuId !== null && menuKind !== null ? { id: menuId, kind: menuKind } : null,
       hint,
       rename,
+      draggingId,
       searching,
       canEdit,
       narrow,
-      childrenOf,
+      places,
     }),
-    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, searching, canEdit, narrow, childrenOf],
+    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, searching, canEdit, narrow, places],
   );
 
-
   // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.
-  const live = useRef({ onDragStart, onDragMove, onDragEnd, endDrag, onKeyDown, props });
+  const live = useRef({ onKeyDown, props });
   useLayoutEffect(() => {
-    live.current = { onDragStart, onDragMove, onDragEnd, endDrag, onKeyDown, props };
+    live.current = { onKeyDown, props };
   });
   const stable = useMemo(
     () => ({
-      onDragStart: (event: DragStartEvent) => live.current.onDragStart(event),
-      onDragMove: (event: DragMoveEvent) => live.current.onDragMove(event),
-      onDragEnd: (event: DragEndEvent) => live.current.onDragEnd(event),
-      endDrag: () => live.current.endDrag(),
       onKeyDown: (event: KeyboardEvent<HTMLElement>) => live.current.onKeyDown(event),
       createInSection: (kind: DocumentKind, section: Section) => {
         expandSection(section);
@@ -585,7 +535,9 @@ export function DocumentTree(props: DocumentTreeProps) {
   const hasTemplates = props.openTemplates !== undefined;
   const counts = useMemo(() => {
     const count = (section: Section) =>
-      collapsed[section] ? documents.filter((document) => sectionOf(document) === section && built.visible.has(document.id)).length : 0;
+      collapsed[section]
+        ? documents.filter((document) => sectionOf(document) === section && built.visible.has(document.id)).length
+        : 0;
     return { private: count("private"), shared: count("shared") };
   }, [built.visible, collapsed, documents]);
 
@@ -594,7 +546,7 @@ export function DocumentTree(props: DocumentTreeProps) {
       built,
       collapsed,
       counts,
-      dragging,
+      dragging: draggingId !== null,
       sections,
       canEdit,
       label,
@@ -603,36 +555,39 @@ export function DocumentTree(props: DocumentTreeProps) {
       onTemplates: hasTemplates ? stable.openTemplates : undefined,
       onKeyDown: stable.onKeyDown,
       emptyText: tr("Nenhum documento encontrado."),
+      scrollArea,
     }),
     // `label` follows the language and the guest flag, both listed.
-    [built, collapsed, counts, dragging, sections, canEdit, guest, hasTemplates, stable, changeCollapsed, tr, t],
+    [built, collapsed, counts, draggingId, sections, canEdit, guest, hasTemplates, stable, changeCollapsed, tr, t, scrollArea],
   );
 
-  // The drag context is drawn once: drawn again, it would make every sortable row draw again with it.
+  // The drag context is drawn once: drawn again, it would make every row draw again with it.
+  const { sensors, handlers } = drag;
   const body = useMemo(
     () => (
       <DndContext
         sensors={sensors}
         collisionDetection={pointerWithin}
-        onDragStart={stable.onDragStart}
-        onDragMove={stable.onDragMove}
-        onDragOver={stable.onDragMove}
-        onDragEnd={stable.onDragEnd}
-        onDragCancel={stable.endDrag}
+        onDragStart={handlers.onDragStart}
+        onDragMove={handlers.onDragMove}
+        onDragOver={handlers.onDragMove}
+        onDragEnd={handlers.onDragEnd}
+        onDragCancel={handlers.onDragCancel}
       >
         <TreeSections />
       </DndContext>
     ),
-    [sensors, stable],
+    [sensors, handlers],
   );
 
   return (
-    <div ref={treeRoot} data-slot="document-tree" className="flex flex-col">
+    <div ref={treeRoot} data-slot="document-tree" className="flex flex-col" {...tooltip.handlers}>
       <RowApiContext.Provider value={api}>
         <RowViewContext.Provider value={view}>
           <TreeSectionsContext.Provider value={sectionsData}>{body}</TreeSectionsContext.Provider>
         </RowViewContext.Provider>
       </RowApiContext.Provider>
+      {tooltip.tip && <RowTooltipView tip={tooltip.tip} />}
       {menu && (
         <DocumentActionsMenu
           anchor={menu.anchor}
@@ -651,57 +606,5 @@ export function DocumentTree(props: DocumentTreeProps) {
         />
       )}
     </div>
-  );
-}
-
-interface TreeSectionsData {
-  built: TreeRows<DocumentMetadata>;
-  collapsed: CollapsedSections;
-  counts: Record<Section, number>;
-  dragging: boolean;
-  sections: readonly Section[];
-  canEdit: boolean;
-  label: (section: Section) => string;
-  onToggle: (section: Section) => void;
-  onCreate: (kind: DocumentKind, section: Section) => void;
-  onTemplates?: (section: Section) => void;
-  onKeyDown: (event: KeyboardEvent<HTMLElement>) => void;
-  emptyText: string;
-}
-
-const TreeSectionsContext = createContext<TreeSectionsData | null>(null);
-
-/** The sections with their headings, trees and drop zones. */
-function TreeSections() {
-  const data = useContext(TreeSectionsContext)!;
-  const { built, collapsed, counts, dragging, sections, canEdit, label, onToggle, onCreate, onTemplates, onKeyDown } = data;
-  return (
-    <>
-      {built.searching && built.rows.length === 0 && <p className="px-3 py-2 text-sm text-muted-foreground">{data.emptyText}</p>}
-      {sections.map((section) => {
-        const sectionRows = built.bySection[section];
-        const sectionLabel = label(section);
-        return (
-          <section key={section} data-tree-section={section}>
-            <SectionHeading
-              section={section}
-              label={sectionLabel}
-              collapsed={collapsed[section]}
-              count={counts[section]}
-              canEdit={canEdit}
-              onToggle={() => onToggle(section)}
-              onCreate={(kind) => onCreate(kind, section)}
-              onTemplates={onTemplates ? () => onTemplates(section) : undefined}
-            />
-            {(!collapsed[section] || built.searching) && sectionRows.length > 0 && (
-              <ul role="tree" aria-label={sectionLabel} className="flex flex-col" onKeyDown={onKeyDown}>
-                <RowGroup group={`root:${section}`} />
-              </ul>
-            )}
-            {dragging && <SectionDropZone section={section} label={sectionLabel} />}
-          </section>
-        );
-      })}
-    </>
   );
 }

@@ -5,7 +5,15 @@ import { Button } from "../../../ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../../ui/dialog";
 import { Label } from "../../../ui/label";
 import { Select, SelectContent, SelectGroup, SelectItem, SelectLabel, SelectTrigger, SelectValue } from "../../../ui/select";
-import { canMove, type Destination, findDocument, initialDestination, moveDestinations, type Section, sectionOf } from "@vindra/contract/hierarchy";
+import {
+  canMove,
+  type Destination,
+  findDocument,
+  initialDestination,
+  moveDestinations,
+  type Section,
+  sectionOf,
+} from "@vindra/contract/hierarchy";
 
 export interface MoveChoice {
   destination: Destination;
@@ -33,7 +41,8 @@ export function MoveDialog({ documents, documentId, sections, onMove, onClose }:
   const initial = useMemo(() => initialDestination(documents, documentId, sections), [documents, documentId, sections]);
   const [value, setValue] = useState(initial);
   const chosen = destinations.find((destination) => destination.value === value);
-  const changesSection = chosen !== undefined && value !== initial && document !== undefined && chosen.section !== sectionOf(document);
+  const changesSection =
+    chosen !== undefined && value !== initial && document !== undefined && chosen.section !== sectionOf(document);
   // Headings are the members' labels, also for guests.
   const heading: Record<Section, string> = { private: t("nav.private"), shared: t("nav.shared") };
 
@@ -67,7 +76,9 @@ export function MoveDialog({ documents, documentId, sections, onMove, onClose }:
                     .filter((destination) => destination.section === section)
                     .map((destination) => (
                       <SelectItem key={destination.value} value={destination.value}>
-                        {destination.parentId === null ? tr("Raiz de {{value1}}", { value1: heading[section] }) : destination.path}
+                        {destination.parentId === null
+                          ? tr("Raiz de {{value1}}", { value1: heading[section] })
+                          : destination.path}
                       </SelectItem>
                     ))}
                 </SelectGroup>

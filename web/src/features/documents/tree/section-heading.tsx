@@ -28,7 +28,16 @@ export interface SectionHeadingProps {
   onTemplates?: () => void;
 }
 
-export function SectionHeading({ section, label, collapsed, count, canEdit, onToggle, onCreate, onTemplates }: SectionHeadingProps) {
+export function SectionHeading({
+  section,
+  label,
+  collapsed,
+  count,
+  canEdit,
+  onToggle,
+  onCreate,
+  onTemplates,
+}: SectionHeadingProps) {
   const tr = useTranslate();
   const { t } = useLocale();
   const { openContextMenu } = useContextMenu();
@@ -41,9 +50,21 @@ export function SectionHeading({ section, label, collapsed, count, canEdit, onTo
           { type: "label", id: "section-label", label },
           { type: "item", id: "section-create-page", label: t("nav.newPage"), onSelect: () => onCreate("page") },
           { type: "item", id: "section-create-board", label: t("nav.newBoard"), onSelect: () => onCreate("board") },
-          { type: "item", id: "section-create-collection", label: t("nav.newCollection"), onSelect: () => onCreate("collection") },
+          {
+            type: "item",
+            id: "section-create-collection",
+            label: t("nav.newCollection"),
+            onSelect: () => onCreate("collection"),
+          },
           ...(onTemplates
-            ? [{ type: "item" as const, id: "section-templates", label: t("contextMenu.pageFromTemplate"), onSelect: onTemplates }]
+            ? [
+                {
+                  type: "item" as const,
+                  id: "section-templates",
+                  label: t("contextMenu.pageFromTemplate"),
+                  onSelect: onTemplates,
+                },
+              ]
             : []),
           { type: "separator", id: "section-separator" },
         ]
@@ -121,7 +142,10 @@ export function SectionHeading({ section, label, collapsed, count, canEdit, onTo
   );
 }
 
-/** Where a drag drops a document at a section's root; shown only while a drag runs. */
+/**
+ * Where a drag drops a document at a section's root: laid over the section's heading while a drag runs, so it
+ * takes no room of its own and shows only under the pointer.
+ */
 export function SectionDropZone({ section, label }: { section: Section; label: string }) {
   const tr = useTranslate();
   const { setNodeRef, isOver } = useDroppable({ id: sectionDropId(section), data: { type: "section", section } });
@@ -130,7 +154,7 @@ export function SectionDropZone({ section, label }: { section: Section; label: s
       ref={setNodeRef}
       data-section-drop={section}
       data-over={isOver || undefined}
-      className="mx-1 my-1 flex min-h-[34px] items-center justify-center rounded-md border border-dashed border-muted-foreground/40 text-xs text-muted-foreground data-[over]:border-primary data-[over]:bg-primary/10 data-[over]:text-primary"
+      className="absolute inset-x-1 top-1 bottom-0 flex items-center justify-center rounded-md text-xs text-primary data-[over]:border data-[over]:border-dashed data-[over]:border-primary data-[over]:bg-background"
     >
       {isOver ? tr("Mover para {{value1}}", { value1: label }) : null}
     </div>

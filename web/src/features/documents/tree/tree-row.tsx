@@ -1,11 +1,10 @@
-import { useSortable } from "@dnd-kit/sortable";
-import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
+import { useDraggable, useDroppable } from "@dnd-kit/core";
 import { ChevronRightIcon, LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
-import { createContext, memo, useContext, useEffect, useRef, useState, type MouseEvent } from "react";
+import { createContext, memo, useCallback, useContext, useEffect, useRef, useState, type MouseEvent } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
-import { dragGroupOf, type DropZone, type TreeRow } from "@vindra/contract/hierarchy";
+import type { DropZone, RowPlace, TreeRow } from "@vindra/contract/hierarchy";
 import { DocumentIcon, KIND_WORDS } from "../kind";
 
 export type DocumentRow = TreeRow<DocumentMetadata>;
@@ -13,6 +12,8 @@ export type DocumentRow = TreeRow<DocumentMetadata>;
 /** What rows may ask of the tree; one object for the tree's lifetime, reading the latest state. */
 export interface RowApi {
   focusRow(id: string): void;
+  /** The row itself took the focus (by Tab or a click). */
+  focused(id: string): void;
   toggle(id: string): void;
   open(id: string): void;
   createInside(id: string, kind: DocumentKind): void;
@@ -27,7 +28,7 @@ export interface RowApi {
 
 export const RowApiContext = createContext<RowApi | null>(null);
 
-/** The view state of the rows; groups read it and hand each row its own flags. */
+/** The view state of the rows; each section's list reads it and hands each row its own flags. */
 export interface RowViewState {
   tabbableId: string | null;
   selectedId: string | null;
@@ -36,58 +37,26 @@ export interface RowViewState {
   menu: { id: string; kind: "actions" | "create" } | null;
   hint: { id: string; zone: DropZone } | null;
   rename: { id: string; text: string } | null;
+  draggingId: string | null;
   searching: boolean;
   canEdit: boolean;
   /** Narrow viewports show every row's buttons. */
   narrow: boolean;
-  childrenOf: ReadonlyMap<string, readonly DocumentRow[]>;
+  places: ReadonlyMap<string, RowPlace>;
 }
 
 export const RowViewContext = createContext<RowViewState | null>(null);
 
 export const editableRow = (canEdit: boolean, document: DocumentMetadata) => canEdit && document.permission !== "view";
 
-const NO_ROWS: readonly DocumentRow[] = [];
+/** The height of a row: its place in the list follows from it. */
+export const rowHeight = (narrow: boolean) => (narrow ? 40 : 34);
 
-/** The group's ids, as the same list while they stay the same: a new list makes every sortable row draw again. */
-function useSameIds(rows: readonly DocumentRow[]): string[] {
-  const last = useRef<string[]>([]);
-  const ids = rows.map((row) => row.id);
-  if (ids.length !== last.current.length || ids.some((id, at) => id !== last.current[at])) last.current = ids;
-  return last.current;
-}
-
-/** The rows of one drag group: a section's root rows or an expanded row's children. */
-export function RowGroup({ group }: { group: string }) {
-  const view = useContext(RowViewContext)!;
-  const rows = view.childrenOf.get(group) ?? NO_ROWS;
-  const items = useSameIds(rows);
-  return (
-    <SortableContext items={items} strategy={verticalListSortingStrategy}>
-      {rows.map((row, index) => (
-        <TreeItem
-          key={row.id}
-          row={row}
-          index={index}
-          tabbable={view.tabbableId === row.id}
-          selected={view.selectedId === row.id}
-          active={view.activeId === row.id}
-          cut={view.cutId === row.id}
-          menuOpen={view.menu?.id === row.id ? view.menu.kind : null}
-          hint={view.hint?.id === row.id ? view.hint.zone : null}
-          renameText={view.rename?.id === row.id ? view.rename.text : null}
-          searching={view.searching}
-          narrow={view.narrow}
-          editable={editableRow(view.canEdit, row.document)}
-        />
-      ))}
-    </SortableContext>
-  );
-}
-
-interface TreeItemProps {
+export interface TreeItemProps {
   row: DocumentRow;
-  index: number;
+  place: RowPlace;
+  /** Where the row sits in its list, in pixels from the list's top. */
+  offset: number;
   tabbable: boolean;
   selected: boolean;
   active: boolean;
@@ -115,7 +84,9 @@ function sameRow(a: DocumentRow, b: DocumentRow): boolean {
 function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
   return (
     sameRow(a.row, b.row) &&
-    a.index === b.index &&
+    a.place.position === b.place.position &&
+    a.place.siblings === b.place.siblings &&
+    a.offset === b.offset &&
     a.tabbable === b.tabbable &&
     a.selected === b.selected &&
     a.active === b.active &&
@@ -129,8 +100,9 @@ function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
   );
 }
 
-const TreeItem = memo(function TreeItem(props: TreeItemProps) {
-  const { row, index, tabbable, selected, active, cut, menuOpen, hint, renameText, searching, narrow, editable } = props;
+/** One row of a section's flat tree; its level and place among its siblings say where it sits. */
+export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
+  const { row, place, offset, tabbable, selected, active, cut, menuOpen, hint, renameText, searching, narrow, editable } = props;
   // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
   // a tree of thousands of rows stays light.
   const [hovered, setHovered] = useState(false);
@@ -142,17 +114,28 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
   const { document } = row;
   const title = document.title || t("common.untitled");
   const privateDocument = row.section === "private";
-  const sortable = useSortable({
+  const draggable = useDraggable({
     id: row.id,
-    data: { type: "document", accepts: ["document"], group: dragGroupOf(row), index, row },
+    data: { type: "document", row },
     disabled: !editable || searching || renameText !== null,
   });
-  const { setNodeRef, listeners, isDragging, isOver, transform } = sortable;
+  const droppable = useDroppable({ id: row.id, data: { type: "document", row } });
+  const { setNodeRef: setDragNode, listeners, isDragging, transform } = draggable;
+  const { setNodeRef: setDropNode, isOver } = droppable;
+  const setNodeRef = useCallback(
+    (node: HTMLElement | null) => {
+      setDragNode(node);
+      setDropNode(node);
+    },
+    [setDragNode, setDropNode],
+  );
 
   return (
     <li
       role="treeitem"
       aria-level={row.depth + 1}
+      aria-setsize={place.siblings}
+      aria-posinset={place.position}
       aria-expanded={row.hasChildren ? row.expanded : undefined}
       aria-current={selected ? "page" : undefined}
       aria-selected={selected}
@@ -166,12 +149,14 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
       onFocus={(event) => {
         event.stopPropagation();
         setFocusWithin(true);
+        if (event.target === event.currentTarget && !active) api.focused(row.id);
       }}
       onBlur={(event) => {
         event.stopPropagation();
         if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusWithin(false);
       }}
-      className="outline-none [contain-intrinsic-size:auto_34px] [content-visibility:auto] focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
+      className="absolute inset-x-0 top-0 outline-none focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
+      style={{ height: rowHeight(narrow), transform: `translateY(${offset}px)` }}
     >
       <div
         ref={setNodeRef}
@@ -186,7 +171,7 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
         onPointerEnter={() => setHovered(true)}
         onPointerLeave={() => setHovered(false)}
         className={cn(
-          "group/row relative flex min-h-[34px] items-center gap-1 rounded-md pr-1 text-sm max-[760px]:min-h-10",
+          "group/row relative flex h-full items-center gap-1 rounded-md pr-1 text-sm",
           "hover:bg-accent/60 data-[current]:bg-accent data-[current]:font-medium",
           "data-[cut]:opacity-55 data-[cut]:outline data-[cut]:outline-1 data-[cut]:outline-dashed data-[cut]:outline-muted-foreground",
           "data-[drop=inside]:bg-primary/10 data-[drop=inside]:ring-2 data-[drop=inside]:ring-primary data-[drop=inside]:ring-inset",
@@ -223,7 +208,7 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
           <button
             type="button"
             tabIndex={-1}
-            title={title}
+            data-tip={title}
             data-row-open=""
             className="flex min-w-0 flex-1 items-center gap-2 py-1 text-left outline-none"
             onClick={() => {
@@ -238,18 +223,13 @@ const TreeItem = memo(function TreeItem(props: TreeItemProps) {
         )}
         {buttonsShown && <RowButtons row={row} title={title} menuOpen={menuOpen} />}
       </div>
-      {row.expanded && (
-        <ul role="group">
-          <RowGroup group={row.id} />
-        </ul>
-      )}
     </li>
   );
 }, sameItem);
 
 /*
- * The row's "+" and actions buttons. Their menus are one popup of the tree's, and their tooltips the native
- * ones, so that thousands of rows stay cheap to draw.
+ * The row's "+" and actions buttons. Their menus and their tooltips are one popup each for the whole tree, so
+ * that rows stay cheap to draw.
  */
 function RowButtons({ row, title, menuOpen }: { row: DocumentRow; title: string; menuOpen: "actions" | "create" | null }) {
   const api = useContext(RowApiContext)!;
@@ -261,7 +241,7 @@ function RowButtons({ row, title, menuOpen }: { row: DocumentRow; title: string;
         type="button"
         tabIndex={-1}
         aria-label={tr("Criar dentro de {{value1}}", { value1: title })}
-        title={tr("Criar página ou quadro dentro")}
+        data-tip={tr("Criar página ou quadro dentro")}
         aria-haspopup="menu"
         aria-expanded={menuOpen === "create"}
         data-row-create={row.id}
@@ -274,7 +254,7 @@ function RowButtons({ row, title, menuOpen }: { row: DocumentRow; title: string;
         type="button"
         tabIndex={-1}
         aria-label={tr("Ações de {{value1}}", { value1: title })}
-        title={tr("Ações do documento")}
+        data-tip={tr("Ações do documento")}
         aria-haspopup="menu"
         aria-expanded={menuOpen === "actions"}
         data-row-actions={row.id}

@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
+import type { DocumentMetadata } from "@vindra/contract";
+import { buildRows } from "@vindra/contract/hierarchy";
 import { placeMenu } from "./document-actions-menu";
-import { treeKeyCommand, type KeyPress } from "./keyboard";
+import { runTreeKey, treeKeyCommand, type KeyPress, type TreeKeyCommand, type TreeKeyOps } from "./keyboard";
 
 const press = (key: string, mods: Partial<Omit<KeyPress, "key">> = {}): KeyPress => ({
   key,
@@ -31,21 +33,140 @@ describe("tree keyboard map", () => {
     { press: press("/"), want: "focus-search" },
     { press: press("k", { ctrlKey: true }), want: null },
     { press: press("a"), want: null },
-  ])("$press.key with ctrl $press.ctrlKey meta $press.metaKey alt $press.altKey shift $press.shiftKey: $want", ({ press: pressed, want }) => {
-    expect(treeKeyCommand(pressed)).toBe(want);
-  });
+  ])(
+    "$press.key with ctrl $press.ctrlKey meta $press.metaKey alt $press.altKey shift $press.shiftKey: $want",
+    ({ press: pressed, want }) => {
+      expect(treeKeyCommand(pressed)).toBe(want);
+    },
+  );
 });
 
 describe("actions menu placement", () => {
   const viewport = { width: 1000, height: 800 };
   const menu = { width: 200, height: 300 };
   it.each([
-    { name: "right-aligned under the anchor", anchor: { left: 500, right: 530, top: 100, bottom: 124 }, want: { left: 330, top: 130 } },
+    {
+      name: "right-aligned under the anchor",
+      anchor: { left: 500, right: 530, top: 100, bottom: 124 },
+      want: { left: 330, top: 130 },
+    },
     { name: "kept 8 px from the left edge", anchor: { left: 20, right: 50, top: 100, bottom: 124 }, want: { left: 8, top: 130 } },
-    { name: "kept inside the right edge", anchor: { left: 980, right: 1200, top: 100, bottom: 124 }, want: { left: 792, top: 130 } },
-    { name: "above the anchor when it would end too low", anchor: { left: 500, right: 530, top: 600, bottom: 624 }, want: { left: 330, top: 294 } },
+    {
+      name: "kept inside the right edge",
+      anchor: { left: 980, right: 1200, top: 100, bottom: 124 },
+      want: { left: 792, top: 130 },
+    },
+    {
+      name: "above the anchor when it would end too low",
+      anchor: { left: 500, right: 530, top: 600, bottom: 624 },
+      want: { left: 330, top: 294 },
+    },
     { name: "never above 8 px", anchor: { left: 500, right: 530, top: 200, bottom: 600 }, want: { left: 330, top: 8 } },
-  ])("$name", ({ anchor, want }) => {
-    expect(placeMenu(anchor, menu, viewport)).toEqual(want);
+    {
+      name: "left-aligned when asked",
+      anchor: { left: 500, right: 530, top: 100, bottom: 124 },
+      align: "left",
+      want: { left: 500, top: 130 },
+    },
+    {
+      name: "left-aligned, kept inside the right edge",
+      anchor: { left: 900, right: 930, top: 100, bottom: 124 },
+      align: "left",
+      want: { left: 792, top: 130 },
+    },
+  ] as const)("$name", (test) => {
+    expect(placeMenu(test.anchor, menu, viewport, "align" in test ? test.align : undefined)).toEqual(test.want);
+  });
+});
+
+describe("tree key commands", () => {
+  // Plano (expanded) > Metas > Ações; Plano > Orçamento; Arquivo (has a child, collapsed).
+  const doc = (id: string, parentId: string | null, permission: DocumentMetadata["permission"] = "edit") =>
+    ({ id, parentId, title: id, kind: "page", visibility: "workspace", permission }) as DocumentMetadata;
+  const documents = [
+    doc("plano", null),
+    doc("metas", "plano"),
+    doc("acoes", "metas"),
+    doc("orcamento", "plano"),
+    doc("arquivo", null, "view"),
+    doc("caixa", "arquivo"),
+  ];
+  const rows = buildRows(documents, {
+    sections: ["shared"],
+    collapsed: { private: false, shared: false },
+    query: "",
+    expanded: new Set(["plano"]),
+  }).rows;
+
+  const run = (command: TreeKeyCommand, id: string, extra: Partial<TreeKeyOps> = {}) => {
+    const calls: string[] = [];
+    const record =
+      (name: string) =>
+      (...args: unknown[]) => {
+        calls.push([name, ...args.map((arg) => JSON.stringify(arg))].join(" "));
+      };
+    const ops: TreeKeyOps = {
+      rows,
+      documents,
+      canEdit: true,
+      searching: false,
+      cutPending: false,
+      duplicate: record("duplicate"),
+      startCut: record("startCut"),
+      paste: record("paste"),
+      cancelCut: record("cancelCut"),
+      copyLink: () => false,
+      remove: record("remove"),
+      move: record("move"),
+      openMoveDialog: record("openMoveDialog"),
+      create: record("create"),
+      focusRow: record("focusRow"),
+      expand: record("expand"),
+      toggle: record("toggle"),
+      open: record("open"),
+      openActionsMenu: record("openActionsMenu"),
+      startRename: record("startRename"),
+      focusSearch: () => false,
+      ...extra,
+    };
+    const handled = runTreeKey(
+      command,
+      rows.findIndex((row) => row.id === id),
+      ops,
+    );
+    return { handled, calls };
+  };
+
+  it.each([
+    { command: "next", id: "orcamento", calls: ['focusRow "arquivo"'] },
+    { command: "last", id: "plano", calls: ['focusRow "arquivo"'] },
+    { command: "expand-or-child", id: "plano", calls: ['focusRow "metas"'] },
+    { command: "expand-or-child", id: "metas", calls: ['expand ["metas"]'] },
+    { command: "collapse-or-parent", id: "plano", calls: ['toggle "plano"'] },
+    { command: "collapse-or-parent", id: "metas", calls: ['focusRow "plano"'] },
+    { command: "move-down", id: "metas", calls: ['move "metas" "plano" {"afterId":"orcamento"}', 'focusRow "metas"'] },
+    { command: "move-up", id: "metas", calls: [] },
+    // A document the person may only view: no move, rename or duplicate, and the keys stay taken.
+    { command: "move-up", id: "arquivo", calls: [] },
+    { command: "rename", id: "arquivo", calls: [] },
+    { command: "duplicate", id: "arquivo", calls: [] },
+    { command: "expand-siblings", id: "orcamento", calls: ['expand ["metas"]'] },
+    { command: "expand-siblings", id: "plano", calls: ['expand ["plano","arquivo"]'] },
+  ] as const)("$command on $id", ({ command, id, calls }) => {
+    expect(run(command, id)).toEqual({ handled: true, calls });
+  });
+
+  it.each([
+    { name: "paste without a cut", command: "paste", extra: {} },
+    { name: "Escape without a cut", command: "cancel-cut", extra: {} },
+    { name: "copy without a way to copy", command: "copy-link", extra: {} },
+    { name: "the search key without a search field", command: "focus-search", extra: {} },
+  ] as const)("leaves the key to the page: $name", ({ command, extra }) => {
+    expect(run(command, "plano", extra)).toEqual({ handled: false, calls: [] });
+  });
+
+  it("moves nothing while a filter shows the rows", () => {
+    expect(run("move-down", "metas", { searching: true })).toEqual({ handled: true, calls: [] });
+    expect(run("toggle", "plano", { searching: true })).toEqual({ handled: true, calls: [] });
   });
 });
