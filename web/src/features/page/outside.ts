@@ -4,6 +4,7 @@
  */
 export { apiRequest } from "../../api/client/request";
 export { apiErrorMessage } from "../../api/client/messages";
+export { isApiRequestError } from "../../api/client/error";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { membersQuery } from "../../api/reads";

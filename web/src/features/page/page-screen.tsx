@@ -3,7 +3,6 @@ import { useRouter } from "@tanstack/react-router";
 import type { Editor, JSONContent } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
-import { getPageContent } from "./content/page-content";
 import { Backlinks } from "./editor/backlinks";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
@@ -22,7 +21,6 @@ import { SlashMenu } from "./editor/slash/menu";
 import { slashCommands, type SlashMenuState } from "./editor/slash";
 import { ExternalStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
-import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "./model";
 import {
   EditorContentSkeleton,
   membersQuery,
@@ -36,6 +34,10 @@ import {
   type DocumentMetadata,
   type WorkspaceMember,
 } from "./outside";
+import { exportStandaloneHtml } from "./persistence/export-html";
+import type { LoadedContent } from "./persistence/page-persistence";
+import { ConflictNotice, SaveErrorNotice } from "./persistence/save-notices";
+import { persistenceEditor, usePagePersistence } from "./persistence/use-page-persistence";
 import "./editor/page-editor.css";
 
 export interface PageScreenProps {
@@ -45,49 +47,59 @@ export interface PageScreenProps {
   readOnly: boolean;
 }
 
-type Loaded = { content: JSONContent | string } | null;
-
-/** The tree from the stored JSON when it fits the schema, else the HTML, else an empty paragraph. */
-function editorContent(content: { html: string; json: unknown }): JSONContent | string {
-  const body = readPageBody(content);
-  if (body.kind === "html") return body.html;
-  try {
-    pageSchema().nodeFromJSON(body.json).check();
-    return body.json;
-  } catch {
-    return content.html.trim() === "" ? EMPTY_PAGE_HTML : content.html;
-  }
-}
+type Loaded = { content: LoadedContent } | null;
 
 /**
- * The page screen: the content from the service in the rich-text editor with its toolbars, menus, find
- * panel, outline and the pages that link here. Edits stay in this editor until saving is wired to it.
+ * The page screen: the content in the rich-text editor with its toolbars, menus, find panel, outline and the
+ * pages that link here. Every change is kept as a local draft and saved to the service after a pause.
  */
 export default function PageScreen({ document, readOnly }: PageScreenProps) {
-  const tr = useTranslate();
   const pageNotice = usePageNotice();
+  const { user } = useAuth();
   const [loaded, setLoaded] = useState<Loaded>(null);
+  const { persistence, view, load } = usePagePersistence(document, user?.sub ?? "", readOnly, pageNotice.show);
+  const editorRef = useRef<Editor | null>(null);
 
   useEffect(() => {
     const abort = new AbortController();
-    getPageContent(document.workspaceId, document.id, abort.signal)
-      .then((content) => setLoaded({ content: editorContent(content) }))
-      .catch(() => {
-        if (abort.signal.aborted) return;
-        pageNotice.show(tr("Não foi possível carregar a página do servidor. Nenhum rascunho local foi encontrado."));
-        setLoaded({ content: EMPTY_PAGE_HTML });
-      });
+    void load(abort.signal).then((content) => {
+      if (!abort.signal.aborted) setLoaded({ content });
+    });
     return () => abort.abort();
     // One load per page screen; the screen is keyed by the document.
   }, []);
 
+  const onEditor = useCallback(
+    (editor: Editor | null) => {
+      editorRef.current = editor;
+      persistence.attach(editor === null ? null : persistenceEditor(editor));
+    },
+    [persistence],
+  );
+  const exportHtml = () => exportStandaloneHtml(document.title, editorRef.current?.getHTML() ?? "");
+
   return (
     <div data-page-screen={document.id} data-read-only={readOnly || undefined} className="relative pb-24">
       <PageNoticeBar notice={pageNotice.notice} onDismiss={pageNotice.dismiss} />
+      {!readOnly && view.conflict !== null && (
+        <ConflictNotice conflict={view.conflict} documentId={document.id} onReload={() => persistence.reloadFromServer()} onExport={exportHtml} />
+      )}
+      {!readOnly && view.conflict === null && view.failure !== null && (
+        <SaveErrorNotice failure={view.failure} onRetry={() => persistence.retrySave()} onDismiss={() => persistence.dismissSaveFailure()} />
+      )}
       {loaded === null ? (
         <EditorContentSkeleton />
       ) : (
-        <PageEditor document={document} readOnly={readOnly} content={loaded.content} notify={pageNotice.show} />
+        <PageEditor
+          document={document}
+          readOnly={readOnly}
+          content={loaded.content}
+          notify={pageNotice.show}
+          onEditor={onEditor}
+          onUserChange={(editor) => persistence.scheduleSave(editor.getHTML())}
+          onBlur={() => persistence.flushSave()}
+          saveState={view.saveState}
+        />
       )}
     </div>
   );
@@ -104,9 +116,13 @@ interface PageEditorProps {
   onUserChange?: (editor: Editor) => void;
   /** The save state the meta line shows; none while the page is not saved anywhere. */
   saveState?: PageSaveState | null;
+  /** Told of the editor once it exists, and of its end. */
+  onEditor?: (editor: Editor | null) => void;
+  /** The editor lost the focus. */
+  onBlur?: () => void;
 }
 
-function PageEditor({ document, readOnly, content, notify, flows = {}, onUserChange, saveState = null }: PageEditorProps) {
+function PageEditor({ document, readOnly, content, notify, flows = {}, onUserChange, saveState = null, onEditor, onBlur }: PageEditorProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { user } = useAuth();
@@ -164,6 +180,18 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   useEffect(() => {
     if (editor && !editor.isDestroyed && editor.isEditable === readOnly) editor.setEditable(!readOnly);
   }, [editor, readOnly]);
+
+  useEffect(() => {
+    if (!editor) return;
+    onEditor?.(editor);
+    const blurred = () => onBlur?.();
+    editor.on("blur", blurred);
+    return () => {
+      editor.off("blur", blurred);
+      onEditor?.(null);
+    };
+    // The callbacks are the screen's own, stable for its life.
+  }, [editor]);
 
   const openFind = useCallback(() => setFindOpen(true), []);
   const openLink = openLinkFlow && editor && !readOnly ? () => openLinkFlow(editor) : undefined;
