@@ -34,7 +34,7 @@ export const serverFrameSchema = z.discriminatedUnion("type", [
 ]);
 export type ServerFrame = z.infer<typeof serverFrameSchema>;
 
-const KNOWN = new Set(serverFrameSchema.options.map((option) => option.shape.type.value));
+const KNOWN: ReadonlySet<string> = new Set(serverFrameSchema.options.map((option) => option.shape.type.value));
 
 export type ReadFrame = { kind: "frame"; frame: ServerFrame } | { kind: "ignored" } | { kind: "malformed"; type: string };
 

@@ -7,7 +7,8 @@ export { isApiRequestError } from "../../api/client/error";
 export { apiRequest } from "../../api/client/request";
 export { resources } from "../../api/resources";
 export { useAuth } from "../../frame/session/auth-context";
-export { getCurrentLocale, translate, useTranslate } from "../../i18n";
+export { registerSessionCleanup } from "../../frame/session/session-cleanups";
+export { getCurrentLocale, translate, useLocale, useTranslate } from "../../i18n";
 export { cn } from "../../ui/cn";
 export {
   collaborationTicketSchema,
