@@ -1,8 +1,8 @@
-// Saving a page in Chromium against the development service: a burst of keys makes one write based on the
-// loaded revision, a write refused as stale stops saving with the conflict notice and a backup, and a page
+// Saving a page in Chromium against the development service, with no shared room to take over: a burst of
+// keys makes one write based on the loaded revision, a write refused as stale stops saving with the conflict notice and a backup, and a page
 // too large for the service says so without offering a retry.
 import type { Page, Request } from "playwright-core";
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
@@ -19,6 +19,10 @@ const FIXTURE = {
 
 let site: SessionSite;
 useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
+// Without a shared room the page stays in the saving mode these cases are about.
+beforeEach(async () => {
+  await site.service.control("/faults", { method: "POST", path: `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`, status: 503, count: 1000 });
+});
 
 interface Put {
   baseRevision: number;
@@ -84,7 +88,7 @@ describe("saving a page", () => {
     const { page } = await openPage();
     await page.keyboard.type("grande");
     await page.getByText("A página excedeu o limite do servidor", { exact: true }).waitFor(PATIENCE);
-    expect(await page.getByRole("button", { name: "Tentar novamente" }).count()).toBe(0);
+    expect(await page.locator("[data-save-error]").getByRole("button", { name: "Tentar novamente" }).count()).toBe(0);
     await page.getByRole("button", { name: "Dispensar" }).click();
     expect(await page.locator("[data-save-error]").count()).toBe(0);
     await page.close();

@@ -104,6 +104,7 @@ export class CollaborationClient {
   private documentReadyValue = false;
   private seedConflictValue = false;
   private claimedSeed = false;
+  private seedCompleteWaiting = false;
   private seedAcknowledged = false;
   private waitingForSeed = false;
   private bootstrapApplied = false;
@@ -385,6 +386,7 @@ export class CollaborationClient {
         this.send({ type: "page:sync-step-2", update: toBase64(update) });
         this.markSynced();
         this.sendUnsent();
+        if (this.seedCompleteWaiting && this.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = false;
         return;
       }
       case "page:sync-step-2":
@@ -619,9 +621,11 @@ export class CollaborationClient {
     return true;
   }
 
+  /** Tells the service the seed is in; after the seed's own updates, so nobody syncs an empty page. */
   sendSeedComplete(): void {
     this.flush();
-    this.send({ type: "page:seed-complete" });
+    if (this.syncedValue) this.send({ type: "page:seed-complete" });
+    else this.seedCompleteWaiting = true;
   }
 
   // Presence

@@ -26,3 +26,4 @@ export { Switch } from "../../ui/switch";
 export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui/dialog";
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
+export { PresenceBadge, presenceColour, putPageProjection, useCollaboration, type CollaborationClient, type Room } from "../collaboration";

@@ -1,8 +1,12 @@
 import { useQuery } from "@tanstack/react-query";
 import { useRouter } from "@tanstack/react-router";
-import type { Editor, JSONContent } from "@tiptap/core";
+import type { Editor, Extensions, JSONContent } from "@tiptap/core";
+import Collaboration from "@tiptap/extension-collaboration";
+import CollaborationCaret from "@tiptap/extension-collaboration-caret";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { createPortal } from "react-dom";
+import { getPageContent } from "./content/page-content";
 import { Backlinks } from "./editor/backlinks";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
@@ -12,7 +16,7 @@ import { FindPanel } from "./editor/find/panel";
 import type { PageInsertionFlows } from "./editor/flows";
 import { MentionPicker } from "./editor/mention/picker";
 import type { MentionPickerState } from "./editor/mention";
-import { INITIALIZED, isUserTransaction, MARK_DIRTY } from "./editor/meta";
+import { INITIALIZED, isUserTransaction, MARK_DIRTY, UI_EVENT } from "./editor/meta";
 import { MetaLine, type PageSaveState } from "./editor/meta-line";
 import { PageNoticeBar, usePageNotice } from "./editor/notices";
 import { PageOutline } from "./editor/outline";
@@ -31,11 +35,22 @@ import {
   useNotice,
   useTranslate,
   useWindowEvent,
+  PresenceBadge,
+  presenceColour,
+  putPageProjection,
+  useCollaboration,
+  type CollaborationClient,
   type DocumentMetadata,
+  type Room,
   type WorkspaceMember,
 } from "./outside";
+import { pageDraftKeys, stashBackup } from "./persistence/drafts";
 import { exportStandaloneHtml } from "./persistence/export-html";
-import type { LoadedContent } from "./persistence/page-persistence";
+import { sameContent } from "./persistence/same-content";
+import { storedContent, type EditorBody, type LoadedContent } from "./persistence/page-persistence";
+import { CollaborationHint } from "./shared/collaboration-hint";
+import { ProjectionWriter } from "./shared/projection";
+import { displayedSaveState, isEmptySeed, savingModeSettled, switchDecision } from "./shared/rules";
 import { ConflictNotice, SaveErrorNotice } from "./persistence/save-notices";
 import { persistenceEditor, usePagePersistence } from "./persistence/use-page-persistence";
 import "./editor/page-editor.css";
@@ -49,16 +64,26 @@ export interface PageScreenProps {
 
 type Loaded = { content: LoadedContent } | null;
 
+const UNSENT_KEPT = "Não foi possível salvar as alterações não enviadas; uma cópia da página ficou no backup deste navegador.";
+const REVOKED = "Seu acesso de edição foi removido. A página está em somente leitura.";
+
 /**
  * The page screen: the content in the rich-text editor with its toolbars, menus, find panel, outline and the
- * pages that link here. Every change is kept as a local draft and saved to the service after a pause.
+ * pages that link here. The page is saved as a whole with a local draft until its shared room is ready; then
+ * the shared document takes over and everyone in the room edits it together.
  */
 export default function PageScreen({ document, readOnly }: PageScreenProps) {
+  const tr = useTranslate();
   const pageNotice = usePageNotice();
   const { user } = useAuth();
   const [loaded, setLoaded] = useState<Loaded>(null);
   const { persistence, view, load } = usePagePersistence(document, user?.sub ?? "", readOnly, pageNotice.show);
   const editorRef = useRef<Editor | null>(null);
+  const room = useCollaboration(document, readOnly ? "read" : "write");
+  const [collaborative, setCollaborative] = useState(false);
+  const [stayLocal, setStayLocal] = useState(false);
+  const seedContent = useRef<EditorBody | null>(null);
+  const [projectionError, setProjectionError] = useState<string | null>(null);
 
   useEffect(() => {
     const abort = new AbortController();
@@ -69,6 +94,24 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
     // One load per page screen; the screen is keyed by the document.
   }, []);
 
+  // The switch to the shared document, checked whenever the room or the content's readiness changes.
+  useEffect(() => {
+    if (collaborative || stayLocal) return;
+    const decision = switchDecision(room, view.contentReady, persistence.edited);
+    if (decision === "stay-local") setStayLocal(true);
+    if (decision !== "switch") return;
+    const editor = editorRef.current;
+    seedContent.current = editor === null ? null : { html: editor.getHTML(), json: editor.getJSON() };
+    if (!readOnly && view.contentReady) persistence.flushSave();
+    persistence.disable();
+    setCollaborative(true);
+  }, [room, view.contentReady, collaborative, stayLocal, persistence, readOnly]);
+
+  const revoked = room.status === "revoked";
+  useEffect(() => {
+    if (revoked && !readOnly) pageNotice.show(tr(REVOKED), "error");
+  }, [revoked]);
+
   const onEditor = useCallback(
     (editor: Editor | null) => {
       editorRef.current = editor;
@@ -77,38 +120,174 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
     [persistence],
   );
   const exportHtml = () => exportStandaloneHtml(document.title, editorRef.current?.getHTML() ?? "");
+  const shownReadOnly = readOnly || revoked || room.seedConflict || (collaborative && !room.seeded);
+  const saveState = displayedSaveState(collaborative, view.saveState, room);
+  const slot = window.document.getElementById("page-presence-slot");
+  const badge = room.enabled && room.presence.length > 0 && <PresenceBadge participants={room.presence} status={room.status} pending={room.pending} variant="stack" />;
 
   return (
-    <div data-page-screen={document.id} data-read-only={readOnly || undefined} className="relative pb-24">
+    <div data-page-screen={document.id} data-read-only={shownReadOnly || undefined} data-collaborative={collaborative || undefined} className="relative pb-24">
+      {badge !== false && (slot === null ? <div className="mb-2 flex justify-end">{badge}</div> : createPortal(badge, slot))}
       <PageNoticeBar notice={pageNotice.notice} onDismiss={pageNotice.dismiss} />
-      {!readOnly && view.conflict !== null && (
+      <CollaborationHint room={room} collaborative={collaborative} stayLocal={stayLocal} onReload={() => window.location.reload()} />
+      {collaborative && projectionError !== null && (
+        <div role="alert" data-projection-error="" className="mb-3 rounded-md border border-destructive/40 bg-destructive/5 px-3 py-2 text-sm">
+          {tr(projectionError)}
+        </div>
+      )}
+      {!collaborative && !readOnly && view.conflict !== null && (
         <ConflictNotice conflict={view.conflict} documentId={document.id} onReload={() => persistence.reloadFromServer()} onExport={exportHtml} />
       )}
-      {!readOnly && view.conflict === null && view.failure !== null && (
+      {!collaborative && !readOnly && view.conflict === null && view.failure !== null && (
         <SaveErrorNotice failure={view.failure} onRetry={() => persistence.retrySave()} onDismiss={() => persistence.dismissSaveFailure()} />
       )}
-      {loaded === null ? (
+      {collaborative && room.client !== null ? (
+        <SharedPageEditor
+          key="shared"
+          document={document}
+          readOnly={shownReadOnly}
+          maySeed={!readOnly && !revoked}
+          room={room}
+          client={room.client}
+          seedContent={seedContent.current}
+          notify={pageNotice.show}
+          onEditor={(editor) => (editorRef.current = editor)}
+          onProjectionError={setProjectionError}
+          saveState={saveState}
+        />
+      ) : loaded === null ? (
         <EditorContentSkeleton />
       ) : (
         <PageEditor
+          key="saving"
           document={document}
-          readOnly={readOnly}
+          readOnly={shownReadOnly}
           content={loaded.content}
           notify={pageNotice.show}
           onEditor={onEditor}
           onUserChange={(editor) => persistence.scheduleSave(editor.getHTML())}
           onBlur={() => persistence.flushSave()}
-          saveState={view.saveState}
+          saveState={saveState}
+          navigationReady={savingModeSettled(room, stayLocal)}
         />
       )}
     </div>
   );
 }
 
+interface SharedPageEditorProps {
+  document: DocumentMetadata;
+  readOnly: boolean;
+  /** Whether this person may put the page's content into a room nobody seeded (the editor is read-only meanwhile). */
+  maySeed: boolean;
+  room: Room;
+  client: CollaborationClient;
+  seedContent: EditorBody | null;
+  notify: (message: string, tone?: "error" | "info") => void;
+  onEditor: (editor: Editor | null) => void;
+  onProjectionError: (message: string | null) => void;
+  saveState: PageSaveState;
+}
+
+/** The editor on the shared document: seeds a room nobody seeded yet and writes the readers' copy. */
+function SharedPageEditor({ document, readOnly, maySeed, room, client, seedContent, notify, onEditor, onProjectionError, saveState }: SharedPageEditorProps) {
+  const tr = useTranslate();
+  const { user } = useAuth();
+  const [editor, setEditor] = useState<Editor | null>(null);
+  const seeding = useRef(false);
+  const collaboration = useMemo(() => {
+    const id = user?.sub ?? "";
+    const caretUser = { id, name: user?.name?.trim() || "Pessoa do Vindra", color: presenceColour(id) };
+    return [Collaboration.configure({ document: client.doc, field: "body" }), CollaborationCaret.configure({ provider: { awareness: client.awareness }, user: caretUser })];
+  }, [client, user?.sub, user?.name]);
+  const projection = useMemo(
+    () =>
+      new ProjectionWriter(
+        document,
+        () => (editor === null || editor.isDestroyed ? null : { html: editor.getHTML(), json: editor.getJSON() }),
+        (payload) => putPageProjection(document.workspaceId, document.id, payload),
+        onProjectionError,
+      ),
+    [editor],
+  );
+  useEffect(() => () => (projection.flush(), projection.dispose()), [projection]);
+
+  // Edits the service never confirmed cannot follow the page into a new lineage: a copy stays as the backup.
+  useEffect(
+    () =>
+      client.on("unsentDropped", () => {
+        if (editor === null || editor.isDestroyed) return;
+        stashBackup(pageDraftKeys(user?.sub ?? "", document.id), editor.getHTML(), sameContent);
+        notify(tr(UNSENT_KEPT));
+      }),
+    [client, editor],
+  );
+
+  // Seeds a room nobody seeded with the page's content, once per client.
+  useEffect(() => {
+    if (editor === null || seeding.current || !maySeed || room.seeded || !room.seedAllowed) return;
+    seeding.current = true;
+    void (async () => {
+      let content = seedContent;
+      if (content === null) {
+        try {
+          const stored = await getPageContent(document.workspaceId, document.id);
+          content = { html: stored.html, ...(stored.json === null ? {} : { json: storedContent(stored) as JSONContent }) };
+        } catch {
+          notify(tr("Não foi possível carregar a página."));
+          return;
+        }
+      }
+      const empty = isEmptySeed(content);
+      if (!empty) {
+        try {
+          editor.chain().setMeta(UI_EVENT, "seed").setContent(storedContent(content)).run();
+        } catch {
+          notify(tr("Não foi possível inicializar a colaboração desta página."));
+          return;
+        }
+      }
+      if (!client.claimSeed()) return;
+      if (empty) client.sendSeedComplete();
+      else setTimeout(() => client.sendSeedComplete(), 0);
+    })();
+  }, [editor, room.seeded, room.seedAllowed, maySeed]);
+
+  const writable = !readOnly && room.seeded && (room.status === "saving" || room.status === "saved" || room.status === "offline" || room.status === "syncing");
+  return (
+    <PageEditor
+      document={document}
+      readOnly={readOnly}
+      content={null}
+      collaboration={collaboration}
+      notify={notify}
+      onEditor={(created) => {
+        setEditor(created);
+        onEditor(created);
+      }}
+      onDocumentChange={() => {
+        if (writable) projection.changed();
+      }}
+      onBlur={() => projection.flush()}
+      saveState={saveState}
+      navigationReady={room.seeded}
+      collaborative
+    />
+  );
+}
+
 interface PageEditorProps {
   document: DocumentMetadata;
   readOnly: boolean;
-  content: JSONContent | string;
+  /** The starting content; none on the shared document, which brings its own. */
+  content: JSONContent | string | null;
+  /** The shared document's extensions, in collaborative mode. */
+  collaboration?: Extensions;
+  collaborative?: boolean;
+  /** Every change of the document, whoever made it. */
+  onDocumentChange?: () => void;
+  /** Whether the content stays in this editor, so going to a linked block is worth it. */
+  navigationReady?: boolean;
   notify: (message: string, tone?: "error" | "info") => void;
   /** Insertion flows that open dialogs or create documents; their commands show once they are given. */
   flows?: PageInsertionFlows & { openLinkDialog?: (editor: Editor) => void };
@@ -122,7 +301,21 @@ interface PageEditorProps {
   onBlur?: () => void;
 }
 
-function PageEditor({ document, readOnly, content, notify, flows = {}, onUserChange, saveState = null, onEditor, onBlur }: PageEditorProps) {
+function PageEditor({
+  document,
+  readOnly,
+  content,
+  collaboration,
+  collaborative = false,
+  onDocumentChange,
+  navigationReady = true,
+  notify,
+  flows = {},
+  onUserChange,
+  saveState = null,
+  onEditor,
+  onBlur,
+}: PageEditorProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { user } = useAuth();
@@ -136,6 +329,8 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   memberList.current = members.data ?? [];
   const latestUserChange = useRef(onUserChange);
   latestUserChange.current = onUserChange;
+  const latestDocumentChange = useRef(onDocumentChange);
+  latestDocumentChange.current = onDocumentChange;
   const placeholder = useRef("");
   placeholder.current = placeholderText(locale, tr);
 
@@ -154,8 +349,9 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
         slashStore: stores.slash,
         mentionStore: stores.mention,
         members: () => memberList.current,
+        ...(collaboration === undefined ? {} : { collaboration }),
       }),
-      content,
+      ...(content === null ? {} : { content }),
       editable: !readOnly,
       immediatelyRender: false,
       shouldRerenderOnTransaction: false,
@@ -168,13 +364,14 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
         });
       },
       onTransaction: ({ editor: current, transaction }) => {
+        if (transaction.docChanged) latestDocumentChange.current?.();
         if (!transaction.docChanged && !transaction.getMeta(MARK_DIRTY)) return;
         const focused = current.view.hasFocus() || current.view.dom.contains(window.document.activeElement);
         if (isUserTransaction(transaction, focused)) latestUserChange.current?.(current);
       },
     },
-    // One editor for the page's content; the screen is keyed by the document.
-    [content],
+    // One editor for the page's content, or for the shared document; the screen is keyed by the document.
+    [content, collaboration],
   );
 
   useEffect(() => {
@@ -249,7 +446,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
     editor.chain().focus().setMeta("uiEvent", "append-paragraph").insertContentAt(end, { type: "paragraph" }).setTextSelection(end + 1).scrollIntoView().run();
   });
 
-  useBlockLinkNavigation(editor, editor !== null, (message) => notify(message, "info"));
+  useBlockLinkNavigation(editor, editor !== null && navigationReady, (message) => notify(message, "info"));
 
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
     if (!editor || (event.target as HTMLElement).closest?.(".vd-board-embed-block")) return;
@@ -290,7 +487,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
           (back?.isConnected ? back : fallback)?.focus();
         }}
       />
-      <MetaLine editor={editor} readOnly={readOnly} saveState={saveState} collaborative={false} />
+      <MetaLine editor={editor} readOnly={readOnly} saveState={saveState} collaborative={collaborative} />
       <PageOutline editor={editor} subject={user?.sub ?? ""} documentId={document.id} />
       <Backlinks workspaceId={workspaceId} documentId={document.id} open={openLinked} />
     </>

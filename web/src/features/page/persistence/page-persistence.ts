@@ -104,6 +104,7 @@ export class PagePersistence {
   private disabled = false;
   private editor: PersistenceEditor | null = null;
   private saveOnAttach = false;
+  private draftWon = false;
   private cachedView: PersistenceView | null = null;
 
   constructor(private readonly host: PersistenceHost) {
@@ -115,9 +116,9 @@ export class PagePersistence {
     return this.cachedView;
   }
 
-  /** Whether the user changed the page on this screen. */
+  /** Whether the page on this screen holds the user's own changes: typed here, or a draft that won the load. */
   get edited(): boolean {
-    return this.localEdits > 0;
+    return this.localEdits > 0 || this.draftWon;
   }
 
   get isDirty(): boolean {
@@ -165,6 +166,7 @@ export class PagePersistence {
         writeDirtyDraft(keys, draft.html, content.revision, store);
         this.saveState = this.host.readOnly ? "saved" : "saving";
         this.saveOnAttach = !this.host.readOnly;
+        this.draftWon = true;
       } else {
         this.dirty = false;
         writeCleanDraft(keys, content.html, store);
