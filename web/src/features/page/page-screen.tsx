@@ -64,6 +64,14 @@ export interface PageScreenProps {
 
 type Loaded = { content: LoadedContent } | null;
 
+const ROOM_PATIENCE_MS = 3_000;
+
+/** The loaded content as seed content, when the saving mode's editor was never built. */
+function loadedSeed(loaded: Loaded): EditorBody | null {
+  if (loaded === null) return null;
+  return typeof loaded.content === "string" ? { html: loaded.content } : { html: "", json: loaded.content };
+}
+
 const UNSENT_KEPT = "Não foi possível salvar as alterações não enviadas; uma cópia da página ficou no backup deste navegador.";
 const REVOKED = "Seu acesso de edição foi removido. A página está em somente leitura.";
 
@@ -101,11 +109,23 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
     if (decision === "stay-local") setStayLocal(true);
     if (decision !== "switch") return;
     const editor = editorRef.current;
-    seedContent.current = editor === null ? null : { html: editor.getHTML(), json: editor.getJSON() };
+    seedContent.current = editor === null ? loadedSeed(loaded) : { html: editor.getHTML(), json: editor.getJSON() };
     if (!readOnly && view.contentReady) persistence.flushSave();
     persistence.disable();
     setCollaborative(true);
-  }, [room, view.contentReady, collaborative, stayLocal, persistence, readOnly]);
+  }, [room, view.contentReady, collaborative, stayLocal, persistence, readOnly, loaded]);
+
+  // The editor of the saving mode is built once it is clear the page stays there for now, so a page whose
+  // shared document is ready is not laid out twice; a room that takes long to answer does not hold it back.
+  const [waitedForRoom, setWaitedForRoom] = useState(false);
+  useEffect(() => {
+    const timer = setTimeout(() => setWaitedForRoom(true), ROOM_PATIENCE_MS);
+    return () => clearTimeout(timer);
+  }, []);
+  // Once shown, the saving editor stays: a room reconnecting later must not rebuild it from the loaded content.
+  const savingSettled = useRef(false);
+  savingSettled.current ||= waitedForRoom || savingModeSettled(room, stayLocal);
+  const savingEditorShown = loaded !== null && savingSettled.current;
 
   const revoked = room.status === "revoked";
   useEffect(() => {
@@ -155,7 +175,7 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
           onProjectionError={setProjectionError}
           saveState={saveState}
         />
-      ) : loaded === null ? (
+      ) : !savingEditorShown || loaded === null ? (
         <EditorContentSkeleton />
       ) : (
         <PageEditor
@@ -168,7 +188,7 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
           onUserChange={(editor) => persistence.scheduleSave(editor.getHTML())}
           onBlur={() => persistence.flushSave()}
           saveState={saveState}
-          navigationReady={savingModeSettled(room, stayLocal)}
+          navigationReady={savingSettled.current}
         />
       )}
     </div>
