@@ -151,10 +151,11 @@ export class PagePersistence {
       return storedContent({ html: draft.html });
     }
     this.baseRevision = content.revision;
-    const differs = draft.html !== null && !sameContent(draft.html, content.html);
+    // Only a draft the service never confirmed is compared: reading two large pages costs time.
+    const differs = draft.dirty && draft.html !== null && !sameContent(draft.html, content.html);
     const localWins = draft.dirty && draft.revision === content.revision && differs;
     // Only a draft the service never confirmed holds work of its own; a confirmed one is an older copy.
-    if (!localWins && content.revision > 0 && draft.dirty && differs && draft.html !== null) {
+    if (!localWins && content.revision > 0 && differs && draft.html !== null) {
       const kept = stashBackup(keys, draft.html, sameContent, store);
       this.host.notify(kept ? LOAD_MESSAGES.foreignDraftKept : LOAD_MESSAGES.foreignDraftLost, kept ? "info" : "error");
     }
