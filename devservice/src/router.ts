@@ -1,4 +1,5 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
+import type { Duplex } from "node:stream";
 import type { PersistedPart } from "./persistence.js";
 import type { LogEntry } from "./requestLog.js";
 
@@ -33,6 +34,10 @@ export interface ServiceModule {
   reset?(): void;
   /** What survives a restart of a service that keeps a store file. */
   readonly persisted?: PersistedPart;
+  /** Takes a WebSocket upgrade request it serves; false leaves it to the others. */
+  upgrade?(req: IncomingMessage, socket: Duplex, head: Buffer): boolean;
+  /** Lets go of what would keep a stopping service open (sockets, timers). */
+  close?(): void;
 }
 
 export type RouteMatch =

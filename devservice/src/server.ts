@@ -1,6 +1,7 @@
 import { randomUUID } from "node:crypto";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
+import type { Duplex } from "node:stream";
 import { Clock } from "./clock.js";
 import { Sleeper, type Sleep } from "./controls.js";
 import { Faults } from "./faults.js";
@@ -214,7 +215,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const origin = originFor(host, port);
 
   const oidc = createOidcProvider({ origin, now, sleep });
-  const workspace = createWorkspaceModule({ now, verifyAccessToken: oidc.verifyAccessToken });
+  const workspace = createWorkspaceModule({ now, verifyAccessToken: oidc.verifyAccessToken, changed: () => store?.scheduleSave() });
   // The clock comes first so that the modules reset after it start again from the real time.
   const modules: ServiceModule[] = [clock.module, faults.module, oidc.module, createUpdatesModule(), workspace];
   let store: StoreFile | null;
@@ -227,6 +228,12 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const changed = (): void => store?.scheduleSave();
   // Attached before this tick ends, so no request can arrive unanswered.
   server.on("request", new App(origin, modules, now, faults, changed).handle);
+  server.on("upgrade", (req: IncomingMessage, socket: Duplex, head: Buffer) => {
+    // A page may only open a socket from an origin the service also answers requests from.
+    const requestOrigin = req.headers.origin;
+    if (requestOrigin !== undefined && !isAllowedOrigin(requestOrigin)) return void socket.destroy();
+    if (!modules.some((module) => module.upgrade?.(req, socket, head) === true)) socket.destroy();
+  });
 
   let closing: Promise<void> | null = null;
   return {
@@ -236,6 +243,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     close: () => {
       closing ??= new Promise<void>((resolve) => {
         sleeper.close();
+        for (const module of modules) module.close?.();
         server.close(() => {
           store?.flush();
           resolve();

@@ -4,7 +4,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import type { Page } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
 import { launchBrowser, type BrowserSession } from "./browser.js";
@@ -49,6 +49,8 @@ export interface SessionSite {
   readonly browser: BrowserSession;
   /** Opens a path of the client in Portuguese with the stand-in; `before` runs ahead of the page's scripts. */
   open(path: string, options: StandInOptions, before?: () => void): Promise<Page>;
+  /** The same in another browser context, for a second person beside the first. */
+  openIn(context: BrowserContext, path: string, options: StandInOptions, before?: () => void): Promise<Page>;
   stop(): Promise<void>;
 }
 
@@ -99,20 +101,22 @@ export async function startSessionSite(): Promise<SessionSite> {
   }
   const site: StaticSite = await serveStatic([dir], service.origin);
   const browser = await launchBrowser();
+  const openIn = async (context: BrowserContext, path: string, options: StandInOptions, before?: () => void) => {
+    const page = await context.newPage();
+    const calls: StandInCall[] = [];
+    recorded.set(page, calls);
+    await page.exposeFunction("__standInCall", (command: string, args: unknown) => void calls.push({ command, args }));
+    await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
+    if (before) await page.addInitScript(before);
+    await page.addInitScript(installDesktopStandIn, options);
+    await page.goto(`${site.origin}${path}`);
+    return page;
+  };
   return {
     service,
     browser,
-    open: async (path, options, before) => {
-      const page = await browser.context.newPage();
-      const calls: StandInCall[] = [];
-      recorded.set(page, calls);
-      await page.exposeFunction("__standInCall", (command: string, args: unknown) => void calls.push({ command, args }));
-      await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
-      if (before) await page.addInitScript(before);
-      await page.addInitScript(installDesktopStandIn, options);
-      await page.goto(`${site.origin}${path}`);
-      return page;
-    },
+    open: (path, options, before) => openIn(browser.context, path, options, before),
+    openIn,
     stop: async () => {
       await browser.close();
       await site.close();

@@ -7,6 +7,7 @@ import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { boardRoutes } from "./boards.js";
+import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
@@ -30,6 +31,8 @@ export interface WorkspaceServiceOptions {
   readonly now: () => number;
   /** The user of a live access token of the identity provider, else null. */
   readonly verifyAccessToken: (token: string) => DevUser | null;
+  /** Tells the store file that something changed outside a request (a shared page's edits). */
+  readonly changed?: () => void;
 }
 
 /** The fixture control reads bodies up to this size. */
@@ -42,8 +45,11 @@ const resetSchema = z.strictObject({
 /** The workspace service under "/api": workspaces, members, documents, search, pages, boards, notifications, account. */
 export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
   const deps: Deps = { store: new WorkspaceStore(), bearers: new Bearers(options.verifyAccessToken), now: options.now };
-  const load = (fixture: Fixture | "default" | "empty") =>
+  const collaboration = collaborationModule(deps, () => options.changed?.());
+  const load = (fixture: Fixture | "default" | "empty") => {
+    collaboration.reset();
     loadFixture(deps.store, fixture === "default" ? DEFAULT_FIXTURE : fixture === "empty" ? {} : fixture, options.now());
+  };
   load("default");
 
   return {
@@ -57,11 +63,13 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
       ...pageRoutes(deps),
+      ...collaboration.routes,
       ...boardRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
     ],
     controls: [
+      ...collaboration.controls,
       // A fixture may hold a workspace of thousands of documents.
       controlRoute("/api/reset", resetSchema, ({ fixture }) => load(fixture), FIXTURE_BODY_LIMIT),
       controlRoute(
@@ -78,6 +86,8 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       deps.bearers.clear();
       load("default");
     },
+    upgrade: collaboration.upgrade,
+    close: collaboration.close,
     persisted: persistedPart(
       "workspace",
       workspaceSnapshotSchema,

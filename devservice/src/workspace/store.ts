@@ -88,6 +88,10 @@ const pageVersionSchema = pageBodySchema.extend({
 });
 export type PageVersion = z.infer<typeof pageVersionSchema>;
 
+/** A page's shared editing document in one generation: whether it was seeded, and its Yjs state in base64. */
+const sharedPageSchema = z.strictObject({ generation: z.number(), seeded: z.boolean(), state: z.string() });
+export type SharedPage = z.infer<typeof sharedPageSchema>;
+
 /** The envelope a board document travels in, as the service keeps it. */
 const boardEnvelopeSchema = z.strictObject({
   codec: z.string(),
@@ -207,6 +211,8 @@ export const workspaceSnapshotSchema = z.strictObject({
   documents: z.array(storedDocumentSchema),
   pages: z.array(z.tuple([z.string(), pageStateSchema])),
   pageVersions: z.array(pageVersionSchema),
+  // Absent from stores saved before pages were shared.
+  sharedPages: z.array(z.tuple([z.string(), sharedPageSchema])).default([]),
   boards: z.array(z.tuple([z.string(), boardContentSchema])),
   notifications: z.array(storedNotificationSchema),
   preferences: z.array(z.tuple([z.string(), supportedLocaleSchema.nullable()])),
@@ -226,6 +232,8 @@ export class WorkspaceStore {
   pages = new Map<string, PageState>();
   pageVersions: PageVersion[] = [];
   /** By document id. */
+  sharedPages = new Map<string, SharedPage>();
+  /** By document id. */
   boards = new Map<string, BoardContent>();
   notifications: StoredNotification[] = [];
   preferences = new Map<string, SupportedLocale | null>();
@@ -242,6 +250,7 @@ export class WorkspaceStore {
     this.documents.clear();
     this.pages.clear();
     this.pageVersions = [];
+    this.sharedPages.clear();
     this.boards.clear();
     this.notifications = [];
     this.preferences.clear();
@@ -259,6 +268,7 @@ export class WorkspaceStore {
       documents: [...this.documents.values()],
       pages: [...this.pages.entries()],
       pageVersions: this.pageVersions,
+      sharedPages: [...this.sharedPages.entries()],
       boards: [...this.boards.entries()],
       notifications: this.notifications,
       preferences: [...this.preferences.entries()],
@@ -276,6 +286,7 @@ export class WorkspaceStore {
     this.documents = new Map(saved.documents.map((document) => [document.id, document]));
     this.pages = new Map(saved.pages);
     this.pageVersions = saved.pageVersions;
+    this.sharedPages = new Map(saved.sharedPages);
     this.boards = new Map(saved.boards);
     this.notifications = saved.notifications;
     this.preferences = new Map(saved.preferences);

@@ -4,6 +4,7 @@
  */
 export { apiRequest } from "../../api/client/request";
 export { apiErrorMessage } from "../../api/client/messages";
+export { isApiRequestError } from "../../api/client/error";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { membersQuery } from "../../api/reads";
@@ -25,3 +26,4 @@ export { Switch } from "../../ui/switch";
 export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui/dialog";
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
+export { PresenceBadge, presenceColour, putPageProjection, useCollaboration, type CollaborationClient, type Room } from "../collaboration";

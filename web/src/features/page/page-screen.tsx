@@ -1,8 +1,11 @@
 import { useQuery } from "@tanstack/react-query";
 import { useRouter } from "@tanstack/react-router";
-import type { Editor, JSONContent } from "@tiptap/core";
+import type { Editor, Extensions, JSONContent } from "@tiptap/core";
+import Collaboration from "@tiptap/extension-collaboration";
+import CollaborationCaret from "@tiptap/extension-collaboration-caret";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { createPortal } from "react-dom";
 import { getPageContent } from "./content/page-content";
 import { Backlinks } from "./editor/backlinks";
 import { BubbleToolbar } from "./editor/bubble";
@@ -13,7 +16,7 @@ import { FindPanel } from "./editor/find/panel";
 import type { PageInsertionFlows } from "./editor/flows";
 import { MentionPicker } from "./editor/mention/picker";
 import type { MentionPickerState } from "./editor/mention";
-import { INITIALIZED, isUserTransaction, MARK_DIRTY } from "./editor/meta";
+import { INITIALIZED, isUserTransaction, MARK_DIRTY, UI_EVENT } from "./editor/meta";
 import { MetaLine, type PageSaveState } from "./editor/meta-line";
 import { PageNoticeBar, usePageNotice } from "./editor/notices";
 import { PageOutline } from "./editor/outline";
@@ -22,7 +25,6 @@ import { SlashMenu } from "./editor/slash/menu";
 import { slashCommands, type SlashMenuState } from "./editor/slash";
 import { ExternalStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
-import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "./model";
 import {
   EditorContentSkeleton,
   membersQuery,
@@ -33,9 +35,24 @@ import {
   useNotice,
   useTranslate,
   useWindowEvent,
+  PresenceBadge,
+  presenceColour,
+  putPageProjection,
+  useCollaboration,
+  type CollaborationClient,
   type DocumentMetadata,
+  type Room,
   type WorkspaceMember,
 } from "./outside";
+import { pageDraftKeys, stashBackup } from "./persistence/drafts";
+import { exportStandaloneHtml } from "./persistence/export-html";
+import { sameContent } from "./persistence/same-content";
+import { storedContent, type EditorBody, type LoadedContent } from "./persistence/page-persistence";
+import { CollaborationHint } from "./shared/collaboration-hint";
+import { ProjectionWriter } from "./shared/projection";
+import { displayedSaveState, isEmptySeed, savingModeSettled, switchDecision } from "./shared/rules";
+import { ConflictNotice, SaveErrorNotice } from "./persistence/save-notices";
+import { persistenceEditor, usePagePersistence } from "./persistence/use-page-persistence";
 import "./editor/page-editor.css";
 
 export interface PageScreenProps {
@@ -45,58 +62,252 @@ export interface PageScreenProps {
   readOnly: boolean;
 }
 
-type Loaded = { content: JSONContent | string } | null;
+type Loaded = { content: LoadedContent } | null;
 
-/** The tree from the stored JSON when it fits the schema, else the HTML, else an empty paragraph. */
-function editorContent(content: { html: string; json: unknown }): JSONContent | string {
-  const body = readPageBody(content);
-  if (body.kind === "html") return body.html;
-  try {
-    pageSchema().nodeFromJSON(body.json).check();
-    return body.json;
-  } catch {
-    return content.html.trim() === "" ? EMPTY_PAGE_HTML : content.html;
-  }
+const ROOM_PATIENCE_MS = 3_000;
+
+/** The loaded content as seed content, when the saving mode's editor was never built. */
+function loadedSeed(loaded: Loaded): EditorBody | null {
+  if (loaded === null) return null;
+  return typeof loaded.content === "string" ? { html: loaded.content } : { html: "", json: loaded.content };
 }
 
+const UNSENT_KEPT = "Não foi possível salvar as alterações não enviadas; uma cópia da página ficou no backup deste navegador.";
+const REVOKED = "Seu acesso de edição foi removido. A página está em somente leitura.";
+
 /**
- * The page screen: the content from the service in the rich-text editor with its toolbars, menus, find
- * panel, outline and the pages that link here. Edits stay in this editor until saving is wired to it.
+ * The page screen: the content in the rich-text editor with its toolbars, menus, find panel, outline and the
+ * pages that link here. The page is saved as a whole with a local draft until its shared room is ready; then
+ * the shared document takes over and everyone in the room edits it together.
  */
 export default function PageScreen({ document, readOnly }: PageScreenProps) {
   const tr = useTranslate();
   const pageNotice = usePageNotice();
+  const { user } = useAuth();
   const [loaded, setLoaded] = useState<Loaded>(null);
+  const { persistence, view, load } = usePagePersistence(document, user?.sub ?? "", readOnly, pageNotice.show);
+  const editorRef = useRef<Editor | null>(null);
+  const room = useCollaboration(document, readOnly ? "read" : "write");
+  const [collaborative, setCollaborative] = useState(false);
+  const [stayLocal, setStayLocal] = useState(false);
+  const seedContent = useRef<EditorBody | null>(null);
+  const [projectionError, setProjectionError] = useState<string | null>(null);
 
   useEffect(() => {
     const abort = new AbortController();
-    getPageContent(document.workspaceId, document.id, abort.signal)
-      .then((content) => setLoaded({ content: editorContent(content) }))
-      .catch(() => {
-        if (abort.signal.aborted) return;
-        pageNotice.show(tr("Não foi possível carregar a página do servidor. Nenhum rascunho local foi encontrado."));
-        setLoaded({ content: EMPTY_PAGE_HTML });
-      });
+    void load(abort.signal).then((content) => {
+      if (!abort.signal.aborted) setLoaded({ content });
+    });
     return () => abort.abort();
     // One load per page screen; the screen is keyed by the document.
   }, []);
 
+  // The switch to the shared document, checked whenever the room or the content's readiness changes.
+  useEffect(() => {
+    if (collaborative || stayLocal) return;
+    const decision = switchDecision(room, view.contentReady, persistence.edited);
+    if (decision === "stay-local") setStayLocal(true);
+    if (decision !== "switch") return;
+    const editor = editorRef.current;
+    seedContent.current = editor === null ? loadedSeed(loaded) : { html: editor.getHTML(), json: editor.getJSON() };
+    if (!readOnly && view.contentReady) persistence.flushSave();
+    persistence.disable();
+    setCollaborative(true);
+  }, [room, view.contentReady, collaborative, stayLocal, persistence, readOnly, loaded]);
+
+  // The editor of the saving mode is built once it is clear the page stays there for now, so a page whose
+  // shared document is ready is not laid out twice; a room that takes long to answer does not hold it back.
+  const [waitedForRoom, setWaitedForRoom] = useState(false);
+  useEffect(() => {
+    const timer = setTimeout(() => setWaitedForRoom(true), ROOM_PATIENCE_MS);
+    return () => clearTimeout(timer);
+  }, []);
+  // Once shown, the saving editor stays: a room reconnecting later must not rebuild it from the loaded content.
+  const savingSettled = useRef(false);
+  savingSettled.current ||= waitedForRoom || savingModeSettled(room, stayLocal);
+  const savingEditorShown = loaded !== null && savingSettled.current;
+
+  const revoked = room.status === "revoked";
+  useEffect(() => {
+    if (revoked && !readOnly) pageNotice.show(tr(REVOKED), "error");
+  }, [revoked]);
+
+  const onEditor = useCallback(
+    (editor: Editor | null) => {
+      editorRef.current = editor;
+      persistence.attach(editor === null ? null : persistenceEditor(editor));
+    },
+    [persistence],
+  );
+  const exportHtml = () => exportStandaloneHtml(document.title, editorRef.current?.getHTML() ?? "");
+  const shownReadOnly = readOnly || revoked || room.seedConflict || (collaborative && !room.seeded);
+  const saveState = displayedSaveState(collaborative, view.saveState, room);
+  const slot = window.document.getElementById("page-presence-slot");
+  const badge = room.enabled && room.presence.length > 0 && <PresenceBadge participants={room.presence} status={room.status} pending={room.pending} variant="stack" />;
+
   return (
-    <div data-page-screen={document.id} data-read-only={readOnly || undefined} className="relative pb-24">
+    <div data-page-screen={document.id} data-read-only={shownReadOnly || undefined} data-collaborative={collaborative || undefined} className="relative pb-24">
+      {badge !== false && (slot === null ? <div className="mb-2 flex justify-end">{badge}</div> : createPortal(badge, slot))}
       <PageNoticeBar notice={pageNotice.notice} onDismiss={pageNotice.dismiss} />
-      {loaded === null ? (
+      <CollaborationHint room={room} collaborative={collaborative} stayLocal={stayLocal} onReload={() => window.location.reload()} />
+      {collaborative && projectionError !== null && (
+        <div role="alert" data-projection-error="" className="mb-3 rounded-md border border-destructive/40 bg-destructive/5 px-3 py-2 text-sm">
+          {tr(projectionError)}
+        </div>
+      )}
+      {!collaborative && !readOnly && view.conflict !== null && (
+        <ConflictNotice conflict={view.conflict} documentId={document.id} onReload={() => persistence.reloadFromServer()} onExport={exportHtml} />
+      )}
+      {!collaborative && !readOnly && view.conflict === null && view.failure !== null && (
+        <SaveErrorNotice failure={view.failure} onRetry={() => persistence.retrySave()} onDismiss={() => persistence.dismissSaveFailure()} />
+      )}
+      {collaborative && room.client !== null ? (
+        <SharedPageEditor
+          key="shared"
+          document={document}
+          readOnly={shownReadOnly}
+          maySeed={!readOnly && !revoked}
+          room={room}
+          client={room.client}
+          seedContent={seedContent.current}
+          notify={pageNotice.show}
+          onEditor={(editor) => (editorRef.current = editor)}
+          onProjectionError={setProjectionError}
+          saveState={saveState}
+        />
+      ) : !savingEditorShown || loaded === null ? (
         <EditorContentSkeleton />
       ) : (
-        <PageEditor document={document} readOnly={readOnly} content={loaded.content} notify={pageNotice.show} />
+        <PageEditor
+          key="saving"
+          document={document}
+          readOnly={shownReadOnly}
+          content={loaded.content}
+          notify={pageNotice.show}
+          onEditor={onEditor}
+          onUserChange={(editor) => persistence.scheduleSave(editor.getHTML())}
+          onBlur={() => persistence.flushSave()}
+          saveState={saveState}
+          navigationReady={savingSettled.current}
+        />
       )}
     </div>
+  );
+}
+
+interface SharedPageEditorProps {
+  document: DocumentMetadata;
+  readOnly: boolean;
+  /** Whether this person may put the page's content into a room nobody seeded (the editor is read-only meanwhile). */
+  maySeed: boolean;
+  room: Room;
+  client: CollaborationClient;
+  seedContent: EditorBody | null;
+  notify: (message: string, tone?: "error" | "info") => void;
+  onEditor: (editor: Editor | null) => void;
+  onProjectionError: (message: string | null) => void;
+  saveState: PageSaveState;
+}
+
+/** The editor on the shared document: seeds a room nobody seeded yet and writes the readers' copy. */
+function SharedPageEditor({ document, readOnly, maySeed, room, client, seedContent, notify, onEditor, onProjectionError, saveState }: SharedPageEditorProps) {
+  const tr = useTranslate();
+  const { user } = useAuth();
+  const [editor, setEditor] = useState<Editor | null>(null);
+  const seeding = useRef(false);
+  const collaboration = useMemo(() => {
+    const id = user?.sub ?? "";
+    const caretUser = { id, name: user?.name?.trim() || "Pessoa do Vindra", color: presenceColour(id) };
+    return [Collaboration.configure({ document: client.doc, field: "body" }), CollaborationCaret.configure({ provider: { awareness: client.awareness }, user: caretUser })];
+  }, [client, user?.sub, user?.name]);
+  const projection = useMemo(
+    () =>
+      new ProjectionWriter(
+        document,
+        () => (editor === null || editor.isDestroyed ? null : { html: editor.getHTML(), json: editor.getJSON() }),
+        (payload) => putPageProjection(document.workspaceId, document.id, payload),
+        onProjectionError,
+      ),
+    [editor],
+  );
+  useEffect(() => () => (projection.flush(), projection.dispose()), [projection]);
+
+  // Edits the service never confirmed cannot follow the page into a new lineage: a copy stays as the backup.
+  useEffect(
+    () =>
+      client.on("unsentDropped", () => {
+        if (editor === null || editor.isDestroyed) return;
+        stashBackup(pageDraftKeys(user?.sub ?? "", document.id), editor.getHTML(), sameContent);
+        notify(tr(UNSENT_KEPT));
+      }),
+    [client, editor],
+  );
+
+  // Seeds a room nobody seeded with the page's content, once per client.
+  useEffect(() => {
+    if (editor === null || seeding.current || !maySeed || room.seeded || !room.seedAllowed) return;
+    seeding.current = true;
+    void (async () => {
+      let content = seedContent;
+      if (content === null) {
+        try {
+          const stored = await getPageContent(document.workspaceId, document.id);
+          content = { html: stored.html, ...(stored.json === null ? {} : { json: storedContent(stored) as JSONContent }) };
+        } catch {
+          notify(tr("Não foi possível carregar a página."));
+          return;
+        }
+      }
+      const empty = isEmptySeed(content);
+      if (!empty) {
+        try {
+          editor.chain().setMeta(UI_EVENT, "seed").setContent(storedContent(content)).run();
+        } catch {
+          notify(tr("Não foi possível inicializar a colaboração desta página."));
+          return;
+        }
+      }
+      if (!client.claimSeed()) return;
+      if (empty) client.sendSeedComplete();
+      else setTimeout(() => client.sendSeedComplete(), 0);
+    })();
+  }, [editor, room.seeded, room.seedAllowed, maySeed]);
+
+  const writable = !readOnly && room.seeded && (room.status === "saving" || room.status === "saved" || room.status === "offline" || room.status === "syncing");
+  return (
+    <PageEditor
+      document={document}
+      readOnly={readOnly}
+      content={null}
+      collaboration={collaboration}
+      notify={notify}
+      onEditor={(created) => {
+        setEditor(created);
+        onEditor(created);
+      }}
+      onDocumentChange={() => {
+        if (writable) projection.changed();
+      }}
+      onBlur={() => projection.flush()}
+      saveState={saveState}
+      navigationReady={room.seeded}
+      collaborative
+    />
   );
 }
 
 interface PageEditorProps {
   document: DocumentMetadata;
   readOnly: boolean;
-  content: JSONContent | string;
+  /** The starting content; none on the shared document, which brings its own. */
+  content: JSONContent | string | null;
+  /** The shared document's extensions, in collaborative mode. */
+  collaboration?: Extensions;
+  collaborative?: boolean;
+  /** Every change of the document, whoever made it. */
+  onDocumentChange?: () => void;
+  /** Whether the content stays in this editor, so going to a linked block is worth it. */
+  navigationReady?: boolean;
   notify: (message: string, tone?: "error" | "info") => void;
   /** Insertion flows that open dialogs or create documents; their commands show once they are given. */
   flows?: PageInsertionFlows & { openLinkDialog?: (editor: Editor) => void };
@@ -104,9 +315,27 @@ interface PageEditorProps {
   onUserChange?: (editor: Editor) => void;
   /** The save state the meta line shows; none while the page is not saved anywhere. */
   saveState?: PageSaveState | null;
+  /** Told of the editor once it exists, and of its end. */
+  onEditor?: (editor: Editor | null) => void;
+  /** The editor lost the focus. */
+  onBlur?: () => void;
 }
 
-function PageEditor({ document, readOnly, content, notify, flows = {}, onUserChange, saveState = null }: PageEditorProps) {
+function PageEditor({
+  document,
+  readOnly,
+  content,
+  collaboration,
+  collaborative = false,
+  onDocumentChange,
+  navigationReady = true,
+  notify,
+  flows = {},
+  onUserChange,
+  saveState = null,
+  onEditor,
+  onBlur,
+}: PageEditorProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { user } = useAuth();
@@ -120,6 +349,8 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   memberList.current = members.data ?? [];
   const latestUserChange = useRef(onUserChange);
   latestUserChange.current = onUserChange;
+  const latestDocumentChange = useRef(onDocumentChange);
+  latestDocumentChange.current = onDocumentChange;
   const placeholder = useRef("");
   placeholder.current = placeholderText(locale, tr);
 
@@ -138,8 +369,9 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
         slashStore: stores.slash,
         mentionStore: stores.mention,
         members: () => memberList.current,
+        ...(collaboration === undefined ? {} : { collaboration }),
       }),
-      content,
+      ...(content === null ? {} : { content }),
       editable: !readOnly,
       immediatelyRender: false,
       shouldRerenderOnTransaction: false,
@@ -152,18 +384,31 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
         });
       },
       onTransaction: ({ editor: current, transaction }) => {
+        if (transaction.docChanged) latestDocumentChange.current?.();
         if (!transaction.docChanged && !transaction.getMeta(MARK_DIRTY)) return;
         const focused = current.view.hasFocus() || current.view.dom.contains(window.document.activeElement);
         if (isUserTransaction(transaction, focused)) latestUserChange.current?.(current);
       },
     },
-    // One editor for the page's content; the screen is keyed by the document.
-    [content],
+    // One editor for the page's content, or for the shared document; the screen is keyed by the document.
+    [content, collaboration],
   );
 
   useEffect(() => {
     if (editor && !editor.isDestroyed && editor.isEditable === readOnly) editor.setEditable(!readOnly);
   }, [editor, readOnly]);
+
+  useEffect(() => {
+    if (!editor) return;
+    onEditor?.(editor);
+    const blurred = () => onBlur?.();
+    editor.on("blur", blurred);
+    return () => {
+      editor.off("blur", blurred);
+      onEditor?.(null);
+    };
+    // The callbacks are the screen's own, stable for its life.
+  }, [editor]);
 
   const openFind = useCallback(() => setFindOpen(true), []);
   const openLink = openLinkFlow && editor && !readOnly ? () => openLinkFlow(editor) : undefined;
@@ -221,7 +466,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
     editor.chain().focus().setMeta("uiEvent", "append-paragraph").insertContentAt(end, { type: "paragraph" }).setTextSelection(end + 1).scrollIntoView().run();
   });
 
-  useBlockLinkNavigation(editor, editor !== null, (message) => notify(message, "info"));
+  useBlockLinkNavigation(editor, editor !== null && navigationReady, (message) => notify(message, "info"));
 
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
     if (!editor || (event.target as HTMLElement).closest?.(".vd-board-embed-block")) return;
@@ -262,7 +507,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
           (back?.isConnected ? back : fallback)?.focus();
         }}
       />
-      <MetaLine editor={editor} readOnly={readOnly} saveState={saveState} collaborative={false} />
+      <MetaLine editor={editor} readOnly={readOnly} saveState={saveState} collaborative={collaborative} />
       <PageOutline editor={editor} subject={user?.sub ?? ""} documentId={document.id} />
       <Backlinks workspaceId={workspaceId} documentId={document.id} open={openLinked} />
     </>

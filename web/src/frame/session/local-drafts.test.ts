@@ -23,6 +23,7 @@ describe("local drafts at sign-out", () => {
     ["0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40"],
     ["  ana@kelbor.test  ", "ana@kelbor.test"],
     ["auth0|ana souza/ç", "auth0_ana_souza__"],
+    ["ana:doc-1", "ana_doc-1"],
     ["   ", "anon"],
     ["x".repeat(130), "x".repeat(120)],
   ])("the user's part of a key for %j is %j", (subject, part) => {

@@ -6,9 +6,12 @@
 const DRAFT_PREFIXES = ["vindra:poc:page:", "vindra:poc:board:"] as const;
 const MAX_OWNER_LENGTH = 120;
 
-/** The user's part of a draft key: the trimmed subject made safe for a key, cut to 120, "anon" when empty. */
+/**
+ * The user's part of a draft key: the trimmed subject made safe for a key, cut to 120, "anon" when empty. A
+ * colon is replaced too, since it separates the key's parts: "a:b" and "a" would otherwise share drafts.
+ */
 export function draftOwnerPart(subject: string): string {
-  const safe = subject.trim().replace(/[^A-Za-z0-9_:.@-]/g, "_").slice(0, MAX_OWNER_LENGTH);
+  const safe = subject.trim().replace(/[^A-Za-z0-9_.@-]/g, "_").slice(0, MAX_OWNER_LENGTH);
   return safe === "" ? "anon" : safe;
 }
 

@@ -1,0 +1,336 @@
+import { randomBytes } from "node:crypto";
+import type { IncomingMessage } from "node:http";
+import type { Duplex } from "node:stream";
+import { WebSocketServer, type RawData, type WebSocket } from "ws";
+import * as Y from "yjs";
+import { z } from "zod";
+import { controlRoute } from "../controls.js";
+import { HttpError } from "../http.js";
+import type { Route } from "../router.js";
+import { findUser } from "../users.js";
+import { effectivePermission, findDocument, workspaceAccess } from "./access.js";
+import {
+  collaborationClientMessageSchema,
+  COLLABORATION_PATH,
+  issueCollaborationTicketInputSchema,
+  uuidSchema,
+  type CollaborationClientMessage,
+} from "./contract.js";
+import type { Deps } from "./deps.js";
+import { ok, readInput } from "./request.js";
+import { engineOf, type SharedPage } from "./store.js";
+
+/*
+ * Shared editing of pages: a ticket per connection, then one WebSocket room per page holding one Yjs
+ * document. The first writer of a page nobody seeded puts the page's content in; everyone else waits for
+ * it. Updates are acknowledged to their sender and passed on to the others; presence is relayed as is.
+ */
+
+const TICKET_SECONDS = 60;
+const HELLO_MS = 10_000;
+const SAVE_DELAY_MS = 250;
+const MAX_FRAME_BYTES = 12 * 1024 * 1024;
+
+interface Ticket {
+  userId: string;
+  workspaceId: string;
+  documentId: string;
+  mode: "read" | "write";
+  expiresAt: number;
+}
+
+interface Connection {
+  socket: WebSocket;
+  userId: string;
+  mode: "read" | "write";
+  awarenessClientId: number | null;
+  /** The last presence this connection sent, passed to those who join later. */
+  awareness: string | null;
+}
+
+interface Room {
+  documentId: string;
+  generation: number;
+  doc: Y.Doc;
+  seeded: boolean;
+  seedHolder: Connection | null;
+  connections: Set<Connection>;
+  saveTimer: NodeJS.Timeout | null;
+}
+
+const toBase64 = (bytes: Uint8Array) => Buffer.from(bytes).toString("base64");
+const fromBase64 = (text: string) => new Uint8Array(Buffer.from(text, "base64"));
+
+export interface CollaborationModule {
+  routes: Route[];
+  controls: Route[];
+  /** Takes a WebSocket upgrade on the collaboration path; false for any other path. */
+  upgrade(req: IncomingMessage, socket: Duplex, head: Buffer): boolean;
+  reset(): void;
+  /** Ends every socket at once, for a stopping service. */
+  close(): void;
+}
+
+export function collaborationModule(deps: Deps, changed: () => void): CollaborationModule {
+  const { store } = deps;
+  const tickets = new Map<string, Ticket>();
+  const rooms = new Map<string, Room>();
+  const sockets = new WebSocketServer({ noServer: true, maxPayload: MAX_FRAME_BYTES });
+  let pongsMuted = false;
+
+  const sendTo = (socket: WebSocket, frame: Record<string, unknown>) => {
+    if (socket.readyState === socket.OPEN) socket.send(JSON.stringify(frame));
+  };
+  const send = (connection: Connection, frame: Record<string, unknown>) => sendTo(connection.socket, frame);
+
+  function roomOf(documentId: string, generation: number): Room {
+    const existing = rooms.get(documentId);
+    if (existing !== undefined && existing.generation === generation) return existing;
+    const doc = new Y.Doc();
+    const saved = store.sharedPages.get(documentId);
+    const seeded = saved !== undefined && saved.generation === generation && saved.seeded;
+    if (seeded) Y.applyUpdate(doc, fromBase64(saved.state));
+    const room: Room = { documentId, generation, doc, seeded, seedHolder: null, connections: new Set(), saveTimer: null };
+    rooms.set(documentId, room);
+    return room;
+  }
+
+  function save(room: Room): void {
+    if (room.saveTimer !== null) clearTimeout(room.saveTimer);
+    room.saveTimer = null;
+    const page: SharedPage = { generation: room.generation, seeded: room.seeded, state: toBase64(Y.encodeStateAsUpdate(room.doc)) };
+    store.sharedPages.set(room.documentId, page);
+    changed();
+  }
+
+  /** The room's document goes to the store a moment after its last change, not on every key. */
+  function scheduleSave(room: Room): void {
+    room.saveTimer ??= setTimeout(() => save(room), SAVE_DELAY_MS);
+  }
+
+  function closeRoom(room: Room, code: number, reason: string): void {
+    if (room.saveTimer !== null) clearTimeout(room.saveTimer);
+    for (const connection of room.connections) connection.socket.close(code, reason);
+    room.connections.clear();
+    rooms.delete(room.documentId);
+  }
+
+  const routes: Route[] = [
+    {
+      method: "POST",
+      path: "/api/workspaces/{ws}/documents/{doc}/collaboration-ticket",
+      handler: async (ctx) => {
+        const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+        const document = findDocument(store, access, ctx.params.doc ?? "");
+        const input = await readInput(ctx, issueCollaborationTicketInputSchema);
+        if (document.kind !== "page" || !store.pages.has(document.id)) {
+          throw new HttpError(404, "NOT_FOUND", "Este documento não tem edição colaborativa.");
+        }
+        const mode = input.mode ?? "write";
+        if (mode === "write" && effectivePermission(access, document) !== "edit") {
+          throw new HttpError(403, "FORBIDDEN", "Você não pode editar este documento.");
+        }
+        const ticket = randomBytes(24).toString("base64url");
+        const expiresAt = deps.now() + TICKET_SECONDS * 1000;
+        tickets.set(ticket, { userId: access.user.sub, workspaceId: document.workspaceId, documentId: document.id, mode, expiresAt });
+        const room = roomOf(document.id, document.generation);
+        ok(ctx, {
+          ticket,
+          expiresAt: new Date(expiresAt).toISOString(),
+          expiresInSeconds: TICKET_SECONDS,
+          documentId: document.id,
+          workspaceId: document.workspaceId,
+          generation: document.generation,
+          engine: engineOf("page"),
+          mode,
+          ...(input.includePageState === false
+            ? {}
+            : { page: { seeded: room.seeded, state: room.seeded ? toBase64(Y.encodeStateAsUpdate(room.doc)) : null, lastSeq: 0, stateSeq: 0 } }),
+        });
+      },
+    },
+  ];
+
+  /** The ticket's holder as of now: their access may have changed since it was issued. */
+  function admit(ticket: Ticket): { mode: "read" | "write"; generation: number } | "gone" | "revoked" {
+    const user = findUser(ticket.userId);
+    if (user === undefined) return "revoked";
+    try {
+      const access = workspaceAccess(store, user, ticket.workspaceId);
+      const document = findDocument(store, access, ticket.documentId);
+      const permission = effectivePermission(access, document);
+      if (permission === null || (ticket.mode === "write" && permission !== "edit")) return "revoked";
+      return { mode: ticket.mode, generation: document.generation };
+    } catch (error) {
+      return error instanceof HttpError && error.status === 404 ? "gone" : "revoked";
+    }
+  }
+
+  function offerSeed(room: Room): void {
+    if (room.seeded || room.seedHolder !== null) return;
+    const next = [...room.connections].find((connection) => connection.mode === "write");
+    if (next === undefined) return;
+    room.seedHolder = next;
+    send(next, { type: "page:seed-allowed" });
+  }
+
+  function accept(socket: WebSocket): void {
+    let joined: { room: Room; connection: Connection } | null = null;
+    const waitForHello = setTimeout(() => socket.close(4401, "hello"), HELLO_MS);
+
+    const hello = (message: Extract<CollaborationClientMessage, { type: "hello" }>) => {
+      clearTimeout(waitForHello);
+      const ticket = tickets.get(message.ticket);
+      tickets.delete(message.ticket);
+      if (ticket === undefined || ticket.expiresAt < deps.now()) return socket.close(4401, "ticket");
+      const admitted = admit(ticket);
+      if (admitted === "revoked") return socket.close(4403, "revoked");
+      if (admitted === "gone") return socket.close(4404, "gone");
+      const room = roomOf(ticket.documentId, admitted.generation);
+      const connection: Connection = { socket, userId: ticket.userId, mode: admitted.mode, awarenessClientId: message.awarenessClientId, awareness: null };
+      room.connections.add(connection);
+      joined = { room, connection };
+      const canSeed = !room.seeded && connection.mode === "write" && (room.seedHolder === null || room.seedHolder === connection);
+      if (canSeed) room.seedHolder = connection;
+      send(connection, { type: "ready", generation: room.generation, lastSeq: 0, seeded: room.seeded, canSeed, self: { userId: ticket.userId } });
+      for (const other of room.connections) {
+        if (other !== connection && other.awareness !== null) send(connection, { type: "awareness", update: other.awareness });
+      }
+    };
+
+    const handle = (room: Room, connection: Connection, message: CollaborationClientMessage) => {
+      const others = () => [...room.connections].filter((other) => other !== connection);
+      switch (message.type) {
+        case "hello":
+          return send(connection, { type: "error", code: "ALREADY_JOINED", message: "Conexão já iniciada.", fatal: false });
+        case "ping":
+          if (!pongsMuted) send(connection, { type: "pong" });
+          return;
+        case "page:sync-step-1": {
+          const update = Y.encodeStateAsUpdate(room.doc, fromBase64(message.stateVector));
+          send(connection, { type: "page:sync-step-2", update: toBase64(update) });
+          send(connection, { type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(room.doc)) });
+          return;
+        }
+        case "page:sync-step-2":
+        case "page:update": {
+          if (connection.mode !== "write") {
+            if (message.type === "page:update") send(connection, { type: "error", code: "READ_ONLY", message: "Esta conexão é somente leitura.", fatal: false });
+            return;
+          }
+          if (!room.seeded && room.seedHolder !== connection) {
+            return send(connection, { type: "error", code: "NOT_SEEDED", message: "A página ainda não foi inicializada.", fatal: false });
+          }
+          const update = fromBase64(message.update);
+          try {
+            Y.applyUpdate(room.doc, update, connection);
+          } catch {
+            return send(connection, { type: "error", code: "INVALID_UPDATE", message: "Atualização inválida.", fatal: false });
+          }
+          if (message.type === "page:update") send(connection, { type: "page:ack", updateId: message.updateId });
+          for (const other of others()) send(other, { type: "page:update", update: message.update });
+          scheduleSave(room);
+          return;
+        }
+        case "page:seed-complete":
+          if (room.seedHolder !== connection) return;
+          room.seeded = true;
+          room.seedHolder = null;
+          scheduleSave(room);
+          for (const each of room.connections) send(each, { type: "page:seed-complete" });
+          return;
+        case "awareness":
+          connection.awareness = message.update;
+          for (const other of others()) send(other, { type: "awareness", update: message.update });
+          return;
+        case "board:ops":
+        case "board:snapshot":
+          return send(connection, { type: "error", code: "NOT_A_BOARD", message: "Este documento não é um quadro.", fatal: false });
+      }
+    };
+
+    socket.on("message", (data: RawData, binary: boolean) => {
+      if (binary) return;
+      let parsed: CollaborationClientMessage;
+      try {
+        parsed = collaborationClientMessageSchema.parse(JSON.parse(data.toString()));
+      } catch {
+        sendTo(socket, { type: "error", code: "INVALID_MESSAGE", message: "Mensagem inválida.", fatal: false });
+        return;
+      }
+      if (joined === null) {
+        if (parsed.type === "hello") hello(parsed);
+        else socket.close(4400, "hello");
+        return;
+      }
+      handle(joined.room, joined.connection, parsed);
+    });
+
+    socket.on("close", () => {
+      clearTimeout(waitForHello);
+      if (joined === null) return;
+      const { room, connection } = joined;
+      room.connections.delete(connection);
+      if (connection.awarenessClientId !== null) {
+        for (const other of room.connections) send(other, { type: "presence:leave", clientId: connection.awarenessClientId });
+      }
+      if (room.seedHolder === connection) {
+        room.seedHolder = null;
+        offerSeed(room);
+      }
+    });
+  }
+
+  const roomsOf = (documentId: string | undefined) =>
+    [...rooms.values()].filter((room) => documentId === undefined || room.documentId === documentId.toLowerCase());
+
+  const controls: Route[] = [
+    controlRoute(
+      "/api/collaboration/close",
+      z.strictObject({ documentId: uuidSchema.optional(), code: z.number().int().min(1000).max(4999), reason: z.string().max(120).default("") }),
+      ({ documentId, code, reason }) => {
+        for (const room of roomsOf(documentId)) for (const connection of room.connections) connection.socket.close(code, reason);
+      },
+    ),
+    controlRoute("/api/collaboration/pongs", z.strictObject({ muted: z.boolean() }), ({ muted }) => {
+      pongsMuted = muted;
+    }),
+    controlRoute("/api/collaboration/generation", z.strictObject({ documentId: uuidSchema }), ({ documentId }) => {
+      const document = store.documents.get(documentId.toLowerCase());
+      if (document === undefined) throw new HttpError(404, "NOT_FOUND", "Documento não encontrado.");
+      document.generation += 1;
+      store.sharedPages.delete(document.id);
+      for (const room of roomsOf(document.id)) {
+        for (const connection of room.connections) {
+          send(connection, { type: "error", code: "GENERATION_CHANGED", message: "O documento foi substituído.", fatal: false });
+        }
+        closeRoom(room, 4408, "generation");
+      }
+      changed();
+      return { generation: document.generation };
+    }),
+    controlRoute("/api/collaboration/send", z.strictObject({ documentId: uuidSchema.optional(), text: z.string().max(60_000) }), ({ documentId, text }) => {
+      for (const room of roomsOf(documentId)) for (const connection of room.connections) connection.socket.send(text);
+    }),
+  ];
+
+  return {
+    routes,
+    controls,
+    upgrade: (req, socket, head) => {
+      const path = new URL(req.url ?? "/", "http://service").pathname;
+      if (path !== COLLABORATION_PATH) return false;
+      sockets.handleUpgrade(req, socket, head, accept);
+      return true;
+    },
+    reset: () => {
+      for (const room of [...rooms.values()]) closeRoom(room, 1012, "reset");
+      tickets.clear();
+      pongsMuted = false;
+    },
+    close: () => {
+      for (const room of [...rooms.values()]) if (room.saveTimer !== null) save(room);
+      for (const client of sockets.clients) client.terminate();
+    },
+  };
+}

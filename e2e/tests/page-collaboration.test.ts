@@ -1,0 +1,119 @@
+// Editing one page together in Chromium against the development service: two people in two browsers see each
+// other's text and presence; a connection closed as revoked leaves the page read-only without a new ticket; one
+// closed as timed out comes back after the first backoff step; edits made while disconnected arrive after.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, type BrowserSession } from "../src/browser.js";
+import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const ANA = SEEDED.ana.sub;
+const OLIVER = SEEDED.oliver.sub;
+const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c4f";
+const DOC = "0a1b2c3d-0000-4000-8000-0000000000c1";
+const TICKET = `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`;
+
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Juntos" }],
+  members: [
+    { workspaceId: WS, userId: ANA, role: "owner" },
+    { workspaceId: WS, userId: OLIVER, role: "editor" },
+  ],
+  documents: [{ id: DOC, workspaceId: WS, kind: "page", title: "Ata", createdBy: ANA }],
+  pages: [{ documentId: DOC, revisions: [{ html: "<p>pauta</p>", by: ANA, daysAgo: 1 }] }],
+};
+
+let site: SessionSite;
+let second: BrowserSession;
+useSessionSite({ tokens: { "ana-token": ANA, "oliver-token": OLIVER }, fixture: FIXTURE }, (started) => (site = started));
+beforeAll(async () => {
+  second = await launchBrowser();
+});
+afterAll(async () => {
+  await second?.close();
+});
+
+const editorOf = (page: Page) => page.locator(".vindra-editor");
+/** The page's text without the others' carets and their name labels. */
+const textOf = (page: Page) =>
+  editorOf(page).evaluate((element) => {
+    const copy = element.cloneNode(true) as HTMLElement;
+    copy.querySelectorAll(".collaboration-carets__caret").forEach((caret) => caret.remove());
+    return copy.textContent ?? "";
+  });
+
+/** Opens the page and waits until it edits the shared document. */
+async function openShared(who: "ana" | "oliver"): Promise<Page> {
+  const path = `/w/${WS}/d/${DOC}`;
+  const page =
+    who === "ana"
+      ? await site.open(path, { answers: signedIn(SEEDED.ana, "ana-token") })
+      : await site.openIn(second.context, path, { answers: signedIn(SEEDED.oliver, "oliver-token") });
+  await page.locator("[data-page-screen][data-collaborative]").waitFor(PATIENCE);
+  await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
+  await page.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+  return page;
+}
+
+async function typeAtEnd(page: Page, text: string): Promise<void> {
+  await editorOf(page).locator("p").last().click();
+  await page.keyboard.press("End");
+  await page.keyboard.type(text);
+}
+
+const tickets = async () => (await site.service.log()).filter((entry) => entry.method === "POST" && entry.path === TICKET);
+
+describe("editing a page together", () => {
+  it("shows each person the other's text and presence", async () => {
+    const ana = await openShared("ana");
+    const oliver = await openShared("oliver");
+    expect(await textOf(oliver)).toBe("pauta");
+    await typeAtEnd(ana, " de Ana");
+    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta de Ana");
+    await typeAtEnd(oliver, " e de Oliver");
+    await expect.poll(() => textOf(ana), PATIENCE).toBe("pauta de Ana e de Oliver");
+    await expect.poll(() => ana.locator("[data-presence-summary]").textContent(), PATIENCE).toBe("2 pessoas neste documento: você e Oliver Bennett");
+    await expect.poll(() => oliver.locator("[data-presence-summary]").textContent(), PATIENCE).toBe("2 pessoas neste documento: você e Ana Souza");
+    await oliver.close();
+    await expect.poll(() => ana.locator("[data-presence-summary]").count(), PATIENCE).toBe(0);
+    await ana.close();
+  });
+
+  it("turns read-only without a new ticket when the connection is closed as revoked", async () => {
+    const ana = await openShared("ana");
+    const before = (await tickets()).length;
+    await site.service.control("/api/collaboration/close", { code: 4403 });
+    await ana.getByText("Seu acesso de edição foi removido. A página está em somente leitura.").waitFor(PATIENCE);
+    await ana.locator(".vindra-editor[contenteditable=false]").waitFor(PATIENCE);
+    await ana.waitForTimeout(2_500);
+    expect((await tickets()).length).toBe(before);
+    await ana.close();
+  });
+
+  it("reconnects after about 1.6 s when the connection is closed as timed out", async () => {
+    const ana = await openShared("ana");
+    const before = (await tickets()).length;
+    const closed = Date.now();
+    await site.service.control("/api/collaboration/close", { code: 4408 });
+    await expect.poll(async () => (await tickets()).length, PATIENCE).toBe(before + 1);
+    const waited = Date.now() - closed;
+    expect(waited).toBeGreaterThanOrEqual(1_400);
+    expect(waited).toBeLessThan(3_200);
+    await ana.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+    await ana.close();
+  });
+
+  it("sends edits made while disconnected once the connection is back", async () => {
+    const ana = await openShared("ana");
+    const oliver = await openShared("oliver");
+    // Ana's next ticket is refused once, so she stays away for two backoff steps.
+    await site.service.control("/faults", { method: "POST", path: TICKET, status: 503, count: 1 });
+    await site.service.control("/api/collaboration/close", { code: 1012 });
+    await ana.locator('[data-save-state="offline"]').waitFor(PATIENCE);
+    await typeAtEnd(ana, " longe");
+    expect(await textOf(oliver)).toBe("pauta");
+    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta longe");
+    await ana.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+    await ana.close();
+    await oliver.close();
+  });
+});

@@ -1,0 +1,212 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import * as Y from "yjs";
+import { ApiRequestError } from "../../api/client/error";
+import { toBase64 } from "./base64";
+import { CollaborationClient, type CollaborationClientOptions } from "./client";
+import type { CollaborationTicket } from "./outside";
+import { RoomPool } from "./pool";
+
+const OPEN = 1;
+
+/** A socket the test drives: it records what the client sends and delivers what the test says. */
+class FakeSocket {
+  readyState = 0;
+  readonly sent: Record<string, unknown>[] = [];
+  closedWith: [number, string] | null = null;
+  onopen: (() => void) | null = null;
+  onmessage: ((event: { data: unknown }) => void) | null = null;
+  onclose: ((event: { code: number }) => void) | null = null;
+
+  send(text: string) {
+    this.sent.push(JSON.parse(text) as Record<string, unknown>);
+  }
+  close(code: number, reason: string) {
+    this.closedWith = [code, reason];
+  }
+  open() {
+    this.readyState = OPEN;
+    this.onopen?.();
+  }
+  deliver(frame: unknown) {
+    this.onmessage?.({ data: typeof frame === "string" ? frame : JSON.stringify(frame) });
+  }
+  drop(code: number) {
+    this.readyState = 3;
+    this.onclose?.({ code });
+  }
+  types() {
+    return this.sent.map((frame) => frame.type);
+  }
+}
+
+const ticket = (page?: CollaborationTicket["page"]): CollaborationTicket => ({
+  ticket: "t",
+  expiresAt: "",
+  expiresInSeconds: 60,
+  documentId: "d",
+  workspaceId: "w",
+  generation: 1,
+  engine: "vindra.page.html",
+  mode: "write",
+  ...(page === undefined ? {} : { page }),
+});
+
+function setUp(answers: (() => Promise<CollaborationTicket>)[] = []) {
+  const sockets: FakeSocket[] = [];
+  const requestTicket = vi.fn(() => (answers.shift() ?? (() => Promise.resolve(ticket())))());
+  const storage = window.localStorage;
+  const options: CollaborationClientOptions = {
+    workspaceId: "w",
+    documentId: "d",
+    generation: 1,
+    mode: "write",
+    user: { id: "u1", name: "Ana" },
+    address: "ws://127.0.0.1:5000/collaboration",
+    apiBase: "http://127.0.0.1:5000/api",
+    windowOrigin: "http://127.0.0.1:5173",
+    requestTicket,
+    openSocket: () => {
+      const socket = new FakeSocket();
+      sockets.push(socket);
+      return socket as unknown as WebSocket;
+    },
+    storage,
+  };
+  const client = new CollaborationClient(options);
+  return { client, sockets, requestTicket, storage };
+}
+
+const ready = (generation = 1, seeded = true) => ({ type: "ready", generation, lastSeq: 0, seeded, canSeed: false, self: { userId: "u1" } });
+
+/** Connects and completes the exchange with a seeded room. */
+async function connected(env: ReturnType<typeof setUp>) {
+  env.client.connect();
+  await vi.advanceTimersByTimeAsync(0);
+  const socket = env.sockets.at(-1)!;
+  socket.open();
+  socket.deliver(ready());
+  socket.deliver({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(new Y.Doc())) });
+  return socket;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  window.localStorage.clear();
+});
+afterEach(() => vi.useRealTimers());
+
+describe("the collaboration client", () => {
+  it.each([
+    [403, "revoked", false],
+    [404, "error", false],
+    [500, "error", true],
+  ])("a ticket answered %i leaves it %s, asking again: %s", async (status, expected, again) => {
+    const env = setUp([() => Promise.reject(new ApiRequestError({ status, code: "X", message: "recusado" }))]);
+    env.client.connect();
+    await vi.advanceTimersByTimeAsync(0);
+    expect([env.client.status, env.client.lastError]).toEqual([expected, "recusado"]);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(env.requestTicket).toHaveBeenCalledTimes(again ? 2 : 1);
+  });
+
+  it.each([
+    [4408, "offline", true],
+    [4429, "error", false],
+    [4409, "error", false],
+    [4403, "revoked", false],
+    [1006, "offline", true],
+  ])("a close with %i leaves it %s, reconnecting: %s", async (code, status, reconnects) => {
+    const env = setUp();
+    const socket = await connected(env);
+    socket.drop(code);
+    expect(env.client.status).toBe(status);
+    await vi.advanceTimersByTimeAsync(1_599);
+    expect(env.requestTicket).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(env.requestTicket).toHaveBeenCalledTimes(reconnects ? 2 : 1);
+  });
+
+  it("closes a silent socket after 70 s with “Sem resposta”", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    await vi.advanceTimersByTimeAsync(50_000);
+    expect(socket.types().filter((type) => type === "ping")).toHaveLength(2);
+    expect(socket.closedWith).toBeNull();
+    await vi.advanceTimersByTimeAsync(25_000);
+    expect(socket.closedWith).toEqual([4000, "Sem resposta"]);
+  });
+
+  it("batches local changes for 120 ms and clears them on acknowledgement", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    env.client.doc.getText("t").insert(0, "a");
+    env.client.doc.getText("t").insert(1, "b");
+    await vi.advanceTimersByTimeAsync(119);
+    expect(socket.types()).not.toContain("page:update");
+    await vi.advanceTimersByTimeAsync(1);
+    const updates = socket.sent.filter((frame) => frame.type === "page:update");
+    expect(updates).toHaveLength(1);
+    expect(env.client.status).toBe("saving");
+    socket.deliver({ type: "page:ack", updateId: updates[0]!.updateId });
+    expect([env.client.status, env.client.pendingCount]).toEqual(["saved", 0]);
+  });
+
+  it("keeps unsent edits aside and says so when the page's generation changed", async () => {
+    const env = setUp([() => Promise.resolve(ticket({ seeded: true, state: null, lastSeq: 0, stateSeq: 0 }))]);
+    const socket = await connected(env);
+    const dropped = vi.fn();
+    env.client.on("unsentDropped", dropped);
+    socket.drop(1006);
+    env.client.doc.getText("t").insert(0, "offline");
+    await vi.advanceTimersByTimeAsync(120);
+    expect(env.storage.getItem("vindra:collab:page:w:d:1:u1")).not.toBeNull();
+    await vi.advanceTimersByTimeAsync(1_600);
+    const next = env.sockets.at(-1)!;
+    next.open();
+    next.deliver(ready(2));
+    expect(dropped).toHaveBeenCalledWith({ count: 1 });
+    expect(env.storage.getItem("vindra:collab:page:w:d:1:u1")).toBeNull();
+    expect(next.types()).not.toContain("page:update");
+  });
+
+  it("answers a frame that does not apply with a fresh exchange, and ignores strangers", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    const before = socket.types().filter((type) => type === "page:sync-step-1").length;
+    socket.deliver({ type: "page:update", update: toBase64(Uint8Array.of(200, 1, 2, 3, 4)) });
+    socket.deliver({ type: "page:update", update: "not base64!" });
+    socket.deliver("{oops");
+    socket.deliver({ type: "board:ops", ops: [] });
+    expect(socket.types().filter((type) => type === "page:sync-step-1").length).toBe(before + 2);
+    expect(env.client.status).toBe("saved");
+  });
+});
+
+describe("the room pool", () => {
+  const fakeClient = () => {
+    const client = { seeded: true, status: "saved", destroyed: false, setActive: vi.fn(), disconnect: vi.fn(() => (client.destroyed = true)) };
+    return client as typeof client & CollaborationClient;
+  };
+
+  it("reuses a released room within two minutes, then lets it go", async () => {
+    const pool = new RoomPool();
+    const first = pool.acquire("a", true, fakeClient);
+    first.release();
+    const again = pool.acquire("a", true, fakeClient);
+    expect([again.reused, again.client]).toEqual([true, first.client]);
+    again.release();
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect(first.client.disconnect).toHaveBeenCalled();
+    expect(pool.acquire("a", true, fakeClient).reused).toBe(false);
+  });
+
+  it("keeps at most four idle rooms, dropping the least recently used", () => {
+    const pool = new RoomPool();
+    const rooms = ["a", "b", "c", "d", "e"].map((key) => pool.acquire(key, true, fakeClient));
+    for (const room of rooms) room.release();
+    expect(pool.size).toBe(4);
+    expect(rooms[0]!.client.disconnect).toHaveBeenCalled();
+    expect(rooms[1]!.client.disconnect).not.toHaveBeenCalled();
+  });
+});

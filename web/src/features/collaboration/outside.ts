@@ -1,0 +1,19 @@
+/*
+ * Everything the collaboration feature takes from outside itself, in one place, so its dependencies stay few
+ * and visible.
+ */
+export { apiBaseUrl } from "../../api/client/config";
+export { isApiRequestError } from "../../api/client/error";
+export { apiRequest } from "../../api/client/request";
+export { resources } from "../../api/resources";
+export { useAuth } from "../../frame/session/auth-context";
+export { registerSessionCleanup } from "../../frame/session/session-cleanups";
+export { getCurrentLocale, translate, useLocale, useTranslate } from "../../i18n";
+export { cn } from "../../ui/cn";
+export {
+  collaborationTicketSchema,
+  issueCollaborationTicketInputSchema,
+  type CollaborationTicket,
+} from "@vindra/contract/content";
+export { COLLABORATION_PATH } from "@vindra/contract";
+export type { CollaborationMode } from "@vindra/contract";

@@ -1,0 +1,104 @@
+import type { CollaborationClient } from "./client";
+import { POOL_IDLE_MS, POOL_SIZE } from "./timing";
+
+/*
+ * The window's page connections, kept for a while after the last screen of a page closed so that reopening
+ * it needs no new exchange: at most four, each disposed after two idle minutes.
+ */
+
+interface Entry {
+  client: CollaborationClient;
+  uses: number;
+  stamp: number;
+  idle: ReturnType<typeof setTimeout> | null;
+}
+
+export interface Acquired {
+  client: CollaborationClient;
+  reused: boolean;
+  release: () => void;
+}
+
+const reusable = (client: CollaborationClient) => client.seeded && client.status !== "revoked" && client.status !== "error";
+
+export class RoomPool {
+  private readonly entries = new Map<string, Entry>();
+  private clock = 0;
+
+  acquire(key: string, poolable: boolean, create: () => CollaborationClient): Acquired {
+    if (!poolable) {
+      const client = create();
+      return { client, reused: false, release: () => client.disconnect() };
+    }
+    const existing = this.entries.get(key);
+    if (existing !== undefined && !existing.client.destroyed && (existing.uses > 0 || reusable(existing.client))) {
+      if (existing.idle !== null) clearTimeout(existing.idle);
+      existing.idle = null;
+      existing.uses += 1;
+      existing.stamp = this.tick();
+      existing.client.setActive(true);
+      return { client: existing.client, reused: true, release: this.releaser(key, existing) };
+    }
+    if (existing !== undefined) this.drop(key, existing);
+    const entry: Entry = { client: create(), uses: 1, stamp: this.tick(), idle: null };
+    this.entries.set(key, entry);
+    return { client: entry.client, reused: false, release: this.releaser(key, entry) };
+  }
+
+  private releaser(key: string, entry: Entry): () => void {
+    let released = false;
+    return () => {
+      if (released) return;
+      released = true;
+      this.release(key, entry);
+    };
+  }
+
+  release(key: string, entry: Entry | undefined = this.entries.get(key)): void {
+    if (entry === undefined) return;
+    entry.uses = Math.max(0, entry.uses - 1);
+    if (entry.uses > 0 || this.entries.get(key) !== entry) return;
+    if (entry.client.destroyed) {
+      this.entries.delete(key);
+      return;
+    }
+    entry.stamp = this.tick();
+    entry.client.setActive(false);
+    if (!reusable(entry.client)) {
+      this.drop(key, entry);
+      return;
+    }
+    entry.idle = setTimeout(() => {
+      if (this.entries.get(key) === entry && entry.uses === 0) this.drop(key, entry);
+    }, POOL_IDLE_MS);
+    this.evict();
+  }
+
+  /** Unused rooms, least recently used first, while more than four remain. */
+  private evict(): void {
+    const unused = [...this.entries].filter(([, entry]) => entry.uses === 0).sort((a, b) => a[1].stamp - b[1].stamp);
+    for (const [key, entry] of unused) {
+      if (this.entries.size <= POOL_SIZE) break;
+      this.drop(key, entry);
+    }
+  }
+
+  private drop(key: string, entry: Entry): void {
+    if (entry.idle !== null) clearTimeout(entry.idle);
+    this.entries.delete(key);
+    entry.client.disconnect();
+  }
+
+  clear(): void {
+    for (const [key, entry] of [...this.entries]) this.drop(key, entry);
+  }
+
+  get size(): number {
+    return this.entries.size;
+  }
+
+  private tick(): number {
+    this.clock += 1;
+    return this.clock;
+  }
+}

@@ -1,0 +1,61 @@
+import { mergeUpdates } from "yjs";
+import { z } from "zod";
+import { fromBase64, toBase64 } from "./base64";
+
+/*
+ * Page updates not yet acknowledged, kept in browser storage per workspace, document, generation and user so
+ * that edits made offline survive a reload. Storage failures are ignored: the queue stays in memory.
+ */
+
+export const QUEUE_KEEP = 500;
+export const QUEUE_MERGE_ABOVE = 200;
+
+export interface PendingUpdate {
+  bytes: Uint8Array;
+  sent: boolean;
+}
+
+export const pageQueueKey = (workspaceId: string, documentId: string, generation: number, userId: string) =>
+  `vindra:collab:page:${workspaceId}:${documentId}:${generation}:${userId}`;
+
+const storedSchema = z.array(z.unknown());
+const entrySchema = z.object({ updateId: z.string(), update: z.string() });
+
+/**
+ * The queue as it is stored. More than 200 pending updates are first merged into one under a fresh id (the
+ * map is changed in place), so nothing needs dropping; then the newest 500 entries are kept.
+ */
+export function compactQueue(pending: Map<string, PendingUpdate>, newId: () => string): void {
+  if (pending.size <= QUEUE_MERGE_ABOVE) return;
+  const merged = mergeUpdates([...pending.values()].map((entry) => entry.bytes));
+  pending.clear();
+  pending.set(newId(), { bytes: merged, sent: false });
+}
+
+export function storedQueueText(pending: ReadonlyMap<string, PendingUpdate>): string | null {
+  if (pending.size === 0) return null;
+  const entries = [...pending].slice(-QUEUE_KEEP).map(([updateId, entry]) => ({ updateId, update: toBase64(entry.bytes) }));
+  return JSON.stringify(entries);
+}
+
+/** The newest 500 well-formed entries of a stored queue; anything unreadable counts as none. */
+export function readStoredQueue(text: string | null): { updateId: string; bytes: Uint8Array }[] {
+  if (text === null) return [];
+  let parsed: unknown[];
+  try {
+    parsed = storedSchema.parse(JSON.parse(text));
+  } catch {
+    return [];
+  }
+  const entries: { updateId: string; bytes: Uint8Array }[] = [];
+  for (const raw of parsed.slice(-QUEUE_KEEP)) {
+    const entry = entrySchema.safeParse(raw);
+    if (!entry.success) continue;
+    try {
+      entries.push({ updateId: entry.data.updateId, bytes: fromBase64(entry.data.update) });
+    } catch {
+      // An entry that is not base64 is dropped like one that fails to apply.
+    }
+  }
+  return entries;
+}

@@ -1,0 +1,110 @@
+import { draftOwnerPart } from "../outside";
+
+/*
+ * A page's local draft in browser storage, per user and document: the latest editor HTML, whether the service
+ * has not confirmed it yet, the revision it is based on, and a backup kept after a conflict. Every access is
+ * guarded: a failed read counts as absent, a failed write answers false.
+ */
+
+const PREFIX = "vindra:poc:page:";
+const SUFFIXES = ["", ":dirty", ":revision", ":backup"] as const;
+
+export interface DraftKeys {
+  base: string;
+  dirty: string;
+  revision: string;
+  backup: string;
+  /** Where an earlier, different backup goes when a newer one takes its place. */
+  previousBackup: string;
+}
+
+const keysOf = (base: string): DraftKeys => ({
+  base,
+  dirty: `${base}:dirty`,
+  revision: `${base}:revision`,
+  backup: `${base}:backup`,
+  previousBackup: `${base}:backup:previous`,
+});
+
+export const pageDraftKeys = (subject: string, documentId: string): DraftKeys => keysOf(`${PREFIX}${draftOwnerPart(subject)}:${documentId}`);
+const legacyDraftKeys = (documentId: string): DraftKeys => keysOf(`${PREFIX}${documentId}`);
+
+export interface DraftState {
+  html: string | null;
+  dirty: boolean;
+  revision: number | null;
+}
+
+function storage(): Storage | null {
+  try {
+    return typeof window === "undefined" ? null : window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+export function readKey(key: string, store: Storage | null = storage()): string | null {
+  try {
+    return store?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** Writes (or, for null, removes) a key; false when storage refused it. */
+export function writeKey(key: string, value: string | null, store: Storage | null = storage()): boolean {
+  if (store === null) return false;
+  try {
+    if (value === null) store.removeItem(key);
+    else store.setItem(key, value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export function readDraft(keys: DraftKeys, store: Storage | null = storage()): DraftState {
+  const revisionText = readKey(keys.revision, store);
+  const revision = revisionText !== null && /^\d+$/.test(revisionText) ? Number(revisionText) : null;
+  return { html: readKey(keys.base, store), dirty: readKey(keys.dirty, store) === "1", revision };
+}
+
+/** The HTML as a draft the service has not confirmed, based on `revision`; false when storage refused it. */
+export function writeDirtyDraft(keys: DraftKeys, html: string, revision: number, store: Storage | null = storage()): boolean {
+  return writeKey(keys.base, html, store) && writeKey(keys.dirty, "1", store) && writeKey(keys.revision, String(revision), store);
+}
+
+/** The HTML as confirmed by the service: no longer dirty. */
+export function writeCleanDraft(keys: DraftKeys, html: string, store: Storage | null = storage()): boolean {
+  const written = writeKey(keys.base, html, store);
+  writeKey(keys.dirty, null, store);
+  writeKey(keys.revision, null, store);
+  return written;
+}
+
+/**
+ * Keeps `html` as the page's backup. A different backup already there is the copy of an earlier conflict: it
+ * moves aside rather than being lost. `same` compares two HTML texts by their content.
+ */
+export function stashBackup(
+  keys: DraftKeys,
+  html: string,
+  same: (a: string, b: string) => boolean,
+  store: Storage | null = storage(),
+): boolean {
+  const existing = readKey(keys.backup, store);
+  if (existing !== null && same(existing, html)) return true;
+  if (existing !== null && existing.trim() !== "" && !writeKey(keys.previousBackup, existing, store)) return false;
+  return writeKey(keys.backup, html, store);
+}
+
+/** Copies a draft kept under the document alone, by earlier versions, to the user's keys; the old keys stay. */
+export function migrateLegacyDraft(documentId: string, subject: string, store: Storage | null = storage()): void {
+  const scoped = pageDraftKeys(subject, documentId);
+  const legacy = legacyDraftKeys(documentId);
+  if (readKey(scoped.base, store) !== null || readKey(legacy.base, store) === null) return;
+  for (const suffix of SUFFIXES) {
+    const value = readKey(`${legacy.base}${suffix}`, store);
+    if (value !== null) writeKey(`${scoped.base}${suffix}`, value, store);
+  }
+}

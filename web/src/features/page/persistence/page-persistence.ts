@@ -1,0 +1,370 @@
+import type { JSONContent } from "@tiptap/core";
+import { buildPagePayload, EMPTY_PAGE_HTML, pageSchema, readPageBody, type PagePayload } from "../model";
+import type { PageContent } from "../outside";
+import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeKey, type DraftKeys } from "./drafts";
+import { classifySaveFailure, type SaveFailure } from "./failures";
+import { sameContent } from "./same-content";
+
+/*
+ * Saving a page as a whole: every change is kept as a local draft at once and written to the service after a
+ * pause, one write at a time, each based on the revision the last one returned. A write the service refuses
+ * as based on an old revision stops saving for good on this screen; the text stays in the draft and a backup.
+ */
+
+export type PersistenceSaveState = "saved" | "saving" | "conflict" | "error";
+
+export const SAVE_DEBOUNCE_MS = 500;
+
+export interface ConflictRecord {
+  at: number;
+  baseRevision: number;
+  backupWritten: boolean;
+}
+
+export interface PersistenceView {
+  saveState: PersistenceSaveState;
+  contentReady: boolean;
+  conflict: ConflictRecord | null;
+  failure: SaveFailure | null;
+}
+
+export interface EditorBody {
+  html: string;
+  json?: JSONContent;
+}
+
+export interface PersistenceHost {
+  document: { id: string; generation: number; contentSchemaVersion: number };
+  readOnly: boolean;
+  keys: DraftKeys;
+  store: Storage | null;
+  put(body: { baseRevision: number; payload: PagePayload }): Promise<PageContent>;
+  notify(message: string, tone: "error" | "info"): void;
+  /** Called whenever what `view()` answers changed. */
+  changed(): void;
+  now(): number;
+  reloadWindow(): void;
+}
+
+/** The editor the persistence reads from and writes server content into. */
+export interface PersistenceEditor {
+  body(): EditorBody;
+  /** Replaces the content without it counting as the user's change. */
+  apply(content: JSONContent | string): void;
+}
+
+/** What the editor starts with after the load step. */
+export type LoadedContent = JSONContent | string;
+
+interface Write {
+  html: string;
+  json: JSONContent | undefined;
+}
+
+const STORAGE_FULL =
+  "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local — remova imagens grandes ou use URLs.";
+export const LOAD_MESSAGES = {
+  foreignDraftKept:
+    "Havia um rascunho local de outra sessão; o conteúdo do servidor foi carregado e o rascunho foi preservado em backup.",
+  foreignDraftLost:
+    "Havia um rascunho local de outra sessão, mas não foi possível gravá-lo como backup. Exporte o HTML antes de sair.",
+  failedNoDraft: "Não foi possível carregar a página do servidor. Nenhum rascunho local foi encontrado.",
+  failedWithDraft: "Não foi possível carregar a página do servidor. O rascunho local foi mantido neste navegador.",
+  restored: "Versão restaurada. A partir daqui, novas edições continuam normalmente.",
+} as const;
+
+/** The stored tree when it fits the schema, else the HTML, else an empty paragraph. */
+export function storedContent(content: { html: string | null; json?: unknown }): LoadedContent {
+  const html = content.html === null || content.html.trim() === "" ? EMPTY_PAGE_HTML : content.html;
+  const body = readPageBody({ html, json: content.json ?? null });
+  if (body.kind === "html") return body.html;
+  try {
+    pageSchema().nodeFromJSON(body.json).check();
+    return body.json;
+  } catch {
+    return html;
+  }
+}
+
+export class PagePersistence {
+  private saveState: PersistenceSaveState;
+  private contentReady = false;
+  private conflict: ConflictRecord | null = null;
+  private failure: SaveFailure | null = null;
+  private baseRevision = 0;
+  private loaded = false;
+  private applying = false;
+  private dirty = false;
+  private conflicted = false;
+  private inFlight = false;
+  private queued: Write | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private localEdits = 0;
+  private promoted = false;
+  private disabled = false;
+  private editor: PersistenceEditor | null = null;
+  private saveOnAttach = false;
+  private draftWon = false;
+  private cachedView: PersistenceView | null = null;
+
+  constructor(private readonly host: PersistenceHost) {
+    this.saveState = host.readOnly ? "saved" : "saving";
+  }
+
+  view(): PersistenceView {
+    this.cachedView ??= { saveState: this.saveState, contentReady: this.contentReady, conflict: this.conflict, failure: this.failure };
+    return this.cachedView;
+  }
+
+  /** Whether the page on this screen holds the user's own changes: typed here, or a draft that won the load. */
+  get edited(): boolean {
+    return this.localEdits > 0 || this.draftWon;
+  }
+
+  get isDirty(): boolean {
+    return this.dirty;
+  }
+
+  private update(change: () => void): void {
+    change();
+    this.cachedView = null;
+    this.host.changed();
+  }
+
+  /** Reads the draft and the service's content and decides which the editor starts with. */
+  async load(fetchContent: () => Promise<PageContent>): Promise<LoadedContent> {
+    const { keys, store } = this.host;
+    this.conflicted = false;
+    const draft = readDraft(keys, store);
+    let content: PageContent;
+    try {
+      content = await fetchContent();
+    } catch {
+      this.update(() => {
+        this.contentReady = true;
+        this.loaded = true;
+        this.dirty = draft.html !== null;
+        this.failure = null;
+        this.saveState = "error";
+      });
+      this.host.notify(draft.html === null ? LOAD_MESSAGES.failedNoDraft : LOAD_MESSAGES.failedWithDraft, "error");
+      return storedContent({ html: draft.html });
+    }
+    this.baseRevision = content.revision;
+    // Only a draft the service never confirmed is compared: reading two large pages costs time.
+    const differs = draft.dirty && draft.html !== null && !sameContent(draft.html, content.html);
+    const localWins = draft.dirty && draft.revision === content.revision && differs;
+    // Only a draft the service never confirmed holds work of its own; a confirmed one is an older copy.
+    if (!localWins && content.revision > 0 && differs && draft.html !== null) {
+      const kept = stashBackup(keys, draft.html, sameContent, store);
+      this.host.notify(kept ? LOAD_MESSAGES.foreignDraftKept : LOAD_MESSAGES.foreignDraftLost, kept ? "info" : "error");
+    }
+    this.update(() => {
+      this.contentReady = true;
+      this.loaded = true;
+      if (localWins && draft.html !== null) {
+        this.dirty = true;
+        writeDirtyDraft(keys, draft.html, content.revision, store);
+        this.saveState = this.host.readOnly ? "saved" : "saving";
+        this.saveOnAttach = !this.host.readOnly;
+        this.draftWon = true;
+      } else {
+        this.dirty = false;
+        writeCleanDraft(keys, content.html, store);
+        this.saveState = "saved";
+      }
+    });
+    return localWins && draft.html !== null ? draft.html : storedContent(content);
+  }
+
+  /** The editor is there: a draft that won the load is saved at once. */
+  attach(editor: PersistenceEditor | null): void {
+    this.editor = editor;
+    if (editor !== null && this.saveOnAttach) {
+      this.saveOnAttach = false;
+      this.persist(editor.body());
+    }
+  }
+
+  /** On every change the user makes. */
+  scheduleSave(html: string): void {
+    if (this.disabled || this.promoted) return;
+    this.localEdits += 1;
+    this.update(() => {
+      this.dirty = true;
+      this.saveState = this.conflicted ? "conflict" : "saving";
+    });
+    this.writeDraft(html);
+    this.clearTimer();
+    if (this.conflicted) return;
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.persist(this.editor?.body() ?? { html });
+    }, SAVE_DEBOUNCE_MS);
+  }
+
+  /** Saves now when anything is unsaved: the given HTML, else the editor's. */
+  flushSave(html?: string): void {
+    this.clearTimer();
+    if (this.disabled || this.promoted || !this.dirty) return;
+    const body = this.editor?.body();
+    if (html !== undefined) this.persist({ html, ...(body !== undefined && body.html === html ? { json: body.json } : {}) });
+    else if (body !== undefined) this.persist(body);
+  }
+
+  retrySave(): void {
+    if (this.host.readOnly || this.disabled || !this.loaded || this.conflicted) return;
+    const body = this.editor?.body() ?? { html: readDraft(this.host.keys, this.host.store).html ?? EMPTY_PAGE_HTML };
+    this.update(() => (this.failure = null));
+    this.persist(body);
+  }
+
+  dismissSaveFailure(): void {
+    this.update(() => (this.failure = null));
+  }
+
+  /** Keeps the editor's text as draft and backup, then loads the page again from the service. */
+  reloadFromServer(): void {
+    const html = this.editor?.body().html;
+    if (html !== undefined) {
+      writeDirtyDraft(this.host.keys, html, this.baseRevision, this.host.store);
+      stashBackup(this.host.keys, html, sameContent, this.host.store);
+    }
+    this.host.reloadWindow();
+  }
+
+  /** A version of the page was restored elsewhere on this screen: it becomes the content and the base. */
+  restored(detail: { documentId: string; revision: number; html: string; json?: unknown }): void {
+    if (detail.documentId !== this.host.document.id) return;
+    this.baseRevision = detail.revision;
+    this.applying = true;
+    try {
+      this.editor?.apply(storedContent(detail));
+    } finally {
+      this.applying = false;
+    }
+    writeCleanDraft(this.host.keys, detail.html, this.host.store);
+    this.update(() => {
+      this.conflicted = false;
+      this.conflict = null;
+      this.failure = null;
+      this.dirty = false;
+      this.saveState = "saved";
+    });
+    this.host.notify(LOAD_MESSAGES.restored, "info");
+  }
+
+  /** A local backup became the page elsewhere: this screen writes nothing more. */
+  promotedElsewhere(): void {
+    this.clearTimer();
+    this.update(() => {
+      this.promoted = true;
+      this.dirty = false;
+      this.conflicted = false;
+      this.queued = null;
+      this.conflict = null;
+      this.failure = null;
+    });
+  }
+
+  /** The shared document took over: saving stops for good on this screen. */
+  disable(): void {
+    this.clearTimer();
+    this.disabled = true;
+  }
+
+  dispose(): void {
+    this.clearTimer();
+    this.editor = null;
+  }
+
+  private clearTimer(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+  }
+
+  private writeDraft(html: string): void {
+    const { keys, store } = this.host;
+    const written = this.host.readOnly ? writeKey(keys.base, html, store) : writeDirtyDraft(keys, html, this.baseRevision, store);
+    if (!written) this.host.notify(STORAGE_FULL, "error");
+  }
+
+  private persist(body: EditorBody): void {
+    if (this.disabled || this.applying || this.promoted) return;
+    this.update(() => {
+      this.dirty = true;
+      this.saveState = this.host.readOnly ? "saved" : this.conflicted ? "conflict" : "saving";
+    });
+    this.writeDraft(body.html);
+    if (!this.host.readOnly && !this.conflicted) this.write({ html: body.html, json: body.json });
+  }
+
+  private write(next: Write): void {
+    if (this.host.readOnly || this.disabled || !this.loaded || this.applying || this.conflicted || this.promoted) return;
+    if (this.inFlight) {
+      this.queued = next;
+      return;
+    }
+    this.send(next);
+  }
+
+  private send(next: Write): void {
+    this.inFlight = true;
+    const editsAtStart = this.localEdits;
+    this.update(() => {
+      this.failure = null;
+      this.saveState = "saving";
+    });
+    const payload = buildPagePayload(this.host.document, next.json === undefined ? { html: next.html } : { html: next.html, json: next.json });
+    this.host.put({ baseRevision: this.baseRevision, payload }).then(
+      (saved) => this.succeeded(next, saved, editsAtStart),
+      (error: unknown) => this.failed(next, error),
+    );
+  }
+
+  private succeeded(sent: Write, saved: PageContent, editsAtStart: number): void {
+    this.inFlight = false;
+    if (this.promoted || this.disabled) return;
+    this.baseRevision = saved.revision;
+    const queued = this.queued !== null && this.queued.html !== sent.html ? this.queued : null;
+    this.queued = null;
+    const { keys, store } = this.host;
+    if (queued !== null || this.localEdits !== editsAtStart) {
+      writeKey(keys.dirty, "1", store);
+      writeKey(keys.revision, String(saved.revision), store);
+      this.update(() => (this.saveState = "saving"));
+      if (queued !== null) this.send(queued);
+      return;
+    }
+    writeCleanDraft(keys, saved.html, store);
+    this.update(() => {
+      this.dirty = false;
+      this.saveState = "saved";
+    });
+  }
+
+  private failed(sent: Write, error: unknown): void {
+    this.inFlight = false;
+    this.queued = null;
+    if (this.promoted || this.disabled) return;
+    const failure = classifySaveFailure(error);
+    if (failure.kind !== "conflict") {
+      this.update(() => {
+        this.failure = failure;
+        this.saveState = "error";
+      });
+      return;
+    }
+    const html = this.editor?.body().html ?? sent.html;
+    const { keys, store } = this.host;
+    writeDirtyDraft(keys, html, this.baseRevision, store);
+    const backupWritten = stashBackup(keys, html, sameContent, store);
+    this.clearTimer();
+    this.update(() => {
+      this.conflicted = true;
+      this.failure = null;
+      this.saveState = "conflict";
+      this.conflict = { at: this.host.now(), baseRevision: this.baseRevision, backupWritten };
+    });
+  }
+}

@@ -1,0 +1,225 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiRequestError } from "../../../api/client/error";
+import type { PageContent } from "../outside";
+import { pageDraftKeys, readDraft, stashBackup } from "./drafts";
+import { classifySaveFailure, SAVE_FAILURE_MESSAGES } from "./failures";
+import { LOAD_MESSAGES, PagePersistence, type PersistenceHost } from "./page-persistence";
+import { sameContent } from "./same-content";
+
+const DOC = { id: "0a1b2c3d-0000-4000-8000-0000000000aa", workspaceId: "ws", generation: 1, contentSchemaVersion: 1 };
+
+function memoryStorage(): Storage {
+  const items = new Map<string, string>();
+  return {
+    get length() {
+      return items.size;
+    },
+    key: (index) => [...items.keys()][index] ?? null,
+    getItem: (key) => items.get(key) ?? null,
+    setItem: (key, value) => void items.set(key, value),
+    removeItem: (key) => void items.delete(key),
+    clear: () => items.clear(),
+  };
+}
+
+const content = (revision: number, html: string): PageContent => ({
+  documentId: DOC.id,
+  generation: 1,
+  engine: "vindra.page.html",
+  schemaVersion: 1,
+  revision,
+  html,
+  json: null,
+  checksum: null,
+  byteSize: html.length,
+  updatedAt: null,
+  updatedBy: null,
+});
+
+interface Pending {
+  body: { baseRevision: number; payload: { html: string } };
+  resolve: (value: PageContent) => void;
+  reject: (error: unknown) => void;
+}
+
+function setUp(subject = "ana") {
+  const store = memoryStorage();
+  const keys = pageDraftKeys(subject, DOC.id);
+  const puts: Pending[] = [];
+  const notices: [string, string][] = [];
+  let html = "<p></p>";
+  const host: PersistenceHost = {
+    document: DOC,
+    readOnly: false,
+    keys,
+    store,
+    put: (body) => new Promise((resolve, reject) => puts.push({ body, resolve, reject })),
+    notify: (message, tone) => notices.push([message, tone]),
+    changed: () => undefined,
+    now: () => 1_000,
+    reloadWindow: () => undefined,
+  };
+  const persistence = new PagePersistence(host);
+  const editor = { body: () => ({ html }), apply: vi.fn() };
+  const type = (next: string) => {
+    html = next;
+    persistence.scheduleSave(next);
+  };
+  return { store, keys, puts, notices, persistence, editor, type };
+}
+
+async function loaded(subject?: string, server = content(3, "<p>servidor</p>")) {
+  const env = setUp(subject);
+  await env.persistence.load(async () => server);
+  env.persistence.attach(env.editor);
+  return env;
+}
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+describe("save failures", () => {
+  it.each([
+    [new ApiRequestError({ status: 409, code: "ANY", message: "" }), "conflict", false],
+    [new ApiRequestError({ status: 400, code: "PAGE_CONTENT_CONFLICT", message: "" }), "conflict", false],
+    [new ApiRequestError({ status: 413, code: "ANY", message: "" }), "too-large", false],
+    [new ApiRequestError({ status: 400, code: "CONTENT_TOO_LARGE", message: "" }), "too-large", false],
+    [new ApiRequestError({ status: 400, code: "PAYLOAD_TOO_LARGE", message: "" }), "too-large", false],
+    [new ApiRequestError({ status: 500, code: "INTERNAL", message: "" }), "transient", true],
+    [new TypeError("offline"), "transient", true],
+  ] as const)("%s is %s", (error, kind, retryable) => {
+    expect(classifySaveFailure(error)).toEqual({ kind, retryable, message: SAVE_FAILURE_MESSAGES[kind] });
+  });
+});
+
+describe("draft keys", () => {
+  it.each([
+    ["ana souza", "vindra:poc:page:ana_souza:"],
+    ["", "vindra:poc:page:anon:"],
+    ["tenant:ana", "vindra:poc:page:tenant_ana:"],
+    ["  ana@x.test ", "vindra:poc:page:ana@x.test:"],
+  ])("the subject %j keys drafts under %j", (subject, prefix) => {
+    expect(pageDraftKeys(subject, DOC.id).base).toBe(`${prefix}${DOC.id}`);
+  });
+
+  it("keeps an earlier, different backup aside instead of overwriting it", () => {
+    const store = memoryStorage();
+    const keys = pageDraftKeys("ana", DOC.id);
+    expect(stashBackup(keys, "<p>primeiro</p>", sameContent, store)).toBe(true);
+    expect(stashBackup(keys, '<p >primeiro</p>', sameContent, store)).toBe(true);
+    expect(store.getItem(keys.previousBackup)).toBeNull();
+    expect(stashBackup(keys, "<p>segundo</p>", sameContent, store)).toBe(true);
+    expect([store.getItem(keys.backup), store.getItem(keys.previousBackup)]).toEqual(["<p>segundo</p>", "<p>primeiro</p>"]);
+  });
+
+  it("compares content, not how it was written", () => {
+    expect(sameContent("", "<p></p>")).toBe(true);
+    expect(sameContent("<p>a &amp; b</p>", "<p>a &#38; b</p>")).toBe(true);
+    expect(sameContent("<p>a</p>", "<p>b</p>")).toBe(false);
+  });
+});
+
+describe("the save queue", () => {
+  it("sends one write for a burst of changes, based on the loaded revision, and confirms the draft", async () => {
+    const { puts, type, store, keys } = await loaded();
+    for (const text of ["a", "ab", "abc", "abcd", "abcde"]) type(`<p>${text}</p>`);
+    expect(readDraft(keys, store)).toEqual({ html: "<p>abcde</p>", dirty: true, revision: 3 });
+    await vi.advanceTimersByTimeAsync(499);
+    expect(puts).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(puts.map((put) => [put.body.baseRevision, put.body.payload.html])).toEqual([[3, "<p>abcde</p>"]]);
+    puts[0]!.resolve(content(4, "<p>abcde</p>"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(readDraft(keys, store)).toEqual({ html: "<p>abcde</p>", dirty: false, revision: null });
+  });
+
+  it("sends exactly one more write with the latest text after changes during a write", async () => {
+    const { puts, type, persistence } = await loaded();
+    type("<p>1</p>");
+    await vi.advanceTimersByTimeAsync(500);
+    type("<p>12</p>");
+    await vi.advanceTimersByTimeAsync(500);
+    type("<p>123</p>");
+    await vi.advanceTimersByTimeAsync(500);
+    expect(puts).toHaveLength(1);
+    puts[0]!.resolve(content(4, "<p>1</p>"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(puts.map((put) => [put.body.baseRevision, put.body.payload.html])).toEqual([
+      [3, "<p>1</p>"],
+      [4, "<p>123</p>"],
+    ]);
+    puts[1]!.resolve(content(5, "<p>123</p>"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(persistence.view().saveState).toBe("saved");
+  });
+
+  it("stops for good on a conflict: draft and backup keep the latest text, nothing more is sent", async () => {
+    const { puts, type, persistence, store, keys } = await loaded();
+    type("<p>meu texto</p>");
+    await vi.advanceTimersByTimeAsync(500);
+    type("<p>meu texto e mais</p>");
+    puts[0]!.reject(new ApiRequestError({ status: 409, code: "PAGE_CONTENT_CONFLICT", message: "" }));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(persistence.view()).toMatchObject({ saveState: "conflict", conflict: { baseRevision: 3, backupWritten: true } });
+    expect(store.getItem(keys.backup)).toBe("<p>meu texto e mais</p>");
+    type("<p>meu texto e mais ainda</p>");
+    persistence.flushSave();
+    await vi.advanceTimersByTimeAsync(2_000);
+    expect(puts).toHaveLength(1);
+    expect(readDraft(keys, store)).toEqual({ html: "<p>meu texto e mais ainda</p>", dirty: true, revision: 3 });
+  });
+
+  it("keeps a transient failure for a retry and a too-large one without", async () => {
+    const { puts, type, persistence } = await loaded();
+    type("<p>x</p>");
+    await vi.advanceTimersByTimeAsync(500);
+    puts[0]!.reject(new ApiRequestError({ status: 413, code: "CONTENT_TOO_LARGE", message: "" }));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(persistence.view()).toMatchObject({ saveState: "error", failure: { kind: "too-large", retryable: false } });
+    persistence.retrySave();
+    expect(puts).toHaveLength(2);
+    puts[1]!.reject(new TypeError("rede"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(persistence.view().failure?.kind).toBe("transient");
+  });
+});
+
+describe("loading", () => {
+  it("loads an unconfirmed draft of the same revision and saves it at once", async () => {
+    const env = setUp();
+    env.store.setItem(env.keys.base, "<p>rascunho</p>");
+    env.store.setItem(env.keys.dirty, "1");
+    env.store.setItem(env.keys.revision, "3");
+    expect(await env.persistence.load(async () => content(3, "<p>servidor</p>"))).toBe("<p>rascunho</p>");
+    env.persistence.attach(env.editor);
+    expect(env.puts.map((put) => put.body.baseRevision)).toEqual([3]);
+  });
+
+  it("keeps an unconfirmed draft of an older revision as the backup and loads the service's content", async () => {
+    const env = setUp();
+    env.store.setItem(env.keys.base, "<p>antigo</p>");
+    env.store.setItem(env.keys.dirty, "1");
+    env.store.setItem(env.keys.revision, "2");
+    expect(await env.persistence.load(async () => content(3, "<p>servidor</p>"))).toBe("<p>servidor</p>");
+    expect(env.store.getItem(env.keys.backup)).toBe("<p>antigo</p>");
+    expect(env.notices).toEqual([[LOAD_MESSAGES.foreignDraftKept, "info"]]);
+    expect(readDraft(env.keys, env.store)).toEqual({ html: "<p>servidor</p>", dirty: false, revision: null });
+  });
+
+  it("replaces a confirmed draft quietly: it is no work of its own and must not displace a real backup", async () => {
+    const env = setUp();
+    env.store.setItem(env.keys.base, "<p>confirmado</p>");
+    env.store.setItem(env.keys.backup, "<p>backup do conflito</p>");
+    await env.persistence.load(async () => content(5, "<p>servidor</p>"));
+    expect(env.notices).toEqual([]);
+    expect(env.store.getItem(env.keys.backup)).toBe("<p>backup do conflito</p>");
+  });
+
+  it("opens an empty page in error without the service and without a draft", async () => {
+    const env = setUp();
+    expect(await env.persistence.load(() => Promise.reject(new TypeError("rede")))).toBe("<p></p>");
+    expect(env.persistence.view().saveState).toBe("error");
+    expect(env.notices).toEqual([[LOAD_MESSAGES.failedNoDraft, "error"]]);
+  });
+});

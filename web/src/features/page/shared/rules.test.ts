@@ -1,0 +1,43 @@
+import { describe, expect, it } from "vitest";
+import { displayedSaveState, isEmptySeed, switchDecision } from "./rules";
+
+const room = { enabled: true, client: null, status: "syncing", seeded: false, documentReady: false, seedAllowed: false, pending: 0, seedConflict: false } as const;
+const withClient = { ...room, client: {} as never };
+
+describe("switching to the shared document", () => {
+  it.each([
+    ["no room", { ...room, enabled: false }, true, false, "wait"],
+    ["revoked", { ...withClient, status: "revoked" }, true, false, "wait"],
+    ["seeded, ready, untouched", { ...withClient, seeded: true, documentReady: true }, true, false, "switch"],
+    ["seeded, ready, edited here", { ...withClient, seeded: true, documentReady: true }, true, true, "stay-local"],
+    ["seeded, not ready yet", { ...withClient, seeded: true }, true, false, "wait"],
+    ["unseeded, may seed, content ready", { ...withClient, seedAllowed: true }, true, true, "switch"],
+    ["unseeded, may seed, content loading", { ...withClient, seedAllowed: true }, false, false, "wait"],
+    ["unseeded, someone else seeds", withClient, true, false, "wait"],
+  ] as const)("%s: %s", (_name, state, contentReady, edited, expected) => {
+    expect(switchDecision(state, contentReady, edited)).toBe(expected);
+  });
+
+  it.each([
+    [false, { status: "error", pending: 0, seedConflict: false }, "saving"],
+    [true, { status: "saved", pending: 0, seedConflict: true }, "error"],
+    [true, { status: "saved", pending: 2, seedConflict: false }, "saving"],
+    [true, { status: "saved", pending: 0, seedConflict: false }, "saved"],
+    [true, { status: "offline", pending: 1, seedConflict: false }, "offline"],
+    [true, { status: "revoked", pending: 0, seedConflict: false }, "error"],
+    [true, { status: "connecting", pending: 0, seedConflict: false }, "saving"],
+  ] as const)("collaborative %s with %o shows %s", (collaborative, state, expected) => {
+    expect(displayedSaveState(collaborative, "saving", state)).toBe(expected);
+  });
+
+  it.each([
+    [null, true],
+    [{ html: "<p></p><p><br></p>" }, true],
+    [{ html: "<p>a</p>" }, false],
+    [{ html: "<p>a</p>", json: { type: "doc", content: [{ type: "paragraph" }] } }, true],
+    [{ html: "", json: { type: "doc" } }, true],
+    [{ html: "", json: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "a" }] }] } }, false],
+  ])("seed %j is empty: %s", (content, empty) => {
+    expect(isEmptySeed(content)).toBe(empty);
+  });
+});

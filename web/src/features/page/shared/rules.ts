@@ -1,0 +1,55 @@
+import type { JSONContent } from "@tiptap/core";
+import type { PageSaveState } from "../editor/meta-line";
+import type { PersistenceSaveState } from "../persistence/page-persistence";
+import type { Room } from "../outside";
+
+/* When a page leaves the saving mode for the shared document, and what it shows meanwhile. */
+
+export type SwitchDecision = "switch" | "stay-local" | "wait";
+
+/**
+ * In the saving mode, after every change of the room or of content readiness: a seeded room takes over once
+ * its document is ready, unless the user already edited in this tab; an unseeded one once this client may
+ * seed it with the loaded content.
+ */
+export function switchDecision(room: Pick<Room, "enabled" | "client" | "status" | "seeded" | "documentReady" | "seedAllowed">, contentReady: boolean, edited: boolean): SwitchDecision {
+  if (!room.enabled || room.client === null || room.status === "revoked") return "wait";
+  if (room.seeded) {
+    if (!room.documentReady) return "wait";
+    return edited ? "stay-local" : "switch";
+  }
+  return contentReady && room.seedAllowed ? "switch" : "wait";
+}
+
+/**
+ * Whether a page in the saving mode will stay there for now: no room, a room that failed or went away, a
+ * tab that keeps its own edits, or a room that waits for someone else's seed.
+ */
+export function savingModeSettled(room: Pick<Room, "enabled" | "authPending" | "status" | "seeded" | "seedAllowed">, stayLocal: boolean): boolean {
+  if (!room.enabled) return !room.authPending;
+  if (stayLocal || room.status === "error" || room.status === "revoked" || room.status === "offline") return true;
+  return room.status === "syncing" && !room.seeded && !room.seedAllowed;
+}
+
+/** The meta line's state: the saving mode's own, or the room's in collaborative mode. */
+export function displayedSaveState(collaborative: boolean, saving: PersistenceSaveState, room: Pick<Room, "status" | "pending" | "seedConflict">): PageSaveState {
+  if (!collaborative) return saving;
+  if (room.seedConflict) return "error";
+  if (room.status === "saved" && room.pending === 0) return "saved";
+  if (room.status === "offline") return "offline";
+  if (room.status === "error" || room.status === "revoked") return "error";
+  return "saving";
+}
+
+const isEmptyParagraph = (node: JSONContent | undefined) => node?.type === "paragraph" && (node.content === undefined || node.content.length === 0);
+
+/** Whether seed content would put nothing into the shared document. */
+export function isEmptySeed(content: { html: string; json?: unknown } | null): boolean {
+  if (content === null) return true;
+  const json = content.json;
+  if (typeof json === "object" && json !== null && !Array.isArray(json)) {
+    const children = (json as JSONContent).content;
+    return !Array.isArray(children) || children.length === 0 || (children.length === 1 && isEmptyParagraph(children[0]));
+  }
+  return content.html.replace(/<p(\s[^>]*)?>\s*(<br\s*\/?>)?\s*<\/p>/gi, "").trim() === "";
+}
