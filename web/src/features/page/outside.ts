@@ -12,6 +12,12 @@ export { pageContentSchema, type PageContent } from "@vindra/contract/content";
 export { documentBacklinksResultSchema, type DocumentMetadata } from "@vindra/contract";
 export type { WorkspaceMember } from "@vindra/contract";
 export { MENTION_PATTERN, formatMention } from "@vindra/contract";
+export {
+  COMMENT_BODY_LIMITS,
+  DOCUMENT_COMMENT_MAX_DEPTH,
+  documentCommentsResultSchema,
+  type DocumentComment,
+} from "@vindra/contract";
 export { useNotice } from "../../frame/notices/notice-provider";
 export { EditorContentSkeleton } from "../../frame/placeholders";
 export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
