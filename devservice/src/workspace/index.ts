@@ -8,6 +8,7 @@ import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { boardRoutes } from "./boards.js";
 import { collectionRoutes } from "./collections.js";
+import { commentRoutes } from "./comments.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { documentRoutes } from "./documents.js";
@@ -36,7 +37,7 @@ const resetSchema = z.strictObject({
   fixture: z.union([z.enum(["default", "empty"]), fixtureSchema]).default("default"),
 });
 
-/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, notifications, account. */
+/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, comments, notifications, account. */
 export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
   const deps: Deps = { store: new WorkspaceStore(), bearers: new Bearers(options.verifyAccessToken), now: options.now };
   const load = (fixture: Fixture | "default" | "empty") =>
@@ -55,6 +56,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...searchRoutes(deps),
       ...pageRoutes(deps),
       ...boardRoutes(deps),
+      ...commentRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
     ],
