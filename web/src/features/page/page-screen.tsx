@@ -4,6 +4,7 @@ import type { Editor, JSONContent } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { getPageContent } from "./content/page-content";
+import { CommentsHost } from "./comments/host";
 import { Backlinks } from "./editor/backlinks";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
@@ -124,6 +125,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   placeholder.current = placeholderText(locale, tr);
 
   const [findOpen, setFindOpen] = useState(false);
+  const [commentsOpen, setCommentsOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const shortcutsReturn = useRef<HTMLElement | null>(null);
   const commands = useMemo(() => slashCommands(flows), [flows]);
@@ -230,7 +232,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
       ariaLabel: translateKey("contextMenu.pageFormatting"),
       allowEditable: true,
       items: pageContextMenu(
-        { editor, readOnly, commands, openFind, openLink, notify: (message, tone) => notifyApp(message, tone) },
+        { editor, readOnly, commands, openFind, openLink, openComments: () => setCommentsOpen(true), notify: (message, tone) => notifyApp(message, tone) },
         pos,
       ),
     });
@@ -251,6 +253,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
       {!readOnly && <BubbleToolbar editor={editor} openLink={openLink} />}
       {!readOnly && <SlashMenu store={stores.slash} />}
       {!readOnly && <MentionPicker store={stores.mention} />}
+      <CommentsHost editor={editor} workspaceId={workspaceId} documentId={document.id} readOnly={readOnly} open={commentsOpen} setOpen={setCommentsOpen} />
       {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
       <ShortcutsDialog
         open={shortcutsOpen}
