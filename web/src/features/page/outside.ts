@@ -23,7 +23,7 @@ export { EditorContentSkeleton } from "../../frame/placeholders";
 export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
 export { useAuth } from "../../frame/session/auth-context";
 export { draftOwnerPart } from "../../frame/session/local-drafts";
-export { useLocale, useTranslate, translate, t as translateKey, getCurrentLocale, normalizeSearch, formatDateTime } from "../../i18n";
+export { useLocale, useTranslate, translate, t as translateKey, getCurrentLocale, normalizeSearch, formatDateTime, initials } from "../../i18n";
 export type { Locale } from "../../i18n";
 export { Button } from "../../ui/button";
 export { ConfirmDialog } from "../../ui/confirm-dialog";

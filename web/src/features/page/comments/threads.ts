@@ -1,3 +1,4 @@
+import { pageLink } from "../model";
 import type { DocumentComment } from "../outside";
 
 /** A comment with the replies listed under it. */
@@ -83,24 +84,5 @@ export function cutText(text: string, max: number): string {
   return characters.length > max ? `${characters.slice(0, max).join("")}…` : collapsed;
 }
 
-/** The first letters of the first two words, upper-cased; "?" without any. */
-export function initials(name: string, locale: string): string {
-  const letters = name
-    .trim()
-    .split(/\s+/)
-    .filter((word) => word !== "")
-    .slice(0, 2)
-    .map((word) => Array.from(word)[0] ?? "")
-    .join("");
-  return letters === "" ? "?" : letters.toLocaleUpperCase(locale);
-}
-
 /** The page address with `comment` set, without `token`, `content` and the fragment. */
-export function commentLink(url: string, commentId: string): string {
-  const link = new URL(url);
-  link.searchParams.delete("token");
-  link.searchParams.delete("content");
-  link.searchParams.set("comment", commentId);
-  link.hash = "";
-  return link.toString();
-}
+export const commentLink = (url: string, commentId: string): string => pageLink(url, "comment", commentId);
