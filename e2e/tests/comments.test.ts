@@ -1,6 +1,7 @@
 // Comments, mentions and notifications in Chromium against the development service: the comment field's
-// people for “@ma” and the token Enter writes, the card's mention and the marked block, a link to a comment
-// of a resolved thread opened from the bell, and the bell's count above 99.
+// people for “@ma” and the token Enter writes, the card's mention and the marked block, resolving and a link
+// to a deleted comment, mentions in the page body, a link to a comment of a resolved thread opened from the
+// bell, and the bell's count above 99.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -102,6 +103,45 @@ describe("commenting with a mention", () => {
 
     await panel(page).getByRole("button", { name: "Fechar comentários" }).click();
     await expect.poll(() => page.locator(".vd-block-commented").count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe("threads and links", () => {
+  it("move a resolved thread to “Resolvidos”, keep replies without “Resolver”, and say when a linked comment is gone", async () => {
+    const page = await openPage(`?comment=${person(99)}`);
+    await panel(page).getByText("Comentário não encontrado").waitFor();
+    await panel(page).getByText("Ele pode ter sido excluído ou você não tem acesso a ele.").waitFor();
+    await panel(page).getByRole("button", { name: "Ver todos os comentários" }).click();
+    await expect.poll(() => new URL(page.url()).searchParams.has("comment")).toBe(false);
+    expect(await panel(page).getByText("Comentário não encontrado").count()).toBe(0);
+
+    const reply = panel(page).locator("[data-comment-card]", { hasText: "Sim, fechado." });
+    expect(await reply.getByRole("button").allTextContents()).toEqual(["Segundo bloco", "Responder", "Copiar link", "Excluir"]);
+    const root = panel(page).locator("[data-comment-card]", { hasText: "Podemos fechar isto?" });
+    await root.getByRole("button", { name: "Reabrir" }).click();
+    await panel(page).getByRole("button", { name: "Abertos: 1 conversa" }).click();
+    await root.getByRole("button", { name: "Resolver" }).click();
+    await panel(page).getByText("Nenhum comentário aberto.").waitFor();
+    await panel(page).getByRole("button", { name: "Resolvidos: 1 conversa" }).click();
+    await root.getByText("Resolvido", { exact: true }).waitFor();
+    await page.close();
+  });
+});
+
+describe("mentions in the page body", () => {
+  it("offer six people after “@ma”, and keep the token in the text while showing “@Maria Silva”", async () => {
+    const page = await openPage();
+    await page.getByText("Segundo bloco").click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" @ma");
+    const picker = page.getByRole("listbox", { name: "Mencionar pessoa" });
+    await expect.poll(() => picker.getByRole("option").count()).toBe(6);
+    await page.keyboard.press("Enter");
+    const badge = page.locator(".vindra-editor .mention-badge");
+    await expect.poll(() => badge.getAttribute("data-mention-name")).toBe("@Maria Silva");
+    expect(await badge.textContent()).toBe(`@[Maria Silva](${MARIA})`);
+    expect(await picker.count()).toBe(0);
     await page.close();
   });
 });
