@@ -13,7 +13,7 @@ beforeEach(async () => {
   await useTestTokens(h);
 });
 
-interface Comment {
+type Comment = {
   id: string;
   blockId: string;
   parentCommentId: string | null;
@@ -22,7 +22,7 @@ interface Comment {
   authorName: string;
   resolvedAt: string | null;
   mentions: { userId: string; displayName: string }[];
-}
+};
 interface Notification {
   type: string;
   source: string;
@@ -38,7 +38,7 @@ const OTHER_BLOCK = "7a2d3c4b-5e6f-4a71-9b8c-0d1e2f3a4b5c";
 const path = `/workspaces/${SEED.product}/documents/${SEED.retro}/comments`;
 
 const post = (token: string, body: Record<string, unknown>) => api<Comment>(h, token, "POST", path, body);
-const list = async (token = TOKENS.ana) => (await api<{ comments: Comment[] }>(h, token, "GET", path)).body.comments;
+const list = async (token: string = TOKENS.ana) => (await api<{ comments: Comment[] }>(h, token, "GET", path)).body.comments;
 const inbox = async (token: string) =>
   (await api<{ notifications: Notification[]; unreadCount: number }>(h, token, "GET", `/workspaces/${SEED.product}/notifications?limit=50`)).body;
 const fresh = async (token: string) => (await inbox(token)).notifications.filter((n) => n.source === "comment" && n.readAt === null);

@@ -366,7 +366,7 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
       aria-label={tr("Comentários")}
       tabIndex={-1}
       data-page-comments=""
-      className="fixed top-12 right-0 bottom-0 z-30 flex w-[min(380px,100vw)] flex-col border-l bg-background shadow-lg outline-none"
+      className="fixed top-[var(--vd-workspace-header-height,3rem)] right-0 bottom-0 z-30 flex w-[min(380px,100vw)] flex-col border-l bg-background shadow-lg outline-none"
       onKeyDown={onRegionKey}
     >
       <div className="flex items-center gap-2 border-b px-3 py-2">
