@@ -86,8 +86,8 @@ export function CommentMentionField({ workspaceId, value, onChange, placeholder,
         placeholder={placeholder}
         aria-label={label}
         aria-autocomplete="list"
-        aria-expanded={open}
         aria-controls={open ? listId : undefined}
+        aria-activedescendant={open ? `${listId}-${index}` : undefined}
         className="w-full resize-y rounded-md border border-input bg-transparent px-2.5 py-2 text-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring focus-visible:ring-2 focus-visible:ring-ring/40"
         onChange={(event) => {
           setActive(0);
@@ -111,6 +111,7 @@ export function CommentMentionField({ workspaceId, value, onChange, placeholder,
           {candidates.map((member, at) => (
             <div
               key={member.userId}
+              id={`${listId}-${at}`}
               role="option"
               aria-selected={at === index}
               className={cn("flex cursor-pointer justify-between gap-2 rounded px-2 py-1.5 text-sm", at === index && "bg-accent")}
