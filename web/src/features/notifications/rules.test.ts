@@ -3,7 +3,8 @@ import type { DocumentNotification } from "@vindra/contract";
 import { badgeText, notificationHref, notificationTime, notificationVerb } from "./rules";
 
 const tr = (text: string, params?: Record<string, string>) => text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => params?.[name] ?? "");
-const NOW = Date.parse("2026-03-10T12:00:00.000Z");
+// Noon by the local clock, so that the dates below fall on the same days in every time zone.
+const NOW = new Date(2026, 2, 10, 12).getTime();
 const ago = (ms: number) => new Date(NOW - ms).toISOString();
 
 describe("notification times", () => {
