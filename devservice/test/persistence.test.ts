@@ -3,6 +3,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { getJson, refreshPairs, signedInTokens, startService, tokenRequest, type Harness, type TokenAnswer } from "./helpers.js";
+import { SEED } from "../src/workspace/index.js";
 import { api, TOKENS, useTestTokens } from "./workspace-helpers.js";
 
 let folder: string;
@@ -56,6 +57,23 @@ describe("a service with a store file", { timeout: 20_000 }, () => {
     const third = await run();
     expect((await tokenRequest(third, refreshPairs(tokens.refresh_token ?? ""))).status).toBe(400);
     expect((await tokenRequest(third, refreshPairs(answer.refresh_token ?? ""))).status).toBe(200);
+    expect(warnings).toEqual([]);
+  });
+
+  it("keeps comments across runs, and reads a store saved before comments were kept", async () => {
+    const path = `/workspaces/${SEED.product}/documents/${SEED.retro}/comments`;
+    const first = await run();
+    const blockId = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
+    expect((await api(first, TOKENS.ana, "POST", path, { blockId, body: "Guardado" })).status).toBe(201);
+    const comments = async (h: Harness) => (await api<{ comments: { body: string }[] }>(h, TOKENS.ana, "GET", path)).body.comments;
+    expect((await comments(await run())).map((entry) => entry.body)).toEqual(["Guardado"]);
+
+    await running?.service.close();
+    running = null;
+    const saved = JSON.parse(readFileSync(storeFile, "utf8")) as { parts: { workspace: Record<string, unknown> } };
+    delete saved.parts.workspace.comments;
+    writeFileSync(storeFile, JSON.stringify(saved));
+    expect(await comments(await run())).toEqual([]);
     expect(warnings).toEqual([]);
   });
 

@@ -21,6 +21,7 @@ import {
   updateDocumentInputSchema,
 } from "./contract.js";
 import { boardSceneOf, seedBoardContent } from "./boards.js";
+import { forgetComments } from "./comments.js";
 import { isoNow, type Deps } from "./deps.js";
 import { keyAtEnd, placeAmong, type Reference } from "./ordering.js";
 import { ok, readInput, readQuery } from "./request.js";
@@ -93,7 +94,7 @@ export function newDocument(deps: Deps, access: Access, fields: Partial<StoredDo
   return document;
 }
 
-/** Removes documents for good, with their content and notifications. */
+/** Removes documents for good, with their content, comments and notifications. */
 function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): number {
   const ids = new Set(documents.map((d) => d.id));
   for (const id of ids) {
@@ -103,6 +104,7 @@ function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): num
   }
   store.pageVersions = store.pageVersions.filter((v) => !ids.has(v.documentId));
   store.notifications = store.notifications.filter((n) => !ids.has(n.documentId));
+  forgetComments(store, ids);
   return ids.size;
 }
 

@@ -1,11 +1,14 @@
 import { z } from "zod";
 import {
+  DOCUMENT_COMMENT_MAX_DEPTH,
+  DOCUMENT_COMMENT_MENTION_MAX,
   documentKindSchema,
   documentPermissionSchema,
   documentPageWidthSchema,
   documentVisibilitySchema,
   notificationSourceSchema,
   notificationTypeSchema,
+  parseMentionIds,
   supportedLocaleSchema,
   uuidSchema,
   workspaceKindSchema,
@@ -35,6 +38,8 @@ export const fixtureSchema = z.strictObject({
         role: workspaceRoleSchema,
         status: z.enum(["active", "invited", "removed"]).default("active"),
         createdDaysAgo: daysAgo.default(60),
+        /** For people who hold no account: the name the workspace shows. */
+        name: z.string().min(1).optional(),
       }),
     )
     .default([]),
@@ -88,6 +93,21 @@ export const fixtureSchema = z.strictObject({
       }),
     )
     .default([]),
+  /** Comments in the order written; a reply names a parent listed before it. */
+  comments: z
+    .array(
+      z.strictObject({
+        id,
+        documentId: id,
+        blockId: id,
+        parentCommentId: id.nullable().default(null),
+        authorId: id,
+        body: z.string().min(1),
+        createdDaysAgo: daysAgo.default(0),
+        resolved: z.boolean().default(false),
+      }),
+    )
+    .default([]),
   preferences: z.record(id, supportedLocaleSchema.nullable()).default({}),
 });
 
@@ -104,7 +124,14 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
     store.workspaces.set(w.id, { id: w.id, name: w.name, kind: w.kind, createdAt: at(w.createdDaysAgo), updatedAt: at(w.createdDaysAgo) });
   }
   for (const m of fixture.members) {
-    store.memberships.push({ workspaceId: m.workspaceId, userId: m.userId, role: m.role, status: m.status, createdAt: at(m.createdDaysAgo) });
+    store.memberships.push({
+      workspaceId: m.workspaceId,
+      userId: m.userId,
+      role: m.role,
+      status: m.status,
+      createdAt: at(m.createdDaysAgo),
+      ...(m.name === undefined ? {} : { name: m.name }),
+    });
   }
   const lastKey = new Map<string, number>();
   for (const d of fixture.documents) {
@@ -179,6 +206,23 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
       snippet: n.snippet,
       createdAt: at(n.createdDaysAgo),
       readAt: n.read ? at(n.createdDaysAgo) : null,
+    });
+  }
+  for (const c of fixture.comments) {
+    const parent = store.comments.find((entry) => entry.id === c.parentCommentId);
+    store.comments.push({
+      id: c.id,
+      workspaceId: store.documents.get(c.documentId)?.workspaceId ?? "",
+      documentId: c.documentId,
+      blockId: c.blockId,
+      parentCommentId: parent?.id ?? null,
+      depth: parent === undefined ? 0 : Math.min(parent.depth + 1, DOCUMENT_COMMENT_MAX_DEPTH),
+      body: c.body,
+      authorId: c.authorId,
+      mentionIds: parseMentionIds(c.body).slice(0, DOCUMENT_COMMENT_MENTION_MAX),
+      resolvedAt: c.resolved ? at(c.createdDaysAgo) : null,
+      createdAt: at(c.createdDaysAgo),
+      updatedAt: at(c.createdDaysAgo),
     });
   }
   for (const [sub, locale] of Object.entries(fixture.preferences)) store.preferences.set(sub, locale);

@@ -9,6 +9,7 @@ import { aclRoutes } from "./acl.js";
 import { boardRoutes } from "./boards.js";
 import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections.js";
+import { commentRoutes } from "./comments.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { documentRoutes } from "./documents.js";
@@ -42,7 +43,7 @@ const resetSchema = z.strictObject({
   fixture: z.union([z.enum(["default", "empty"]), fixtureSchema]).default("default"),
 });
 
-/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, notifications, account. */
+/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, comments, notifications, account. */
 export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
   const deps: Deps = { store: new WorkspaceStore(), bearers: new Bearers(options.verifyAccessToken), now: options.now };
   const collaboration = collaborationModule(deps, () => options.changed?.());
@@ -65,6 +66,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...pageRoutes(deps),
       ...collaboration.routes,
       ...boardRoutes(deps),
+      ...commentRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
     ],

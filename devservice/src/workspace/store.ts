@@ -39,6 +39,8 @@ const membershipSchema = z.strictObject({
   role: workspaceRoleSchema,
   status: z.enum(["active", "invited", "removed"]),
   createdAt: timeSchema,
+  /** The name of a member who holds no account of the provider (fixtures only). */
+  name: z.string().optional(),
 });
 export type Membership = z.infer<typeof membershipSchema>;
 
@@ -149,6 +151,24 @@ const storedNotificationSchema = z.strictObject({
 });
 export type StoredNotification = z.infer<typeof storedNotificationSchema>;
 
+/** A comment on one block of a page; replies name their parent and sit one level deeper. */
+const storedCommentSchema = z.strictObject({
+  id: z.string(),
+  workspaceId: z.string(),
+  documentId: z.string(),
+  blockId: z.string(),
+  parentCommentId: z.string().nullable(),
+  depth: z.number(),
+  body: z.string(),
+  authorId: z.string(),
+  /** The people the body mentions, as far as the service takes them into account. */
+  mentionIds: z.array(z.string()),
+  resolvedAt: timeSchema.nullable(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type StoredComment = z.infer<typeof storedCommentSchema>;
+
 /** An invitation to join a workspace; only a digest of its token is kept. */
 const storedWorkspaceInviteSchema = z.strictObject({
   id: z.string(),
@@ -215,6 +235,8 @@ export const workspaceSnapshotSchema = z.strictObject({
   sharedPages: z.array(z.tuple([z.string(), sharedPageSchema])).default([]),
   boards: z.array(z.tuple([z.string(), boardContentSchema])),
   notifications: z.array(storedNotificationSchema),
+  /** Absent in stores saved before comments were kept. */
+  comments: z.array(storedCommentSchema).default([]),
   preferences: z.array(z.tuple([z.string(), supportedLocaleSchema.nullable()])),
   feedback: z.array(feedbackSchema),
   workspaceInvites: z.array(storedWorkspaceInviteSchema),
@@ -236,6 +258,8 @@ export class WorkspaceStore {
   /** By document id. */
   boards = new Map<string, BoardContent>();
   notifications: StoredNotification[] = [];
+  /** In the order they were written. */
+  comments: StoredComment[] = [];
   preferences = new Map<string, SupportedLocale | null>();
   feedback: Feedback[] = [];
   workspaceInvites: StoredWorkspaceInvite[] = [];
@@ -253,6 +277,7 @@ export class WorkspaceStore {
     this.sharedPages.clear();
     this.boards.clear();
     this.notifications = [];
+    this.comments = [];
     this.preferences.clear();
     this.feedback = [];
     this.workspaceInvites = [];
@@ -271,6 +296,7 @@ export class WorkspaceStore {
       sharedPages: [...this.sharedPages.entries()],
       boards: [...this.boards.entries()],
       notifications: this.notifications,
+      comments: this.comments,
       preferences: [...this.preferences.entries()],
       feedback: this.feedback,
       workspaceInvites: this.workspaceInvites,
@@ -289,6 +315,7 @@ export class WorkspaceStore {
     this.sharedPages = new Map(saved.sharedPages);
     this.boards = new Map(saved.boards);
     this.notifications = saved.notifications;
+    this.comments = saved.comments;
     this.preferences = new Map(saved.preferences);
     this.feedback = saved.feedback;
     this.workspaceInvites = saved.workspaceInvites;
@@ -300,6 +327,13 @@ export class WorkspaceStore {
 
 export function displayName(userId: string): string {
   return findUser(userId)?.name ?? "Pessoa";
+}
+
+/** A person's name as a workspace knows them now: their account's, else the one their membership carries. */
+export function memberName(store: WorkspaceStore, workspaceId: string, userId: string): string | null {
+  const account = findUser(userId)?.name;
+  if (account !== undefined) return account;
+  return store.memberships.find((m) => m.workspaceId === workspaceId && m.userId === userId)?.name ?? null;
 }
 
 export function engineOf(kind: DocumentKind): string {

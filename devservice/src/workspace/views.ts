@@ -1,12 +1,15 @@
 import { effectivePermission, ownerName, type Access } from "./access.js";
+import { MENTION_PATTERN } from "./contract.js";
 import {
   byteSizeOf,
   checksumOf,
   displayName,
   engineOf,
+  memberName,
   type Membership,
   type PageState,
   type PageVersion,
+  type StoredComment,
   type StoredDocument,
   type StoredNotification,
   type WorkspaceStore,
@@ -58,7 +61,7 @@ export function documentMetadata(access: Access, document: StoredDocument) {
 export function member(membership: Membership) {
   return {
     userId: membership.userId,
-    displayName: displayName(membership.userId),
+    displayName: membership.name ?? displayName(membership.userId),
     role: membership.role,
     status: membership.status,
     createdAt: membership.createdAt,
@@ -123,4 +126,35 @@ export function notification(store: WorkspaceStore, entry: StoredNotification) {
     createdAt: entry.createdAt,
     readAt: entry.readAt,
   };
+}
+
+/** The people a comment mentions, under the names they carry now; someone the service does not know is left out. */
+function commentMentions(store: WorkspaceStore, entry: StoredComment) {
+  return entry.mentionIds.flatMap((userId) => {
+    const name = memberName(store, entry.workspaceId, userId);
+    return name === null ? [] : [{ userId, displayName: name }];
+  });
+}
+
+export function comment(store: WorkspaceStore, entry: StoredComment) {
+  return {
+    id: entry.id,
+    documentId: entry.documentId,
+    blockId: entry.blockId,
+    parentCommentId: entry.parentCommentId,
+    depth: entry.depth,
+    body: entry.body,
+    authorId: entry.authorId,
+    authorName: memberName(store, entry.workspaceId, entry.authorId) ?? displayName(entry.authorId),
+    resolvedAt: entry.resolvedAt,
+    createdAt: entry.createdAt,
+    updatedAt: entry.updatedAt,
+    mentions: commentMentions(store, entry),
+  };
+}
+
+/** A comment's text as people read it: each mention as "@" and the person's current name. */
+export function plainMentions(store: WorkspaceStore, entry: StoredComment): string {
+  const names = new Map(commentMentions(store, entry).map((mention) => [mention.userId, mention.displayName]));
+  return entry.body.replace(new RegExp(MENTION_PATTERN.source, "gi"), (_, name: string, id: string) => `@${names.get(id.toLowerCase()) ?? name}`);
 }

@@ -2,7 +2,7 @@ import { infiniteQueryOptions, keepPreviousData, queryOptions } from "@tanstack/
 import { apiRequest } from "./client/request";
 import { isCheckpointGeneration, readCheckpointContent } from "./checkpoints/reader";
 import type { DocumentContent, PageContentVersion, PageContentVersionDetail } from "@vindra/contract/content";
-import type { DocumentAccess, DocumentMetadata, DocumentNotificationsResult, DocumentSearchResult, MemberDocumentGrant, WorkspaceInvite, WorkspaceMember, WorkspaceSummary } from "@vindra/contract";
+import type { DocumentAccess, DocumentMetadata, DocumentSearchResult, MemberDocumentGrant, WorkspaceInvite, WorkspaceMember, WorkspaceSummary } from "@vindra/contract";
 import { resources } from "./resources";
 import { queryKeys } from "./query-keys";
 import { readPolicies } from "./read-policies";
@@ -64,13 +64,6 @@ export const trashQuery = (ws: string) =>
       );
       return answer.documents.filter((document) => document.deletedAt !== null);
     },
-  });
-
-export const notificationsQuery = (ws: string) =>
-  queryOptions({
-    queryKey: queryKeys.notifications(ws),
-    queryFn: ({ signal }) => apiRequest<DocumentNotificationsResult>(resources.notifications(ws, 50), { signal }),
-    ...readPolicies.notifications,
   });
 
 export const pageVersionsQuery = (ws: string, doc: string) =>

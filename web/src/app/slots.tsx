@@ -20,12 +20,13 @@ function deferred<Props extends object>(load: () => Promise<ComponentType<Props>
 
 /**
  * Fills, in one place, the slots of the workspace shell with what plugs into it: the search palette (Ctrl or
- * Cmd + K, and Enter in the sidebar search), the share dialog, the user menu at the sidebar's foot and the
+ * Cmd + K, and Enter in the sidebar search), the share dialog, the header's notifications, the user menu at the sidebar's foot and the
  * switcher's new-workspace dialog. Slots left empty offer nothing.
  */
 export function fillWorkspaceSlots(): void {
   workspaceSlots.searchPalette = deferred(() => import("../features/search").then((feature) => feature.WorkspaceSearchPalette));
   workspaceSlots.shareDialog = deferred(() => import("../features/sharing").then((feature) => feature.ShareDialogSlot));
+  workspaceSlots.notificationsButton = deferred(() => import("../features/notifications").then((feature) => feature.NotificationsButton));
   workspaceSlots.userMenu = whenLoaded(UserMenuSlot);
   workspaceSlots.newWorkspaceDialog = whenLoaded(NewWorkspaceSlot);
 }

@@ -75,3 +75,15 @@ export function compareStrings(locale: Locale, left: string, right: string): num
 export function normalizeSearch(locale: Locale, text: string): string {
   return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLocaleLowerCase(locale);
 }
+
+/** The first character of each of the first two words, upper-cased; "?" when there is none. */
+export function initials(name: string, locale: string): string {
+  const letters = name
+    .trim()
+    .split(/\s+/)
+    .filter((word) => word !== "")
+    .slice(0, 2)
+    .map((word) => Array.from(word)[0]?.toLocaleUpperCase(locale) ?? "")
+    .join("");
+  return letters === "" ? "?" : letters;
+}

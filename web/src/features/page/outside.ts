@@ -8,19 +8,26 @@ export { isApiRequestError } from "../../api/client/error";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { membersQuery } from "../../api/reads";
+export { createCommentMutation, deleteCommentMutation, documentCommentsQuery, resolveCommentMutation } from "../../api/comments";
 export { resources } from "../../api/resources";
 export { pageContentSchema, type PageContent } from "@vindra/contract/content";
 export { documentBacklinksResultSchema, type DocumentMetadata } from "@vindra/contract";
 export type { WorkspaceMember } from "@vindra/contract";
 export { MENTION_PATTERN, formatMention } from "@vindra/contract";
+export {
+  COMMENT_BODY_LIMITS,
+  DOCUMENT_COMMENT_MAX_DEPTH,
+  type DocumentComment,
+} from "@vindra/contract";
 export { useNotice } from "../../frame/notices/notice-provider";
 export { EditorContentSkeleton } from "../../frame/placeholders";
 export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
 export { useAuth } from "../../frame/session/auth-context";
 export { draftOwnerPart } from "../../frame/session/local-drafts";
-export { useLocale, useTranslate, translate, t as translateKey, getCurrentLocale, normalizeSearch } from "../../i18n";
+export { useLocale, useTranslate, translate, t as translateKey, getCurrentLocale, normalizeSearch, formatDateTime, initials } from "../../i18n";
 export type { Locale } from "../../i18n";
 export { Button } from "../../ui/button";
+export { ConfirmDialog } from "../../ui/confirm-dialog";
 export { cn } from "../../ui/cn";
 export { Switch } from "../../ui/switch";
 export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui/dialog";

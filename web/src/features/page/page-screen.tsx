@@ -7,6 +7,7 @@ import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { createPortal } from "react-dom";
 import { getPageContent } from "./content/page-content";
+import { CommentsHost } from "./comments/host";
 import { Backlinks } from "./editor/backlinks";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
@@ -355,6 +356,7 @@ function PageEditor({
   placeholder.current = placeholderText(locale, tr);
 
   const [findOpen, setFindOpen] = useState(false);
+  const [commentsOpen, setCommentsOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const shortcutsReturn = useRef<HTMLElement | null>(null);
   const commands = useMemo(() => slashCommands(flows), [flows]);
@@ -475,7 +477,7 @@ function PageEditor({
       ariaLabel: translateKey("contextMenu.pageFormatting"),
       allowEditable: true,
       items: pageContextMenu(
-        { editor, readOnly, commands, openFind, openLink, notify: (message, tone) => notifyApp(message, tone) },
+        { editor, readOnly, commands, openFind, openLink, openComments: () => setCommentsOpen(true), notify: (message, tone) => notifyApp(message, tone) },
         pos,
       ),
     });
@@ -496,6 +498,7 @@ function PageEditor({
       {!readOnly && <BubbleToolbar editor={editor} openLink={openLink} />}
       {!readOnly && <SlashMenu store={stores.slash} />}
       {!readOnly && <MentionPicker store={stores.mention} />}
+      <CommentsHost editor={editor} workspaceId={workspaceId} documentId={document.id} readOnly={readOnly} open={commentsOpen} setOpen={setCommentsOpen} />
       {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
       <ShortcutsDialog
         open={shortcutsOpen}

@@ -9,17 +9,7 @@ import type { DocumentKind, DocumentMetadata, MemberDocumentGrant, WorkspaceMemb
 
 export type Translate = (text: string, params?: TranslationParams) => string;
 
-/** The first character of each of the first two words, upper-cased; "?" when there is none. */
-export function initials(name: string, locale: string): string {
-  const letters = name
-    .trim()
-    .split(/\s+/)
-    .filter((word) => word !== "")
-    .slice(0, 2)
-    .map((word) => Array.from(word)[0]?.toLocaleUpperCase(locale) ?? "")
-    .join("");
-  return letters === "" ? "?" : letters;
-}
+export { initials } from "../../i18n/format";
 
 export const canEditWorkspace = (workspace: Pick<WorkspaceSummary, "role"> | undefined): boolean =>
   workspace?.role === "owner" || workspace?.role === "editor";

@@ -15,15 +15,18 @@ export function withoutBlockParam<Search extends Record<string, unknown>>(search
   return rest;
 }
 
-/** The page address without `token`, `content` and the fragment, with `block` set to the id. */
-export function buildBlockLink(url: string, id: string): string {
+/** The page address without `token`, `content` and the fragment, with one parameter set. */
+export function pageLink(url: string, name: "block" | "comment", value: string): string {
   const link = new URL(url);
   link.searchParams.delete("token");
   link.searchParams.delete("content");
-  link.searchParams.set("block", id);
+  link.searchParams.set(name, value);
   link.hash = "";
   return link.toString();
 }
+
+/** The page address without `token`, `content` and the fragment, with `block` set to the id. */
+export const buildBlockLink = (url: string, id: string): string => pageLink(url, "block", id);
 
 /** Writes a text to the clipboard: the asynchronous clipboard first, then a hidden text area and the copy command. */
 export async function copyToClipboard(text: string): Promise<boolean> {

@@ -4,8 +4,7 @@ import { cn, useTranslate } from "../../outside";
 import { useCaretPlacement } from "../suggestion-popup";
 import type { ExternalStore } from "../store";
 import type { MentionPickerState } from ".";
-
-const roleName = (role: string) => role.charAt(0).toUpperCase() + role.slice(1);
+import { roleName } from "../../mentions/rules";
 
 /** The people offered while a mention is typed. */
 export function MentionPicker({ store }: { store: ExternalStore<MentionPickerState | null> }) {
