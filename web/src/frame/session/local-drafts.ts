@@ -54,7 +54,11 @@ export interface StickyNoteDraft {
   baseRevision: number;
 }
 
-const stickyDraftSchema = z.object({ text: z.string(), baseRevision: z.number().int().min(0).max(Number.MAX_SAFE_INTEGER) });
+// Made at first use: a schema made before the contract's module sets zod's no-eval mode would compile its
+// checks with eval, which the pages' policy refuses.
+let stickyDraftSchema: z.ZodType<StickyNoteDraft> | null = null;
+const draftSchema = () =>
+  (stickyDraftSchema ??= z.object({ text: z.string(), baseRevision: z.number().int().min(0).max(Number.MAX_SAFE_INTEGER) }));
 const stickyDraftKey = (documentId: string) => `${STICKY_PREFIX}${documentId}`;
 
 /** The note's stored draft; nothing when it is missing or not of the draft's shape. */
@@ -62,7 +66,7 @@ export function readStickyDraft(documentId: string, store: Storage | null = loca
   const raw = readLocalItem(stickyDraftKey(documentId), store);
   if (raw === null) return null;
   try {
-    const parsed = stickyDraftSchema.safeParse(JSON.parse(raw));
+    const parsed = draftSchema().safeParse(JSON.parse(raw));
     return parsed.success ? { text: parsed.data.text, baseRevision: parsed.data.baseRevision } : null;
   } catch {
     return null;
