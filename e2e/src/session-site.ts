@@ -8,6 +8,7 @@ import type { Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
 import { launchBrowser, type BrowserSession } from "./browser.js";
+import { PATIENCE_MS } from "./processes.js";
 import { startTestService, type TestService } from "./browser-service.js";
 import { serveStatic, type StaticSite } from "./browser-static.js";
 import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./session-stand-in.js";
@@ -15,6 +16,9 @@ import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./
 export type { StandInCall, StandInOptions } from "./session-stand-in.js";
 
 const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
+
+/** How long a locator waits for what the page shows after the service answered. */
+export const PATIENCE = { timeout: PATIENCE_MS };
 
 /** Seeded accounts and workspaces of the development service. */
 export const SEEDED = {

@@ -3,10 +3,7 @@
 // the text area read-only, and an address that names no page shows why and still closes the window.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PATIENCE_MS } from "../src/processes.js";
-import { callsOf, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
-
-const PATIENCE = { timeout: PATIENCE_MS };
+import { callsOf, PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5c4b3a29-1807-4f6e-9d5c-4b3a29180716";

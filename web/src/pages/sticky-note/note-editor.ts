@@ -74,7 +74,11 @@ export class NoteEditor {
 
   /** The first content, applied once: the service's text, or the draft that is newer. */
   start(content: NoteContent): void {
-    if (this.initialised) return;
+    if (this.initialised) {
+      // Mounted again after `dispose`: what was waiting for the timer still gets saved.
+      if (this.pending && this.inFlight === null && this.state.status === "dirty") this.schedule();
+      return;
+    }
     this.initialised = true;
     const text = noteTextFromHtml(content.html);
     this.baseRevision = content.revision;

@@ -70,7 +70,7 @@ export function NoteEditorView(props: NoteEditorViewProps) {
   const { t } = useLocale();
   const editor = useNoteEditor(props);
   const state = useSyncExternalStore(editor.subscribe, editor.snapshot);
-  if ((state.status === "error" || state.status === "loading") && isLostAccess(state.error)) {
+  if (isLostAccess(state.error)) {
     return <UnavailableView message={t("desktop.stickyUnavailable")} />;
   }
   return <NoteShell editor={editor} address={props.address} locked={props.readOnly || !props.plain} />;
