@@ -48,6 +48,24 @@ export function signedIn(account: Account, token: string): StandInOptions["answe
   };
 }
 
+/** Saves a page's content as another session of the token's account would, answering the status. */
+export async function savePageElsewhere(
+  service: TestService,
+  page: { workspaceId: string; documentId: string; token: string },
+  baseRevision: number,
+  html: string,
+): Promise<number> {
+  const answer = await fetch(`${service.origin}/api/workspaces/${page.workspaceId}/documents/${page.documentId}/page-content`, {
+    method: "PUT",
+    headers: { authorization: `Bearer ${page.token}`, "content-type": "application/json" },
+    body: JSON.stringify({
+      baseRevision,
+      payload: { format: "vindra.page.html", formatVersion: 1, documentId: page.documentId, generation: 1, schemaVersion: 1, html },
+    }),
+  });
+  return answer.status;
+}
+
 export interface SessionSite {
   readonly service: TestService;
   readonly browser: BrowserSession;

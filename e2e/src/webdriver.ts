@@ -1,6 +1,8 @@
 // A small W3C WebDriver client for WebKitWebDriver, which starts the program
 // itself (with "--automation") and drives its web views.
 import type { ChildProcess } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { freePort, startProcess, stopProcess, waitFor } from "./processes.js";
 
 interface WireAnswer {
@@ -131,4 +133,14 @@ export async function findWindowHandle(driver: ProgramDriver, page: RegExp): Pro
     }
     return undefined;
   });
+}
+
+/** Saves the current window as shown into `folder`, once its fonts are in and two frames were painted. */
+export async function saveScreenshot(driver: ProgramDriver, folder: string, name: string): Promise<void> {
+  await driver.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`,
+  );
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, name), await driver.screenshot());
 }

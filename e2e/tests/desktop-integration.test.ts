@@ -4,7 +4,7 @@
 // StatusNotifierItem, start at login, and a signed-in note made from the tray
 // that saves, pins and comes back (screenshots in out/sticky-note).
 import type { ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -13,7 +13,7 @@ import { registerTestBrowser } from "../src/browser-handler.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { exitOf, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
 import { programBinary, startProgram } from "../src/program.js";
-import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
+import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
 // The system's interpreter: it carries the GObject bindings the helper needs.
@@ -488,15 +488,6 @@ describe("a note made from the tray", () => {
   const pressLater = (program: ProgramDriver, label: string) =>
     program.execute(`setTimeout(() => document.querySelector('button[aria-label="${label}"]').click()); return true;`);
 
-  async function shoot(program: ProgramDriver, name: string): Promise<void> {
-    await program.executeAsync(
-      `const done = arguments[arguments.length - 1];
-       document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`,
-    );
-    mkdirSync(SHOTS, { recursive: true });
-    writeFileSync(join(SHOTS, name), await program.screenshot());
-  }
-
   async function storedHtml(workspaceId: string, documentId: string): Promise<string> {
     await fetch(`${service.origin}/__test/api/tokens`, {
       method: "POST",
@@ -548,7 +539,7 @@ describe("a note made from the tray", () => {
     await waitFor("the note saved", async () => ((await status(program)) === "Salvo" && (await storedHtml(workspaceId, documentId)) !== "" ? true : undefined));
     expect(await storedHtml(workspaceId, documentId)).toBe("<p>Comprar pao</p><p>leite</p>");
     expect(await program.execute("return localStorage.getItem(arguments[0]);", [`vindra:desktop:sticky:${documentId}`])).toBeNull();
-    await shoot(program, "saved.png");
+    await saveScreenshot(program, SHOTS, "saved.png");
 
     await pressLater(program, "Fixar no topo");
     await findWindowHandle(program, new RegExp(`sticky-note\\.html\\?workspaceId=${workspaceId}&documentId=${documentId}&pinned=1$`));
@@ -563,7 +554,7 @@ describe("a note made from the tray", () => {
     expect(await restarted.url()).toMatch(new RegExp(`documentId=${documentId}&pinned=1$`));
     await waitFor("the note's text after the restart", async () => ((await noteText(restarted)) === "Comprar pao\nleite" ? true : undefined));
     await waitFor("the reopened note above others", async () => ((await stickyWindows())[0]?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined));
-    await shoot(restarted, "reopened.png");
+    await saveScreenshot(restarted, SHOTS, "reopened.png");
 
     await pressLater(restarted, "Fechar nota");
     await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));

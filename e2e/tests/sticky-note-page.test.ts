@@ -3,7 +3,7 @@
 // the text area read-only, and an address that names no page shows why and still closes the window.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { callsOf, PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { callsOf, PATIENCE, savePageElsewhere, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5c4b3a29-1807-4f6e-9d5c-4b3a29180716";
@@ -69,15 +69,7 @@ describe("the sticky-note page", () => {
   it("stops at a write refused as stale: the conflict, a read-only text area and the reload", async () => {
     const { page, puts } = await openNote(NOTE);
     await textArea(page).waitFor(PATIENCE);
-    const other = await fetch(`${site.service.origin}${CONTENT}`, {
-      method: "PUT",
-      headers: { authorization: "Bearer ana-token", "content-type": "application/json" },
-      body: JSON.stringify({
-        baseRevision: 0,
-        payload: { format: "vindra.page.html", formatVersion: 1, documentId: NOTE, generation: 1, schemaVersion: 1, html: "<p>de outro lugar</p>" },
-      }),
-    });
-    expect(other.status).toBe(200);
+    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: NOTE, token: "ana-token" }, 0, "<p>de outro lugar</p>")).toBe(200);
     await textArea(page).fill("daqui");
     await status(page).getByText("Conflito", { exact: true }).waitFor(PATIENCE);
     await page.getByText("A página foi alterada em outro lugar. Recarregue para continuar.").waitFor();
