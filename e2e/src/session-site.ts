@@ -8,6 +8,7 @@ import type { BrowserContext, Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
 import { launchBrowser, type BrowserSession } from "./browser.js";
+import { PATIENCE_MS } from "./processes.js";
 import { startTestService, type TestService } from "./browser-service.js";
 import { serveStatic, type StaticSite } from "./browser-static.js";
 import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./session-stand-in.js";
@@ -15,6 +16,9 @@ import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./
 export type { StandInCall, StandInOptions } from "./session-stand-in.js";
 
 const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
+
+/** How long a locator waits for what the page shows after the service answered. */
+export const PATIENCE = { timeout: PATIENCE_MS };
 
 /** Seeded accounts and workspaces of the development service. */
 export const SEEDED = {
@@ -42,6 +46,24 @@ export function signedIn(account: Account, token: string): StandInOptions["answe
     desktop_auth_logout: null,
     sync_desktop_locale: null,
   };
+}
+
+/** Saves a page's content as another session of the token's account would, answering the status. */
+export async function savePageElsewhere(
+  service: TestService,
+  page: { workspaceId: string; documentId: string; token: string },
+  baseRevision: number,
+  html: string,
+): Promise<number> {
+  const answer = await fetch(`${service.origin}/api/workspaces/${page.workspaceId}/documents/${page.documentId}/page-content`, {
+    method: "PUT",
+    headers: { authorization: `Bearer ${page.token}`, "content-type": "application/json" },
+    body: JSON.stringify({
+      baseRevision,
+      payload: { format: "vindra.page.html", formatVersion: 1, documentId: page.documentId, generation: 1, schemaVersion: 1, html },
+    }),
+  });
+  return answer.status;
 }
 
 export interface SessionSite {

@@ -2,7 +2,8 @@
 // itself (with "--automation") or reaches one started with a remote inspector,
 // and drives its web views.
 import type { ChildProcess } from "node:child_process";
-import { readFileSync, readdirSync, readlinkSync } from "node:fs";
+import { mkdirSync, readFileSync, readdirSync, readlinkSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { freePort, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
 
 interface WireAnswer {
@@ -194,4 +195,14 @@ export async function findWindowHandle(driver: ProgramDriver, page: RegExp): Pro
     }
     return undefined;
   });
+}
+
+/** Saves the current window as shown into `folder`, once its fonts are in and two frames were painted. */
+export async function saveScreenshot(driver: ProgramDriver, folder: string, name: string): Promise<void> {
+  await driver.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`,
+  );
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, name), await driver.screenshot());
 }

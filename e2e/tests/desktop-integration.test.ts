@@ -1,16 +1,19 @@
 // The desktop integration of the real program on a private desktop: the
 // system-wide search shortcut and its window, the hand-over of a document to
 // the main window, sticky-note windows across restarts, the tray menu over
-// StatusNotifierItem, and start at login.
+// StatusNotifierItem, start at login, and a signed-in note made from the tray
+// that saves, pins and comes back (screenshots in out/sticky-note).
 import type { ChildProcess } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startDevService, type DevService } from "../../devservice/src/server.js";
+import { registerTestBrowser } from "../src/browser-handler.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { exitOf, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
 import { programBinary, startProgram } from "../src/program.js";
-import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
+import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
 // The system's interpreter: it carries the GObject bindings the helper needs.
@@ -452,5 +455,114 @@ describe("tray and start at login", () => {
     await helperOutput(desktop.env, ["click", bus, path, "Salir de Vindra"]);
     expect(await exitOf(program.child)).toBe(0);
     program = undefined;
+  });
+});
+
+describe("a note made from the tray", () => {
+  const ANA = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
+  const SHOTS = fileURLToPath(new URL("../../out/sticky-note/", import.meta.url));
+  const NOTE_PAGE = /sticky-note\.html\?workspaceId=([0-9a-f-]+)&documentId=([0-9a-f-]+)&pinned=([01])$/;
+  let desktop: DesktopSession;
+  let tray: TrayHostStandIn;
+  let service: DevService;
+  let env: NodeJS.ProcessEnv;
+  let driver: ProgramDriver | undefined;
+
+  beforeAll(async () => {
+    desktop = await startDesktopSession();
+    tray = await TrayHostStandIn.start(desktop.env);
+    // The client is built to reach the service on port 5000.
+    service = await waitFor("port 5000 for the development service", () => startDevService({ port: 5000 }).catch(() => undefined), 90_000, 500);
+    registerTestBrowser(desktop.env, join(desktop.root, "browser"));
+    env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
+    delete env.LANGUAGE;
+  });
+
+  afterAll(async () => {
+    await driver?.quit();
+    await service?.close();
+    await tray?.stop();
+    await desktop?.stop();
+  });
+
+  const stickyWindows = async () => (await shownWindows(env)).filter((w) => w.width === 360 && w.height === 420);
+  const noteText = (program: ProgramDriver) =>
+    waitFor("the note's text area", () => program.execute<string | null>("return document.querySelector('textarea')?.value ?? null;").then((v) => v ?? undefined));
+  const status = (program: ProgramDriver) => program.execute<string>("return document.querySelector('[data-sticky-status]')?.textContent ?? '';");
+  // Pressing a footer button that makes the native side destroy the page: pressed once the script answered.
+  const pressLater = (program: ProgramDriver, label: string) =>
+    program.execute(`setTimeout(() => document.querySelector('button[aria-label="${label}"]').click()); return true;`);
+
+  async function storedHtml(workspaceId: string, documentId: string): Promise<string> {
+    await fetch(`${service.origin}/__test/api/tokens`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ tokens: { "sticky-token": ANA } }),
+    });
+    const answer = await fetch(`${service.origin}/api/workspaces/${workspaceId}/documents/${documentId}/page-content`, {
+      headers: { authorization: "Bearer sticky-token" },
+    });
+    return ((await answer.json()) as { html: string }).html;
+  }
+
+  it("shows its page, saves what is typed, pins above other windows, comes back at the next start and closes", async () => {
+    await fetch(`${service.origin}/__test/oidc/auto-approve`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ sub: ANA }),
+    });
+    driver = await ProgramDriver.launch(programBinary(), [], env);
+    const program = driver;
+    await findWindowHandle(program, MAIN_PAGE);
+    await program.settledOnSignIn();
+    await waitFor("the sign-in button", () =>
+      program
+        .execute<boolean>(
+          `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Continuar com a Kelbor" && !b.disabled);
+           button?.click();
+           return !!button;`,
+        )
+        .then((pressed) => pressed || undefined),
+    );
+    await waitFor("the signed-in workspace list", () =>
+      program.execute<boolean>("return location.pathname === '/' && document.body.innerText.includes('Ana Souza');").then((v) => v || undefined),
+    );
+
+    const [bus, path] = await tray.item(0);
+    await helperOutput(env, ["click", bus, path, "Nova nota adesiva"]);
+    const note = await waitFor("the new note's window", async () => (await stickyWindows())[0]);
+    await findWindowHandle(program, NOTE_PAGE);
+    const [, workspaceId = "", documentId = ""] = NOTE_PAGE.exec(await program.url()) ?? [];
+    expect(await noteText(program)).toBe("");
+    await waitFor("the page's title on the note", async () => ((await stickyWindows())[0]?.title.startsWith("Nota adesiva · ") ? true : undefined));
+
+    await program.execute("document.querySelector('textarea').focus(); return true;");
+    await run("xdotool", ["windowactivate", "--sync", note.id], env);
+    await run("xdotool", ["type", "--delay", "30", "Comprar pao"], env);
+    await key(env, "Return");
+    await run("xdotool", ["type", "--delay", "30", "leite"], env);
+    await waitFor("the note saved", async () => ((await status(program)) === "Salvo" && (await storedHtml(workspaceId, documentId)) !== "" ? true : undefined));
+    expect(await storedHtml(workspaceId, documentId)).toBe("<p>Comprar pao</p><p>leite</p>");
+    expect(await program.execute("return localStorage.getItem(arguments[0]);", [`vindra:desktop:sticky:${documentId}`])).toBeNull();
+    await saveScreenshot(program, SHOTS, "saved.png");
+
+    await pressLater(program, "Fixar no topo");
+    await findWindowHandle(program, new RegExp(`sticky-note\\.html\\?workspaceId=${workspaceId}&documentId=${documentId}&pinned=1$`));
+    await waitFor("the pinned note above others", async () => ((await stickyWindows())[0]?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined));
+    expect(await noteText(program)).toBe("Comprar pao\nleite");
+    expect(await program.execute("return document.querySelector('button[aria-label=\"Desafixar\"]')?.getAttribute('aria-pressed');")).toBe("true");
+
+    await program.quit();
+    driver = await ProgramDriver.launch(programBinary(), [], env);
+    const restarted = driver;
+    await findWindowHandle(restarted, NOTE_PAGE);
+    expect(await restarted.url()).toMatch(new RegExp(`documentId=${documentId}&pinned=1$`));
+    await waitFor("the note's text after the restart", async () => ((await noteText(restarted)) === "Comprar pao\nleite" ? true : undefined));
+    await waitFor("the reopened note above others", async () => ((await stickyWindows())[0]?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined));
+    await saveScreenshot(restarted, SHOTS, "reopened.png");
+
+    await pressLater(restarted, "Fechar nota");
+    await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
+    expect(settingsFile(env).stickyNotes).toEqual([{ workspaceId, documentId, pinned: true, open: false }]);
   });
 });

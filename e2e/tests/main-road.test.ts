@@ -1,7 +1,6 @@
 // The main road of the real program on a private desktop: it starts on the login page, signs in through the
 // system browser against the development identity provider, keeps the session in the Secret Service across
 // a restart, and signs out back to the login page. Screenshots go to out/main-road.
-import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -10,7 +9,7 @@ import { registerTestBrowser, type TestBrowser } from "../src/browser-handler.js
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { run, startProcess, stopProcess, waitFor } from "../src/processes.js";
 import { programBinary, waitForWindow } from "../src/program.js";
-import { ProgramDriver } from "../src/webdriver.js";
+import { ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
 const ANA = { sub: "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", name: "Ana Souza" };
@@ -83,15 +82,7 @@ async function storedRefreshToken(env: NodeJS.ProcessEnv): Promise<boolean> {
   return answer.code === 0 && answer.stdout.length > 0;
 }
 
-/** Takes the window as shown, once its fonts are in and two frames were painted. */
-async function shoot(driver: ProgramDriver, name: string): Promise<void> {
-  await driver.executeAsync(
-    `const done = arguments[arguments.length - 1];
-     document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`,
-  );
-  mkdirSync(SHOTS, { recursive: true });
-  writeFileSync(join(SHOTS, name), await driver.screenshot());
-}
+const shoot = (driver: ProgramDriver, name: string) => saveScreenshot(driver, SHOTS, name);
 
 describe("main road", () => {
   let desktop: DesktopSession;

@@ -3,7 +3,7 @@
 // too large for the service says so without offering a retry.
 import type { Page, Request } from "playwright-core";
 import { beforeEach, describe, expect, it } from "vitest";
-import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { PATIENCE, savePageElsewhere, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c4e";
@@ -60,15 +60,7 @@ describe("saving a page", () => {
   it("stops saving when the page changed elsewhere, keeping the text as a backup", async () => {
     const { page, puts } = await openPage();
     // Another session saves revision 2 meanwhile.
-    const other = await fetch(`${site.service.origin}${CONTENT}`, {
-      method: "PUT",
-      headers: { authorization: "Bearer ana-token", "content-type": "application/json" },
-      body: JSON.stringify({
-        baseRevision: 1,
-        payload: { format: "vindra.page.html", formatVersion: 1, documentId: DOC, generation: 1, schemaVersion: 1, html: "<p>de outro lugar</p>" },
-      }),
-    });
-    expect(other.status).toBe(200);
+    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: DOC, token: "ana-token" }, 1, "<p>de outro lugar</p>")).toBe(200);
     await page.keyboard.type("xyz");
     const notice = page.getByRole("alert", { name: "Esta página mudou em outro dispositivo ou sessão" });
     await notice.waitFor(PATIENCE);

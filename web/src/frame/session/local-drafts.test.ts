@@ -30,7 +30,7 @@ describe("local drafts at sign-out", () => {
     expect(draftOwnerPart(subject)).toBe(part);
   });
 
-  it("removes the user's page and board drafts, and only theirs", () => {
+  it("removes the user's page and board drafts, and only theirs, with every sticky note's", () => {
     const store = memoryStorage([
       "vindra:poc:page:ana:doc-1",
       "vindra:poc:page:ana:doc-1:dirty",
@@ -40,6 +40,7 @@ describe("local drafts at sign-out", () => {
       "vindra:poc:board:bruno:ws-1:doc-3:g2",
       "vindra:poc:page:doc-9",
       "vindra:collab:page:ws-1:doc-1:0:ana",
+      "vindra:desktop:sticky:doc-4",
       "vindra-theme",
     ]);
     removeUserDrafts(" ana ", store);

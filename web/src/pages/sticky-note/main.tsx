@@ -1,5 +1,6 @@
 import { DESKTOP_SESSION_BRIDGE } from "../../features/desktop";
 import { mountPage } from "../shared/mount";
-import { ProductScreen } from "../shared/product-screen";
+import { readNoteAddress } from "./address";
+import { StickyNotePage } from "./sticky-note-page";
 
-void mountPage(<ProductScreen />, DESKTOP_SESSION_BRIDGE);
+void mountPage(<StickyNotePage address={readNoteAddress(window.location.search)} />, DESKTOP_SESSION_BRIDGE);

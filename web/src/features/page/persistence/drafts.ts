@@ -1,4 +1,6 @@
-import { draftOwnerPart } from "../outside";
+import { draftOwnerPart, localStore as storage, readLocalItem as readKey, writeLocalItem as writeKey } from "../outside";
+
+export { readKey, writeKey };
 
 /*
  * A page's local draft in browser storage, per user and document: the latest editor HTML, whether the service
@@ -33,34 +35,6 @@ export interface DraftState {
   html: string | null;
   dirty: boolean;
   revision: number | null;
-}
-
-function storage(): Storage | null {
-  try {
-    return typeof window === "undefined" ? null : window.localStorage;
-  } catch {
-    return null;
-  }
-}
-
-export function readKey(key: string, store: Storage | null = storage()): string | null {
-  try {
-    return store?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
-}
-
-/** Writes (or, for null, removes) a key; false when storage refused it. */
-export function writeKey(key: string, value: string | null, store: Storage | null = storage()): boolean {
-  if (store === null) return false;
-  try {
-    if (value === null) store.removeItem(key);
-    else store.setItem(key, value);
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 export function readDraft(keys: DraftKeys, store: Storage | null = storage()): DraftState {

@@ -1,7 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import { useEffect, useMemo, useSyncExternalStore } from "react";
 import { z } from "zod";
-import { getPageContent, putPageContent } from "../content/page-content";
+import { getPageContent, putPageContent } from "../outside";
 import { SERVER_CONTENT } from "../editor/meta";
 import { translate, useWindowEvent, type DocumentMetadata } from "../outside";
 import { migrateLegacyDraft, pageDraftKeys } from "./drafts";

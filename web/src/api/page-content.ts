@@ -1,7 +1,10 @@
-import type { PagePayload } from "../model";
-import { apiRequest, pageContentSchema, resources, type PageContent } from "../outside";
+import { pageContentSchema, type PageContent, type PageContentPayload } from "@vindra/contract/content";
+import { apiRequest } from "./client/request";
+import { resources } from "./resources";
 
-/** The page's stored content, checked against the contract. */
+/* A page's stored content: read and written as a whole, each answer checked against the contract. */
+
+/** The page's stored content. */
 export async function getPageContent(workspaceId: string, documentId: string, signal?: AbortSignal): Promise<PageContent> {
   return pageContentSchema.parse(await apiRequest<unknown>(resources.pageContent(workspaceId, documentId), { signal }));
 }
@@ -10,7 +13,7 @@ export async function getPageContent(workspaceId: string, documentId: string, si
 export async function putPageContent(
   workspaceId: string,
   documentId: string,
-  body: { baseRevision: number; payload: PagePayload },
+  body: { baseRevision: number; payload: PageContentPayload },
 ): Promise<PageContent> {
   return pageContentSchema.parse(await apiRequest<unknown>(resources.pageContent(workspaceId, documentId), { method: "PUT", body }));
 }

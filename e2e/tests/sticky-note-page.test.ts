@@ -1,0 +1,94 @@
+// The sticky-note window's page in Chromium against the development service, with the desktop stand-in:
+// keys typed in a burst make one write of plain paragraphs, a write refused as stale stops the note with
+// the text area read-only, and an address that names no page shows why and still closes the window.
+import type { Page, Request } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { callsOf, PATIENCE, savePageElsewhere, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const ANA = SEEDED.ana.sub;
+const WS = "5c4b3a29-1807-4f6e-9d5c-4b3a29180716";
+const NOTE = "0a1b2c3d-0000-4000-8000-0000000000c1";
+const BOARD = "0a1b2c3d-0000-4000-8000-0000000000c2";
+const CONTENT = `/api/workspaces/${WS}/documents/${NOTE}/page-content`;
+
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Notas" }],
+  members: [{ workspaceId: WS, userId: ANA, role: "owner" }],
+  documents: [
+    { id: NOTE, workspaceId: WS, kind: "page", title: "  Lembretes  ", createdBy: ANA },
+    { id: BOARD, workspaceId: WS, kind: "board", title: "Quadro", createdBy: ANA },
+  ],
+  pages: [],
+};
+
+const ANSWERS = { ...signedIn(SEEDED.ana, "ana-token"), close_sticky_note: null, set_sticky_note_pinned: null, open_desktop_document: null };
+
+let site: SessionSite;
+useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
+
+interface Put {
+  baseRevision: number;
+  payload: { html: string; json: unknown };
+}
+
+async function openNote(documentId: string): Promise<{ page: Page; puts: Put[] }> {
+  const page = await site.open(`/sticky-note.html?workspaceId=${WS}&documentId=${documentId}&pinned=0`, { answers: ANSWERS });
+  const puts: Put[] = [];
+  page.on("request", (request: Request) => {
+    if (request.method() === "PUT" && new URL(request.url()).pathname === CONTENT) puts.push(request.postDataJSON() as Put);
+  });
+  return { page, puts };
+}
+
+const textArea = (page: Page) => page.getByRole("textbox", { name: "Escreva sua nota…" });
+const status = (page: Page) => page.locator("[data-sticky-status]");
+
+describe("the sticky-note page", () => {
+  it("writes a burst of keys once, as one paragraph per line, and titles the window", async () => {
+    const { page, puts } = await openNote(NOTE);
+    await textArea(page).waitFor(PATIENCE);
+    expect(await page.title()).toBe("Lembretes");
+    await textArea(page).click();
+    await page.keyboard.type("a");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("b");
+    await page.getByText("Salvo", { exact: true }).waitFor(PATIENCE);
+    expect(puts).toHaveLength(1);
+    expect(puts[0]).toMatchObject({
+      baseRevision: 0,
+      payload: {
+        html: "<p>a</p><p></p><p>b</p>",
+        json: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "a" }] }, { type: "paragraph" }, { type: "paragraph", content: [{ type: "text", text: "b" }] }] },
+      },
+    });
+    expect(await page.evaluate((key) => localStorage.getItem(key), `vindra:desktop:sticky:${NOTE}`)).toBeNull();
+    await page.close();
+  });
+
+  it("stops at a write refused as stale: the conflict, a read-only text area and the reload", async () => {
+    const { page, puts } = await openNote(NOTE);
+    await textArea(page).waitFor(PATIENCE);
+    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: NOTE, token: "ana-token" }, 0, "<p>de outro lugar</p>")).toBe(200);
+    await textArea(page).fill("daqui");
+    await status(page).getByText("Conflito", { exact: true }).waitFor(PATIENCE);
+    await page.getByText("A página foi alterada em outro lugar. Recarregue para continuar.").waitFor();
+    expect(await textArea(page).getAttribute("readonly")).not.toBeNull();
+    expect(puts).toHaveLength(1);
+
+    await page.getByRole("button", { name: "Recarregar" }).click();
+    await page.getByText("Há uma alteração local não salva de outra sessão.").waitFor(PATIENCE);
+    expect(await textArea(page).inputValue()).toBe("de outro lugar");
+    expect(await textArea(page).getAttribute("readonly")).toBeNull();
+    await page.close();
+  });
+
+  it("names no page for a board, and still closes the window", async () => {
+    const { page } = await openNote(BOARD);
+    await page.getByText("Esta nota não está disponível ou você perdeu o acesso.").waitFor(PATIENCE);
+    expect(await page.title()).toBe("Nota adesiva");
+    await page.getByRole("button", { name: "Fechar nota" }).click();
+    await expect.poll(() => callsOf(page, "close_sticky_note")).toHaveLength(1);
+    await page.close();
+  });
+});
