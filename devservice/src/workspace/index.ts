@@ -6,6 +6,7 @@ import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
+import { assetRoutes } from "./assets.js";
 import { boardRoutes } from "./boards.js";
 import { collectionRoutes } from "./collections.js";
 import { uuidSchema } from "./contract.js";
@@ -55,6 +56,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...searchRoutes(deps),
       ...pageRoutes(deps),
       ...boardRoutes(deps),
+      ...assetRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
     ],
