@@ -3,6 +3,7 @@
  * few and visible.
  */
 export { apiRequest } from "../../api/client/request";
+export { randomUuid } from "../../api/client/secure-random";
 export { apiErrorMessage } from "../../api/client/messages";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
