@@ -1,6 +1,7 @@
 /* Media: image preparation for pages and boards, asset upload and the window's authenticated image loader. */
 import { apiBaseUrl, getAuthHeaders, refreshAuthHeaders } from "../../api";
 import { resources } from "../../api/resources";
+import { registerSessionCleanup } from "../../frame/session/session-cleanups";
 import { createAssetCache, type AssetVariant } from "./asset-cache";
 import { browserImagePieces } from "./browser-pieces";
 import { readAsDataUrl } from "./data-url";
@@ -25,6 +26,9 @@ const windowAssets = createAssetCache({
   readDataUrl: (blob) => readAsDataUrl(blob, "Falha ao ler a imagem."),
 });
 
+// The images of one account are not shown to the next.
+registerSessionCleanup(() => windowAssets.clear());
+
 /** An object URL of the asset's image, fetched with the session once per window. */
 export const loadAssetObjectUrl = (workspaceId: string, assetId: string, variant: AssetVariant = "full"): Promise<string> =>
   windowAssets.loadObjectUrl(workspaceId, assetId, variant);
@@ -32,7 +36,7 @@ export const loadAssetObjectUrl = (workspaceId: string, assetId: string, variant
 /** The full image of the asset as a base64 data URL. */
 export const loadAssetDataUrl = (workspaceId: string, assetId: string): Promise<string> => windowAssets.loadDataUrl(workspaceId, assetId);
 
-/** Called on sign-out and when a page screen closes. */
+/** Called when a page screen closes; the end of a session clears it too. */
 export const clearAssetCache = (): void => windowAssets.clear();
 
 /** A file prepared for a page (the page set). */

@@ -3,6 +3,7 @@
  * few and visible.
  */
 export { apiRequest } from "../../api/client/request";
+export { isApiRequestError } from "../../api/client/error";
 export { randomUuid } from "../../api/client/secure-random";
 export { apiErrorMessage } from "../../api/client/messages";
 export { queryKeys } from "../../api/query-keys";
@@ -26,3 +27,13 @@ export { Switch } from "../../ui/switch";
 export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui/dialog";
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
+export {
+  altFromFileName,
+  clearAssetCache,
+  isMediaError,
+  loadAssetObjectUrl,
+  MAX_BATCH_IMAGES,
+  prepareImageFile,
+  uploadImage,
+  type PreparedImage,
+} from "../media";

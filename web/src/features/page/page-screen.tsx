@@ -10,6 +10,8 @@ import { useBlockLinkNavigation } from "./editor/block-link";
 import { pageContextMenu } from "./editor/context-menu";
 import { pageEditorExtensions, placeholderText } from "./editor/extensions";
 import { FindPanel } from "./editor/find/panel";
+import { ImageBatchPill } from "./editor/image-files/pill";
+import { useImageFileInsertion } from "./editor/image-files/use-image-files";
 import type { PageInsertionFlows } from "./editor/flows";
 import { MentionPicker } from "./editor/mention/picker";
 import type { MentionPickerState } from "./editor/mention";
@@ -24,6 +26,7 @@ import { ExternalStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
 import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "./model";
 import {
+  clearAssetCache,
   EditorContentSkeleton,
   membersQuery,
   translateKey,
@@ -80,6 +83,7 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
     return () => abort.abort();
     // One load per page screen; the screen is keyed by the document.
   }, []);
+  useEffect(() => () => clearAssetCache(), []);
 
   return (
     <div data-page-screen={document.id} data-read-only={readOnly || undefined} className="relative pb-24">
@@ -128,6 +132,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   const shortcutsReturn = useRef<HTMLElement | null>(null);
   const commands = useMemo(() => slashCommands(flows), [flows]);
   const openLinkFlow = flows.openLinkDialog;
+  const imageFiles = useImageFileInsertion(workspaceId, document.id, notify);
 
   const editor = useEditor(
     {
@@ -138,6 +143,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
         slashStore: stores.slash,
         mentionStore: stores.mention,
         members: () => memberList.current,
+        insertImageFiles: imageFiles.insert,
       }),
       content,
       editable: !readOnly,
@@ -164,6 +170,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   useEffect(() => {
     if (editor && !editor.isDestroyed && editor.isEditable === readOnly) editor.setEditable(!readOnly);
   }, [editor, readOnly]);
+  imageFiles.editorRef.current = editor;
 
   const openFind = useCallback(() => setFindOpen(true), []);
   const openLink = openLinkFlow && editor && !readOnly ? () => openLinkFlow(editor) : undefined;
@@ -251,6 +258,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
       {!readOnly && <BubbleToolbar editor={editor} openLink={openLink} />}
       {!readOnly && <SlashMenu store={stores.slash} />}
       {!readOnly && <MentionPicker store={stores.mention} />}
+      <ImageBatchPill store={imageFiles.progress} />
       {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
       <ShortcutsDialog
         open={shortcutsOpen}
