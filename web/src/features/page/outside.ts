@@ -37,3 +37,4 @@ export {
   uploadImage,
   type PreparedImage,
 } from "../media";
+export { ConfirmDialog } from "../../ui/confirm-dialog";

@@ -5,6 +5,8 @@ import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { getPageContent } from "./content/page-content";
 import { Backlinks } from "./editor/backlinks";
+import { BlockHandle } from "./editor/block-handle";
+import { BlockRangeBar } from "./editor/block-range/bar";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
 import { pageContextMenu } from "./editor/context-menu";
@@ -259,6 +261,8 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
       {!readOnly && <SlashMenu store={stores.slash} />}
       {!readOnly && <MentionPicker store={stores.mention} />}
       <ImageBatchPill store={imageFiles.progress} />
+      <BlockHandle editor={editor} readOnly={readOnly} />
+      <BlockRangeBar editor={editor} readOnly={readOnly} />
       {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
       <ShortcutsDialog
         open={shortcutsOpen}

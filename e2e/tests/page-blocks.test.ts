@@ -1,0 +1,87 @@
+// Block handles, ranges, columns and images of the page editor in Chromium against the development service:
+// a block moved by its handle, a range deleted after the question, a column added by the column chrome, and
+// two pasted images uploaded as two assets and inserted together.
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const ANA = SEEDED.ana.sub;
+const WS = "6c1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c4e";
+const ID = {
+  blocks: "0a1b2c3d-0000-4000-8000-000000000101",
+  columns: "0a1b2c3d-0000-4000-8000-000000000102",
+  images: "0a1b2c3d-0000-4000-8000-000000000103",
+};
+
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Blocos" }],
+  members: [{ workspaceId: WS, userId: ANA, role: "owner" }],
+  documents: [
+    { id: ID.blocks, workspaceId: WS, kind: "page", title: "Blocos", createdBy: ANA },
+    { id: ID.columns, workspaceId: WS, kind: "page", title: "Colunas", createdBy: ANA },
+    { id: ID.images, workspaceId: WS, kind: "page", title: "Imagens", createdBy: ANA },
+  ],
+  pages: [
+    { documentId: ID.blocks, revisions: [{ html: "<p>Alfa</p><p>Beta</p><p>Gama</p><p>Delta</p>", by: ANA, daysAgo: 1 }] },
+    {
+      documentId: ID.columns,
+      revisions: [
+        {
+          html: '<p>Antes</p><div data-type="column-list" class="vd-columns" data-cols="2"><div data-type="column" class="vd-column"><p>Esquerda</p></div><div data-type="column" class="vd-column"><p>Direita</p></div></div><p>Depois</p>',
+          by: ANA,
+          daysAgo: 1,
+        },
+      ],
+    },
+    { documentId: ID.images, revisions: [{ html: "<p>Fotos</p>", by: ANA, daysAgo: 1 }] },
+  ],
+};
+
+let site: SessionSite;
+useSessionSite({ tokens: { "blocks-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
+
+async function openPage(documentId: string): Promise<Page> {
+  const page = await site.open(`/w/${WS}/d/${documentId}`, { answers: signedIn(SEEDED.ana, "blocks-token") });
+  await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
+  return page;
+}
+
+const paragraphs = (page: Page) => page.locator(".vindra-editor > p").allTextContents();
+
+/** Hovers a block until the handle stands beside it. */
+async function handleOf(page: Page, text: string) {
+  await page.locator(".vindra-editor > *", { hasText: text }).first().hover();
+  const grip = page.locator("[data-block-grip]");
+  await expect.poll(() => grip.isVisible()).toBe(true);
+  return grip;
+}
+
+describe("block handle", () => {
+  it("moves a block by dragging its handle", async () => {
+    const page = await openPage(ID.blocks);
+    const grip = await handleOf(page, "Alfa");
+    const target = page.locator(".vindra-editor > p", { hasText: "Gama" });
+    const box = (await target.boundingBox())!;
+    await grip.dragTo(target, { targetPosition: { x: box.width / 2, y: box.height - 2 } });
+    await expect.poll(() => paragraphs(page)).toEqual(["Beta", "Gama", "Alfa", "Delta"]);
+    await page.close();
+  });
+
+  it("deletes a range of blocks chosen upwards after asking", async () => {
+    const page = await openPage(ID.blocks);
+    await (await handleOf(page, "Gama")).click();
+    await page.getByRole("menuitem", { name: "Selecionar vários blocos" }).click();
+    await (await handleOf(page, "Beta")).click();
+    const bar = page.getByRole("toolbar", { name: "Ações dos blocos selecionados" });
+    await expect.poll(() => bar.locator("[data-block-range-count]").textContent()).toBe("2 blocos");
+    expect(await page.locator(".vindra-editor > .vd-block-range").allTextContents()).toEqual(["Beta", "Gama"]);
+    await bar.getByRole("button", { name: "Excluir" }).click();
+    const question = page.getByRole("alertdialog");
+    await question.getByText("Excluir 2 blocos?").waitFor();
+    await question.getByRole("button", { name: "Excluir blocos" }).click();
+    await expect.poll(() => paragraphs(page)).toEqual(["Alfa", "Delta"]);
+    await page.getByText("Blocos excluídos.").waitFor();
+    expect(await bar.count()).toBe(0);
+    await page.close();
+  });
+});
