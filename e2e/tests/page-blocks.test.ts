@@ -1,6 +1,6 @@
 // Block handles, ranges, columns and images of the page editor in Chromium against the development service:
 // a block moved by its handle, a range deleted after the question, a column added by the column chrome, and
-// two pasted images uploaded as two assets and inserted together.
+// a table row moved from its menu, two pasted images uploaded as two assets and inserted together.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -11,6 +11,7 @@ const ID = {
   blocks: "0a1b2c3d-0000-4000-8000-000000000101",
   columns: "0a1b2c3d-0000-4000-8000-000000000102",
   images: "0a1b2c3d-0000-4000-8000-000000000103",
+  table: "0a1b2c3d-0000-4000-8000-000000000104",
 };
 
 const FIXTURE = {
@@ -20,6 +21,7 @@ const FIXTURE = {
     { id: ID.blocks, workspaceId: WS, kind: "page", title: "Blocos", createdBy: ANA },
     { id: ID.columns, workspaceId: WS, kind: "page", title: "Colunas", createdBy: ANA },
     { id: ID.images, workspaceId: WS, kind: "page", title: "Imagens", createdBy: ANA },
+    { id: ID.table, workspaceId: WS, kind: "page", title: "Tabela", createdBy: ANA },
   ],
   pages: [
     { documentId: ID.blocks, revisions: [{ html: "<p>Alfa</p><p>Beta</p><p>Gama</p><p>Delta</p>", by: ANA, daysAgo: 1 }] },
@@ -34,6 +36,10 @@ const FIXTURE = {
       ],
     },
     { documentId: ID.images, revisions: [{ html: "<p>Fotos</p>", by: ANA, daysAgo: 1 }] },
+    {
+      documentId: ID.table,
+      revisions: [{ html: "<table><tr><th><p>A</p></th><th><p>B</p></th></tr><tr><td><p>a1</p></td><td><p>b1</p></td></tr><tr><td><p>a2</p></td><td><p>b2</p></td></tr></table>", by: ANA, daysAgo: 1 }],
+    },
   ],
 };
 
@@ -82,6 +88,19 @@ describe("block handle", () => {
     await expect.poll(() => paragraphs(page)).toEqual(["Alfa", "Delta"]);
     await page.getByText("Blocos excluídos.").waitFor();
     expect(await bar.count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe("table chrome", () => {
+  it("moves a body row down from its menu and keeps the header row in place", async () => {
+    const page = await openPage(ID.table);
+    await page.locator(".vindra-editor td", { hasText: "a1" }).hover();
+    await page.locator("[data-table-row-handle]").click();
+    const menu = page.getByRole("menu", { name: "Ações da linha" });
+    expect(await menu.getByRole("menuitem", { name: "Mover linha para cima" }).isDisabled()).toBe(true);
+    await menu.getByRole("menuitem", { name: "Mover linha para baixo" }).click();
+    await expect.poll(() => page.locator(".vindra-editor tr").allTextContents()).toEqual(["AB", "a2b2", "a1b1"]);
     await page.close();
   });
 });

@@ -7,6 +7,7 @@ import { getPageContent } from "./content/page-content";
 import { Backlinks } from "./editor/backlinks";
 import { BlockHandle } from "./editor/block-handle";
 import { BlockRangeBar } from "./editor/block-range/bar";
+import { TableChrome } from "./editor/table-chrome";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
 import { pageContextMenu } from "./editor/context-menu";
@@ -263,6 +264,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
       <ImageBatchPill store={imageFiles.progress} />
       <BlockHandle editor={editor} readOnly={readOnly} />
       <BlockRangeBar editor={editor} readOnly={readOnly} />
+      <TableChrome editor={editor} readOnly={readOnly} />
       {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
       <ShortcutsDialog
         open={shortcutsOpen}

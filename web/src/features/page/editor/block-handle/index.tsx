@@ -3,14 +3,14 @@ import { DragHandle } from "@tiptap/extension-drag-handle-react";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { NodeSelection } from "@tiptap/pm/state";
 import { GripVerticalIcon, PlusIcon } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
-import { createPortal } from "react-dom";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { blockIdOf, buildBlockLink, copyToClipboard } from "../../model";
 import { dispatchWindowEvent, useNotice, useTranslate } from "../../outside";
 import { ensureBlockIdAt } from "../block-id";
+import { FloatingMenu, menuItemClass as itemClass } from "../floating-menu";
 import { setBlockKind, type BlockKind } from "../formatting";
 import { UI_EVENT } from "../meta";
-import { blockMenuPosition, blockTextSelection, completedRange, HOVERED_BLOCKS, type Block } from "./rules";
+import { blockTextSelection, completedRange, HOVERED_BLOCKS, type Block } from "./rules";
 
 interface Current extends Block {
   node: PMNode;
@@ -26,8 +26,6 @@ const TRANSFORMS: readonly { label: string; kind: BlockKind }[] = [
   { label: "Citação", kind: "blockquote" },
 ];
 
-const itemClass = "flex w-full items-center rounded px-2 py-1 text-left text-sm hover:bg-accent focus-visible:bg-accent focus-visible:outline-none";
-
 /** The block under the pointer right now, or null when it changed under the handle. */
 function liveBlock(editor: Editor, block: Current | null): Current | null {
   if (block === null) return null;
@@ -37,48 +35,6 @@ function liveBlock(editor: Editor, block: Current | null): Current | null {
 
 function insertParagraph(editor: Editor, at: number): void {
   editor.chain().focus().setMeta(UI_EVENT, "block-handle").insertContentAt(at, { type: "paragraph" }).setTextSelection(at + 1).scrollIntoView().run();
-}
-
-/** A menu over the page, placed beside its anchor; closes on a press outside, Escape, an outside scroll or a resize. */
-function FloatingMenu({ anchor, label, ignore, onClose, children }: { anchor: DOMRect; label: string; ignore: HTMLElement | null; onClose: () => void; children: ReactNode }) {
-  const ref = useRef<HTMLDivElement>(null);
-  const [place, setPlace] = useState<{ left: number; top: number } | null>(null);
-  useLayoutEffect(() => {
-    const menu = ref.current;
-    if (!menu) return;
-    setPlace(blockMenuPosition(anchor, { width: menu.offsetWidth, height: menu.offsetHeight }, { width: window.innerWidth, height: window.innerHeight }));
-  }, [anchor]);
-  useEffect(() => {
-    const inside = (target: EventTarget | null) => target instanceof Node && (ref.current?.contains(target) || ignore?.contains(target));
-    const onPointer = (event: PointerEvent) => !inside(event.target) && onClose();
-    const onKey = (event: KeyboardEvent) => event.key === "Escape" && (event.preventDefault(), onClose());
-    const onScroll = (event: Event) => !inside(event.target) && onClose();
-    document.addEventListener("pointerdown", onPointer, true);
-    document.addEventListener("keydown", onKey, true);
-    window.addEventListener("scroll", onScroll, true);
-    window.addEventListener("resize", onClose);
-    return () => {
-      document.removeEventListener("pointerdown", onPointer, true);
-      document.removeEventListener("keydown", onKey, true);
-      window.removeEventListener("scroll", onScroll, true);
-      window.removeEventListener("resize", onClose);
-    };
-  }, [ignore, onClose]);
-  useEffect(() => ref.current?.querySelector<HTMLElement>("[role=menuitem]")?.focus(), []);
-  return createPortal(
-    <div
-      ref={ref}
-      role="menu"
-      aria-label={label}
-      data-block-menu=""
-      onContextMenu={(event) => event.preventDefault()}
-      className="fixed z-50 min-w-52 rounded-md border bg-popover p-1 text-popover-foreground shadow-md"
-      style={place ? { left: place.left, top: place.top } : { left: -9999, top: -9999 }}
-    >
-      {children}
-    </div>,
-    document.body,
-  );
 }
 
 /**
