@@ -29,7 +29,7 @@ const FIXTURE = {
       documentId: ID.columns,
       revisions: [
         {
-          html: '<p>Antes</p><div data-type="column-list" class="vd-columns" data-cols="2"><div data-type="column" class="vd-column"><p>Esquerda</p></div><div data-type="column" class="vd-column"><p>Direita</p></div></div><p>Depois</p>',
+          html: '<p>Antes</p><div data-type="columnList" class="vd-columns" data-cols="2"><div data-type="column" class="vd-column"><p>Esquerda</p></div><div data-type="column" class="vd-column"><p>Direita</p></div></div><p>Depois</p>',
           by: ANA,
           daysAgo: 1,
         },
@@ -88,6 +88,24 @@ describe("block handle", () => {
     await expect.poll(() => paragraphs(page)).toEqual(["Alfa", "Delta"]);
     await page.getByText("Blocos excluídos.").waitFor();
     expect(await bar.count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe("column chrome", () => {
+  it("adds a column after the hovered one from the selected list", async () => {
+    const page = await openPage(ID.columns);
+    await handleOf(page, "Antes");
+    await (await handleOf(page, "Esquerda")).click();
+    await page.keyboard.press("Escape");
+    const chrome = page.locator("[data-column-chrome]");
+    await chrome.waitFor({ state: "attached" });
+    expect(await chrome.locator("[data-column-separator]").count()).toBe(1);
+    await page.locator(".vindra-editor .vd-column", { hasText: "Esquerda" }).hover();
+    await chrome.getByRole("button", { name: "Adicionar coluna" }).click();
+    const columns = page.locator(".vindra-editor .vd-columns > .vd-column");
+    await expect.poll(() => columns.allTextContents()).toEqual(["Esquerda", "", "Direita"]);
+    expect(await page.locator(".vindra-editor .vd-columns").getAttribute("data-cols")).toBe("3");
     await page.close();
   });
 });

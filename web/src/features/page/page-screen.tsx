@@ -7,6 +7,7 @@ import { getPageContent } from "./content/page-content";
 import { Backlinks } from "./editor/backlinks";
 import { BlockHandle } from "./editor/block-handle";
 import { BlockRangeBar } from "./editor/block-range/bar";
+import { ColumnChrome } from "./editor/column-chrome";
 import { TableChrome } from "./editor/table-chrome";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
@@ -265,6 +266,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
       <BlockHandle editor={editor} readOnly={readOnly} />
       <BlockRangeBar editor={editor} readOnly={readOnly} />
       <TableChrome editor={editor} readOnly={readOnly} />
+      <ColumnChrome editor={editor} readOnly={readOnly} />
       {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
       <ShortcutsDialog
         open={shortcutsOpen}

@@ -3,6 +3,7 @@ import { Placeholder } from "@tiptap/extensions";
 import { DocumentReference, PageStarterKit, pageBlockExtensions } from "../model";
 import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
+import { VindraBlockHover } from "./block-hover";
 import { VindraBlockRange } from "./block-range";
 import { VindraBlockTarget } from "./block-target";
 import { PageCallout } from "./callout";
@@ -61,6 +62,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
     DocumentReference,
     VindraBlockId,
     VindraBlockRange,
+    VindraBlockHover,
     VindraBlockTarget,
     VindraCommentHighlights,
     VindraMentionHighlights,

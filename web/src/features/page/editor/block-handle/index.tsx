@@ -3,14 +3,15 @@ import { DragHandle } from "@tiptap/extension-drag-handle-react";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { NodeSelection } from "@tiptap/pm/state";
 import { GripVerticalIcon, PlusIcon } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import { blockIdOf, buildBlockLink, copyToClipboard } from "../../model";
 import { dispatchWindowEvent, useNotice, useTranslate } from "../../outside";
 import { ensureBlockIdAt } from "../block-id";
 import { FloatingMenu, menuItemClass as itemClass } from "../floating-menu";
 import { setBlockKind, type BlockKind } from "../formatting";
 import { UI_EVENT } from "../meta";
-import { blockTextSelection, completedRange, HOVERED_BLOCKS, type Block } from "./rules";
+import { blockHoverKey } from "../block-hover";
+import { blockTextSelection, completedRange, type Block } from "./rules";
 
 interface Current extends Block {
   node: PMNode;
@@ -48,26 +49,36 @@ export function BlockHandle({ editor, readOnly }: { editor: Editor; readOnly: bo
   const [menu, setMenu] = useState<{ block: Current; anchor: DOMRect } | null>(null);
   const rangeStart = useRef<Block | null>(null);
   const grip = useRef<HTMLButtonElement>(null);
-  const hovered = useRef<HTMLElement | null>(null);
+  const anchor = useRef<HTMLElement | null>(null);
   const editing = !readOnly;
 
   const onNodeChange = useCallback(
-    ({ node, pos }: { node: PMNode | null; pos: number }) => {
-      hovered.current?.classList.remove("vd-block-hovered");
-      hovered.current = null;
-      if (node === null || pos < 0) return setCurrent(null);
+    ({ node: given, pos: near }: { node: PMNode | null; pos: number }) => {
+      anchor.current = null;
+      const mark = (pos: number | null) => {
+        if (!editor.isDestroyed && blockHoverKey.getState(editor.state) !== pos) editor.view.dispatch(editor.state.tr.setMeta(blockHoverKey, pos).setMeta("addToHistory", false));
+      };
+      if (given === null || near < 0 || near > editor.state.doc.content.size) return (mark(null), setCurrent(null));
+      // The library names the top-level block but may give the position of a block inside it.
+      const $near = editor.state.doc.resolve(near);
+      const pos = $near.depth === 0 ? near : $near.before(1);
+      const node = editor.state.doc.nodeAt(pos);
+      if (node === null) return (mark(null), setCurrent(null));
       setCurrent({ node, pos, size: node.nodeSize });
       const dom = editor.view.nodeDOM(pos);
-      if (HOVERED_BLOCKS.has(node.type.name) && dom instanceof HTMLElement) {
-        dom.classList.add("vd-block-hovered");
-        hovered.current = dom;
-      }
+      if (dom instanceof HTMLElement) anchor.current = dom;
+      mark(pos);
     },
     [editor],
   );
-  useEffect(() => () => hovered.current?.classList.remove("vd-block-hovered"), []);
 
   const closeMenu = useCallback(() => setMenu(null), []);
+  // The handle stands at the block's own box: the library would measure the innermost element under the
+  // pointer, which inside a column list is not the block it moves.
+  const reference = useCallback(() => {
+    const element = anchor.current;
+    return element?.isConnected ? { getBoundingClientRect: () => element.getBoundingClientRect() } : null;
+  }, []);
 
   const pressGrip = () => {
     const block = liveBlock(editor, current);
@@ -137,7 +148,7 @@ export function BlockHandle({ editor, readOnly }: { editor: Editor; readOnly: bo
 
   return (
     <>
-      <DragHandle editor={editor} className="vd-block-handle" onNodeChange={onNodeChange}>
+      <DragHandle editor={editor} className="vd-block-handle" onNodeChange={onNodeChange} getReferencedVirtualElement={reference}>
         <div className="flex items-center gap-0.5 pr-1">
           {editing && (
             <button

@@ -45,19 +45,3 @@ export function blocksInRange(doc: PMNode, range: BlockRange): { node: PMNode; p
 
 /** The text selection a block's transformation acts on: inside the block, at least one position. */
 export const blockTextSelection = (block: Block) => ({ from: block.pos + 1, to: Math.max(block.pos + 1, block.pos + block.size - 1) });
-
-/** Nodes marked while the handle is over them. */
-export const HOVERED_BLOCKS = new Set([
-  "table",
-  "columnList",
-  "callout",
-  "details",
-  "codeBlock",
-  "image",
-  "tableOfContents",
-  "mindMap",
-  "boardEmbed",
-  "timeline",
-  "flowDiagram",
-  "documentReference",
-]);
