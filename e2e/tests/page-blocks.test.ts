@@ -3,7 +3,10 @@
 // a table row moved from its menu, two pasted images uploaded as two assets and inserted together.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { PATIENCE_MS } from "../src/processes.js";
+import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const PATIENCE = { timeout: PATIENCE_MS };
 
 const ANA = SEEDED.ana.sub;
 const WS = "6c1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c4e";
@@ -122,3 +125,41 @@ describe("table chrome", () => {
     await page.close();
   });
 });
+
+describe("pasted images", () => {
+  it("uploads two pasted images as two assets and inserts both, shown through the session", async () => {
+    const page = await openPage(ID.images);
+    await page.locator(".vindra-editor p").click();
+    await page.keyboard.press("End");
+    await page.evaluate(async () => {
+      const image = async (colour: string, name: string) => {
+        const canvas = document.createElement("canvas");
+        canvas.width = 60;
+        canvas.height = 40;
+        const context = canvas.getContext("2d")!;
+        context.fillStyle = colour;
+        context.fillRect(0, 0, 60, 40);
+        const blob = await new Promise<Blob>((resolve) => canvas.toBlob((b) => resolve(b!), "image/png"));
+        return new File([blob], name, { type: "image/png" });
+      };
+      const data = new DataTransfer();
+      data.items.add(await image("#c53030", "vermelha.png"));
+      data.items.add(await image("#2b6cb0", "azul.png"));
+      document.querySelector(".vindra-editor")!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    const images = page.locator(".vindra-editor img[data-asset-id]");
+    await expect.poll(() => images.count(), PATIENCE).toBe(2);
+    expect(await images.evaluateAll((all) => all.map((img) => img.getAttribute("alt")))).toEqual(["vermelha", "azul"]);
+    await expect.poll(() => images.evaluateAll((all) => all.map((img) => img.getAttribute("data-load")))).toEqual(["ready", "ready"]);
+    expect(await images.evaluateAll((all) => all.every((img) => (img as HTMLImageElement).src.startsWith("blob:") && (img as HTMLImageElement).naturalWidth === 60))).toBe(true);
+    const ids = await images.evaluateAll((all) => all.map((img) => img.getAttribute("data-asset-id")!));
+    expect(new Set(ids).size).toBe(2);
+    for (const id of ids) {
+      const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/assets/${id}/content`, { headers: { authorization: "Bearer blocks-token" } });
+      expect(answer.status).toBe(200);
+      expect(answer.headers.get("content-type")).toBe("image/png");
+    }
+    await page.close();
+  });
+});
+

@@ -15,7 +15,7 @@ let queue: Promise<unknown> = Promise.resolve();
 
 /** pica, loaded on first use, with a single worker. */
 function picaInstance(): Promise<Pica> {
-  resizer ??= import("pica").then(({ default: pica }) => pica({ concurrency: 1, features: ["js", "wasm", "ww"]}));
+  resizer ??= import("pica").then(({ default: pica }) => pica({ concurrency: 1, features: ["js", "wasm", "ww"] }));
   resizer.catch(() => (resizer = null));
   return resizer;
 }
