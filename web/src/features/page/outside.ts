@@ -30,6 +30,9 @@ export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context
 export {
   altFromFileName,
   clearAssetCache,
+  formatBytes,
+  IMAGE_ACCEPT,
+  MAX_INPUT_BYTES,
   isMediaError,
   loadAssetObjectUrl,
   MAX_BATCH_IMAGES,
@@ -38,3 +41,7 @@ export {
   type PreparedImage,
 } from "../media";
 export { ConfirmDialog } from "../../ui/confirm-dialog";
+export { Input } from "../../ui/input";
+export { Label } from "../../ui/label";
+export { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";
+export { DialogFooter } from "../../ui/dialog";

@@ -16,6 +16,7 @@ import { pageEditorExtensions, placeholderText } from "./editor/extensions";
 import { FindPanel } from "./editor/find/panel";
 import { ImageBatchPill } from "./editor/image-files/pill";
 import { useImageFileInsertion } from "./editor/image-files/use-image-files";
+import { useMediaDialog } from "./editor/media-dialog";
 import type { PageInsertionFlows } from "./editor/flows";
 import { MentionPicker } from "./editor/mention/picker";
 import type { MentionPickerState } from "./editor/mention";
@@ -114,7 +115,9 @@ interface PageEditorProps {
   saveState?: PageSaveState | null;
 }
 
-function PageEditor({ document, readOnly, content, notify, flows = {}, onUserChange, saveState = null }: PageEditorProps) {
+const NO_FLOWS: PageInsertionFlows = {};
+
+function PageEditor({ document, readOnly, content, notify, flows: givenFlows = NO_FLOWS, onUserChange, saveState = null }: PageEditorProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { user } = useAuth();
@@ -122,6 +125,8 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   const contextMenu = useContextMenu();
   const router = useRouter();
   const workspaceId = document.workspaceId;
+  const media = useMediaDialog(workspaceId, document.id);
+  const flows = useMemo(() => ({ ...media.flows, ...givenFlows }), [media.flows, givenFlows]);
   const stores = useMemo(() => ({ slash: new ExternalStore<SlashMenuState | null>(null), mention: new ExternalStore<MentionPickerState | null>(null) }), []);
   const members = useQuery({ ...membersQuery(workspaceId), enabled: !readOnly });
   const memberList = useRef<readonly WorkspaceMember[]>([]);
@@ -177,7 +182,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
   imageFiles.editorRef.current = editor;
 
   const openFind = useCallback(() => setFindOpen(true), []);
-  const openLink = openLinkFlow && editor && !readOnly ? () => openLinkFlow(editor) : undefined;
+  const openLink = editor && !readOnly ? () => openLinkFlow(editor) : undefined;
   const openShortcuts = useCallback(() => {
     shortcutsReturn.current = window.document.activeElement instanceof HTMLElement ? window.document.activeElement : null;
     setShortcutsOpen(true);
@@ -263,6 +268,7 @@ function PageEditor({ document, readOnly, content, notify, flows = {}, onUserCha
       {!readOnly && <SlashMenu store={stores.slash} />}
       {!readOnly && <MentionPicker store={stores.mention} />}
       <ImageBatchPill store={imageFiles.progress} />
+      {media.element}
       <BlockHandle editor={editor} readOnly={readOnly} />
       <BlockRangeBar editor={editor} readOnly={readOnly} />
       <TableChrome editor={editor} readOnly={readOnly} />
