@@ -1,6 +1,7 @@
 import { Extension } from "@tiptap/core";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { HOVERED_BLOCK_TYPES } from "../../model";
 
 /**
  * The mark of the structured block the block handle stands beside (`vd-block-hovered`). A decoration, not a
@@ -8,22 +9,6 @@ import { Decoration, DecorationSet } from "@tiptap/pm/view";
  */
 
 export const blockHoverKey = new PluginKey<number | null>("vindraBlockHover");
-
-/** Nodes marked while the handle is over them. */
-export const HOVERED_BLOCKS = new Set([
-  "table",
-  "columnList",
-  "callout",
-  "details",
-  "codeBlock",
-  "image",
-  "tableOfContents",
-  "mindMap",
-  "boardEmbed",
-  "timeline",
-  "flowDiagram",
-  "documentReference",
-]);
 
 export const VindraBlockHover = Extension.create({
   name: "vindraBlockHover",
@@ -44,7 +29,7 @@ export const VindraBlockHover = Extension.create({
           decorations(state) {
             const pos = blockHoverKey.getState(state);
             const node = pos === null || pos === undefined ? null : state.doc.nodeAt(pos);
-            if (pos === null || pos === undefined || !node || !HOVERED_BLOCKS.has(node.type.name)) return null;
+            if (pos === null || pos === undefined || !node || !HOVERED_BLOCK_TYPES.has(node.type.name)) return null;
             return DecorationSet.create(state.doc, [Decoration.node(pos, pos + node.nodeSize, { class: "vd-block-hovered" })]);
           },
         },

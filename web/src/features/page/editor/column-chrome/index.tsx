@@ -2,7 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { Fragment, type Node as PMNode } from "@tiptap/pm/model";
 import { NodeSelection, TextSelection } from "@tiptap/pm/state";
 import { GripHorizontalIcon, PlusIcon } from "lucide-react";
-import { useEffect, useReducer, useRef, useState, type DragEvent, type KeyboardEvent, type PointerEvent as ReactPointerEvent } from "react";
+import { useEffect, useRef, useState, type DragEvent, type KeyboardEvent, type PointerEvent as ReactPointerEvent } from "react";
 import { createPortal } from "react-dom";
 import {
   duplicateColumn,
@@ -21,6 +21,7 @@ import {
 import { useTranslate } from "../../outside";
 import { FloatingMenu, menuItemClass } from "../floating-menu";
 import { UI_EVENT } from "../meta";
+import { useRedrawOnLayout } from "../use-redraw";
 
 export const COLUMN_DRAG = "application/x-vindra-column";
 const KEY_STEP = 0.02;
@@ -61,7 +62,7 @@ function replaceList(editor: Editor, pos: number, next: PMNode | Fragment, colum
 /** The chrome of the selected column list: outline, column handle and menu, add button, resize separators, drag to reorder. */
 export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: boolean }) {
   const tr = useTranslate();
-  const [, redraw] = useReducer((n: number) => n + 1, 0);
+  useRedrawOnLayout(editor);
   const [hovered, setHovered] = useState(0);
   const [menu, setMenu] = useState<DOMRect | null>(null);
   const [guide, setGuide] = useState<number | null>(null);
@@ -69,16 +70,6 @@ export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: b
   const handle = useRef<HTMLButtonElement>(null);
   const dragging = useRef<{ pos: number; from: number; target: number | null } | null>(null);
 
-  useEffect(() => {
-    editor.on("transaction", redraw);
-    window.addEventListener("scroll", redraw, true);
-    window.addEventListener("resize", redraw);
-    return () => {
-      editor.off("transaction", redraw);
-      window.removeEventListener("scroll", redraw, true);
-      window.removeEventListener("resize", redraw);
-    };
-  }, [editor]);
 
   const list = readOnly ? null : selectedList(editor);
   const listPos = list?.pos ?? null;

@@ -16,13 +16,14 @@ import {
   TableRowsSplitIcon,
   TableColumnsSplitIcon,
 } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useReducer, useRef, useState, type DragEvent, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { CELL_BACKGROUNDS } from "../../model";
 import { useTranslate } from "../../outside";
 import { FloatingMenu, menuItemClass } from "../floating-menu";
 import { run } from "../formatting";
 import { UI_EVENT } from "../meta";
+import { useRedrawOnLayout } from "../use-redraw";
 import { cellFromElement, cellPosition, selectedTable, tableElementAt, type CellAt } from "./dom";
 import {
   columnCount,
@@ -155,19 +156,9 @@ function ToolButton({ label, disabled, onClick, children }: { label: string; dis
 function TableToolbar({ editor }: { editor: Editor }) {
   const tr = useTranslate();
   const ref = useRef<HTMLDivElement>(null);
-  const [, redraw] = useReducer((n: number) => n + 1, 0);
+  const redraw = useRedrawOnLayout(editor);
   const [swatches, setSwatches] = useState(false);
   const [place, setPlace] = useState<{ left: number; top: number } | null>(null);
-  useEffect(() => {
-    editor.on("transaction", redraw);
-    window.addEventListener("scroll", redraw, true);
-    window.addEventListener("resize", redraw);
-    return () => {
-      editor.off("transaction", redraw);
-      window.removeEventListener("scroll", redraw, true);
-      window.removeEventListener("resize", redraw);
-    };
-  }, [editor]);
   const table = selectedTable(editor);
   const element = table ? tableElementAt(editor, table.pos) : null;
   // Measured after every draw; set only when it moved, so the draw it causes is the last one.
