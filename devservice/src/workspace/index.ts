@@ -6,6 +6,7 @@ import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
+import { assetRoutes } from "./assets.js";
 import { boardRoutes } from "./boards.js";
 import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections.js";
@@ -67,6 +68,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...collaboration.routes,
       ...boardRoutes(deps),
       ...commentRoutes(deps),
+      ...assetRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
     ],

@@ -4,6 +4,7 @@ import { HttpError } from "../http.js";
 import { findUser } from "../users.js";
 import {
   CONTENT_ENGINES,
+  assetStatusSchema,
   documentKindSchema,
   documentPageWidthSchema,
   documentPermissionSchema,
@@ -224,6 +225,21 @@ const feedbackSchema = z.strictObject({
 });
 export type Feedback = z.infer<typeof feedbackSchema>;
 
+const storedAssetSchema = z.strictObject({
+  id: z.string(),
+  workspaceId: z.string(),
+  documentId: z.string().nullable(),
+  mime: z.string(),
+  size: z.number(),
+  checksum: z.string().nullable(),
+  status: assetStatusSchema,
+  createdBy: z.string(),
+  createdAt: timeSchema,
+  /** The bytes in base64 once uploaded; prepared images are a few hundred kilobytes. */
+  content: z.string().nullable(),
+});
+export type StoredAsset = z.infer<typeof storedAssetSchema>;
+
 /** The store as it is saved: maps become arrays of their values (or of [key, value] pairs). */
 export const workspaceSnapshotSchema = z.strictObject({
   workspaces: z.array(workspaceSchema),
@@ -243,6 +259,7 @@ export const workspaceSnapshotSchema = z.strictObject({
   documentInvites: z.array(storedDocumentInviteSchema),
   aclEvents: z.array(storedAclEventSchema),
   publications: z.array(storedPublicationSchema),
+  assets: z.array(storedAssetSchema).default([]),
 });
 export type WorkspaceSnapshot = z.infer<typeof workspaceSnapshotSchema>;
 
@@ -267,6 +284,8 @@ export class WorkspaceStore {
   aclEvents: StoredAclEvent[] = [];
   /** By document id. */
   publications = new Map<string, StoredPublication>();
+  /** By asset id. */
+  assets = new Map<string, StoredAsset>();
 
   clear(): void {
     this.workspaces.clear();
@@ -284,6 +303,7 @@ export class WorkspaceStore {
     this.documentInvites = [];
     this.aclEvents = [];
     this.publications.clear();
+    this.assets.clear();
   }
 
   snapshot(): WorkspaceSnapshot {
@@ -303,6 +323,7 @@ export class WorkspaceStore {
       documentInvites: this.documentInvites,
       aclEvents: this.aclEvents,
       publications: [...this.publications.values()],
+      assets: [...this.assets.values()],
     };
   }
 
@@ -322,6 +343,7 @@ export class WorkspaceStore {
     this.documentInvites = saved.documentInvites;
     this.aclEvents = saved.aclEvents;
     this.publications = new Map(saved.publications.map((publication) => [publication.documentId, publication]));
+    this.assets = new Map(saved.assets.map((asset) => [asset.id, asset]));
   }
 }
 

@@ -4,6 +4,7 @@ export { apiBaseUrl } from "./client/config";
 export { fileNameFromContentDisposition } from "./client/content-disposition";
 export { ApiRequestError, isApiRequestError } from "./client/error";
 export { idempotencyHeaders, withNetworkRetry } from "./client/idempotency";
+export { randomUuid, sha256Hex } from "./client/secure-random";
 export { apiErrorMessage } from "./client/messages";
 export { apiDownload, apiRequest, publicApiRequest, SESSION_EXPIRED_EVENT } from "./client/request";
 export type { DownloadedFile, RequestOptions } from "./client/request";

@@ -3,8 +3,9 @@
  * few and visible.
  */
 export { apiRequest } from "../../api/client/request";
-export { apiErrorMessage } from "../../api/client/messages";
 export { isApiRequestError } from "../../api/client/error";
+export { randomUuid } from "../../api/client/secure-random";
+export { apiErrorMessage } from "../../api/client/messages";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { membersQuery } from "../../api/reads";
@@ -35,3 +36,21 @@ export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } f
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
 export { PresenceBadge, presenceColour, putPageProjection, useCollaboration, type CollaborationClient, type Room } from "../collaboration";
+export {
+  altFromFileName,
+  clearAssetCache,
+  formatBytes,
+  IMAGE_ACCEPT,
+  MAX_INPUT_BYTES,
+  isMediaError,
+  loadAssetObjectUrl,
+  MAX_BATCH_IMAGES,
+  prepareImageFile,
+  uploadImage,
+  type PreparedImage,
+} from "../media";
+export { ConfirmDialog } from "../../ui/confirm-dialog";
+export { Input } from "../../ui/input";
+export { Label } from "../../ui/label";
+export { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";
+export { DialogFooter } from "../../ui/dialog";

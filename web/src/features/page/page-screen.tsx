@@ -9,11 +9,18 @@ import { createPortal } from "react-dom";
 import { getPageContent } from "./content/page-content";
 import { CommentsHost } from "./comments/host";
 import { Backlinks } from "./editor/backlinks";
+import { BlockHandle } from "./editor/block-handle";
+import { BlockRangeBar } from "./editor/block-range/bar";
+import { ColumnChrome } from "./editor/column-chrome";
+import { TableChrome } from "./editor/table-chrome";
 import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
 import { pageContextMenu } from "./editor/context-menu";
 import { pageEditorExtensions, placeholderText } from "./editor/extensions";
 import { FindPanel } from "./editor/find/panel";
+import { ImageBatchPill } from "./editor/image-files/pill";
+import { useImageFileInsertion } from "./editor/image-files/use-image-files";
+import { useMediaDialog } from "./editor/media-dialog";
 import type { PageInsertionFlows } from "./editor/flows";
 import { MentionPicker } from "./editor/mention/picker";
 import type { MentionPickerState } from "./editor/mention";
@@ -27,6 +34,7 @@ import { slashCommands, type SlashMenuState } from "./editor/slash";
 import { ExternalStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
 import {
+  clearAssetCache,
   EditorContentSkeleton,
   membersQuery,
   translateKey,
@@ -102,6 +110,7 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
     return () => abort.abort();
     // One load per page screen; the screen is keyed by the document.
   }, []);
+  useEffect(() => () => clearAssetCache(), []);
 
   // The switch to the shared document, checked whenever the room or the content's readiness changes.
   useEffect(() => {
@@ -322,6 +331,8 @@ interface PageEditorProps {
   onBlur?: () => void;
 }
 
+const NO_FLOWS: PageInsertionFlows = {};
+
 function PageEditor({
   document,
   readOnly,
@@ -331,7 +342,7 @@ function PageEditor({
   onDocumentChange,
   navigationReady = true,
   notify,
-  flows = {},
+  flows: givenFlows = NO_FLOWS,
   onUserChange,
   saveState = null,
   onEditor,
@@ -344,6 +355,8 @@ function PageEditor({
   const contextMenu = useContextMenu();
   const router = useRouter();
   const workspaceId = document.workspaceId;
+  const media = useMediaDialog(workspaceId, document.id);
+  const flows = useMemo(() => ({ ...media.flows, ...givenFlows }), [media.flows, givenFlows]);
   const stores = useMemo(() => ({ slash: new ExternalStore<SlashMenuState | null>(null), mention: new ExternalStore<MentionPickerState | null>(null) }), []);
   const members = useQuery({ ...membersQuery(workspaceId), enabled: !readOnly });
   const memberList = useRef<readonly WorkspaceMember[]>([]);
@@ -361,6 +374,7 @@ function PageEditor({
   const shortcutsReturn = useRef<HTMLElement | null>(null);
   const commands = useMemo(() => slashCommands(flows), [flows]);
   const openLinkFlow = flows.openLinkDialog;
+  const imageFiles = useImageFileInsertion(workspaceId, document.id, notify);
 
   const editor = useEditor(
     {
@@ -372,6 +386,7 @@ function PageEditor({
         mentionStore: stores.mention,
         members: () => memberList.current,
         ...(collaboration === undefined ? {} : { collaboration }),
+        insertImageFiles: imageFiles.insert,
       }),
       ...(content === null ? {} : { content }),
       editable: !readOnly,
@@ -399,6 +414,7 @@ function PageEditor({
   useEffect(() => {
     if (editor && !editor.isDestroyed && editor.isEditable === readOnly) editor.setEditable(!readOnly);
   }, [editor, readOnly]);
+  imageFiles.editorRef.current = editor;
 
   useEffect(() => {
     if (!editor) return;
@@ -413,7 +429,7 @@ function PageEditor({
   }, [editor]);
 
   const openFind = useCallback(() => setFindOpen(true), []);
-  const openLink = openLinkFlow && editor && !readOnly ? () => openLinkFlow(editor) : undefined;
+  const openLink = editor && !readOnly ? () => openLinkFlow(editor) : undefined;
   const openShortcuts = useCallback(() => {
     shortcutsReturn.current = window.document.activeElement instanceof HTMLElement ? window.document.activeElement : null;
     setShortcutsOpen(true);
@@ -499,6 +515,12 @@ function PageEditor({
       {!readOnly && <SlashMenu store={stores.slash} />}
       {!readOnly && <MentionPicker store={stores.mention} />}
       <CommentsHost editor={editor} workspaceId={workspaceId} documentId={document.id} readOnly={readOnly} open={commentsOpen} setOpen={setCommentsOpen} />
+      <ImageBatchPill store={imageFiles.progress} />
+      {media.element}
+      <BlockHandle editor={editor} readOnly={readOnly} />
+      <BlockRangeBar editor={editor} readOnly={readOnly} />
+      <TableChrome editor={editor} readOnly={readOnly} />
+      <ColumnChrome editor={editor} readOnly={readOnly} />
       {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
       <ShortcutsDialog
         open={shortcutsOpen}

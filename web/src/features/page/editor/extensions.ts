@@ -1,8 +1,9 @@
 import type { AnyExtension, Extensions } from "@tiptap/core";
 import { Placeholder } from "@tiptap/extensions";
-import { DocumentReference, PageImage, PageStarterKit, pageBlockExtensions } from "../model";
+import { DocumentReference, PageStarterKit, pageBlockExtensions } from "../model";
 import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
+import { VindraBlockHover } from "./block-hover";
 import { VindraBlockRange } from "./block-range";
 import { VindraBlockTarget } from "./block-target";
 import { PageCallout } from "./callout";
@@ -10,6 +11,8 @@ import { PageCodeBlockWithHighlight } from "./code-block";
 import { VindraCommentHighlights } from "./comment-highlights";
 import { PageDetailsWithToggle } from "./details";
 import { VindraFindHighlight } from "./find";
+import { VindraImageFiles } from "./image-files";
+import { PageImageWithAssets } from "./image-view";
 import type { PageInsertionFlows } from "./flows";
 import { VindraMention, type MentionPickerState } from "./mention";
 import { VindraMentionHighlights } from "./mention-highlights";
@@ -27,6 +30,8 @@ export interface PageExtensionOptions {
   slashStore: ExternalStore<SlashMenuState | null>;
   mentionStore: ExternalStore<MentionPickerState | null>;
   members: () => readonly WorkspaceMember[];
+  /** Takes pasted and dropped image files; without it the browser's default applies. */
+  insertImageFiles?: (files: File[], position: number | null) => void;
   /**
    * The shared document and the carets of the others, while collaborating: given, the library's undo gives
    * way to the shared document's own.
@@ -47,7 +52,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
   const list: AnyExtension[] = [
     ...pageBlockExtensions({
       starterKit: PageStarterKit.configure({ undoRedo: !collaborating }),
-      image: PageImage.configure({ workspaceId: options.workspaceId }),
+      image: PageImageWithAssets.configure({ workspaceId: options.workspaceId }),
       codeBlock: PageCodeBlockWithHighlight,
       details: PageDetailsWithToggle,
       callout: PageCallout,
@@ -59,10 +64,12 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
     PlainTyping,
     VindraBlockId,
     VindraBlockRange,
+    VindraBlockHover,
     VindraBlockTarget,
     VindraCommentHighlights,
     VindraMentionHighlights,
     VindraFindHighlight,
+    VindraImageFiles.configure({ insert: options.insertImageFiles ?? null }),
     VindraSlash.configure({ flows: options.flows, store: options.slashStore }),
     VindraMention.configure({ members: options.members, store: options.mentionStore }),
     // Not one of the page's content rules: the counts and headings the page shows about its text.

@@ -1,9 +1,10 @@
+import { randomUuid } from "../outside";
+
 let counter = 0;
 
-/** A random UUID where the platform offers one, else the prefix, the time and a counter in base 36. */
+/** A random UUID (also outside a secure context), else, without any random source, the prefix, the time and a counter in base 36. */
 export function newId(prefix: string): string {
-  const crypto = globalThis.crypto;
-  if (typeof crypto?.randomUUID === "function") return crypto.randomUUID();
+  if (typeof globalThis.crypto?.getRandomValues === "function") return randomUuid();
   counter += 1;
   return `${prefix}-${Date.now().toString(36)}-${counter.toString(36)}`;
 }

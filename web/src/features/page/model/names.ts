@@ -74,3 +74,19 @@ export const NO_BUBBLE_TYPES = [
   "timeline",
   "flowDiagram",
 ] as const;
+
+/** Structured blocks marked while the block handle stands beside them. */
+export const HOVERED_BLOCK_TYPES: ReadonlySet<string> = new Set([
+  "table",
+  "columnList",
+  "callout",
+  "details",
+  "codeBlock",
+  "image",
+  "tableOfContents",
+  "mindMap",
+  "boardEmbed",
+  "timeline",
+  "flowDiagram",
+  "documentReference",
+]);
