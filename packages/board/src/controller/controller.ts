@@ -1177,8 +1177,9 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     dispose() {
       for (const timer of noticeTimers.values()) clearTimeout(timer);
       noticeTimers.clear();
-      history.dispose();
-      listeners.clear();
+      // The coalescing timer goes with the pending edit committed; the store stays usable, since a
+      // component remounted in place (as React's strict mode does) keeps its controller.
+      history.endInteraction();
     },
   };
 }
