@@ -627,7 +627,9 @@ function BoardCanvas(props: BoardProps) {
                       style={{ ["--vb-canvas" as string]: defaultBackground ? "var(--vb-canvas-default)" : background }}
                       onPointerDown={(event) => {
                         const target = event.target instanceof Element ? event.target : null;
-                        if (!target?.closest(`${FIELD}, ${CONTROL}`)) rootRef.current?.focus({ preventScroll: true });
+                        if (!event.defaultPrevented && !target?.closest(`${FIELD}, ${CONTROL}`)) {
+                          rootRef.current?.focus({ preventScroll: true });
+                        }
                       }}
                       onPointerMove={(event) => props.onCursorMove?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))}
                       onPointerLeave={() => props.onCursorMove?.(null)}

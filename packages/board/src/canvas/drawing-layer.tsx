@@ -78,6 +78,8 @@ export function DrawingLayer() {
       return;
     }
     if (event.button !== 0) return;
+    // No mouse events follow: the browser would move the focus away from a field opened by this press.
+    event.preventDefault();
     event.currentTarget.setPointerCapture(event.pointerId);
     const tool = board.tool;
     const point = toBoard(event, tool !== "pen");

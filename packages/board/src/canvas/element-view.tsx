@@ -46,14 +46,18 @@ function TextEditor(props: {
 }) {
   const { element } = props;
   const keys = (event: KeyboardEvent<HTMLElement>) => {
+    // The keyboard goes back to the board when the field closes, so its shortcuts keep working.
+    const board = event.currentTarget.closest<HTMLElement>(".vb-board");
     if (event.key === "Escape") {
       // The field is the innermost open thing: it takes Escape, and the board leaves it alone.
       event.preventDefault();
       event.stopPropagation();
       element.cancelEdit();
+      board?.focus({ preventScroll: true });
     } else if (event.key === "Enter" && (!props.multiline || event.ctrlKey || event.metaKey)) {
       event.preventDefault();
       element.endEdit();
+      board?.focus({ preventScroll: true });
     }
   };
   const common = {
@@ -91,22 +95,25 @@ function TextBody(props: { element: Extract<BoardElement, { type: "text" | "note
   const fill = note ? element.style.fill : "transparent";
   const style = textStyle(element, textInk(element.style.stroke, fill, props.dark));
   const placeholder = note ? NOTE_PLACEHOLDER : messages.elementTypeLabels.text;
-  if (props.editing) {
-    return (
-      <TextEditor
-        multiline
-        value={element.text}
-        label={note ? messages.noteTextAriaLabel : messages.boardTextAriaLabel}
-        placeholder={placeholder}
-        style={style}
-        element={ctx}
-        onInput={(text) => ctx.updateElementLive(element.id, { text })}
-      />
-    );
-  }
-  return (
+  const body = props.editing ? (
+    <TextEditor
+      multiline
+      value={element.text}
+      label={note ? messages.noteTextAriaLabel : messages.boardTextAriaLabel}
+      placeholder={placeholder}
+      style={style}
+      element={ctx}
+      onInput={(text) => ctx.updateElementLive(element.id, { text })}
+    />
+  ) : (
     <div className={`vb-text${element.text ? "" : " vb-placeholder"}`} style={style}>
       {element.text || placeholder}
+    </div>
+  );
+  if (!note) return body;
+  return (
+    <div className="vb-note-paper" style={{ background: fill, borderRadius: element.style.borderRadius }}>
+      {body}
     </div>
   );
 }

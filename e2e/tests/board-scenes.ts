@@ -1,0 +1,50 @@
+// Scenes of the board's browser tests and benchmark.
+import {
+  createEdge,
+  createNoteElement,
+  createShapeElement,
+  createTextElement,
+  type BoardElement,
+  type BoardScene,
+} from "../../packages/board/src/index";
+
+const scene = (elements: BoardElement[], edges: BoardScene["edges"] = []): BoardScene => ({
+  version: 1,
+  elements,
+  edges,
+  groups: [],
+  background: "#fbfaf7",
+});
+
+/** Two labelled rectangles side by side, far enough apart to draw a connector between them. */
+export function boardPairScene(): BoardScene {
+  const a = createShapeElement("rectangle", { x: 100, y: 120, label: "A" });
+  const b = createShapeElement("rectangle", { x: 520, y: 120, label: "B" });
+  return scene([
+    { ...a, id: "shape-a" },
+    { ...b, id: "shape-b" },
+  ]);
+}
+
+/** A grid of `count` shapes, notes and texts, 100 to a row, with a connector between every tenth neighbours. */
+export function boardBenchScene(count: number): BoardScene {
+  const elements: BoardElement[] = [];
+  const edges: BoardScene["edges"] = [];
+  for (let i = 0; i < count; i++) {
+    const x = (i % 100) * 240;
+    const y = Math.floor(i / 100) * 170;
+    const kind = i % 4;
+    const options = { x, y, width: 180, height: 110, zIndex: i + 1 };
+    const element =
+      kind === 0
+        ? createShapeElement("rectangle", { ...options, label: `Item ${i}` })
+        : kind === 1
+          ? createNoteElement({ ...options, text: `Nota ${i}` })
+          : kind === 2
+            ? createShapeElement("ellipse", { ...options, label: `Elipse ${i}` })
+            : createTextElement({ ...options, text: `Texto ${i}` });
+    elements.push({ ...element, id: `el-${i}` });
+    if (i % 10 === 1) edges.push(createEdge(`el-${i - 1}`, `el-${i}`, { id: `edge-${i}`, zIndex: i }));
+  }
+  return scene(elements, edges);
+}
