@@ -26,15 +26,18 @@ export function boardPairScene(): BoardScene {
   ]);
 }
 
-/** A grid of `count` shapes, notes and texts, 100 to a row, with a connector between every tenth neighbours. */
+/**
+ * A grid of `count` shapes, notes and texts, 100 to a row, with a connector between every tenth neighbours;
+ * 10,000 of them fit in 1900 × 1050 pixels at zoom 0.1.
+ */
 export function boardBenchScene(count: number): BoardScene {
   const elements: BoardElement[] = [];
   const edges: BoardScene["edges"] = [];
   for (let i = 0; i < count; i++) {
-    const x = (i % 100) * 240;
-    const y = Math.floor(i / 100) * 170;
+    const x = (i % 100) * 190;
+    const y = Math.floor(i / 100) * 105;
     const kind = i % 4;
-    const options = { x, y, width: 180, height: 110, zIndex: i + 1 };
+    const options = { x, y, width: 160, height: 80, zIndex: i + 1 };
     const element =
       kind === 0
         ? createShapeElement("rectangle", { ...options, label: `Item ${i}` })

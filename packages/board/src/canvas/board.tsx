@@ -1,6 +1,7 @@
 import {
   Background,
   BackgroundVariant,
+  getViewportForBounds,
   ConnectionLineType,
   ConnectionMode,
   ReactFlow,
@@ -47,7 +48,7 @@ import { DRAWING_TOOLS, type BoardTool } from "../controller/tools.ts";
 import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
 import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
-import { widenBox } from "../scene/geometry.ts";
+import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
 import { commonFrames, elementsInFrame, frameDropTarget } from "../scene/sections.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
 import type { BoardElement, BoardScene, CustomElement, ElementPatch, Point } from "../scene/types.ts";
@@ -68,10 +69,19 @@ import {
   type ResolveImage,
 } from "./context.tsx";
 import { DrawingLayer } from "./drawing-layer.tsx";
+import { FarLayer } from "./far-layer.tsx";
 import { ConnectorView } from "./edge-view.tsx";
 import { ElementNodeView } from "./element-view.tsx";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
-import { createEdgeMapper, createNodeMapper, type ConnectorEdge, type ElementNode } from "./mapping.ts";
+import {
+  createEdgeMapper,
+  createNodeMapper,
+  culledScene,
+  cullWindow,
+  cullWindowKey,
+  type ConnectorEdge,
+  type ElementNode,
+} from "./mapping.ts";
 import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
 import "./board.css";
 
@@ -131,7 +141,6 @@ export interface BoardProps {
 
 const NODE_TYPES = { boardElement: ElementNodeView };
 const EDGE_TYPES = { boardEdge: ConnectorView };
-const FIT_OPTIONS = { padding: 0.22, maxZoom: 1 };
 const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
 const CONTROL = "button, a, [role='menuitem'], [role='button']";
 
@@ -225,6 +234,8 @@ function BoardCanvas(props: BoardProps) {
   const [dropHint, setDropHint] = useState(false);
   const [progress, setProgress] = useState<string | null>(null);
   const drag = useRef<DragSession | null>(null);
+  const navigationRef = useRef<NavigationBounds>({});
+  navigationRef.current = props.navigationBounds ?? {};
 
   const level = useViewportStore((s) => zoomLevel(s.transform[2]));
   const textLevel = useViewportStore((s) => textZoomLevel(s.transform[2]));
@@ -236,11 +247,24 @@ function BoardCanvas(props: BoardProps) {
     return () => controller.dispose();
   }, []);
 
+  // Fitted on the scene, since the canvas library holds only the part of it near the view.
+  const fitScene = useCallback(
+    (padding: number, maxZoom: number, duration?: number) => {
+      const bounds = sceneBounds(store.getScene());
+      const root = rootRef.current;
+      if (!bounds || !root) return;
+      const minZoom = navigationRef.current.minZoom ?? 0.1;
+      const viewport = getViewportForBounds(bounds, root.clientWidth, root.clientHeight, minZoom, maxZoom, padding);
+      void flow.setViewport(viewport, duration ? { duration } : undefined);
+    },
+    [flow, store],
+  );
+
   useEffect(() => {
     controller.setViewportAdapter({
       getViewport: () => flow.getViewport(),
       setViewport: (viewport, duration) => void flow.setViewport(viewport, duration ? { duration } : undefined),
-      fitView: (fit) => void flow.fitView(fit),
+      fitView: (fit) => fitScene(fit.padding, fit.maxZoom, fit.duration),
       zoomIn: (duration) => void flow.zoomIn({ duration }),
       zoomOut: (duration) => void flow.zoomOut({ duration }),
       size: () => {
@@ -249,7 +273,7 @@ function BoardCanvas(props: BoardProps) {
       },
     });
     return () => controller.setViewportAdapter(null);
-  }, [controller, flow]);
+  }, [controller, flow, fitScene]);
 
   const editable = !readOnly;
   const canEdit = editable && !state.spacePan && state.tool !== "hand";
@@ -302,9 +326,22 @@ function BoardCanvas(props: BoardProps) {
   const [mapEdges] = useState(createEdgeMapper);
   const selection = useMemo(() => new Set(state.selection), [state.selection]);
   const describe = useCallback((element: BoardElement) => describeElement(element, controller.registry), [controller]);
+  const windowKey = useViewportStore((s) => cullWindowKey(s.transform, s.width, s.height));
+  const held = useMemo(() => {
+    const area = cullWindow(windowKey);
+    if (!area) return { ...state.scene, elements: [], edges: [] };
+    return culledScene(state.scene, store.query(area), selection, store.getElement);
+  }, [windowKey, state.scene, selection, store]);
+  // Without a saved viewport the content is fitted once the board has a size.
+  const fitted = useRef(props.initialViewport !== undefined);
+  useEffect(() => {
+    if (fitted.current || windowKey === "") return;
+    fitted.current = true;
+    fitScene(0.22, 1);
+  }, [windowKey, fitScene]);
   const nodes = useMemo(
     () =>
-      mapNodes(state.scene, {
+      mapNodes(held, {
         darkCanvas: state.darkCanvas,
         sectionTargetId: sectionTarget,
         selection,
@@ -313,20 +350,34 @@ function BoardCanvas(props: BoardProps) {
         selectable: true,
         describe,
       }),
-    [mapNodes, state.scene, state.darkCanvas, sectionTarget, selection, editable, demoEditable, describe],
+    [mapNodes, held, state.darkCanvas, sectionTarget, selection, editable, demoEditable, describe],
   );
   const bendable = canEdit && (state.tool === "select" || state.tool === "arrow");
   const edges = useMemo(
     () =>
-      mapEdges(state.scene, {
+      mapEdges(held, {
         darkCanvas: state.darkCanvas,
         selection,
         selectable: !demo || demoEditable,
         canEdit,
         bendable,
       }),
-    [mapEdges, state.scene, state.darkCanvas, selection, demo, demoEditable, canEdit, bendable],
+    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, canEdit, bendable],
   );
+
+  // Far out, React Flow holds only the selection; everything else is painted on one canvas below it.
+  const far = level === "far";
+  const flowNodes = useMemo(() => (far ? nodes.filter((node) => node.selected) : nodes), [far, nodes]);
+  const flowEdges = useMemo(() => {
+    if (!far) return edges;
+    const held = new Set(flowNodes.map((node) => node.id));
+    return edges.filter((edge) => held.has(edge.source) && held.has(edge.target));
+  }, [far, edges, flowNodes]);
+  const band = useRef<Point | null>(null);
+  const hitAt = (event: { clientX: number; clientY: number }) => {
+    const point = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+    return topMostHit(store.query({ x: point.x, y: point.y, width: 0, height: 0 }, 1), point);
+  };
 
   const applySelection = useCallback(
     (changes: readonly { id: string; selected: boolean }[]) => {
@@ -660,10 +711,13 @@ function BoardCanvas(props: BoardProps) {
                         void addFiles([...event.dataTransfer.files]);
                       }}
                     >
+                      {far ? (
+                        <FarLayer store={store} scene={state.scene} selection={selection} dark={state.darkCanvas} showText={levels.text !== "far"} />
+                      ) : null}
                       <ReactFlow<ElementNode, ConnectorEdge>
                         aria-label={messages.canvasAriaLabel}
-                        nodes={nodes}
-                        edges={edges}
+                        nodes={flowNodes}
+                        edges={flowEdges}
                         nodeTypes={NODE_TYPES}
                         edgeTypes={EDGE_TYPES}
                         onlyRenderVisibleElements={props.onlyRenderVisibleElements ?? true}
@@ -678,7 +732,33 @@ function BoardCanvas(props: BoardProps) {
                         onReconnect={onReconnect}
                         onReconnectEnd={() => operations.endInteraction()}
                         onMoveEnd={(_event, viewport) => controller.reportViewport(viewport)}
+                        onPaneClick={(event) => {
+                          const hit = far ? hitAt(event) : undefined;
+                          if (hit) operations.setSelection([hit.id]);
+                        }}
+                        onSelectionStart={(event) => {
+                          band.current = far ? flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }) : null;
+                        }}
+                        onSelectionEnd={(event) => {
+                          const start = band.current;
+                          band.current = null;
+                          if (!start) return;
+                          const end = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+                          const box = {
+                            x: Math.min(start.x, end.x),
+                            y: Math.min(start.y, end.y),
+                            width: Math.abs(end.x - start.x),
+                            height: Math.abs(end.y - start.y),
+                          };
+                          operations.setSelection(store.query(box).map((element) => element.id));
+                        }}
                         onPaneContextMenu={(event) => {
+                          const hit = far && !event.shiftKey ? hitAt(event) : undefined;
+                          if (hit) {
+                            if (!controller.getSnapshot().selection.includes(hit.id)) operations.setSelection([hit.id]);
+                            openMenu(event, "element");
+                            return;
+                          }
                           const hasSelection = controller.getSnapshot().selection.length > 0;
                           if (!hasSelection && !event.shiftKey && !isField(event.target)) operations.setSelection([]);
                           openMenu(event, hasSelection ? "element" : "pane");
@@ -709,8 +789,6 @@ function BoardCanvas(props: BoardProps) {
                         connectionRadius={48}
                         reconnectRadius={18}
                         edgesReconnectable={editable}
-                        fitView={props.initialViewport === undefined}
-                        fitViewOptions={FIT_OPTIONS}
                         defaultViewport={props.initialViewport}
                         minZoom={nav.minZoom ?? 0.1}
                         maxZoom={nav.maxZoom ?? 4}
