@@ -446,8 +446,34 @@ function ElementContent(props: { element: BoardElement; dark: boolean; editing: 
   }
 }
 
+/** Whether two records differ only in their position, which the node's box carries, not its drawing. */
+function sameButPosition(a: BoardElement, b: BoardElement): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a) as (keyof BoardElement)[];
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => key === "x" || key === "y" || a[key] === b[key]);
+}
+
+type BodyProps = { data: ElementNode["data"]; selected: boolean };
+
 /** One element on the canvas: its drawing, its handles, its resizer and its lock badge. */
 export const ElementNodeView = memo(function ElementNodeView(props: NodeProps<ElementNode>) {
+  return <ElementBody data={props.data} selected={props.selected} />;
+});
+
+// Moving an element re-renders nothing inside its node: only the node's box moves.
+const ElementBody = memo(
+  function ElementBody(props: BodyProps) {
+    return <ElementFrame {...props} />;
+  },
+  (a, b) =>
+    a.selected === b.selected &&
+    a.data.darkCanvas === b.data.darkCanvas &&
+    a.data.sectionTarget === b.data.sectionTarget &&
+    sameButPosition(a.data.element, b.data.element),
+);
+
+function ElementFrame(props: BodyProps) {
   const ctx = useBoardElementContext();
   const messages = useBoardMessages();
   const { element, darkCanvas, sectionTarget } = props.data;
@@ -493,4 +519,4 @@ export const ElementNodeView = memo(function ElementNodeView(props: NodeProps<El
       ))}
     </div>
   );
-});
+}
