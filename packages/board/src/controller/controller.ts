@@ -92,11 +92,11 @@ export interface BoardNotice {
 
 export interface AddOptions {
   /** Centre the element on the viewport's centre. */
-  center?: boolean;
+  center?: boolean | undefined;
   /** Default true. */
-  select?: boolean;
+  select?: boolean | undefined;
   /** Default true: one undo step; false: none. */
-  history?: boolean;
+  history?: boolean | undefined;
 }
 
 export interface CardOptions extends AddOptions {
@@ -325,8 +325,9 @@ function gridStep(value: number | undefined): number {
 
 const messageOf = (error: unknown): string => (error instanceof Error ? error.message : "");
 
+/** The browser's clipboard; the board package also loads where there is none (the service, tests). */
 function defaultClipboard(): SystemClipboard | undefined {
-  return typeof navigator !== "undefined" && navigator.clipboard ? navigator.clipboard : undefined;
+  return (globalThis as { navigator?: { clipboard?: SystemClipboard } }).navigator?.clipboard;
 }
 
 /** The editing logic of one mounted board: tool, selection, edits, clipboard, keys, notices and the view. */
@@ -592,7 +593,12 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
         src = persisted.src ?? "";
         assetId = persisted.assetId || undefined;
       }
-      const element = createImageElement({ ...imageElementSize(prepared.width, prepared.height), src, assetId, alt: file.name });
+      const element = createImageElement({
+        ...imageElementSize(prepared.width, prepared.height),
+        src,
+        ...(assetId ? { assetId } : {}),
+        alt: file.name,
+      });
       return addElement(element, { ...addOptions, center: addOptions.center !== false });
     } catch (error) {
       notify(messageOf(error) || messages().imageAddError, "error");
@@ -604,7 +610,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     if (readOnly()) return [];
     const result = insertFragment(store.getScene(), fragment, {
       at: insertOptions.at ?? getViewportCenter(),
-      anchor: insertOptions.anchor,
+      ...(insertOptions.anchor ? { anchor: insertOptions.anchor } : {}),
     });
     if (result.elementIds.length === 0) return [];
     recorded(() => history.replaceScene(result.scene, "element", { record: insertOptions.history !== false }));
