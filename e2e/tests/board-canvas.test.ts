@@ -94,6 +94,19 @@ describe("board canvas", () => {
     await shoot("connector.png");
   });
 
+  it("a connection dropped on empty canvas asks for the connection menu; a right click on the pane for the pane menu", async () => {
+    await open("scene=pair");
+    await page.mouse.move(190, 175);
+    await drag([280, 175], [400, 500]);
+    await expect.poll(() => page.locator(".vb-board").getAttribute("data-menu")).toBe("connection");
+    expect((await scene()).edges).toEqual([]);
+    await page.mouse.click(900, 600, { button: "right" });
+    await expect.poll(() => page.locator(".vb-board").getAttribute("data-menu")).toBe("pane");
+    await page.mouse.click(190, 175, { button: "right" });
+    await expect.poll(() => page.locator(".vb-board").getAttribute("data-menu")).toBe("element");
+    expect(await page.locator(".react-flow__node.selected").getAttribute("data-id")).toBe("shape-a");
+  });
+
   it("types in a new note; Escape drops a later edit without an undo step", async () => {
     await open();
     await page.keyboard.press("n");
