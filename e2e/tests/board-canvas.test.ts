@@ -107,6 +107,29 @@ describe("board canvas", () => {
     expect(await page.locator(".react-flow__node.selected").getAttribute("data-id")).toBe("shape-a");
   });
 
+  it("a section carries the unlocked elements inside it; a group member brings the other member", async () => {
+    await open("scene=sections");
+    const positions = async () => Object.fromEntries((await scene()).elements.map((e) => [e.id, [e.x, e.y] as const]));
+    const shift = (now: Record<string, readonly [number, number]>, id: string, from: readonly [number, number]) => [
+      (now[id]?.[0] ?? 0) - from[0],
+      (now[id]?.[1] ?? 0) - from[1],
+    ];
+    await drag([130, 470], [230, 520]);
+    const moved = await positions();
+    const sectionShift = shift(moved, "section", [100, 100]);
+    expect(sectionShift[0]).toBeGreaterThan(50);
+    expect(shift(moved, "inside", [150, 150])).toEqual(sectionShift);
+    expect(moved.locked).toEqual([380, 300]);
+    await drag([790, 205], [840, 185]);
+    const grouped = await positions();
+    const groupShift = shift(grouped, "first", [700, 150]);
+    expect(groupShift[0]).toBeGreaterThan(20);
+    expect(shift(grouped, "second", [700, 350])).toEqual(groupShift);
+    await shoot("section.png");
+    await page.keyboard.press("Control+z");
+    expect(await positions()).toMatchObject({ first: [700, 150], second: [700, 350] });
+  });
+
   it("types in a new note; Escape drops a later edit without an undo step", async () => {
     await open();
     await page.keyboard.press("n");

@@ -4,12 +4,12 @@ import { useEffect, useRef } from "react";
 import { createRoot } from "react-dom/client";
 import { Board } from "../../packages/board/src/canvas/index";
 import type { BoardHandle, BoardScene, PrepareImage } from "../../packages/board/src/index";
-import { boardBenchScene, boardPairScene } from "./board-scenes";
+import { boardBenchScene, boardPairScene, boardSectionScene } from "./board-scenes";
 
 const params = new URLSearchParams(location.search);
 const count = Number(params.get("count") ?? 0);
-const scene: BoardScene | undefined =
-  count > 0 ? boardBenchScene(count) : params.get("scene") === "pair" ? boardPairScene() : undefined;
+const scenes: Record<string, () => BoardScene> = { pair: boardPairScene, sections: boardSectionScene };
+const scene: BoardScene | undefined = count > 0 ? boardBenchScene(count) : scenes[params.get("scene") ?? ""]?.();
 
 interface ProbeState {
   reasons: string[];

@@ -1,6 +1,7 @@
 // Scenes of the board's browser tests and benchmark.
 import {
   createEdge,
+  createFrameElement,
   createNoteElement,
   createShapeElement,
   createTextElement,
@@ -24,6 +25,16 @@ export function boardPairScene(): BoardScene {
     { ...a, id: "shape-a" },
     { ...b, id: "shape-b" },
   ]);
+}
+
+/** A section holding a shape and a locked shape, and a group of two shapes beside it. */
+export function boardSectionScene(): BoardScene {
+  const frame = { ...createFrameElement({ x: 100, y: 100, width: 500, height: 400, label: "Seção", zIndex: 0 }), id: "section" };
+  const inside = { ...createShapeElement("rectangle", { x: 150, y: 150, zIndex: 1 }), id: "inside" };
+  const locked = { ...createShapeElement("ellipse", { x: 380, y: 300, zIndex: 2, locked: true }), id: "locked" };
+  const first = { ...createShapeElement("rectangle", { x: 700, y: 150, zIndex: 3 }), id: "first" };
+  const second = { ...createShapeElement("rectangle", { x: 700, y: 350, zIndex: 4 }), id: "second" };
+  return { ...scene([frame, inside, locked, first, second]), groups: [{ id: "pair", memberIds: ["first", "second"] }] };
 }
 
 /**
