@@ -1,4 +1,4 @@
-// The built web client and the frame's probe page, each in a temporary folder of a browser test.
+// The built web client and the probe pages of the browser tests, each in a temporary folder of a test.
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -34,9 +34,9 @@ export async function buildWebClient(): Promise<BuiltFolder> {
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
 }
 
-/** "index.html" with the frame's providers around the probe's controls, and the style sheets of the client. */
-export async function buildFrameProbe(): Promise<BuiltFolder> {
-  const dir = await mkdtemp(join(tmpdir(), "vindra-frame-probe-"));
+/** "index.html" around a probe entry of a test, built with the client's style sheets into a fresh folder. */
+export async function buildProbePage(entry: string, prefix: string): Promise<BuiltFolder> {
+  const dir = await mkdtemp(join(tmpdir(), `vindra-${prefix}-probe-`));
   await inProduction(() =>
     build({
       configFile: false,
@@ -48,7 +48,7 @@ export async function buildFrameProbe(): Promise<BuiltFolder> {
         modulePreload: { polyfill: false },
         assetsInlineLimit: 0,
         rollupOptions: {
-          input: PROBE_ENTRY,
+          input: entry,
           output: { format: "es", entryFileNames: "probe.js", assetFileNames: "probe[extname]", codeSplitting: false },
         },
       },
@@ -61,4 +61,9 @@ export async function buildFrameProbe(): Promise<BuiltFolder> {
       '<body><div id="root"></div></body></html>\n',
   );
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
+}
+
+/** The frame's providers around the probe's controls. */
+export function buildFrameProbe(): Promise<BuiltFolder> {
+  return buildProbePage(PROBE_ENTRY, "frame");
 }

@@ -4,6 +4,6 @@ export default defineConfig({
   test: {
     name: "board",
     environment: "node",
-    include: ["src/**/*.test.ts", "test/**/*.test.ts"],
+    include: ["src/**/*.test.ts", "test/**/*.test.{ts,tsx}"],
   },
 });

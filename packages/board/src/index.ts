@@ -1,4 +1,4 @@
-// Board scene model, shape catalogue, connector vocabulary, mind maps, the engine core and persistence: pure and canvas-free.
+// Board scene model, shape catalogue, connector vocabulary, mind maps, the engine core, persistence and the board controller: canvas-free.
 
 export * from "./scene/types.ts";
 export { BoardParseError, BoardElementRegistryError, type BoardParseErrorCode } from "./scene/errors.ts";
@@ -284,3 +284,63 @@ export {
   createServiceBoardRepository,
   type BoardServiceRequest,
 } from "./persistence/http.ts";
+
+export {
+  NOTICE_MS,
+  createBoardController,
+  type AddOptions,
+  type BoardController,
+  type BoardControllerOptions,
+  type BoardExporter,
+  type BoardHandle,
+  type BoardKeyEvent,
+  type BoardNotice,
+  type BoardOperations,
+  type BoardContextState,
+  type BoardState,
+  type CardOptions,
+  type Connection,
+  type CustomAddOptions,
+  type InsertContentOptions,
+  type NoticeTone,
+  type SystemClipboard,
+  type Viewport,
+  type ViewportAdapter,
+} from "./controller/controller.ts";
+export {
+  BOARD_TOOLS,
+  DRAWING_TOOLS,
+  MODE_TOOLS,
+  TOOL_KEYS,
+  initialTool,
+  isModeTool,
+  type BoardModeTool,
+  type BoardTool,
+} from "./controller/tools.ts";
+export {
+  BOARD_IMAGE_SETTINGS,
+  imageElementSize,
+  type BoardImageSettings,
+  type PersistImage,
+  type PersistImageInput,
+  type PersistedImage,
+  type PrepareImage,
+  type PreparedImage,
+} from "./controller/content.ts";
+export {
+  DEFAULT_INK,
+  LIGHT_INK,
+  colourLuminance,
+  isDarkCanvas,
+  isDarkColour,
+  strokeInk,
+  textInk,
+  type BoardTheme,
+} from "./controller/ink.ts";
+export {
+  BOARD_MESSAGES,
+  MIND_MAP_MESSAGES,
+  mergeBoardMessages,
+  type BoardMessages,
+  type MindMapMessages,
+} from "./controller/messages.ts";

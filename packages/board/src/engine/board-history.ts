@@ -25,6 +25,8 @@ export interface BoardHistoryOptions {
   onNotice?: (text: string) => void;
   /** Remote operations that could not be applied: the board must be loaded again. */
   onStale?: () => void;
+  /** A pending interaction was committed, also by its own timer: the undo flags may have changed. */
+  onCommit?: () => void;
 }
 
 /**
@@ -114,6 +116,7 @@ export function createBoardHistory(options: BoardHistoryOptions): BoardHistory {
     stopTimer(interaction);
     pending = null;
     if (!isEmptyChangeSet(interaction.changes)) history.recordChanges(interaction.changes);
+    options.onCommit?.();
   }
 
   function abandon(): BoardScene | undefined {

@@ -1,6 +1,10 @@
 import { z } from "zod";
 import type { JsonObject } from "./types.ts";
 
+// The pages' security policy forbids eval: schemas check without compiling code, also where the board
+// runs without the service contract that sets the same.
+z.config({ jitless: true });
+
 // Leaf checks of the board's stored form. The scene parser composes them by hand because its checks
 // run in a fixed order with their own messages, and invalid style values fall back to defaults. The
 // id and number checks run for every field of every record parsed or patched (and mostly fail for the

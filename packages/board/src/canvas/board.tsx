@@ -1,0 +1,879 @@
+import {
+  Background,
+  BackgroundVariant,
+  getViewportForBounds,
+  ConnectionLineType,
+  ConnectionMode,
+  ReactFlow,
+  ReactFlowProvider,
+  SelectionMode,
+  useReactFlow,
+  useViewportStore,
+  type Connection as FlowConnection,
+  type CoordinateExtent,
+  type EdgeChangeset,
+  type FinalConnectionState,
+  type NodeChangeset,
+  type OnNodeDrag,
+} from "@xyflow/react";
+import "@xyflow/react/dist/style.css";
+import {
+  useCallback,
+  useEffect,
+  useImperativeHandle,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type DragEvent,
+  type KeyboardEvent as ReactKeyboardEvent,
+  type MouseEvent as ReactMouseEvent,
+  type ReactNode,
+  type Ref,
+} from "react";
+import {
+  createBoardController,
+  type BoardController,
+  type BoardControllerOptions,
+  type BoardExporter,
+  type BoardHandle,
+  type BoardKeyEvent,
+  type Viewport,
+} from "../controller/controller.ts";
+import type { PersistImage, PrepareImage } from "../controller/content.ts";
+import { strokeInk, type BoardTheme } from "../controller/ink.ts";
+import { mergeBoardMessages, type BoardMessages } from "../controller/messages.ts";
+import { DRAWING_TOOLS, type BoardTool } from "../controller/tools.ts";
+import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
+import { describeElement } from "../scene/describe.ts";
+import { createEdge } from "../scene/factories.ts";
+import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
+import { commonFrames, elementsInFrame, frameDropTarget } from "../scene/sections.ts";
+import { DEFAULT_BACKGROUND } from "../scene/style.ts";
+import type { BoardElement, BoardScene, CustomElement, ElementPatch, Point } from "../scene/types.ts";
+import {
+  BoardContext,
+  BoardEdgeActionsContext,
+  BoardElementContext,
+  BoardLevelsContext,
+  BoardLocaleContext,
+  BoardMessagesContext,
+  BoardSelectionContext,
+  BoardStoreContext,
+  type BoardContextValue,
+  type BoardEdgeActions,
+  type BoardElementContextValue,
+  type BoardElementType,
+  type RenderCard,
+  type ResolveImage,
+} from "./context.tsx";
+import { DrawingLayer } from "./drawing-layer.tsx";
+import { FarLayer } from "./far-layer.tsx";
+import { ConnectorView } from "./edge-view.tsx";
+import { ElementNodeView } from "./element-view.tsx";
+import { textZoomLevel, zoomLevel } from "./levels.ts";
+import {
+  createEdgeMapper,
+  createNodeMapper,
+  culledScene,
+  cullWindow,
+  cullWindowKey,
+  type ConnectorEdge,
+  type ElementNode,
+} from "./mapping.ts";
+import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
+import "./board.css";
+
+export type BoardMenuKind = "pane" | "element" | "edge" | "connection";
+
+/** Where a board menu was asked for; its content belongs to the board's chrome. */
+export interface BoardMenuTarget {
+  kind: BoardMenuKind;
+  x: number;
+  y: number;
+  source?: string;
+  sourceHandle?: string | null;
+}
+
+export interface NavigationBounds {
+  minZoom?: number;
+  maxZoom?: number;
+  extent?: CoordinateExtent;
+}
+
+export interface BoardProps {
+  initialScene?: unknown;
+  elementTypes?: readonly BoardElementType[];
+  locale?: string;
+  messages?: Partial<BoardMessages>;
+  onChange?: (scene: BoardScene, reason: TransactionReason) => void;
+  onTransaction?: (event: TransactionEvent) => void;
+  onViewportChange?: (viewport: Viewport) => void;
+  onElementEditRequest?: (element: CustomElement) => void;
+  renderCard?: RenderCard;
+  prepareImage?: PrepareImage;
+  persistImage?: PersistImage;
+  resolveImage?: ResolveImage;
+  exporter?: BoardExporter;
+  emptyState?: ReactNode;
+  theme?: BoardTheme;
+  readOnly?: boolean;
+  interactionMode?: "edit" | "demo";
+  navigationBounds?: NavigationBounds;
+  tools?: readonly BoardTool[];
+  defaultTool?: BoardTool;
+  initialShowGrid?: boolean;
+  initialSnapToGrid?: boolean;
+  snapGrid?: number;
+  initialViewport?: Viewport;
+  className?: string;
+  ariaLabel?: string;
+  exportName?: string;
+  presence?: readonly BoardParticipant[];
+  onCursorMove?: (point: Point | null) => void;
+  onSelectionChange?: (ids: readonly string[]) => void;
+  embedded?: boolean;
+  focusElementId?: string;
+  onlyRenderVisibleElements?: boolean;
+  ref?: Ref<BoardHandle>;
+}
+
+const NODE_TYPES = { boardElement: ElementNodeView };
+const EDGE_TYPES = { boardEdge: ConnectorView };
+const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
+const CONTROL = "button, a, [role='menuitem'], [role='button']";
+
+function isField(target: EventTarget | null): boolean {
+  return target instanceof Element && (target.closest(FIELD) !== null || (target instanceof HTMLElement && target.isContentEditable));
+}
+
+function keyEvent(event: KeyboardEvent): BoardKeyEvent {
+  return {
+    key: event.key,
+    code: event.code,
+    repeat: event.repeat,
+    ctrlKey: event.ctrlKey,
+    metaKey: event.metaKey,
+    shiftKey: event.shiftKey,
+    altKey: event.altKey,
+    defaultPrevented: event.defaultPrevented,
+    fromControl: event.target instanceof Element && event.target.closest(CONTROL) !== null,
+    preventDefault: () => event.preventDefault(),
+  };
+}
+
+interface DragSession {
+  primary: string;
+  last: Point;
+  dragged: string[];
+  followers: string[];
+  startedInside: string[];
+}
+
+function isImage(file: File): boolean {
+  return file.type.startsWith("image/");
+}
+
+function isJson(file: File): boolean {
+  return file.type === "application/json" || file.name.toLowerCase().endsWith(".json");
+}
+
+/** The interactive canvas of one board. */
+export function Board(props: BoardProps) {
+  return (
+    <ReactFlowProvider>
+      <BoardCanvas {...props} />
+    </ReactFlowProvider>
+  );
+}
+
+function BoardCanvas(props: BoardProps) {
+  const demo = props.interactionMode === "demo";
+  const readOnly = props.readOnly === true || demo;
+  const demoEditable = demo && props.readOnly !== true;
+  const messages = useMemo(() => mergeBoardMessages(props.messages), [props.messages]);
+  const rootRef = useRef<HTMLDivElement>(null);
+  const fileInput = useRef<HTMLInputElement>(null);
+  const flow = useReactFlow<ElementNode, ConnectorEdge>();
+  const elementTypes = useMemo(() => props.elementTypes ?? [], [props.elementTypes]);
+
+  const options: BoardControllerOptions = {
+    initialScene: props.initialScene,
+    elementTypes,
+    onChange: props.onChange,
+    onTransaction: props.onTransaction,
+    onViewportChange: props.onViewportChange,
+    onElementEditRequest: props.onElementEditRequest,
+    onSelectionChange: props.onSelectionChange,
+    readOnly,
+    contentReadOnly: readOnly,
+    shortcutsEnabled: !demo,
+    theme: props.theme,
+    onRequestImage: () => fileInput.current?.click(),
+    prepareImage: props.prepareImage,
+    persistImage: props.persistImage,
+    exporter: props.exporter,
+    exportName: props.exportName,
+    tools: props.tools,
+    defaultTool: props.defaultTool,
+    initialShowGrid: props.initialShowGrid,
+    initialSnapToGrid: props.initialSnapToGrid,
+    snapGrid: props.snapGrid,
+    messages,
+  };
+  const [controller] = useState<BoardController>(() => createBoardController(options));
+  useLayoutEffect(() => controller.setOptions(options));
+  const state = useSyncExternalStore(controller.subscribe, controller.getSnapshot, controller.getSnapshot);
+  const { store, operations } = controller;
+
+  useImperativeHandle(props.ref, () => controller.handle, [controller]);
+
+  const [menu, setMenu] = useState<BoardMenuTarget | null>(null);
+  const [sectionTarget, setSectionTarget] = useState<string | null>(null);
+  const [dropHint, setDropHint] = useState(false);
+  const [progress, setProgress] = useState<string | null>(null);
+  const drag = useRef<DragSession | null>(null);
+  const navigationRef = useRef<NavigationBounds>({});
+  navigationRef.current = props.navigationBounds ?? {};
+
+  const level = useViewportStore((s) => zoomLevel(s.transform[2]));
+  const textLevel = useViewportStore((s) => textZoomLevel(s.transform[2]));
+  const levels = useMemo(() => ({ zoom: level, text: textLevel }), [level, textLevel]);
+
+  // The host hears the mounted scene once.
+  useEffect(() => {
+    props.onChange?.(store.getScene(), "init");
+    return () => controller.dispose();
+  }, []);
+
+  // Fitted on the scene, since the canvas library holds only the part of it near the view.
+  const fitScene = useCallback(
+    (padding: number, maxZoom: number, duration?: number) => {
+      const bounds = sceneBounds(store.getScene());
+      const root = rootRef.current;
+      if (!bounds || !root) return;
+      const minZoom = navigationRef.current.minZoom ?? 0.1;
+      const viewport = getViewportForBounds(bounds, root.clientWidth, root.clientHeight, minZoom, maxZoom, padding);
+      void flow.setViewport(viewport, duration ? { duration } : undefined);
+    },
+    [flow, store],
+  );
+
+  useEffect(() => {
+    controller.setViewportAdapter({
+      getViewport: () => flow.getViewport(),
+      setViewport: (viewport, duration) => void flow.setViewport(viewport, duration ? { duration } : undefined),
+      fitView: (fit) => fitScene(fit.padding, fit.maxZoom, fit.duration),
+      zoomIn: (duration) => void flow.zoomIn({ duration }),
+      zoomOut: (duration) => void flow.zoomOut({ duration }),
+      size: () => {
+        const root = rootRef.current;
+        return root ? { width: root.clientWidth, height: root.clientHeight } : null;
+      },
+    });
+    return () => controller.setViewportAdapter(null);
+  }, [controller, flow, fitScene]);
+
+  const editable = !readOnly;
+  const canEdit = editable && !state.spacePan && state.tool !== "hand";
+
+  // Keyboard: one window listener while shortcuts are on; keys count only when they belong to this board.
+  useEffect(() => {
+    if (demo) return;
+    const inBoard = (event: Event) => {
+      const root = rootRef.current;
+      if (!root) return false;
+      const target = event.target instanceof Node ? event.target : null;
+      return (target !== null && root.contains(target)) || root.contains(document.activeElement);
+    };
+    const inOutline = (node: EventTarget | Element | null) => node instanceof Element && node.closest("[data-board-outline]") !== null;
+    const down = (event: KeyboardEvent) => {
+      controller.trackModifiers(event, true);
+      if (!inBoard(event) || isField(event.target) || inOutline(event.target) || inOutline(document.activeElement)) return;
+      controller.handleKeyDown(keyEvent(event));
+    };
+    const up = (event: KeyboardEvent) => {
+      controller.trackModifiers(event, false);
+      controller.handleKeyUp(event);
+    };
+    const blur = () => controller.handleBlur();
+    // The system clipboard's newer content wins over the board's own copy; images pasted are added.
+    const paste = (event: ClipboardEvent) => {
+      if (readOnly || !inBoard(event) || isField(event.target) || !event.clipboardData) return;
+      const images = [...event.clipboardData.files].filter(isImage);
+      event.preventDefault();
+      if (images.length > 0) {
+        for (const file of images) void operations.addImage(file);
+        return;
+      }
+      operations.pasteText(event.clipboardData.getData("text/plain") || null);
+    };
+    window.addEventListener("keydown", down);
+    window.addEventListener("keyup", up);
+    window.addEventListener("blur", blur);
+    window.addEventListener("paste", paste);
+    return () => {
+      window.removeEventListener("keydown", down);
+      window.removeEventListener("keyup", up);
+      window.removeEventListener("blur", blur);
+      window.removeEventListener("paste", paste);
+    };
+  }, [controller, operations, demo, readOnly]);
+
+  // Only the nodes whose inputs changed are new objects.
+  const [mapNodes] = useState(createNodeMapper);
+  const [mapEdges] = useState(createEdgeMapper);
+  const selection = useMemo(() => new Set(state.selection), [state.selection]);
+  const describe = useCallback((element: BoardElement) => describeElement(element, controller.registry), [controller]);
+  const windowKey = useViewportStore((s) => cullWindowKey(s.transform, s.width, s.height));
+  const held = useMemo(() => {
+    const area = cullWindow(windowKey);
+    if (!area) return { ...state.scene, elements: [], edges: [] };
+    return culledScene(state.scene, store.query(area), selection, store.getElement);
+  }, [windowKey, state.scene, selection, store]);
+  // Without a saved viewport the content is fitted once the board has a size.
+  const fitted = useRef(props.initialViewport !== undefined);
+  useEffect(() => {
+    if (fitted.current || windowKey === "") return;
+    fitted.current = true;
+    fitScene(0.22, 1);
+  }, [windowKey, fitScene]);
+  const nodes = useMemo(
+    () =>
+      mapNodes(held, {
+        darkCanvas: state.darkCanvas,
+        sectionTargetId: sectionTarget,
+        selection,
+        movable: editable || demoEditable,
+        editable,
+        selectable: true,
+        describe,
+      }),
+    [mapNodes, held, state.darkCanvas, sectionTarget, selection, editable, demoEditable, describe],
+  );
+  const bendable = canEdit && (state.tool === "select" || state.tool === "arrow");
+  const edges = useMemo(
+    () =>
+      mapEdges(held, {
+        darkCanvas: state.darkCanvas,
+        selection,
+        selectable: !demo || demoEditable,
+        canEdit,
+        bendable,
+      }),
+    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, canEdit, bendable],
+  );
+
+  // Far out, React Flow holds only the selection; everything else is painted on one canvas below it.
+  const far = level === "far";
+  const flowNodes = useMemo(() => (far ? nodes.filter((node) => node.selected) : nodes), [far, nodes]);
+  const flowEdges = useMemo(() => {
+    if (!far) return edges;
+    const held = new Set(flowNodes.map((node) => node.id));
+    return edges.filter((edge) => held.has(edge.source) && held.has(edge.target));
+  }, [far, edges, flowNodes]);
+  const band = useRef<Point | null>(null);
+  const hitAt = (event: { clientX: number; clientY: number }) => {
+    const point = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+    return topMostHit(store.query({ x: point.x, y: point.y, width: 0, height: 0 }, 1), point);
+  };
+
+  const applySelection = useCallback(
+    (changes: readonly { id: string; selected: boolean }[]) => {
+      if (changes.length === 0) return;
+      const next = new Set(controller.getSnapshot().selection);
+      for (const change of changes) {
+        if (change.selected) next.add(change.id);
+        else next.delete(change.id);
+      }
+      operations.setSelection([...next]);
+    },
+    [controller, operations],
+  );
+
+  const onNodesChange = useCallback(
+    (changes: NodeChangeset<ElementNode>) => {
+      const selected: { id: string; selected: boolean }[] = [];
+      const patches = new Map<string, ElementPatch>();
+      const session = drag.current;
+      for (const change of changes) {
+        if (change.type === "select") selected.push(change);
+        else if (demo && !demoEditable) continue;
+        else if (change.type === "position" && change.position) {
+          patches.set(change.id, { ...patches.get(change.id), x: change.position.x, y: change.position.y });
+          if (session && change.id === session.primary) {
+            const dx = change.position.x - session.last.x;
+            const dy = change.position.y - session.last.y;
+            session.last = change.position;
+            for (const id of session.followers) {
+              const follower = store.getElement(id);
+              if (follower && (dx !== 0 || dy !== 0)) patches.set(id, { x: follower.x + dx, y: follower.y + dy });
+            }
+          }
+        } else if (change.type === "dimensions" && change.resizing && change.dimensions) {
+          patches.set(change.id, { ...patches.get(change.id), ...change.dimensions });
+        }
+      }
+      applySelection(selected);
+      if (patches.size === 0) return;
+      const entries = [...patches].map(([id, patch]) => ({ id, patch }));
+      if (demoEditable) {
+        store.transact("element", (editor) => {
+          for (const { id, patch } of entries) editor.updateElement(id, patch);
+        });
+      } else {
+        operations.updateElementsLive(entries);
+      }
+    },
+    [applySelection, demo, demoEditable, operations, store],
+  );
+
+  const onEdgesChange = useCallback(
+    (changes: EdgeChangeset<ConnectorEdge>) => applySelection([...changes].flatMap((change) => (change.type === "select" ? [change] : []))),
+    [applySelection],
+  );
+
+  const onNodeDragStart: OnNodeDrag<ElementNode> = useCallback(
+    (_event, node, dragged) => {
+      operations.beginInteraction();
+      const scene = store.getScene();
+      const ids = dragged.map((entry) => entry.id);
+      const moving = new Set(ids);
+      const followers = new Set<string>();
+      for (const id of ids) {
+        const element = store.getElement(id);
+        if (element?.type === "frame") for (const inside of elementsInFrame(element, scene.elements, ids)) followers.add(inside);
+      }
+      for (const group of scene.groups) {
+        if (!group.memberIds.some((id) => moving.has(id))) continue;
+        for (const id of group.memberIds) {
+          if (!moving.has(id) && !followers.has(id) && store.getElement(id)?.locked === false) followers.add(id);
+        }
+      }
+      const items = ids.flatMap((id) => store.getElement(id) ?? []);
+      drag.current = {
+        primary: node.id,
+        last: { ...node.position },
+        dragged: ids,
+        followers: [...followers],
+        startedInside: commonFrames(items, scene.elements).map((frame) => frame.id),
+      };
+    },
+    [operations, store],
+  );
+
+  const onNodeDrag: OnNodeDrag<ElementNode> = useCallback(() => {
+    const session = drag.current;
+    if (!session || readOnly) return;
+    const scene = store.getScene();
+    const items = session.dragged.flatMap((id) => store.getElement(id) ?? []);
+    const target = frameDropTarget(items, scene.elements, { startedInside: session.startedInside, exclude: session.followers });
+    setSectionTarget(target?.id ?? null);
+  }, [readOnly, store]);
+
+  const endDrag = useCallback(() => {
+    if (!drag.current) return;
+    drag.current = null;
+    setSectionTarget(null);
+    operations.endInteraction();
+  }, [operations]);
+
+  useEffect(() => {
+    const clear = () => setSectionTarget(null);
+    window.addEventListener("pointerup", clear);
+    window.addEventListener("pointercancel", clear);
+    window.addEventListener("blur", clear);
+    return () => {
+      window.removeEventListener("pointerup", clear);
+      window.removeEventListener("pointercancel", clear);
+      window.removeEventListener("blur", clear);
+    };
+  }, []);
+
+  const onConnect = useCallback(
+    (connection: FlowConnection) => {
+      if (!canEdit || connection.source === connection.target) return;
+      const style = controller.getSnapshot().edgeStyle;
+      operations.addEdge(
+        createEdge(connection.source, connection.target, {
+          sourceHandle: connection.sourceHandle ?? null,
+          targetHandle: connection.targetHandle ?? null,
+          style,
+        }),
+        { select: true },
+      );
+    },
+    [canEdit, controller, operations],
+  );
+
+  const onConnectEnd = useCallback(
+    (event: MouseEvent | TouchEvent, connection: FinalConnectionState) => {
+      const root = rootRef.current;
+      if (!editable || connection.isValid || !connection.fromNode || !root) return;
+      const point = "changedTouches" in event ? event.changedTouches[0] : event;
+      if (!point) return;
+      const box = root.getBoundingClientRect();
+      const inside = point.clientX >= box.left && point.clientX <= box.right && point.clientY >= box.top && point.clientY <= box.bottom;
+      if (!inside) return;
+      setMenu({
+        kind: "connection",
+        x: point.clientX,
+        y: point.clientY,
+        source: connection.fromNode.id,
+        sourceHandle: connection.fromHandle?.id ?? null,
+      });
+    },
+    [editable],
+  );
+
+  const onReconnect = useCallback(
+    (old: ConnectorEdge, connection: FlowConnection) => {
+      if (!canEdit || !store.getElement(connection.source) || !store.getElement(connection.target)) return;
+      store.updateEdge(
+        old.id,
+        {
+          source: connection.source,
+          target: connection.target,
+          sourceHandle: connection.sourceHandle ?? null,
+          targetHandle: connection.targetHandle ?? null,
+        },
+        "edge",
+      );
+    },
+    [canEdit, store],
+  );
+
+  const openMenu = (event: ReactMouseEvent | MouseEvent, kind: BoardMenuKind): boolean => {
+    if (event.shiftKey || isField(event.target)) {
+      setMenu(null);
+      return false;
+    }
+    event.preventDefault();
+    setMenu({ kind, x: event.clientX, y: event.clientY });
+    return true;
+  };
+
+  const edgeActions: BoardEdgeActions = useMemo(
+    () => ({
+      beginPointDrag: () => operations.beginInteraction(),
+      endPointDrag: () => operations.endInteraction(),
+      updatePoints: (edgeId, points) => {
+        if (controller.getSnapshot().readOnly) return;
+        store.updateEdge(edgeId, { bendPoints: points.length > 0 ? points : null }, "edge");
+      },
+    }),
+    [controller, operations, store],
+  );
+
+  const elementContext: BoardElementContextValue = useMemo(
+    () => ({
+      editingId: state.editingId,
+      tool: state.tool,
+      spacePan: state.spacePan,
+      readOnly: state.readOnly,
+      renderCard: props.renderCard,
+      elementTypes,
+      resolveImage: props.resolveImage,
+      beginEdit: operations.beginEdit,
+      endEdit: operations.endEdit,
+      cancelEdit: operations.cancelEdit,
+      updateElementLive: operations.updateElementLive,
+      updateCardData: operations.updateCardData,
+      beginInteraction: operations.beginInteraction,
+      endInteraction: operations.endInteraction,
+      requestElementEdit: operations.requestElementEdit,
+      canRequestElementEdit: props.onElementEditRequest !== undefined,
+    }),
+    [state.editingId, state.tool, state.spacePan, state.readOnly, props.renderCard, elementTypes, props.resolveImage, operations, props.onElementEditRequest],
+  );
+
+  const boardValue: BoardContextValue = useMemo(
+    () => ({ ...state, ...operations, store, renderCard: props.renderCard, elementTypes }),
+    [state, operations, store, props.renderCard, elementTypes],
+  );
+
+  // A focused element is framed once it is known.
+  const framed = useRef<string | null>(null);
+  useEffect(() => {
+    const id = props.focusElementId;
+    if (!id || framed.current === id) return;
+    const element = store.getElement(id);
+    if (!element) return;
+    framed.current = id;
+    void flow.fitBounds(widenBox(element, 28), { padding: 0.02, duration: 0 });
+  }, [props.focusElementId, state.scene, store, flow]);
+
+  const addFiles = async (files: readonly File[]) => {
+    const images = files.filter(isImage);
+    const base = messages.optimizingImage.replace(/…$/, "");
+    for (const [i, file] of images.entries()) {
+      setProgress(images.length > 1 ? `${base} ${i + 1}/${images.length}…` : messages.optimizingImage);
+      await operations.addImage(file);
+    }
+    setProgress(null);
+    const json = files.find(isJson);
+    if (!json) return;
+    try {
+      controller.handle.importJson(await json.text());
+      operations.notify(messages.jsonImported, "info");
+    } catch (error) {
+      operations.notify((error instanceof Error && error.message) || messages.jsonImportError, "error");
+    }
+  };
+
+  const hasFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
+
+  const onKeyDownDemo = (event: ReactKeyboardEvent) => {
+    if (!demo) return;
+    const node = event.target instanceof Element ? event.target.closest<HTMLElement>(".react-flow__node") : null;
+    if ((event.key === "Enter" || event.key === " ") && node?.dataset.id) {
+      event.preventDefault();
+      operations.setSelection([node.dataset.id]);
+    } else if (event.key === "Escape") {
+      operations.setSelection([]);
+    }
+  };
+
+  const drawing = DRAWING_TOOLS.has(state.tool) && editable && !state.spacePan;
+  const background = state.scene.background;
+  const defaultBackground = background.toLowerCase() === DEFAULT_BACKGROUND;
+  const gridColour = state.snapActive
+    ? defaultBackground
+      ? "var(--vb-grid-active)"
+      : state.darkCanvas
+        ? "rgba(255, 255, 255, 0.28)"
+        : "rgba(92, 74, 140, 0.34)"
+    : defaultBackground
+      ? "var(--vb-grid)"
+      : state.darkCanvas
+        ? "rgba(255, 255, 255, 0.14)"
+        : "rgba(92, 74, 140, 0.18)";
+  const panButtons = demo ? [0] : state.spacePan || state.tool === "hand" ? [0, 1, 2] : [1, 2];
+  const nav = props.navigationBounds ?? {};
+  const empty = state.scene.elements.length === 0 && state.scene.edges.length === 0;
+  const interactive = !state.spacePan && state.tool !== "hand";
+
+  return (
+    <BoardStoreContext.Provider value={store}>
+      <BoardLocaleContext.Provider value={props.locale ?? "pt-BR"}>
+        <BoardMessagesContext.Provider value={messages}>
+          <BoardContext.Provider value={boardValue}>
+            <BoardSelectionContext.Provider value={operations.setSelection}>
+              <BoardEdgeActionsContext.Provider value={edgeActions}>
+                <BoardElementContext.Provider value={elementContext}>
+                  <BoardLevelsContext.Provider value={levels}>
+                    <div
+                      ref={rootRef}
+                      tabIndex={-1}
+                      role="application"
+                      aria-label={props.ariaLabel ?? messages.defaultAriaLabel}
+                      className={`vb-board vb-theme-${props.theme ?? "light"} vb-tool-${state.tool}${state.spacePan ? " vb-space-pan" : ""}${props.className ? ` ${props.className}` : ""}`}
+                      data-vindra-context-menu="own"
+                      data-lod={levels.zoom}
+                      data-text-lod={levels.text}
+                      data-theme={props.theme ?? "light"}
+                      data-dark-canvas={state.darkCanvas || undefined}
+                      data-menu={menu?.kind}
+                      style={{ ["--vb-canvas" as string]: defaultBackground ? "var(--vb-canvas-default)" : background }}
+                      onPointerDown={(event) => {
+                        const target = event.target instanceof Element ? event.target : null;
+                        if (!event.defaultPrevented && !target?.closest(`${FIELD}, ${CONTROL}`)) {
+                          rootRef.current?.focus({ preventScroll: true });
+                        }
+                      }}
+                      onPointerMove={(event) => props.onCursorMove?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))}
+                      onPointerLeave={() => props.onCursorMove?.(null)}
+                      onContextMenu={(event) => {
+                        if (event.shiftKey || isField(event.target)) {
+                          setMenu(null);
+                          return;
+                        }
+                        if (!event.defaultPrevented) {
+                          event.preventDefault();
+                          setMenu(null);
+                        }
+                      }}
+                      onKeyDown={onKeyDownDemo}
+                      onDragOver={(event) => {
+                        if (!editable || !hasFiles(event)) return;
+                        event.preventDefault();
+                        event.dataTransfer.dropEffect = "copy";
+                        setDropHint(true);
+                      }}
+                      onDragLeave={(event) => {
+                        if (!(event.relatedTarget instanceof Node && event.currentTarget.contains(event.relatedTarget))) setDropHint(false);
+                      }}
+                      onDrop={(event) => {
+                        setDropHint(false);
+                        if (!editable || !hasFiles(event)) return;
+                        event.preventDefault();
+                        void addFiles([...event.dataTransfer.files]);
+                      }}
+                    >
+                      {far ? (
+                        <FarLayer store={store} scene={state.scene} selection={selection} dark={state.darkCanvas} showText={levels.text !== "far"} />
+                      ) : null}
+                      <ReactFlow<ElementNode, ConnectorEdge>
+                        aria-label={messages.canvasAriaLabel}
+                        nodes={flowNodes}
+                        edges={flowEdges}
+                        nodeTypes={NODE_TYPES}
+                        edgeTypes={EDGE_TYPES}
+                        onlyRenderVisibleElements={props.onlyRenderVisibleElements ?? true}
+                        onNodesChange={onNodesChange}
+                        onEdgesChange={onEdgesChange}
+                        onNodeDragStart={onNodeDragStart}
+                        onNodeDrag={onNodeDrag}
+                        onNodeDragStop={endDrag}
+                        onConnect={onConnect}
+                        onConnectEnd={onConnectEnd}
+                        onReconnectStart={() => operations.beginInteraction()}
+                        onReconnect={onReconnect}
+                        onReconnectEnd={() => operations.endInteraction()}
+                        onMoveEnd={(_event, viewport) => controller.reportViewport(viewport)}
+                        onPaneClick={(event) => {
+                          const hit = far ? hitAt(event) : undefined;
+                          if (hit) operations.setSelection([hit.id]);
+                        }}
+                        onSelectionStart={(event) => {
+                          band.current = far ? flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }) : null;
+                        }}
+                        onSelectionEnd={(event) => {
+                          const start = band.current;
+                          band.current = null;
+                          if (!start) return;
+                          const end = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+                          const box = {
+                            x: Math.min(start.x, end.x),
+                            y: Math.min(start.y, end.y),
+                            width: Math.abs(end.x - start.x),
+                            height: Math.abs(end.y - start.y),
+                          };
+                          operations.setSelection(store.query(box).map((element) => element.id));
+                        }}
+                        onPaneContextMenu={(event) => {
+                          const hit = far && !event.shiftKey ? hitAt(event) : undefined;
+                          if (hit) {
+                            if (!controller.getSnapshot().selection.includes(hit.id)) operations.setSelection([hit.id]);
+                            openMenu(event, "element");
+                            return;
+                          }
+                          const hasSelection = controller.getSnapshot().selection.length > 0;
+                          if (!hasSelection && !event.shiftKey && !isField(event.target)) operations.setSelection([]);
+                          openMenu(event, hasSelection ? "element" : "pane");
+                        }}
+                        onNodeContextMenu={(event, node) => {
+                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(node.id)) operations.setSelection([node.id]);
+                          openMenu(event, "element");
+                        }}
+                        onEdgeContextMenu={(event, edge) => {
+                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(edge.id)) operations.setSelection([edge.id]);
+                          openMenu(event, "edge");
+                        }}
+                        onSelectionContextMenu={(event) => {
+                          if (controller.getSnapshot().selection.length > 0) openMenu(event, "element");
+                        }}
+                        connectionMode={ConnectionMode.Loose}
+                        connectionLineType={
+                          state.edgeStyle.curve === "bezier"
+                            ? ConnectionLineType.Bezier
+                            : state.edgeStyle.curve === "straight"
+                              ? ConnectionLineType.Straight
+                              : ConnectionLineType.SmoothStep
+                        }
+                        connectionLineStyle={{
+                          stroke: strokeInk(state.edgeStyle.stroke, state.darkCanvas),
+                          strokeWidth: Math.max(2, state.edgeStyle.strokeWidth),
+                        }}
+                        connectionRadius={48}
+                        reconnectRadius={18}
+                        edgesReconnectable={editable}
+                        defaultViewport={props.initialViewport}
+                        minZoom={nav.minZoom ?? 0.1}
+                        maxZoom={nav.maxZoom ?? 4}
+                        translateExtent={nav.extent}
+                        nodeExtent={nav.extent}
+                        autoPanOnNodeDrag={!demo}
+                        autoPanOnConnect={!demo}
+                        autoPanOnNodeFocus={!demo}
+                        disableKeyboardA11y={demo}
+                        elevateNodesOnSelect={false}
+                        elevateEdgesOnSelect={false}
+                        snapToGrid={state.snapActive}
+                        snapGrid={[state.snapGrid, state.snapGrid]}
+                        deleteKeyCode={null}
+                        panActivationKeyCode={null}
+                        zoomOnDoubleClick={false}
+                        zoomOnScroll
+                        zoomOnPinch
+                        panOnDrag={panButtons}
+                        selectionOnDrag={state.tool === "select" && !demo && !state.spacePan}
+                        selectionMode={SelectionMode.Partial}
+                        nodesDraggable={(editable || demoEditable) && interactive && state.tool !== "arrow"}
+                        nodesConnectable={editable && interactive}
+                        elementsSelectable={interactive}
+                        proOptions={{ hideAttribution: true }}
+                      >
+                        {state.showGrid ? (
+                          <Background variant={BackgroundVariant.Dots} gap={state.snapGrid} size={1.3} color={gridColour} />
+                        ) : null}
+                        {props.presence && props.presence.length > 0 ? (
+                          <PresenceOverlay participants={props.presence} store={store} />
+                        ) : null}
+                      </ReactFlow>
+                      {drawing ? <DrawingLayer /> : null}
+                      {empty && props.emptyState ? <div className="vb-empty">{props.emptyState}</div> : null}
+                      {props.embedded && editable ? (
+                        <div className="vb-history" role="group" aria-label={messages.historyAriaLabel}>
+                          <button type="button" disabled={!state.canUndo} onClick={() => operations.undo()}>
+                            {messages.undo}
+                          </button>
+                          <button type="button" disabled={!state.canRedo} onClick={() => operations.redo()}>
+                            {messages.redo}
+                          </button>
+                        </div>
+                      ) : null}
+                      {dropHint ? (
+                        <div className="vb-drop-hint" aria-live="polite">
+                          <strong>{messages.dropzoneTitle}</strong>
+                          <span>{messages.dropzoneHint}</span>
+                        </div>
+                      ) : null}
+                      {progress ? (
+                        <div className="vb-progress" role="status">
+                          {progress}
+                        </div>
+                      ) : null}
+                      {state.notices.length > 0 ? (
+                        <div className="vb-notices" role="status" aria-live="polite">
+                          {state.notices.map((notice) => (
+                            <div key={notice.id} className={`vb-notice vb-notice-${notice.tone}`}>
+                              {notice.message}
+                            </div>
+                          ))}
+                        </div>
+                      ) : null}
+                      <input
+                        ref={fileInput}
+                        type="file"
+                        accept="image/*"
+                        multiple
+                        hidden
+                        onChange={(event) => {
+                          const files = [...(event.currentTarget.files ?? [])];
+                          event.currentTarget.value = "";
+                          void addFiles(files.filter(isImage));
+                        }}
+                      />
+                    </div>
+                  </BoardLevelsContext.Provider>
+                </BoardElementContext.Provider>
+              </BoardEdgeActionsContext.Provider>
+            </BoardSelectionContext.Provider>
+          </BoardContext.Provider>
+        </BoardMessagesContext.Provider>
+      </BoardLocaleContext.Provider>
+    </BoardStoreContext.Provider>
+  );
+}

@@ -1,0 +1,24 @@
+// The board on screen: the canvas component, the hooks for what is drawn inside it, and the mind-map view.
+export { Board, type BoardMenuKind, type BoardMenuTarget, type BoardProps, type NavigationBounds } from "./board.tsx";
+export {
+  useBoard,
+  useBoardEdgeActions,
+  useBoardElementContext,
+  useBoardLevels,
+  useBoardLocale,
+  useBoardMessages,
+  useBoardSelection,
+  useBoardStore,
+  type BoardContextValue,
+  type BoardEdgeActions,
+  type BoardElementContextValue,
+  type BoardElementType,
+  type BoardLevels,
+  type CardRenderProps,
+  type ElementViewProps,
+  type RenderCard,
+  type ResolveImage,
+} from "./context.tsx";
+export { MindMapView, type MindMapViewProps } from "./mind-map-view.tsx";
+export { zoomLevel, textZoomLevel, type TextZoomLevel, type ZoomLevel } from "./levels.ts";
+export type { BoardParticipant } from "./presence.tsx";

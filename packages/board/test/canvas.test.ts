@@ -1,0 +1,129 @@
+import { Position } from "@xyflow/react";
+import { describe, expect, it } from "vitest";
+import { isDarkCanvas, strokeInk, textInk } from "../src/controller/ink.ts";
+import { draggedBox, noteStyle } from "../src/canvas/drawing-layer.tsx";
+import { connectorGeometry } from "../src/canvas/edge-view.tsx";
+import { freehandPath, normalizePenPoints } from "../src/canvas/freehand.ts";
+import { textZoomLevel, zoomLevel } from "../src/canvas/levels.ts";
+import { createEdgeMapper, createNodeMapper, type NodeFlags } from "../src/canvas/mapping.ts";
+import { describeElement } from "../src/scene/describe.ts";
+import { createEdge, createShapeElement } from "../src/scene/factories.ts";
+import { defaultEdgeStyle, defaultElementStyle } from "../src/scene/style.ts";
+import type { BoardScene } from "../src/scene/types.ts";
+
+const a = createShapeElement("rectangle", { label: "A" });
+const b = createShapeElement("ellipse", { x: 300 });
+const edge = createEdge(a.id, b.id);
+const scene = (elements = [a, b]): BoardScene => ({ version: 1, elements, edges: [edge], groups: [], background: "#fbfaf7" });
+
+const flags = (selection: string[] = []): NodeFlags => ({
+  darkCanvas: false,
+  sectionTargetId: null,
+  selection: new Set(selection),
+  movable: true,
+  editable: true,
+  selectable: true,
+  describe: (element) => describeElement(element),
+});
+
+describe("canvas mapping", () => {
+  it("hands out the same node while its element and flags are unchanged, and forgets removed ids", () => {
+    const map = createNodeMapper();
+    const [first, second] = map(scene(), flags());
+    const moved = { ...b, x: 320 };
+    const [again, changed] = map(scene([a, moved]), flags());
+    expect(again).toBe(first);
+    expect(changed).not.toBe(second);
+    expect(changed).toMatchObject({ position: { x: 320, y: 0 }, measured: { width: 180, height: 110 }, ariaLabel: "Elipse" });
+    const [selected] = map(scene([a, moved]), flags([a.id]));
+    expect(selected).not.toBe(first);
+    expect(selected?.selected).toBe(true);
+    map(scene([moved]), flags());
+    const [back] = map(scene([a, moved]), flags([a.id]));
+    expect(back).not.toBe(selected);
+  });
+
+  it("locked elements cannot be dragged; edges are reconnectable only while selected and editable", () => {
+    const map = createNodeMapper();
+    const [node] = map(scene([{ ...a, locked: true }]), flags());
+    expect(node).toMatchObject({ draggable: false, deletable: false, connectable: true });
+    const edges = createEdgeMapper();
+    const base = { darkCanvas: true, selectable: true, canEdit: true, bendable: true };
+    const [plain] = edges(scene(), { ...base, selection: new Set() });
+    const [chosen] = edges(scene(), { ...base, selection: new Set([edge.id]) });
+    expect(plain).toMatchObject({ reconnectable: false, deletable: false, data: { colour: "#6f5bd0" } });
+    expect(chosen).toMatchObject({ reconnectable: true, selected: true });
+  });
+});
+
+describe("levels of detail and ink", () => {
+  it.each([
+    [1, "near", "near"],
+    [0.5, "mid", "near"],
+    [0.3, "far", "near"],
+    [0.1, "far", "far"],
+    [Number.NaN, "near", "near"],
+  ])("zoom %s is %s with text %s", (zoom, level, text) => {
+    expect(zoomLevel(zoom)).toBe(level);
+    expect(textZoomLevel(zoom)).toBe(text);
+  });
+
+  it("the default ink turns light on a dark canvas, which a dark background makes even in the light theme", () => {
+    expect(isDarkCanvas("#fbfaf7", "light")).toBe(false);
+    expect(isDarkCanvas("#fbfaf7", "dark")).toBe(true);
+    expect(isDarkCanvas("#1e1b2e", "light")).toBe(true);
+    expect(isDarkCanvas("#ffffff", "dark")).toBe(false);
+    expect(strokeInk("#2f2a3d", true)).toBe("#f1eef7");
+    expect(strokeInk("#5b46c4", true)).toBe("#5b46c4");
+    expect(textInk("#2f2a3d", "transparent", true)).toBe("#f1eef7");
+    expect(textInk("#2f2a3d", "#222222", false)).toBe("#f1eef7");
+    expect(textInk("#2f2a3d", "#fef3c7", true)).toBe("#2f2a3d");
+  });
+
+  it("far connectors without bend points are straight; near bezier ones curve", () => {
+    const style = defaultEdgeStyle({ curve: "bezier" });
+    const s = { x: 0, y: 0 };
+    const t = { x: 200, y: 80 };
+    const far = connectorGeometry(s, t, Position.Right, Position.Left, style, [], true);
+    const near = connectorGeometry(s, t, Position.Right, Position.Left, style, [], false);
+    expect(far.path).not.toMatch(/C/);
+    expect(near.path).toMatch(/C/);
+    expect(near.endAngle).toBeCloseTo(0);
+    const bent = connectorGeometry(s, t, Position.Right, Position.Left, style, [{ x: 100, y: -50 }], true);
+    expect(bent.path).toMatch(/C/);
+  });
+});
+
+describe("drawing", () => {
+  it.each([
+    ["rectangle", { x: -90, y: -55, width: 180, height: 110 }],
+    ["diamond", { x: -80, y: -65, width: 160, height: 130 }],
+    ["frame", { x: -320, y: -210, width: 640, height: 420 }],
+  ] as const)("a click with the %s tool makes the default size centred on it", (tool, box) => {
+    expect(draggedBox(tool, { x: 0, y: 0 }, { x: 4, y: 30 })).toEqual(box);
+  });
+
+  it("a drag fills the dragged box in any direction", () => {
+    expect(draggedBox("ellipse", { x: 100, y: 100 }, { x: 40, y: 20 })).toEqual({ x: 40, y: 20, width: 60, height: 80 });
+  });
+
+  it("a note takes the current style made sticky", () => {
+    const style = noteStyle(defaultElementStyle({ fontSize: 32, textAlign: "center" }));
+    expect(style).toMatchObject({ fill: "#fef3c7", stroke: "#4a3f28", strokeWidth: 1, fontSize: 20, textAlign: "left", borderRadius: 5 });
+    expect(noteStyle(defaultElementStyle({ fill: "#dbeafe", fontSize: 8 }))).toMatchObject({ fill: "#dbeafe", fontSize: 13 });
+  });
+
+  it("a stroke is one closed outline in its own box with a margin of 3", () => {
+    expect(freehandPath([], 2)).toBe("");
+    const path = freehandPath([[0, 0, 0.5], [10, 5], [20, 0, 0.5]], 2);
+    expect(path).toMatch(/^M [\d.-]+ [\d.-]+ Q/);
+    expect(path.endsWith("Z")).toBe(true);
+    expect(normalizePenPoints([[10, 20, 0.5], [30, 25, 0.7]], 3)).toEqual({
+      x: 7,
+      y: 17,
+      width: 26,
+      height: 11,
+      points: [[3, 3, 0.5], [23, 8, 0.7]],
+    });
+  });
+});
