@@ -49,7 +49,6 @@ export {
   uploadImage,
   type PreparedImage,
 } from "../media";
-export { ConfirmDialog } from "../../ui/confirm-dialog";
 export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";

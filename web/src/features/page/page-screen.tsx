@@ -6,7 +6,6 @@ import CollaborationCaret from "@tiptap/extension-collaboration-caret";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { createPortal } from "react-dom";
-import { getPageContent } from "./content/page-content";
 import { CommentsHost } from "./comments/host";
 import { Backlinks } from "./editor/backlinks";
 import { BlockHandle } from "./editor/block-handle";
@@ -35,6 +34,7 @@ import { ExternalStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
 import {
   clearAssetCache,
+  getPageContent,
   EditorContentSkeleton,
   membersQuery,
   translateKey,
