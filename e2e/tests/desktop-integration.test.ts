@@ -4,7 +4,7 @@
 // StatusNotifierItem, start at login, and a signed-in note made from the tray
 // that saves, pins and comes back (screenshots in out/sticky-note).
 import type { ChildProcess } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -369,6 +369,36 @@ describe("sticky notes", () => {
     ]);
     // The pages share one web process: let it come back before the next command.
     await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangEnds - Date.now())));
+  });
+
+  it("opens one window for two calls at once, and tells the main window when the list cannot be saved", async () => {
+    const program = driver!;
+    const answers = await program.executeAsync<string>(
+      `const done = arguments[arguments.length - 1];
+       const open = () => window.__VINDRA__.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d3" }).then(() => "ok", String);
+       Promise.all([open(), open()]).then((both) => done(JSON.stringify(both)));`,
+    );
+    expect(JSON.parse(answers)).toEqual(["ok", "ok"]);
+    await waitFor("the note's window", async () => ((await stickyWindows()).length === 1 ? true : undefined));
+    expect(await stickyWindows()).toHaveLength(1);
+
+    // A file where the data folder should be: the note still opens, and the page hears that it was not kept.
+    const folder = join(String(desktop.env.XDG_DATA_HOME), APP_ID);
+    renameSync(folder, `${folder}.kept`);
+    writeFileSync(folder, "not a folder");
+    try {
+      const heard = await program.executeAsync<string>(
+        `const done = arguments[arguments.length - 1];
+         window.__VINDRA__.listen("desktop:settings-not-saved", () => done("heard"))
+           .then(() => window.__VINDRA__.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d4" }))
+           .catch((error) => done(String(error)));`,
+      );
+      expect(heard).toBe("heard");
+      await waitFor("the unsaved note's window", async () => ((await stickyWindows()).length === 2 ? true : undefined));
+    } finally {
+      rmSync(folder);
+      renameSync(`${folder}.kept`, folder);
+    }
   });
 });
 

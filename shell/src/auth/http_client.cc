@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/error_text.h"
+
 namespace vindra::auth {
 namespace {
 
@@ -106,9 +108,9 @@ std::string status_text(long status) {
 }
 
 Result<HttpClient> HttpClient::create() {
-  if (!global_init_ok()) return make_error("the HTTP library could not be initialised");
+  if (!global_init_ok()) return make_error("a biblioteca HTTP não pôde ser iniciada");
   CURL* handle = curl_easy_init();
-  if (!handle) return make_error("the HTTP client could not be created");
+  if (!handle) return make_error("o cliente HTTP não pôde ser criado");
   return HttpClient(handle);
 }
 
@@ -128,20 +130,18 @@ Result<HttpResponse> HttpClient::perform(const std::string& url, const Headers& 
   CURL* curl = handle_.get();
   curl_easy_reset(curl);  // keeps the open connections, forgets the last request
   HeaderList headers;
-  if (!headers.add("Accept: application/json")) return make_error("out of memory");
+  if (!headers.add("Accept: application/json")) return make_error("memória insuficiente");
   for (const auto& header : extra_headers) {
-    if (!headers.add(header)) return make_error("out of memory");
+    if (!headers.add(header)) return make_error("memória insuficiente");
   }
 
   HttpResponse response;
-  char error_buffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kRequestTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
   if (form_body) {
@@ -151,14 +151,9 @@ Result<HttpResponse> HttpClient::perform(const std::string& url, const Headers& 
   }
 
   CURLcode code = curl_easy_perform(curl);
-  // The handle must not point at this frame's buffers once we return.
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  // The handle must not point at this frame's header list once we return.
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  if (code != CURLE_OK) {
-    std::string text = curl_easy_strerror(code);
-    if (error_buffer[0] != '\0') text += std::string(": ") + error_buffer;
-    return make_error(text);
-  }
+  if (code != CURLE_OK) return make_error(platform::transfer_error_text(code));
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }

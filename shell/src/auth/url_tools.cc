@@ -28,9 +28,9 @@ std::string get_part(CURLU* url, CURLUPart part) {
 
 Result<UrlHandle> parse_handle(const std::string& text) {
   UrlHandle url(curl_url());
-  if (!url) return make_error("out of memory");
+  if (!url) return make_error("memória insuficiente");
   CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  if (code != CURLUE_OK) return make_error(curl_url_strerror(code));
+  if (code != CURLUE_OK) return make_error("o endereço é inválido");
   return url;
 }
 
@@ -119,9 +119,9 @@ Status check_transport(const std::string& text) {
   if (url->scheme == "https") return {};
   if (url->scheme == "http") {
     if (platform::is_loopback_host(url->host)) return {};
-    return make_error("plain http is allowed only for loopback addresses: " + text);
+    return make_error("http sem criptografia só é permitido para este computador");
   }
-  return make_error("unsupported address scheme: " + text);
+  return make_error("o endereço não usa https");
 }
 
 }  // namespace vindra::auth
