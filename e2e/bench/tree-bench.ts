@@ -77,6 +77,10 @@ function pureFigures(list: HierarchyDocument[]) {
 
 type Stats = ReturnType<typeof stats>;
 interface BrowserFigures {
+  /** Main-thread CPU time of the page per collapse or expand, and per key, in ms: what a busy machine adds to
+   * the wall-clock figures is not in it. */
+  toggleCpu: number;
+  keyCpu: number;
   shown: Stats;
   toggle: Stats;
   nextFrame: Stats;
@@ -108,6 +112,13 @@ async function browserFigures(site: SessionSite, count: number): Promise<Browser
       );
     }
 
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const threadTime = async () => {
+      const { metrics } = (await cdp.send("Performance.getMetrics")) as { metrics: { name: string; value: number }[] };
+      return (metrics.find((metric) => metric.name === "ThreadTime")?.value ?? 0) * 1000;
+    };
+    const beforeToggles = await threadTime();
     const toggles = await page.evaluate(async () => {
       const button = document.querySelector<HTMLButtonElement>("[data-section-heading=shared] > button")!;
       const samples: number[] = [];
@@ -154,8 +165,14 @@ async function browserFigures(site: SessionSite, count: number): Promise<Browser
         for (let at = text.length - 1; at >= 0; at -= 1) await key(text.slice(0, at));
         return { nextFrame, settled };
       }, query);
+    const beforeKeys = await threadTime();
+    const toggleCpu = (beforeKeys - beforeToggles) / toggles.length;
     const runs = [await typing("plano 4"), await typing("reuni"), await typing("orçamento 49")];
+    const keys = runs.reduce((sum, run) => sum + run.nextFrame.length, 0);
+    const keyCpu = ((await threadTime()) - beforeKeys) / keys;
     return {
+      toggleCpu,
+      keyCpu,
       shown: stats(shown),
       toggle: stats(toggles),
       nextFrame: stats(runs.flatMap((run) => run.nextFrame)),
@@ -184,6 +201,8 @@ async function main() {
       line(`collapse / expand ${LARGE_ROOTS} shared rows (to frame)`, found.toggle);
       line("one key: until the next frame", found.nextFrame);
       line("one key: until the tree settled", found.settled);
+      console.log(`${"main-thread CPU per collapse / expand".padEnd(44)} ${ms(found.toggleCpu)}`);
+      console.log(`${"main-thread CPU per key (until settled)".padEnd(44)} ${ms(found.keyCpu)}`);
     }
   } finally {
     await site.stop();
@@ -196,6 +215,8 @@ async function main() {
   ratio("collapse / expand the shared section", small!.toggle, large!.toggle);
   ratio("one key: until the next frame", small!.nextFrame, large!.nextFrame);
   ratio("one key: until the tree settled", small!.settled, large!.settled);
+  console.log(`${"main-thread CPU per collapse / expand".padEnd(44)} ${(large!.toggleCpu / small!.toggleCpu).toFixed(2)}`);
+  console.log(`${"main-thread CPU per key".padEnd(44)} ${(large!.keyCpu / small!.keyCpu).toFixed(2)}`);
   console.log(
     `\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`,
   );

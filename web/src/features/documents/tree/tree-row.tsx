@@ -114,12 +114,10 @@ export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
   const { document } = row;
   const title = document.title || t("common.untitled");
   const privateDocument = row.section === "private";
-  const draggable = useDraggable({
-    id: row.id,
-    data: { type: "document", row },
-    disabled: !editable || searching || renameText !== null,
-  });
-  const droppable = useDroppable({ id: row.id, data: { type: "document", row } });
+  // A row the person may not change, a filtered tree and a row being renamed neither drag nor take drops.
+  const fixed = !editable || searching || renameText !== null;
+  const draggable = useDraggable({ id: row.id, data: { type: "document", row }, disabled: fixed });
+  const droppable = useDroppable({ id: row.id, data: { type: "document", row }, disabled: fixed });
   const { setNodeRef: setDragNode, listeners, isDragging, transform } = draggable;
   const { setNodeRef: setDropNode, isOver } = droppable;
   const setNodeRef = useCallback(

@@ -45,9 +45,14 @@ export function TreeSections() {
   return (
     <>
       {built.searching && built.rows.length === 0 && <p className="px-3 py-2 text-sm text-muted-foreground">{data.emptyText}</p>}
-      {sections.map((section) => {
+      {sections.map((section, at) => {
         const sectionRows = built.bySection[section];
         const sectionLabel = label(section);
+        // What sits above this section's rows: the empty-filter text and the rows of the sections before it.
+        const above = [
+          built.searching && built.rows.length === 0,
+          ...sections.slice(0, at).map((before) => built.bySection[before].length),
+        ].join();
         return (
           <section key={section} data-tree-section={section}>
             <div className="relative">
@@ -69,6 +74,7 @@ export function TreeSections() {
                 key={narrow ? "narrow" : "wide"}
                 label={sectionLabel}
                 rows={sectionRows}
+                above={above}
                 onKeyDown={data.onKeyDown}
                 scrollArea={data.scrollArea}
               />
@@ -83,6 +89,8 @@ export function TreeSections() {
 interface SectionRowsProps {
   label: string;
   rows: readonly DocumentRow[];
+  /** Changes whenever what sits above the list may have changed height. */
+  above: string;
   onKeyDown: (event: KeyboardEvent<HTMLElement>) => void;
   scrollArea: RefObject<HTMLElement | null>;
 }
@@ -92,18 +100,26 @@ interface SectionRowsProps {
  * that hold the focus, the current document, an open menu, the rename field or a drag stay in the page while
  * scrolled away, so that none of these is lost.
  */
-function SectionRows({ label, rows, onKeyDown, scrollArea }: SectionRowsProps) {
+function SectionRows({ label, rows, above, onKeyDown, scrollArea }: SectionRowsProps) {
   const view = useContext(RowViewContext)!;
   const list = useRef<HTMLUListElement>(null);
   // Where the list starts inside the scrolled content: the headings and the sections above it come first.
+  // Measured only when that may have changed, as measuring makes the page lay itself out at once.
   const [margin, setMargin] = useState(0);
   useLayoutEffect(() => {
-    const scroller = scrollArea.current;
-    const element = list.current;
-    if (!scroller || !element) return;
-    const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    setMargin((current) => (Math.abs(current - top) < 0.5 ? current : top));
-  });
+    const measure = () => {
+      const scroller = scrollArea.current;
+      const element = list.current;
+      if (!scroller || !element) return false;
+      const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+      setMargin((current) => (Math.abs(current - top) < 0.5 ? current : top));
+      return true;
+    };
+    if (measure()) return;
+    // Drawn in the same pass as the scroll area, whose reference is only set after this list's.
+    const frame = requestAnimationFrame(measure);
+    return () => cancelAnimationFrame(frame);
+  }, [above, scrollArea]);
 
   const indexOf = useMemo(() => new Map(rows.map((row, index) => [row.id, index])), [rows]);
   const kept = [view.tabbableId, view.activeId, view.selectedId, view.menu?.id, view.rename?.id, view.draggingId]
