@@ -8,11 +8,15 @@ import type { BrowserContext, Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
 import { launchBrowser, type BrowserSession } from "./browser.js";
+import { PATIENCE_MS } from "./processes.js";
 import { startTestService, type TestService } from "./browser-service.js";
 import { serveStatic, type StaticSite } from "./browser-static.js";
 import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./session-stand-in.js";
 
 export type { StandInCall, StandInOptions } from "./session-stand-in.js";
+
+/** How long a browser test waits for the client to show something, for `waitFor` and `expect.poll`. */
+export const PATIENCE = { timeout: PATIENCE_MS } as const;
 
 const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
 
