@@ -15,6 +15,9 @@ import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./
 
 export type { StandInCall, StandInOptions } from "./session-stand-in.js";
 
+/** How long a browser test waits for the client to show something, for `waitFor` and `expect.poll`. */
+export const PATIENCE = { timeout: PATIENCE_MS } as const;
+
 const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
 
 /** How long a locator waits for what the page shows after the service answered. */

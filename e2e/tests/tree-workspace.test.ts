@@ -39,12 +39,19 @@ interface Sent {
   body: unknown;
 }
 
-/** Opens a path of the client signed in as Ana, in Portuguese, recording the writes it sends to the service. */
+/** A page's shared editing asks for tickets and writes its readers' copy; neither is the tree's doing. */
+const isPageEditing = (path: string) => path.endsWith("/collaboration-ticket") || path.includes("/page-content");
+
+/**
+ * Opens a path of the client signed in as Ana, in Portuguese, recording the writes it sends to the service
+ * about documents.
+ */
 async function openWorkspace(path = `/w/${WS}`, ready = "[data-slot=document-tree]"): Promise<{ page: Page; writes: Sent[] }> {
   const page = await site.open(path, { answers: signedIn(SEEDED.ana, "tree-token") });
   const writes: Sent[] = [];
   page.on("request", (request: Request) => {
     if (request.method() === "GET" || request.method() === "OPTIONS" || !request.url().startsWith(site.service.origin)) return;
+    if (isPageEditing(new URL(request.url()).pathname)) return;
     writes.push({ method: request.method(), path: new URL(request.url()).pathname, body: request.postDataJSON() as unknown });
   });
   await page.waitForSelector(ready);
