@@ -304,8 +304,11 @@ describe("sticky notes", () => {
     expect(functions & 0x10).toBe(0);
     expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: false, open: true }]);
 
-    // The title follows the page's.
-    await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=0$/, () => program.execute("document.title = 'Lista de compras';"));
+    // The title follows the page's, once the page (signed out here) has given its own.
+    await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=0$/, async () => {
+      await waitFor("the note's page", async () => (await program.execute<boolean>("return document.title === 'Nota adesiva';")) || undefined);
+      await program.execute("document.title = 'Lista de compras';");
+    });
     await waitFor("the page's title on the note", async () => ((await stickyWindows())[0]?.title === "Lista de compras" ? true : undefined));
 
     // Opening it again only raises it.

@@ -64,11 +64,11 @@ function NoteView({ address }: { address: StickyNoteAddress }) {
 export function StickyNotePage({ address }: { address: StickyNoteAddress }) {
   const { t } = useLocale();
   const { isLoading, isAuthenticated, authHeadersReady } = useSessionStatus();
-  const title = useNoteDocument(address, isAuthenticated && authHeadersReady).note?.title.trim() ?? "";
+  const title = useNoteDocument(address, isAuthenticated && authHeadersReady).note?.title.trim() || t("desktop.stickyTitle");
   useEffect(() => {
     // The native window takes its title from the page's.
-    document.title = title === "" ? t("desktop.stickyTitle") : title;
-  }, [title, t]);
+    document.title = title;
+  }, [title]);
   if (isLoading || (isAuthenticated && !authHeadersReady)) return <Splash label={t("desktop.stickyLoading")} />;
   if (!isAuthenticated) return <UnavailableView message={t("desktop.stickySignIn")} />;
   return <NoteView address={address} />;
