@@ -1,6 +1,7 @@
 // The board canvas in Chromium with 10,000 elements: time from opening the page until the board answers,
 // then frame times (the interval between painted frames, one step per frame) while panning at zoom 1,
-// panning with everything in view at zoom 0.1, and dragging one element and 200 elements.
+// panning with everything in view at zoom 0.1, and dragging one element and 200 elements. Beside each, the
+// script time of a step (the event or call with the store update and React's commit, before painting).
 //
 //   npx tsx e2e/bench/board-canvas-bench.ts
 import { fileURLToPath } from "node:url";
@@ -21,19 +22,24 @@ function stats(samples: number[]) {
   return { median: at(0.5), p95: at(0.95), n: sorted.length };
 }
 
-function line(name: string, samples: number[], target: number): void {
-  const s = stats(samples);
+function line(name: string, run: { intervals: number[]; work: number[] }, target: number): void {
+  const s = stats(run.intervals);
+  const w = stats(run.work);
   const verdict = s.p95 <= target + 0.5 ? "" : "  (over)";
-  console.log(`${name.padEnd(40)} median ${s.median.toFixed(1)} ms  p95 ${s.p95.toFixed(1)} ms  target p95 ≤ ${target} ms${verdict}  (n=${s.n})`);
+  console.log(
+    `${name.padEnd(34)} frame median ${s.median.toFixed(1)} ms  p95 ${s.p95.toFixed(1)} ms  target p95 ≤ ${target} ms${verdict}` +
+      `  | script p95 ${w.p95.toFixed(1)} ms  (n=${s.n})`,
+  );
 }
 
-/** Runs one step per animation frame and answers the intervals between the frames. */
-function frames(page: Page, steps: Step[]): Promise<number[]> {
+/** Runs one step per animation frame and answers the intervals between the frames and each step's script time. */
+function frames(page: Page, steps: Step[]): Promise<{ intervals: number[]; work: number[] }> {
   return page.evaluate(async (list) => {
     const board = (window as unknown as { __board: { setViewport(v: { x: number; y: number; zoom: number }): void } }).__board;
     const mouse = (type: string, x: number, y: number, target: EventTarget) =>
       target.dispatchEvent(new MouseEvent(type, { clientX: x, clientY: y, button: 0, buttons: 1, bubbles: true, view: window }));
     const intervals: number[] = [];
+    const work: number[] = [];
     await new Promise<void>((done) => {
       let last = 0;
       let at = 0;
@@ -42,18 +48,20 @@ function frames(page: Page, steps: Step[]): Promise<number[]> {
         last = time;
         const step = list[at++];
         if (!step) return done();
+        const start = performance.now();
         if (step.kind === "viewport") board.setViewport(step);
         else mouse("mousemove", step.x, step.y, window);
+        work.push(performance.now() - start);
         requestAnimationFrame(tick);
       };
       requestAnimationFrame(tick);
     });
-    return intervals;
+    return { intervals, work };
   }, steps);
 }
 
 /** Presses the node's centre, runs the moves, releases. */
-async function dragNode(page: Page, id: string, dx: number): Promise<number[]> {
+async function dragNode(page: Page, id: string, dx: number): Promise<{ intervals: number[]; work: number[] }> {
   const start = await page.evaluate((nodeId) => {
     const node = document.querySelector(`.react-flow__node[data-id="${nodeId}"]`) as HTMLElement;
     const box = node.getBoundingClientRect();
@@ -63,12 +71,12 @@ async function dragNode(page: Page, id: string, dx: number): Promise<number[]> {
     return { x, y };
   }, id);
   const steps: Step[] = Array.from({ length: STEPS }, (_, i) => ({ kind: "move", x: start.x + ((i + 1) * dx) / STEPS, y: start.y }));
-  const intervals = await frames(page, steps);
+  const run = await frames(page, steps);
   await page.evaluate(
     ({ x, y }) => window.dispatchEvent(new MouseEvent("mouseup", { clientX: x, clientY: y, button: 0, bubbles: true, view: window })),
     { x: start.x + dx, y: start.y },
   );
-  return intervals;
+  return run;
 }
 
 const settle = (page: Page) =>
