@@ -20,9 +20,6 @@ export const PATIENCE = { timeout: PATIENCE_MS } as const;
 
 const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
 
-/** How long a locator waits for what the page shows after the service answered. */
-export const PATIENCE = { timeout: PATIENCE_MS };
-
 /** Seeded accounts and workspaces of the development service. */
 export const SEEDED = {
   ana: { sub: "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", name: "Ana Souza", email: "ana.souza@vindra.test" },
