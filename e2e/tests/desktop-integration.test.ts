@@ -353,12 +353,17 @@ describe("sticky notes", () => {
     const program = driver!;
     expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d2" })).toEqual({ ok: true, value: null });
     const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
-    // The page hangs: busy for a while after this call returns, it answers nothing.
-    const busyMs = 6_000;
+    // The page hangs: busy for a while, it answers nothing. The hang starts a little later, once the driver
+    // is back on the main window: the windows share one web process, and a hang under way would hold the
+    // driver's own switch until it ended.
+    const delayMs = 2_000;
+    const busyMs = 7_000;
+    const hangStarts = Date.now() + delayMs;
     await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
-      program.execute(`setTimeout(() => { const end = Date.now() + ${busyMs}; while (Date.now() < end); }, 0); return true;`),
+      program.execute(`setTimeout(() => { const end = Date.now() + ${busyMs}; while (Date.now() < end); }, ${delayMs}); return true;`),
     );
-    const hangEnds = Date.now() + busyMs;
+    const hangEnds = hangStarts + busyMs;
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangStarts + 300 - Date.now())));
     await run("wmctrl", ["-i", "-c", note.id], desktop.env);
     await new Promise((resolve) => setTimeout(resolve, 2_300));
     expect((await stickyWindows()).map((w) => w.id)).toEqual([note.id]);
