@@ -14,7 +14,7 @@
 #include "auth/strict_json.h"
 #include "auth/url_tools.h"
 #include "platform/encoding.h"
-#include "platform/update_http.h"
+#include "platform/http_client.h"
 
 namespace vindra::auth {
 namespace {
@@ -142,9 +142,9 @@ TEST(AuthUrlTest, OnlyLoopbackMayUsePlainHttp) {
       {"token", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(bool(check_transport(c.url)), c.allowed) << c.url;
+    EXPECT_EQ(bool(platform::check_http_address(c.url)), c.allowed) << c.url;
     // The updater follows the same rule for its feed and packages.
-    EXPECT_EQ(platform::update_address_allowed(c.url), c.allowed) << c.url;
+    EXPECT_EQ(platform::http_address_allowed(c.url), c.allowed) << c.url;
   }
 }
 

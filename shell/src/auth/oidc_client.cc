@@ -69,11 +69,19 @@ StoredSession make_session(const OidcEnvironment& env, const std::string& issuer
   };
 }
 
+// Answers are JSON; a provider gets 30 seconds per request and no redirect is followed.
+platform::HttpOptions auth_http_options() {
+  platform::HttpOptions options;
+  options.headers = {"Accept: application/json"};
+  options.time_limit_ms = 30'000;
+  return options;
+}
+
 }  // namespace
 
-Result<Discovery> read_discovery(const HttpResponse& response, const std::string& configured_issuer) {
+Result<Discovery> read_discovery(const platform::HttpResponse& response, const std::string& configured_issuer) {
   if (!is_success(response.status)) {
-    return make_error("O login Kelbor respondeu " + status_text(response.status) + ". Tente novamente.");
+    return make_error("O login Kelbor respondeu " + platform::status_text(response.status) + ". Tente novamente.");
   }
   const std::string invalid = "A configuração do login Kelbor é inválida: ";
   auto doc = StrictObject::parse(response.body, {"issuer", "authorization_endpoint", "token_endpoint",
@@ -98,7 +106,7 @@ Result<Discovery> read_discovery(const HttpResponse& response, const std::string
   return Discovery{normalized, *authorization, *token, *userinfo, *methods};
 }
 
-Result<TokenResponse> read_token_answer(const HttpResponse& response) {
+Result<TokenResponse> read_token_answer(const platform::HttpResponse& response) {
   if (is_success(response.status)) {
     auto tokens = parse_token_response(response.body);
     if (!tokens) return make_error("A resposta do login Kelbor é inválida: " + tokens.error());
@@ -109,7 +117,7 @@ Result<TokenResponse> read_token_answer(const HttpResponse& response) {
   return make_error("O login Kelbor falhou: " + error->description.value_or(error->error));
 }
 
-std::variant<TokenResponse, RefreshFailure> read_refresh_answer(const HttpResponse& response) {
+std::variant<TokenResponse, RefreshFailure> read_refresh_answer(const platform::HttpResponse& response) {
   if (!is_success(response.status)) {
     auto error = parse_oauth_error(response.body);
     bool refused = error && error->error == "invalid_grant";
@@ -120,7 +128,7 @@ std::variant<TokenResponse, RefreshFailure> read_refresh_answer(const HttpRespon
   return std::move(*tokens);
 }
 
-std::optional<AuthUser> read_userinfo(const HttpResponse& response) {
+std::optional<AuthUser> read_userinfo(const platform::HttpResponse& response) {
   if (!is_success(response.status)) return std::nullopt;
   return parse_user(response.body);
 }
@@ -147,25 +155,27 @@ Result<AuthUser> choose_user(const std::optional<AuthUser>& from_userinfo,
   return make_error(kNoAccountData);
 }
 
-Result<HttpClient> http_client() {
-  auto client = HttpClient::create();
+Result<platform::HttpClient> http_client() {
+  auto client = platform::HttpClient::create(auth_http_options());
   if (!client) return make_error("Não foi possível preparar o login: " + client.error());
   return client;
 }
 
-Result<Discovery> discover(HttpClient& client, const std::string& issuer) {
+Result<Discovery> discover(platform::HttpClient& client, const std::string& issuer) {
   auto response = client.get(issuer + std::string(kDiscoveryPath));
   if (!response) return make_error("Não foi possível falar com a Kelbor: " + response.error());
   return read_discovery(*response, issuer);
 }
 
-Result<TokenResponse> token_request(HttpClient& client, const std::string& token_endpoint, const FormPairs& pairs) {
-  auto response = client.post_form(token_endpoint, pairs);
+Result<TokenResponse> token_request(platform::HttpClient& client, const std::string& token_endpoint,
+                                    const FormPairs& pairs) {
+  auto response = client.post_form(token_endpoint, form_encode(pairs));
   if (!response) return make_error("Não foi possível concluir o login: " + response.error());
   return read_token_answer(*response);
 }
 
-Result<AuthUser> user_from_token(HttpClient& client, const Discovery& discovery, const TokenResponse& tokens) {
+Result<AuthUser> user_from_token(platform::HttpClient& client, const Discovery& discovery,
+                                 const TokenResponse& tokens) {
   std::optional<AuthUser> from_userinfo;
   if (discovery.userinfo_endpoint) {
     auto response = client.get(*discovery.userinfo_endpoint, {"Authorization: Bearer " + tokens.access_token});
@@ -174,9 +184,9 @@ Result<AuthUser> user_from_token(HttpClient& client, const Discovery& discovery,
   return choose_user(from_userinfo, read_id_token_user(tokens.id_token));
 }
 
-Result<StoredSession> exchange_code(const OidcEnvironment& env, HttpClient& client, const Discovery& discovery,
-                                    const std::string& code, const std::string& redirect_uri,
-                                    const std::string& verifier) {
+Result<StoredSession> exchange_code(const OidcEnvironment& env, platform::HttpClient& client,
+                                    const Discovery& discovery, const std::string& code,
+                                    const std::string& redirect_uri, const std::string& verifier) {
   std::string resource = auth_resource(env.settings);
   auto tokens = token_request(client, discovery.token_endpoint,
                               {{"grant_type", "authorization_code"},
@@ -198,10 +208,10 @@ RefreshResult refresh_session(const OidcEnvironment& env, const std::string& iss
   if (!discovery) return RefreshFailure{discovery.error(), true};
 
   std::string resource = auth_resource(env.settings);
-  auto response = client->post_form(discovery->token_endpoint, {{"grant_type", "refresh_token"},
-                                                                {"refresh_token", refresh_token},
-                                                                {"client_id", std::string(kClientId)},
-                                                                {"resource", resource}});
+  auto response = client->post_form(discovery->token_endpoint, form_encode({{"grant_type", "refresh_token"},
+                                                                            {"refresh_token", refresh_token},
+                                                                            {"client_id", std::string(kClientId)},
+                                                                            {"resource", resource}}));
   if (!response) return RefreshFailure{"Não foi possível renovar a sessão: " + response.error(), true};
   auto answer = read_refresh_answer(*response);
   if (auto* failure = std::get_if<RefreshFailure>(&answer)) return *failure;

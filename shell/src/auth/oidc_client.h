@@ -12,7 +12,8 @@
 #include "auth/auth_session.h"
 #include "auth/auth_settings.h"
 #include "auth/clock.h"
-#include "auth/http_client.h"
+#include "auth/url_tools.h"
+#include "platform/http_client.h"
 #include "platform/result.h"
 
 namespace vindra::auth {
@@ -47,10 +48,10 @@ struct OidcEnvironment {
 };
 
 // --- reading the provider's answers (no network) ---
-Result<Discovery> read_discovery(const HttpResponse& response, const std::string& configured_issuer);
-Result<TokenResponse> read_token_answer(const HttpResponse& response);
-std::variant<TokenResponse, RefreshFailure> read_refresh_answer(const HttpResponse& response);
-std::optional<AuthUser> read_userinfo(const HttpResponse& response);
+Result<Discovery> read_discovery(const platform::HttpResponse& response, const std::string& configured_issuer);
+Result<TokenResponse> read_token_answer(const platform::HttpResponse& response);
+std::variant<TokenResponse, RefreshFailure> read_refresh_answer(const platform::HttpResponse& response);
+std::optional<AuthUser> read_userinfo(const platform::HttpResponse& response);
 // The user in the ID token's payload (signature and claims not checked).
 std::optional<AuthUser> read_id_token_user(const std::optional<std::string>& id_token);
 // User information wins; the ID token is the fallback. When both name a
@@ -58,13 +59,14 @@ std::optional<AuthUser> read_id_token_user(const std::optional<std::string>& id_
 Result<AuthUser> choose_user(const std::optional<AuthUser>& from_userinfo, const std::optional<AuthUser>& from_id_token);
 
 // --- exchanges ---
-Result<HttpClient> http_client();
-Result<Discovery> discover(HttpClient& client, const std::string& issuer);
-Result<TokenResponse> token_request(HttpClient& client, const std::string& token_endpoint, const FormPairs& pairs);
-Result<AuthUser> user_from_token(HttpClient& client, const Discovery& discovery, const TokenResponse& tokens);
-Result<StoredSession> exchange_code(const OidcEnvironment& env, HttpClient& client, const Discovery& discovery,
-                                    const std::string& code, const std::string& redirect_uri,
-                                    const std::string& verifier);
+Result<platform::HttpClient> http_client();
+Result<Discovery> discover(platform::HttpClient& client, const std::string& issuer);
+Result<TokenResponse> token_request(platform::HttpClient& client, const std::string& token_endpoint,
+                                    const FormPairs& pairs);
+Result<AuthUser> user_from_token(platform::HttpClient& client, const Discovery& discovery, const TokenResponse& tokens);
+Result<StoredSession> exchange_code(const OidcEnvironment& env, platform::HttpClient& client,
+                                    const Discovery& discovery, const std::string& code,
+                                    const std::string& redirect_uri, const std::string& verifier);
 // Refreshes against `issuer`, the provider the refresh token came from.
 RefreshResult refresh_session(const OidcEnvironment& env, const std::string& issuer, const std::string& refresh_token);
 

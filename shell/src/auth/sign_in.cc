@@ -27,7 +27,7 @@ Result<std::string> authorization_address(const AuthSettings& settings, const Di
                                           const std::string& redirect_uri, const ProofKey& key) {
   const std::string invalid = "Endereço de login inválido: ";
   if (auto parsed = parse_url(discovery.authorization_endpoint); !parsed) return make_error(invalid + parsed.error());
-  if (auto secure = check_transport(discovery.authorization_endpoint); !secure) {
+  if (auto secure = platform::check_http_address(discovery.authorization_endpoint); !secure) {
     return make_error(invalid + secure.error());
   }
   auto address = append_query(discovery.authorization_endpoint, {

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/encoding.h"
-#include "platform/loopback.h"
 
 namespace vindra::auth {
 namespace {
@@ -111,17 +110,6 @@ Result<std::string> append_query(const std::string& text, const FormPairs& pairs
     head += '&';
   }
   return head + form_encode(pairs) + tail;
-}
-
-Status check_transport(const std::string& text) {
-  auto url = parse_url(text);
-  if (!url) return make_error(url.error());
-  if (url->scheme == "https") return {};
-  if (url->scheme == "http") {
-    if (platform::is_loopback_host(url->host)) return {};
-    return make_error("http sem criptografia só é permitido para este computador");
-  }
-  return make_error("o endereço não usa https");
 }
 
 }  // namespace vindra::auth

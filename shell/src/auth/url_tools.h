@@ -1,5 +1,5 @@
 #pragma once
-// URL parsing, form encoding and the transport rule for the provider's addresses.
+// URL parsing and form encoding.
 
 #include <string>
 #include <string_view>
@@ -30,9 +30,5 @@ FormPairs form_decode(std::string_view query);
 
 // Appends `pairs` to the URL's query, after any pairs it already has.
 Result<std::string> append_query(const std::string& url, const FormPairs& pairs);
-
-// Tokens and codes travel only over TLS, except to this machine's own
-// addresses (a development provider on loopback).
-Status check_transport(const std::string& url);
 
 }  // namespace vindra::auth

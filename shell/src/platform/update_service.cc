@@ -1,12 +1,36 @@
 #include "platform/update_service.h"
 
-#include "platform/update_http.h"
+#include "platform/http_client.h"
 
 namespace vindra::platform {
 
 namespace {
 
 constexpr std::uint64_t kMaxFeedBytes = 1024 * 1024;
+
+// Feeds and packages: https redirects followed, a stalled transfer ends after
+// a minute, a feed within a minute; a package may take as long as it moves.
+Result<HttpClient> update_client(const std::string& current_version, const std::atomic<bool>& stopping) {
+  HttpOptions options;
+  options.user_agent = "Vindra/" + current_version;
+  options.stop = &stopping;
+  options.follow_https_redirects = true;
+  options.time_limit_ms = 60'000;
+  options.connect_limit_s = 30;
+  options.stall_limit_s = 60;
+  return HttpClient::create(std::move(options));
+}
+
+// The updater names one reason for any address it will not fetch.
+Status allowed_update_address(const std::string& url) {
+  if (!http_address_allowed(url)) return make_error("endereço não permitido (só https)");
+  return {};
+}
+
+Result<HttpResponse> fetch_feed(HttpClient& http, const std::string& url) {
+  if (Status allowed = allowed_update_address(url); !allowed) return Error{allowed.error()};
+  return http.get(url, {}, kMaxFeedBytes);
+}
 
 Json optional_json(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
@@ -30,10 +54,11 @@ Json UpdateService::describe(const UpdateRelease& release) const {
 
 Result<std::optional<UpdateRelease>> UpdateService::fetch_release() const {
   if (Status status = usable(); !status) return Error{status.error()};
-  UpdateHttp http("Vindra/" + config_.target.current_version, &stopping_);
+  auto http = update_client(config_.target.current_version, stopping_);
+  if (!http) return make_error("Não foi possível consultar o feed de atualizações: " + http.error());
   std::string last_error;
   for (const std::string& endpoint : config_.endpoints) {
-    auto answer = http.get_text(expand_feed_address(endpoint, config_.target), kMaxFeedBytes);
+    auto answer = fetch_feed(*http, expand_feed_address(endpoint, config_.target));
     if (!answer) {
       last_error = "Não foi possível consultar o feed de atualizações: " + answer.error();
       continue;
@@ -54,8 +79,11 @@ Result<StagedPackage> UpdateService::fetch_package(const UpdateRelease& release)
   if (!signature) return Error{signature.error()};
   auto package = StagedPackage::create_beside(config_.executable);
   if (!package) return Error{package.error()};
-  UpdateHttp http("Vindra/" + config_.target.current_version, &stopping_);
-  if (Status fetched = http.download(release.url, package->fd(), config_.max_package_bytes); !fetched) {
+  auto http = update_client(config_.target.current_version, stopping_);
+  if (!http) return make_error("Não foi possível baixar a atualização: " + http.error());
+  Status fetched = allowed_update_address(release.url);
+  if (fetched) fetched = http->download(release.url, package->fd(), config_.max_package_bytes);
+  if (!fetched) {
     return make_error("Não foi possível baixar a atualização: " + fetched.error());
   }
   if (Status written = package->finish_writing(); !written) return Error{written.error()};
