@@ -4,7 +4,8 @@ import { closingLine, judgeSuite, type SuiteRecord } from "./test-results.ts";
 const suite = (resultFile: string, exitStatus = 0, note = ""): SuiteRecord => ({ name: "suite", resultFile, exitStatus, note });
 
 // CTest's JUnit shape: a skip pattern's match, a missing program, a timeout.
-const junit = (...cases: string[]) => `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)">\n${cases.join("\n")}\n</testsuite>`;
+const junit = (...cases: string[]) =>
+  `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)">\n${cases.join("\n")}\n</testsuite>`;
 const ctestCase = (name: string, status: string, body = "") =>
   `<testcase name="${name}" classname="${name}" time="0.1" status="${status}">${body}<system-out>out</system-out></testcase>`;
 
@@ -37,7 +38,10 @@ describe("judging one suite", () => {
     {
       name: "ctest: a test that could not run is a failure",
       file: "native.xml",
-      text: junit(ctestCase("A.Passes", "run"), ctestCase("A.Gone", "notrun", '<skipped message="Unable to find executable: vindra_tests"/>')),
+      text: junit(
+        ctestCase("A.Passes", "run"),
+        ctestCase("A.Gone", "notrun", '<skipped message="Unable to find executable: vindra_tests"/>'),
+      ),
       expected: { passed: 1, failed: 1, skipped: 0, notes: ["A.Gone did not run: Unable to find executable: vindra_tests"] },
     },
     {

@@ -25,8 +25,9 @@ export interface Tally {
 const emptyTally = (): Tally => ({ passed: 0, failed: 0, skipped: 0, notes: [] });
 
 function decodeXml(text: string): string {
-  return text.replace(/&(lt|gt|quot|apos|amp);/g, (_, entity: string) =>
-    ({ lt: "<", gt: ">", quot: '"', apos: "'", amp: "&" })[entity] ?? "",
+  return text.replace(
+    /&(lt|gt|quot|apos|amp);/g,
+    (_, entity: string) => ({ lt: "<", gt: ">", quot: '"', apos: "'", amp: "&" })[entity] ?? "",
   );
 }
 

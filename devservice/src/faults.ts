@@ -18,7 +18,10 @@ const ruleSchema = z.strictObject({
   delayMs: z.number().int().min(0).max(300_000).default(0),
   status: z.number().int().min(400).max(599).optional(),
   /** Any code, so tests can also send one the client does not know. */
-  code: z.string().regex(/^[A-Z][A-Z0-9_]*$/).optional(),
+  code: z
+    .string()
+    .regex(/^[A-Z][A-Z0-9_]*$/)
+    .optional(),
   message: z.string().optional(),
   drop: z.boolean().default(false),
 });
@@ -45,7 +48,9 @@ export class Faults {
   /** The rule that applies to this request, counted as used. */
   private take(method: string, path: string): Rule | null {
     if (method === "OPTIONS") return null;
-    const rule = this.rules.find((r) => r.remaining > 0 && (r.method === undefined || r.method === method) && pathMatches(r.path, path));
+    const rule = this.rules.find(
+      (r) => r.remaining > 0 && (r.method === undefined || r.method === method) && pathMatches(r.path, path),
+    );
     if (rule === undefined) return null;
     rule.remaining -= 1;
     this.rules = this.rules.filter((r) => r.remaining > 0);
@@ -62,7 +67,12 @@ export class Faults {
       return false;
     }
     if (rule.status === undefined) return true;
-    const error = { code: rule.code ?? "INTERNAL", message: rule.message ?? "Falha injetada pelo teste.", requestId, details: null };
+    const error = {
+      code: rule.code ?? "INTERNAL",
+      message: rule.message ?? "Falha injetada pelo teste.",
+      requestId,
+      details: null,
+    };
     sendJson(res, rule.status, { error });
     return false;
   }

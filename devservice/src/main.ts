@@ -12,8 +12,7 @@ function readPort(text: string): number {
   return port;
 }
 
-const isAddressInUse = (error: unknown): boolean =>
-  error instanceof Error && "code" in error && error.code === "EADDRINUSE";
+const isAddressInUse = (error: unknown): boolean => error instanceof Error && "code" in error && error.code === "EADDRINUSE";
 
 let flags: { port?: string | undefined; host?: string | undefined; store?: string | undefined };
 try {

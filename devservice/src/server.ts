@@ -198,7 +198,11 @@ function listen(server: Server, port: number, host: string): Promise<void> {
 function openStore(options: DevServiceOptions, modules: readonly ServiceModule[]): StoreFile | null {
   if (options.storeFile === undefined) return null;
   const warn = options.warn ?? ((text: string) => process.stderr.write(`devservice: warning: ${text}\n`));
-  return StoreFile.open(options.storeFile, modules.flatMap((module) => module.persisted ?? []), warn);
+  return StoreFile.open(
+    options.storeFile,
+    modules.flatMap((module) => module.persisted ?? []),
+    warn,
+  );
 }
 
 /** Starts the development service and answers once it listens. */
@@ -215,7 +219,11 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const origin = originFor(host, port);
 
   const oidc = createOidcProvider({ origin, now, sleep });
-  const workspace = createWorkspaceModule({ now, verifyAccessToken: oidc.verifyAccessToken, changed: () => store?.scheduleSave() });
+  const workspace = createWorkspaceModule({
+    now,
+    verifyAccessToken: oidc.verifyAccessToken,
+    changed: () => store?.scheduleSave(),
+  });
   // The clock comes first so that the modules reset after it start again from the real time.
   const modules: ServiceModule[] = [clock.module, faults.module, oidc.module, createUpdatesModule(), workspace];
   let store: StoreFile | null;

@@ -39,8 +39,14 @@ describe("injected failures", () => {
 
   it("logs what the service was asked", async () => {
     await api(h, TOKENS.ana, "GET", `/workspaces/${SEED.product}/documents`);
-    const log = await getJson<{ entries: { path: string; status: number; headers: { authorization: string } }[] }>(`${h.base}/__test/log`);
-    expect(log.entries.at(-1)).toMatchObject({ path: `/api/workspaces/${SEED.product}/documents`, status: 200, headers: { authorization: "Bearer [redacted]" } });
+    const log = await getJson<{ entries: { path: string; status: number; headers: { authorization: string } }[] }>(
+      `${h.base}/__test/log`,
+    );
+    expect(log.entries.at(-1)).toMatchObject({
+      path: `/api/workspaces/${SEED.product}/documents`,
+      status: 200,
+      headers: { authorization: "Bearer [redacted]" },
+    });
   });
 });
 

@@ -40,7 +40,12 @@ async function uploaded(documentId: string = SEED.roadmap): Promise<string> {
 
 describe("asset intent and upload", () => {
   it("takes the bytes of an intent once and serves them, full and as thumbnail, with their type", async () => {
-    const created = await intent(TOKENS.ana, { mime: "image/png", size: PNG.length, checksumSha256: sha(PNG), documentId: SEED.roadmap });
+    const created = await intent(TOKENS.ana, {
+      mime: "image/png",
+      size: PNG.length,
+      checksumSha256: sha(PNG),
+      documentId: SEED.roadmap,
+    });
     expect(created.body).toMatchObject({ status: "pending", documentId: SEED.roadmap, mime: "image/png", size: PNG.length });
     expect((await get(TOKENS.ana, created.body.id)).status).toBe(404);
     const stored = await put(TOKENS.ana, created.body.id, PNG);

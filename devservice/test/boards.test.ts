@@ -43,7 +43,8 @@ function requestAs(token: string): BoardServiceRequest {
 const repositoryAs = (token: string) => createServiceBoardRepository({ request: requestAs(token) });
 
 const background = (n: number): BoardOp => ({ opId: `op_${n}`, type: "scene.background", background: `#00000${n}` });
-const opsPayload = (baseSeq: number, ops: BoardOp[], documentId = BOARD) => encodeOps({ documentId, generation: 1, baseSeq, ops });
+const opsPayload = (baseSeq: number, ops: BoardOp[], documentId = BOARD) =>
+  encodeOps({ documentId, generation: 1, baseSeq, ops });
 const batchId = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, "0")}`;
 const append = (baseSeq: number, ops: BoardOp[], id = batchId(baseSeq + 1), token: string = TOKENS.oliver) =>
   api<Record<string, unknown>>(h, token, "POST", `${content}/ops`, { batchId: id, baseSeq, payload: opsPayload(baseSeq, ops) });
@@ -79,7 +80,9 @@ describe("board content through the board package's repository", () => {
     await first.load(key);
     await second.load(key);
     await first.append(key, { documentId: BOARD, generation: 1, baseSeq: 0, ops: [background(1)] });
-    await expect(second.append(key, { documentId: BOARD, generation: 1, baseSeq: 0, ops: [background(2)] })).rejects.toMatchObject({
+    await expect(
+      second.append(key, { documentId: BOARD, generation: 1, baseSeq: 0, ops: [background(2)] }),
+    ).rejects.toMatchObject({
       name: "BoardPersistenceError",
       code: "BOARD_SEQ_MISMATCH",
       message: "O quadro foi alterado em outro dispositivo. Recarregue antes de continuar editando.",
@@ -92,7 +95,9 @@ describe("board content through the board package's repository", () => {
   ])("writing to $who fails with $code", async ({ token, doc, code }) => {
     const target = { ...key, documentId: doc };
     const repository = repositoryAs(token);
-    await expect(repository.append(target, { documentId: doc, generation: 1, baseSeq: 0, ops: [background(1)] })).rejects.toMatchObject({ code });
+    await expect(
+      repository.append(target, { documentId: doc, generation: 1, baseSeq: 0, ops: [background(1)] }),
+    ).rejects.toMatchObject({ code });
   });
 });
 
@@ -100,7 +105,14 @@ describe("appending batches", () => {
   it("stores a batch once per batch id: the same payload again is a duplicate, another one a conflict", async () => {
     const first = await append(0, [background(1), background(2)]);
     expect(first.status).toBe(201);
-    expect(first.body).toMatchObject({ baseSeq: 0, opCount: 2, lastSeq: 2, snapshotSeq: 0, duplicate: false, batchId: batchId(1) });
+    expect(first.body).toMatchObject({
+      baseSeq: 0,
+      opCount: 2,
+      lastSeq: 2,
+      snapshotSeq: 0,
+      duplicate: false,
+      batchId: batchId(1),
+    });
     const again = await append(0, [background(1), background(2)]);
     expect(again.status).toBe(200);
     expect(again.body).toMatchObject({ duplicate: true, lastSeq: 2, checksum: first.body.checksum });
@@ -113,12 +125,38 @@ describe("appending batches", () => {
   });
 
   it.each([
-    { name: "a payload the codec refuses", payload: { ...opsPayload(0, []), data: '{"format":"x"}' }, status: 400, code: "INVALID_CONTENT", message: "O lote não usa o formato vindra.board.ops." },
-    { name: "a batch of another document", payload: opsPayload(0, [background(1)], SEED.roadmap), status: 400, code: "INVALID_CONTENT" },
+    {
+      name: "a payload the codec refuses",
+      payload: { ...opsPayload(0, []), data: '{"format":"x"}' },
+      status: 400,
+      code: "INVALID_CONTENT",
+      message: "O lote não usa o formato vindra.board.ops.",
+    },
+    {
+      name: "a batch of another document",
+      payload: opsPayload(0, [background(1)], SEED.roadmap),
+      status: 400,
+      code: "INVALID_CONTENT",
+    },
     { name: "a batch without operations", payload: opsPayload(0, []), status: 400, code: "INVALID_CONTENT" },
-    { name: "a batch whose base differs from the one given", payload: opsPayload(3, [background(1)]), status: 400, code: "INVALID_SEQUENCE" },
-    { name: "data beyond the batch limit", payload: { ...opsPayload(0, [background(1)]), data: "x".repeat(4_194_305) }, status: 413, code: "CONTENT_TOO_LARGE" },
-    { name: "another media type", payload: { ...opsPayload(0, [background(1)]), mediaType: "application/json" }, status: 400, code: "INVALID_INPUT" },
+    {
+      name: "a batch whose base differs from the one given",
+      payload: opsPayload(3, [background(1)]),
+      status: 400,
+      code: "INVALID_SEQUENCE",
+    },
+    {
+      name: "data beyond the batch limit",
+      payload: { ...opsPayload(0, [background(1)]), data: "x".repeat(4_194_305) },
+      status: 413,
+      code: "CONTENT_TOO_LARGE",
+    },
+    {
+      name: "another media type",
+      payload: { ...opsPayload(0, [background(1)]), mediaType: "application/json" },
+      status: 400,
+      code: "INVALID_INPUT",
+    },
   ])("refuses $name", async ({ payload, status, code, message }) => {
     const answer = await api(h, TOKENS.oliver, "POST", `${content}/ops`, { batchId: batchId(1), baseSeq: 0, payload });
     expect(answer.status).toBe(status);
@@ -128,22 +166,37 @@ describe("appending batches", () => {
 
   it("pages the log by count and reports where to go on", async () => {
     for (let n = 0; n < 5; n++) expect((await append(n, [background(n)])).status).toBe(201);
-    const first = await api<{ ops: { baseSeq: number }[]; hasMore: boolean; nextSeq: number; lastSeq: number; snapshot: unknown }>(
+    const first = await api<{
+      ops: { baseSeq: number }[];
+      hasMore: boolean;
+      nextSeq: number;
+      lastSeq: number;
+      snapshot: unknown;
+    }>(h, TOKENS.lucia, "GET", `${content}?includeSnapshot=false&afterSeq=1&limit=2`);
+    expect(first.body).toMatchObject({
+      hasMore: true,
+      nextSeq: 3,
+      lastSeq: 5,
+      snapshot: null,
+      truncated: false,
+      engine: "vindra.board.scene",
+    });
+    expect(first.body.ops.map((batch) => batch.baseSeq)).toEqual([1, 2]);
+    const rest = await api<{ ops: unknown[]; hasMore: boolean; nextSeq: number }>(
       h,
       TOKENS.lucia,
       "GET",
-      `${content}?includeSnapshot=false&afterSeq=1&limit=2`,
+      `${content}?includeSnapshot=false&afterSeq=3&limit=2`,
     );
-    expect(first.body).toMatchObject({ hasMore: true, nextSeq: 3, lastSeq: 5, snapshot: null, truncated: false, engine: "vindra.board.scene" });
-    expect(first.body.ops.map((batch) => batch.baseSeq)).toEqual([1, 2]);
-    const rest = await api<{ ops: unknown[]; hasMore: boolean; nextSeq: number }>(h, TOKENS.lucia, "GET", `${content}?includeSnapshot=false&afterSeq=3&limit=2`);
     expect(rest.body).toMatchObject({ hasMore: false, nextSeq: 5 });
   });
 });
 
 describe("saving snapshots", () => {
   const snapshotAt = (seq: number, schemaVersion = 1) =>
-    encodeSnapshot(createSnapshot(key, { version: 1, elements: [], edges: [], groups: [], background: "#ffffff" }, { seq, schemaVersion }));
+    encodeSnapshot(
+      createSnapshot(key, { version: 1, elements: [], edges: [], groups: [], background: "#ffffff" }, { seq, schemaVersion }),
+    );
   const save = (throughSeq: number, payload = snapshotAt(throughSeq)) =>
     api(h, TOKENS.oliver, "PUT", `${content}/snapshot`, { throughSeq, schemaVersion: 1, payload });
 
@@ -155,7 +208,12 @@ describe("saving snapshots", () => {
     const saved = await save(2);
     expect(saved.status).toBe(200);
     expect(saved.body).toMatchObject({ throughSeq: 2, lastSeq: 2, snapshotSeq: 2 });
-    const page = await api<{ snapshot: { throughSeq: number }; ops: unknown[]; snapshotSeq: number }>(h, TOKENS.ana, "GET", `${content}?includeSnapshot=true&limit=1`);
+    const page = await api<{ snapshot: { throughSeq: number }; ops: unknown[]; snapshotSeq: number }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `${content}?includeSnapshot=true&limit=1`,
+    );
     expect(page.body.snapshot.throughSeq).toBe(2);
     expect(page.body.ops).toEqual([]);
   });
@@ -172,7 +230,11 @@ describe("board documents", () => {
   });
 
   it("a new board has no content yet", async () => {
-    const created = await api<{ id: string }>(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents`, { kind: "board", title: "Novo", parentId: null });
+    const created = await api<{ id: string }>(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents`, {
+      kind: "board",
+      title: "Novo",
+      parentId: null,
+    });
     const loaded = await repositoryAs(TOKENS.ana).load({ ...key, documentId: created.body.id });
     expect(loaded).toMatchObject({ source: "remote", tail: [], snapshot: { seq: 0 } });
   });

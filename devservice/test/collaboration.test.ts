@@ -37,7 +37,12 @@ class Peer {
     const socket = new WebSocket(`${h.base.replace("http", "ws")}/collaboration`);
     await new Promise((resolve, reject) => socket.once("open", resolve).once("error", reject));
     const peer = new Peer(socket);
-    peer.send({ type: "hello", ticket: ticket.body.ticket, clientId: crypto.randomUUID(), awarenessClientId: Math.floor(Math.random() * 1e9) });
+    peer.send({
+      type: "hello",
+      ticket: ticket.body.ticket,
+      clientId: crypto.randomUUID(),
+      awarenessClientId: Math.floor(Math.random() * 1e9),
+    });
     await peer.next("ready");
     return peer;
   }
@@ -64,7 +69,10 @@ function edit(text: string): Uint8Array {
 
 describe("collaboration tickets", () => {
   it("gives a write ticket to editors only, with the page's bootstrap", async () => {
-    const answer = await api<Record<string, unknown>>(h, TOKENS.ana, "POST", ticketPath, { mode: "write", includePageState: true });
+    const answer = await api<Record<string, unknown>>(h, TOKENS.ana, "POST", ticketPath, {
+      mode: "write",
+      includePageState: true,
+    });
     expect(answer.body).toMatchObject({ documentId: PAGE, generation: 1, mode: "write", page: { seeded: false, state: null } });
     expect((await api(h, TOKENS.lucia, "POST", ticketPath, { mode: "write" })).status).toBe(403);
     expect((await api(h, TOKENS.lucia, "POST", ticketPath, { mode: "read" })).status).toBe(200);
@@ -99,7 +107,10 @@ describe("a page room", () => {
     expect(copy.getXmlFragment("body").toString()).toBe("plano");
 
     // The next ticket carries the seeded state.
-    const ticket = await api<{ page: { seeded: boolean; state: string } }>(h, TOKENS.oliver, "POST", ticketPath, { mode: "write", includePageState: true });
+    const ticket = await api<{ page: { seeded: boolean; state: string } }>(h, TOKENS.oliver, "POST", ticketPath, {
+      mode: "write",
+      includePageState: true,
+    });
     expect(ticket.body.page.seeded).toBe(true);
     ana.close();
     oliver.close();
@@ -150,10 +161,14 @@ describe("a page room", () => {
       const socket = new WebSocket(`${h.base.replace("http", "ws")}/collaboration`);
       const closed = new Promise<number>((resolve) => socket.once("close", (code) => resolve(code)));
       await new Promise((resolve) => socket.once("open", resolve));
-      socket.send(JSON.stringify({ type: "hello", ticket: ticket.body.ticket, clientId: crypto.randomUUID(), awarenessClientId: 1 }));
+      socket.send(
+        JSON.stringify({ type: "hello", ticket: ticket.body.ticket, clientId: crypto.randomUUID(), awarenessClientId: 1 }),
+      );
       return closed;
     };
-    expect((await api(h, TOKENS.ana, "PUT", `/workspaces/${SEED.product}/members/${OLIVER}`, { role: "viewer" })).status).toBe(200);
+    expect((await api(h, TOKENS.ana, "PUT", `/workspaces/${SEED.product}/members/${OLIVER}`, { role: "viewer" })).status).toBe(
+      200,
+    );
     expect(await closeCode()).toBe(4403);
     expect(await closeCode()).toBe(4401);
   });

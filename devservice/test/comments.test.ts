@@ -40,8 +40,16 @@ const path = `/workspaces/${SEED.product}/documents/${SEED.retro}/comments`;
 const post = (token: string, body: Record<string, unknown>) => api<Comment>(h, token, "POST", path, body);
 const list = async (token: string = TOKENS.ana) => (await api<{ comments: Comment[] }>(h, token, "GET", path)).body.comments;
 const inbox = async (token: string) =>
-  (await api<{ notifications: Notification[]; unreadCount: number }>(h, token, "GET", `/workspaces/${SEED.product}/notifications?limit=50`)).body;
-const fresh = async (token: string) => (await inbox(token)).notifications.filter((n) => n.source === "comment" && n.readAt === null);
+  (
+    await api<{ notifications: Notification[]; unreadCount: number }>(
+      h,
+      token,
+      "GET",
+      `/workspaces/${SEED.product}/notifications?limit=50`,
+    )
+  ).body;
+const fresh = async (token: string) =>
+  (await inbox(token)).notifications.filter((n) => n.source === "comment" && n.readAt === null);
 
 describe("comment threads", () => {
   it("nest replies down to depth 5, on the parent's block, and no deeper", async () => {
@@ -62,8 +70,16 @@ describe("comment threads", () => {
     { name: "a block id that is no UUID", body: () => ({ blockId: "intro", body: "Oi" }), status: 400 },
     { name: "a blank body", body: () => ({ blockId: BLOCK, body: "   " }), status: 400 },
     { name: "a body over 4000 characters", body: () => ({ blockId: BLOCK, body: "a".repeat(4001) }), status: 400 },
-    { name: "a reply on another block", body: (root: string) => ({ blockId: OTHER_BLOCK, parentCommentId: root, body: "Oi" }), status: 400 },
-    { name: "a parent that does not exist", body: () => ({ blockId: BLOCK, parentCommentId: OTHER_BLOCK, body: "Oi" }), status: 404 },
+    {
+      name: "a reply on another block",
+      body: (root: string) => ({ blockId: OTHER_BLOCK, parentCommentId: root, body: "Oi" }),
+      status: 400,
+    },
+    {
+      name: "a parent that does not exist",
+      body: () => ({ blockId: BLOCK, parentCommentId: OTHER_BLOCK, body: "Oi" }),
+      status: 404,
+    },
   ])("refuse $name", async ({ body, status }) => {
     const root = (await post(TOKENS.ana, { blockId: BLOCK, body: "Raiz" })).body.id;
     expect((await post(TOKENS.ana, body(root))).status).toBe(status);
@@ -123,9 +139,13 @@ describe("mentions and notifications", () => {
     await post(TOKENS.ana, { blockId: OTHER_BLOCK, body: `@[O](${OLIVER}) de novo` });
     const before = await inbox(TOKENS.oliver);
     const [first] = before.notifications as (Notification & { id: string })[];
-    const one = await api<{ unreadCount: number }>(h, TOKENS.oliver, "POST", `/workspaces/${SEED.product}/notifications/read`, { ids: [first!.id] });
+    const one = await api<{ unreadCount: number }>(h, TOKENS.oliver, "POST", `/workspaces/${SEED.product}/notifications/read`, {
+      ids: [first!.id],
+    });
     expect(one.body.unreadCount).toBe(before.unreadCount - 1);
-    const all = await api<{ unreadCount: number }>(h, TOKENS.oliver, "POST", `/workspaces/${SEED.product}/notifications/read`, { all: true });
+    const all = await api<{ unreadCount: number }>(h, TOKENS.oliver, "POST", `/workspaces/${SEED.product}/notifications/read`, {
+      all: true,
+    });
     expect(all.body.unreadCount).toBe(0);
   });
 });

@@ -36,12 +36,20 @@ beforeEach(async () => {
 });
 
 const discovery = () => fetch(`${h.issuer}/.well-known/openid-configuration`);
-const state = () => getJson<{ tokenRequests: Record<string, number>; tokensIssued: Record<string, number>; liveRefreshTokens: number }>(`${h.base}/__test/oidc/state`);
+const state = () =>
+  getJson<{ tokenRequests: Record<string, number>; tokensIssued: Record<string, number>; liveRefreshTokens: number }>(
+    `${h.base}/__test/oidc/state`,
+  );
 
 describe("fail-next", () => {
   it.each([
     [{ endpoint: "discovery" }, 503, "application/json", '{"error":"temporarily_unavailable"}'],
-    [{ endpoint: "token", status: 400, error: "invalid_request", description: "Bad form" }, 400, "application/json", '{"error":"invalid_request","error_description":"Bad form"}'],
+    [
+      { endpoint: "token", status: 400, error: "invalid_request", description: "Bad form" },
+      400,
+      "application/json",
+      '{"error":"invalid_request","error_description":"Bad form"}',
+    ],
     [{ endpoint: "token", status: 401, body: "text" }, 401, "text/plain", "Unauthorized"],
     [{ endpoint: "userinfo", status: 500 }, 500, "application/json", '{"error":"server_error"}'],
   ])("%j answers the chosen failure once", async (input, status, type, body) => {
@@ -84,9 +92,7 @@ describe("delay-next", () => {
     expect(held.map((entry) => entry.ms)).toEqual([2000]);
 
     const log = await getJson<{ entries: LogEntry[] }>(`${h.base}/__test/log`);
-    expect(log.entries.map((entry) => [entry.path, entry.status])).toEqual([
-      ["/oidc/.well-known/openid-configuration", null],
-    ]);
+    expect(log.entries.map((entry) => [entry.path, entry.status])).toEqual([["/oidc/.well-known/openid-configuration", null]]);
     held[0]!.release();
     expect((await delayed).status).toBe(200);
     expect((await discovery()).status).toBe(200);
@@ -162,10 +168,6 @@ describe("state, log and reset", () => {
     expect(h.service.oidc.verifyAccessToken(tokens.access_token)).toBeNull();
     expect(await state()).toMatchObject({ autoApproveSub: null, liveRefreshTokens: 0 });
     const { entries } = await getJson<{ entries: LogEntry[] }>(`${h.base}/__test/log`);
-    expect(entries.map((entry) => entry.path)).toEqual([
-      "/oidc/.well-known/openid-configuration",
-      "/oidc/token",
-      "/oidc/token",
-    ]);
+    expect(entries.map((entry) => entry.path)).toEqual(["/oidc/.well-known/openid-configuration", "/oidc/token", "/oidc/token"]);
   });
 });

@@ -18,7 +18,9 @@ export interface Harness {
   advance(ms: number): void;
 }
 
-export async function startService(options: { sleep?: Sleep; storeFile?: string; warn?: (text: string) => void } = {}): Promise<Harness> {
+export async function startService(
+  options: { sleep?: Sleep; storeFile?: string; warn?: (text: string) => void } = {},
+): Promise<Harness> {
   let offset = 0;
   const service = await startDevService({
     port: 0,

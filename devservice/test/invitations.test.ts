@@ -36,7 +36,10 @@ const listed = async (who: string) => (await api<{ workspaces: Summary[] }>(h, w
 describe("workspace invitations", () => {
   it("keep the token out of every list and make the accepting person a member with the invited role", async () => {
     // Lucía is no member of Marketing; Oliver, its owner, invites her.
-    const created = await api<Invite>(h, TOKENS.oliver, "POST", `/workspaces/${MARKETING}/invites`, { email: "lucia@vindra.test", role: "viewer" });
+    const created = await api<Invite>(h, TOKENS.oliver, "POST", `/workspaces/${MARKETING}/invites`, {
+      email: "lucia@vindra.test",
+      role: "viewer",
+    });
     expect(created.status).toBe(201);
     expect(created.body).toMatchObject({ email: "lucia@vindra.test", role: "viewer", emailSent: false, acceptedAt: null });
     expect(created.body.token.length).toBeGreaterThanOrEqual(16);
@@ -52,11 +55,22 @@ describe("workspace invitations", () => {
   });
 
   it.each([
-    { name: "a used one", prepare: async (token: string) => void (await acceptWorkspace(token)), status: 409, code: "INVITE_ALREADY_USED" },
-    { name: "an expired one", prepare: async () => void (await control(h, "/clock", { now: new Date(Date.now() + 7 * DAY).toISOString() })), status: 410, code: "INVITE_EXPIRED" },
+    {
+      name: "a used one",
+      prepare: async (token: string) => void (await acceptWorkspace(token)),
+      status: 409,
+      code: "INVITE_ALREADY_USED",
+    },
+    {
+      name: "an expired one",
+      prepare: async () => void (await control(h, "/clock", { now: new Date(Date.now() + 7 * DAY).toISOString() })),
+      status: 410,
+      code: "INVITE_EXPIRED",
+    },
     {
       name: "a revoked one",
-      prepare: async (_token: string, id: string) => void (await api(h, TOKENS.ana, "DELETE", `/workspaces/${PRODUCT}/invites/${id}`)),
+      prepare: async (_token: string, id: string) =>
+        void (await api(h, TOKENS.ana, "DELETE", `/workspaces/${PRODUCT}/invites/${id}`)),
       status: 404,
       code: "INVITE_NOT_FOUND",
     },
@@ -71,7 +85,12 @@ describe("workspace invitations", () => {
 
   it("resending gives a new link and makes the old one unusable", async () => {
     const first = await invite({ email: "pessoa@vindra.test", role: "viewer" });
-    const resent = await api<Invite & { email: string; role: string }>(h, TOKENS.ana, "POST", `/workspaces/${PRODUCT}/invites/${first.id}/resend`);
+    const resent = await api<Invite & { email: string; role: string }>(
+      h,
+      TOKENS.ana,
+      "POST",
+      `/workspaces/${PRODUCT}/invites/${first.id}/resend`,
+    );
     expect(resent.body).toMatchObject({ email: "pessoa@vindra.test", role: "viewer" });
     expect(resent.body.id).not.toBe(first.id);
     expect(errorCode(await acceptWorkspace(first.token, TOKENS.oliver))).toBe("INVITE_NOT_FOUND");
@@ -84,12 +103,24 @@ describe("workspace invitations", () => {
 describe("document invitations, guests and grants", () => {
   it("makes someone outside the workspace a guest of the document and its subpages", async () => {
     // Oliver invites Lucía to his Marketing page "Campanha de lançamento", which gets a subpage first.
-    const child = await api<{ id: string }>(h, TOKENS.oliver, "POST", `/workspaces/${MARKETING}/documents`, { kind: "page", title: "Anexo", parentId: SEED.campaign });
+    const child = await api<{ id: string }>(h, TOKENS.oliver, "POST", `/workspaces/${MARKETING}/documents`, {
+      kind: "page",
+      title: "Anexo",
+      parentId: SEED.campaign,
+    });
     await api(h, TOKENS.oliver, "POST", `/workspaces/${MARKETING}/documents`, { kind: "page", title: "Outra" });
-    const created = await api<Invite>(h, TOKENS.oliver, "POST", `/workspaces/${MARKETING}/documents/${SEED.campaign}/invites`, { permission: "edit" });
+    const created = await api<Invite>(h, TOKENS.oliver, "POST", `/workspaces/${MARKETING}/documents/${SEED.campaign}/invites`, {
+      permission: "edit",
+    });
     expect(created.status).toBe(201);
 
-    const accepted = await api<{ workspace: Summary; document: { id: string; permission: string } }>(h, TOKENS.lucia, "POST", "/invites/document/accept", { token: created.body.token });
+    const accepted = await api<{ workspace: Summary; document: { id: string; permission: string } }>(
+      h,
+      TOKENS.lucia,
+      "POST",
+      "/invites/document/accept",
+      { token: created.body.token },
+    );
     expect(accepted.body.workspace).toMatchObject({ id: MARKETING, access: "guest", role: "viewer" });
     expect(accepted.body.document).toMatchObject({ id: SEED.campaign, permission: "edit" });
     expect((await listed(TOKENS.lucia)).find((w) => w.id === MARKETING)).toMatchObject({ access: "guest" });
@@ -98,7 +129,12 @@ describe("document invitations, guests and grants", () => {
     expect((await api(h, TOKENS.lucia, "GET", `/workspaces/${MARKETING}/members`)).status).toBe(403);
 
     // The owner keeps the guest's grant when saving the access, and the history says who changed it.
-    const access = await api<{ aclVersion: number; grants: { userId: string }[] }>(h, TOKENS.oliver, "GET", `/workspaces/${MARKETING}/documents/${SEED.campaign}/access`);
+    const access = await api<{ aclVersion: number; grants: { userId: string }[] }>(
+      h,
+      TOKENS.oliver,
+      "GET",
+      `/workspaces/${MARKETING}/documents/${SEED.campaign}/access`,
+    );
     expect(access.body.grants.map((g) => g.userId)).toEqual([LUCIA]);
     const saved = await api(h, TOKENS.oliver, "PUT", `/workspaces/${MARKETING}/documents/${SEED.campaign}/access`, {
       visibility: "workspace",
@@ -106,7 +142,12 @@ describe("document invitations, guests and grants", () => {
       aclVersion: access.body.aclVersion,
     });
     expect(saved.status).toBe(200);
-    const history = await api<{ events: { action: string; actorName: string }[] }>(h, TOKENS.oliver, "GET", `/workspaces/${MARKETING}/documents/${SEED.campaign}/acl-events`);
+    const history = await api<{ events: { action: string; actorName: string }[] }>(
+      h,
+      TOKENS.oliver,
+      "GET",
+      `/workspaces/${MARKETING}/documents/${SEED.campaign}/acl-events`,
+    );
     expect(history.body.events[0]).toMatchObject({ action: "access.updated", actorName: "Oliver Bennett" });
   });
 
@@ -120,7 +161,11 @@ describe("document invitations, guests and grants", () => {
 
   it("lists a member's grants and revokes them when the member is removed", async () => {
     const notes = `/workspaces/${PRODUCT}/documents/${SEED.privateNotes}`;
-    await api(h, TOKENS.ana, "PUT", `${notes}/access`, { visibility: "restricted", grants: [{ userId: OLIVER, permission: "edit" }], aclVersion: 1 });
+    await api(h, TOKENS.ana, "PUT", `${notes}/access`, {
+      visibility: "restricted",
+      grants: [{ userId: OLIVER, permission: "edit" }],
+      aclVersion: 1,
+    });
     const grants = await api<{ grants: unknown[] }>(h, TOKENS.ana, "GET", `/workspaces/${PRODUCT}/members/${OLIVER}/grants`);
     expect(grants.body.grants).toEqual([{ documentId: SEED.privateNotes, title: "Notas pessoais", permission: "edit" }]);
     expect((await api(h, TOKENS.ana, "DELETE", `/workspaces/${PRODUCT}/members/${OLIVER}`)).status).toBe(204);
@@ -135,7 +180,11 @@ describe("publication", () => {
   const path = (doc: string) => `/workspaces/${PRODUCT}/documents/${doc}/publication`;
 
   it("publishes a page under a token, keeps it on a second publish, and unpublishes", async () => {
-    expect((await api(h, TOKENS.ana, "GET", path(SEED.roadmap))).body).toEqual({ eligible: true, canPublish: true, publication: null });
+    expect((await api(h, TOKENS.ana, "GET", path(SEED.roadmap))).body).toEqual({
+      eligible: true,
+      canPublish: true,
+      publication: null,
+    });
     const published = await api<{ publication: { token: string } }>(h, TOKENS.ana, "POST", path(SEED.roadmap));
     expect(published.body.publication.token.length).toBeGreaterThanOrEqual(16);
     const again = await api<{ publication: { token: string } }>(h, TOKENS.ana, "POST", path(SEED.roadmap));

@@ -10,7 +10,13 @@ describe("sort keys", () => {
     { name: "before the first", keys: [1024, 2048], reference: { beforeId: "s0" }, want: 0 },
     { name: "between two", keys: [1024, 2048], reference: { afterId: "s0" }, want: 1536 },
     { name: "after the last", keys: [1024, 2048], reference: { afterId: "s1" }, want: 3072 },
-    { name: "gap too small renumbers", keys: [1, 1.0000005, 5], reference: { beforeId: "s1" }, want: 1536, renumbered: [1024, 2048, 3072] },
+    {
+      name: "gap too small renumbers",
+      keys: [1, 1.0000005, 5],
+      reference: { beforeId: "s1" },
+      want: 1536,
+      renumbered: [1024, 2048, 3072],
+    },
   ])("$name", ({ keys, reference, want, renumbered }) => {
     const list = siblings(...keys);
     expect(placeAmong(list, reference)).toBe(want);
@@ -18,7 +24,9 @@ describe("sort keys", () => {
   });
 
   it("refuses a reference that is not a sibling", () => {
-    expect(() => placeAmong(siblings(1024), { beforeId: "elsewhere" })).toThrow(expect.objectContaining({ code: "INVALID_ORDER" }));
+    expect(() => placeAmong(siblings(1024), { beforeId: "elsewhere" })).toThrow(
+      expect.objectContaining({ code: "INVALID_ORDER" }),
+    );
   });
 
   it("puts a new child 1024 after the largest of 0 and its siblings", () => {

@@ -65,7 +65,8 @@ describe("a service with a store file", { timeout: 20_000 }, () => {
     const first = await run();
     const blockId = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
     expect((await api(first, TOKENS.ana, "POST", path, { blockId, body: "Guardado" })).status).toBe(201);
-    const comments = async (h: Harness) => (await api<{ comments: { body: string }[] }>(h, TOKENS.ana, "GET", path)).body.comments;
+    const comments = async (h: Harness) =>
+      (await api<{ comments: { body: string }[] }>(h, TOKENS.ana, "GET", path)).body.comments;
     expect((await comments(await run())).map((entry) => entry.body)).toEqual(["Guardado"]);
 
     await running?.service.close();

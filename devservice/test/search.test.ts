@@ -15,12 +15,21 @@ beforeEach(async () => {
 
 const DAY = 86_400_000;
 const search = (query: string) =>
-  api<{ results: { document: { title: string } }[]; hasMore: boolean }>(h, TOKENS.ana, "GET", `/workspaces/${SEED.product}/search?${query}`);
+  api<{ results: { document: { title: string } }[]; hasMore: boolean }>(
+    h,
+    TOKENS.ana,
+    "GET",
+    `/workspaces/${SEED.product}/search?${query}`,
+  );
 
 describe("search filters the palette sends", () => {
   it.each([
     { name: "author", query: () => `q=o&authorId=${OLIVER}`, titles: ["Lançamento do editor", "Quadro de arquitetura"] },
-    { name: "updated after", query: () => `q=ro&updatedAfter=${new Date(Date.now() - 4 * DAY).toISOString()}`, titles: ["Roteiro 2025", "Quadro de arquitetura"] },
+    {
+      name: "updated after",
+      query: () => `q=ro&updatedAfter=${new Date(Date.now() - 4 * DAY).toISOString()}`,
+      titles: ["Roteiro 2025", "Quadro de arquitetura"],
+    },
     { name: "kind and author together", query: () => `q=o&kind=board&authorId=${OLIVER}`, titles: ["Quadro de arquitetura"] },
   ])("$name", async ({ query, titles }) => {
     const answer = await search(query());

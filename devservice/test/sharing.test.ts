@@ -35,7 +35,12 @@ describe("access and sections", () => {
     expect(await listed(TOKENS.oliver, NOTES)).toBeUndefined();
     const answer = await grant([{ userId: OLIVER, permission: "view" }]);
     expect(answer.status).toBe(200);
-    expect(answer.body).toMatchObject({ aclVersion: 2, effectivePermission: "edit", canManage: true, grants: [{ userId: OLIVER, permission: "view" }] });
+    expect(answer.body).toMatchObject({
+      aclVersion: 2,
+      effectivePermission: "edit",
+      canManage: true,
+      grants: [{ userId: OLIVER, permission: "view" }],
+    });
     expect(await listed(TOKENS.oliver, NOTES)).toMatchObject({ permission: "view", shared: true, sharedWithPeople: true });
     const his = await api(h, TOKENS.oliver, "GET", `/workspaces/${WS}/documents/${NOTES}/access`);
     expect(his.body).toMatchObject({ effectivePermission: "view", inheritedPermission: null, canManage: false });
@@ -47,10 +52,20 @@ describe("access and sections", () => {
 
   it.each([
     { name: "a stale access version", body: () => grant([], "restricted", 7), status: 409, code: "ACL_VERSION_CONFLICT" },
-    { name: "someone outside the workspace", body: () => grant([{ userId: "7f1c2d3e-4b5a-4c6d-8e7f-9a0b1c2d3e4f", permission: "view" }]), status: 404, code: "USER_NOT_FOUND" },
+    {
+      name: "someone outside the workspace",
+      body: () => grant([{ userId: "7f1c2d3e-4b5a-4c6d-8e7f-9a0b1c2d3e4f", permission: "view" }]),
+      status: 404,
+      code: "USER_NOT_FOUND",
+    },
     {
       name: "a change by someone who may not manage it",
-      body: () => api(h, TOKENS.lucia, "PUT", `/workspaces/${WS}/documents/${SEED.roadmap}/access`, { visibility: "workspace", grants: [], aclVersion: 1 }),
+      body: () =>
+        api(h, TOKENS.lucia, "PUT", `/workspaces/${WS}/documents/${SEED.roadmap}/access`, {
+          visibility: "workspace",
+          grants: [],
+          aclVersion: 1,
+        }),
       status: 403,
       code: "FORBIDDEN",
     },
@@ -77,16 +92,28 @@ describe("access and sections", () => {
 
 describe("backlinks and collections", () => {
   it("lists the pages whose body links to a document", async () => {
-    const answer = await api<{ backlinks: { document: { id: string } }[] }>(h, TOKENS.ana, "GET", `/workspaces/${WS}/documents/${SEED.retro}/backlinks`);
+    const answer = await api<{ backlinks: { document: { id: string } }[] }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WS}/documents/${SEED.retro}/backlinks`,
+    );
     expect(answer.body.backlinks).toEqual([]);
-    const page = (await api<{ revision: number }>(h, TOKENS.ana, "GET", `/workspaces/${WS}/documents/${SEED.roadmap}/page-content`)).body;
+    const page = (
+      await api<{ revision: number }>(h, TOKENS.ana, "GET", `/workspaces/${WS}/documents/${SEED.roadmap}/page-content`)
+    ).body;
     const html = `<p><a href="/w/${WS}/d/${SEED.retro}">Retro</a></p>`;
     const saved = await api(h, TOKENS.ana, "PUT", `/workspaces/${WS}/documents/${SEED.roadmap}/page-content`, {
       baseRevision: page.revision,
       payload: { format: "vindra.page.html", formatVersion: 1, documentId: SEED.roadmap, generation: 1, schemaVersion: 1, html },
     });
     expect(saved.status).toBe(200);
-    const after = await api<{ backlinks: { document: { id: string } }[] }>(h, TOKENS.ana, "GET", `/workspaces/${WS}/documents/${SEED.retro}/backlinks`);
+    const after = await api<{ backlinks: { document: { id: string } }[] }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WS}/documents/${SEED.retro}/backlinks`,
+    );
     expect(after.body.backlinks.map((link) => link.document.id)).toEqual([SEED.roadmap]);
   });
 

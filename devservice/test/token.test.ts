@@ -70,7 +70,12 @@ describe("authorization code exchange", () => {
 
   it.each([
     ["a wrong verifier", (p: Record<string, string>) => ({ ...p, code_verifier: "x".repeat(43) }), 400, "invalid_grant"],
-    ["another redirect_uri", (p: Record<string, string>) => ({ ...p, redirect_uri: "http://127.0.0.1:53683/callback" }), 400, "invalid_grant"],
+    [
+      "another redirect_uri",
+      (p: Record<string, string>) => ({ ...p, redirect_uri: "http://127.0.0.1:53683/callback" }),
+      400,
+      "invalid_grant",
+    ],
     ["another resource", (p: Record<string, string>) => ({ ...p, resource: "https://other.test" }), 400, "invalid_target"],
     ["an unknown code", (p: Record<string, string>) => ({ ...p, code: "nope" }), 400, "invalid_grant"],
     ["no verifier", ({ code_verifier: _, ...p }: Record<string, string>) => p, 400, "invalid_request"],

@@ -6,7 +6,9 @@ export const [ANA, OLIVER, LUCIA] = SEEDED_USERS.map((user) => user.sub) as [str
 export const TOKENS = { ana: "token-ana", oliver: "token-oliver", lucia: "token-lucia" } as const;
 
 export async function useTestTokens(h: Harness): Promise<void> {
-  const answer = await control(h, "/api/tokens", { tokens: { [TOKENS.ana]: ANA, [TOKENS.oliver]: OLIVER, [TOKENS.lucia]: LUCIA } });
+  const answer = await control(h, "/api/tokens", {
+    tokens: { [TOKENS.ana]: ANA, [TOKENS.oliver]: OLIVER, [TOKENS.lucia]: LUCIA },
+  });
   if (answer.status !== 200) throw new Error(`token control failed: ${await answer.text()}`);
 }
 

@@ -67,13 +67,43 @@ describe("documents", () => {
   });
 
   it.each([
-    { name: "a stale version", change: (d: Doc) => ({ title: "X", version: d.version + 1 }), status: 409, code: "VERSION_CONFLICT" },
+    {
+      name: "a stale version",
+      change: (d: Doc) => ({ title: "X", version: d.version + 1 }),
+      status: 409,
+      code: "VERSION_CONFLICT",
+    },
     { name: "only the version", change: (d: Doc) => ({ version: d.version }), status: 400, code: "INVALID_INPUT" },
-    { name: "both references", change: (d: Doc) => ({ beforeId: SEED.launch, afterId: SEED.launch, version: d.version }), status: 400, code: "INVALID_INPUT" },
-    { name: "clearShares without restricted", change: (d: Doc) => ({ visibility: "workspace", clearShares: true, version: d.version }), status: 400, code: "INVALID_INPUT" },
-    { name: "a reference under another parent", change: (d: Doc) => ({ afterId: SEED.architecture, version: d.version }), status: 400, code: "INVALID_ORDER" },
-    { name: "an unknown parent", change: (d: Doc) => ({ parentId: "0e7f5c1a-3b2d-4c8e-9f6a-1d2b3c4d5e6f", version: d.version }), status: 400, code: "INVALID_PARENT" },
-    { name: "a parent in the trash", change: (d: Doc) => ({ parentId: SEED.oldDraft, version: d.version }), status: 409, code: "PARENT_DELETED" },
+    {
+      name: "both references",
+      change: (d: Doc) => ({ beforeId: SEED.launch, afterId: SEED.launch, version: d.version }),
+      status: 400,
+      code: "INVALID_INPUT",
+    },
+    {
+      name: "clearShares without restricted",
+      change: (d: Doc) => ({ visibility: "workspace", clearShares: true, version: d.version }),
+      status: 400,
+      code: "INVALID_INPUT",
+    },
+    {
+      name: "a reference under another parent",
+      change: (d: Doc) => ({ afterId: SEED.architecture, version: d.version }),
+      status: 400,
+      code: "INVALID_ORDER",
+    },
+    {
+      name: "an unknown parent",
+      change: (d: Doc) => ({ parentId: "0e7f5c1a-3b2d-4c8e-9f6a-1d2b3c4d5e6f", version: d.version }),
+      status: 400,
+      code: "INVALID_PARENT",
+    },
+    {
+      name: "a parent in the trash",
+      change: (d: Doc) => ({ parentId: SEED.oldDraft, version: d.version }),
+      status: 409,
+      code: "PARENT_DELETED",
+    },
     { name: "under itself", change: (d: Doc) => ({ parentId: d.id, version: d.version }), status: 409, code: "CYCLE" },
   ])("refuses an update with $name", async ({ change, status, code }) => {
     const retro = await find(SEED.retro);
@@ -86,20 +116,29 @@ describe("documents", () => {
 
   it("refuses a move under a descendant", async () => {
     const roadmap = await find(SEED.roadmap);
-    const answer = await api(h, TOKENS.ana, "PATCH", `/workspaces/${WS}/documents/${SEED.roadmap}`, { parentId: SEED.launch, version: roadmap.version });
+    const answer = await api(h, TOKENS.ana, "PATCH", `/workspaces/${WS}/documents/${SEED.roadmap}`, {
+      parentId: SEED.launch,
+      version: roadmap.version,
+    });
     expect(errorCode(answer)).toBe("CYCLE");
   });
 
   it("reorders into the gap, renumbering the siblings when it is too small", async () => {
     const children = async () => (await docs()).filter((d) => d.parentId === SEED.roadmap);
     const retro = await find(SEED.retro);
-    const moved = await api<Doc>(h, TOKENS.ana, "PATCH", `/workspaces/${WS}/documents/${SEED.retro}`, { beforeId: SEED.launch, version: retro.version });
+    const moved = await api<Doc>(h, TOKENS.ana, "PATCH", `/workspaces/${WS}/documents/${SEED.retro}`, {
+      beforeId: SEED.launch,
+      version: retro.version,
+    });
     expect([moved.status, moved.body.sortKey, moved.body.version]).toEqual([200, 0, retro.version + 1]);
     // Each insert right after "retro" halves the gap; after 30 halvings it is below 0.000001.
     let last = "";
     for (let i = 0; i < 32; i++) {
       const extra = await create(`Extra ${i}`, SEED.roadmap);
-      const answer = await api<Doc>(h, TOKENS.ana, "PATCH", `/workspaces/${WS}/documents/${extra.id}`, { afterId: SEED.retro, version: extra.version });
+      const answer = await api<Doc>(h, TOKENS.ana, "PATCH", `/workspaces/${WS}/documents/${extra.id}`, {
+        afterId: SEED.retro,
+        version: extra.version,
+      });
       expect(answer.status).toBe(200);
       last = extra.id;
     }
@@ -121,9 +160,13 @@ describe("documents", () => {
     const trashed = await api<Doc>(h, TOKENS.ana, "DELETE", `/workspaces/${WS}/documents/${SEED.retro}?version=${retro.version}`);
     expect(trashed.body.deletedAt).not.toBeNull();
 
-    const restoreStale = await api(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents/${SEED.retro}/restore`, { version: retro.version });
+    const restoreStale = await api(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents/${SEED.retro}/restore`, {
+      version: retro.version,
+    });
     expect(errorCode(restoreStale)).toBe("VERSION_CONFLICT");
-    const restored = await api<Doc>(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents/${SEED.retro}/restore`, { version: trashed.body.version });
+    const restored = await api<Doc>(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents/${SEED.retro}/restore`, {
+      version: trashed.body.version,
+    });
     expect([restored.body.deletedAt, restored.body.parentId]).toEqual([null, SEED.roadmap]);
 
     const editor = await api(h, TOKENS.oliver, "DELETE", `/workspaces/${WS}/documents/trash`);
@@ -140,7 +183,9 @@ describe("documents", () => {
     const gone = await api<Doc>(h, TOKENS.ana, "DELETE", `/workspaces/${WS}/documents/${child.id}?version=1`);
     const parent = await find(SEED.architecture);
     await api(h, TOKENS.ana, "DELETE", `/workspaces/${WS}/documents/${SEED.architecture}?version=${parent.version}`);
-    const restored = await api<Doc>(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents/${child.id}/restore`, { version: gone.body.version });
+    const restored = await api<Doc>(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents/${child.id}/restore`, {
+      version: gone.body.version,
+    });
     expect(restored.body.parentId).toBeNull();
   });
 
@@ -149,7 +194,12 @@ describe("documents", () => {
     expect(copy.body.title).toBe("Lançamento do editor (cópia)");
     const siblings = (await docs()).filter((d) => d.parentId === SEED.roadmap);
     expect(siblings[siblings.length - 1]?.id).toBe(copy.body.id);
-    const content = await api<{ html: string; revision: number }>(h, TOKENS.oliver, "GET", `/workspaces/${WS}/documents/${copy.body.id}/page-content`);
+    const content = await api<{ html: string; revision: number }>(
+      h,
+      TOKENS.oliver,
+      "GET",
+      `/workspaces/${WS}/documents/${copy.body.id}/page-content`,
+    );
     expect(content.body.html).toContain("Plano de ação");
   });
 
@@ -166,35 +216,65 @@ describe("members", () => {
     { name: "removing the last owner", method: "DELETE", user: "ana", body: undefined, code: "LAST_OWNER" },
     { name: "an unknown member", method: "PUT", user: "none", body: { role: "viewer" }, code: "MEMBER_NOT_FOUND" },
   ])("refuses $name", async ({ method, user, body, code }) => {
-    const ids: Record<string, string> = { ana: "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", none: "9f1e2d3c-4b5a-4c6d-8e7f-0a1b2c3d4e5f" };
+    const ids: Record<string, string> = {
+      ana: "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40",
+      none: "9f1e2d3c-4b5a-4c6d-8e7f-0a1b2c3d4e5f",
+    };
     const answer = await api(h, TOKENS.ana, method, `/workspaces/${WS}/members/${ids[user]}`, body);
     expect(errorCode(answer)).toBe(code);
   });
 
   it("refuses adding someone twice", async () => {
-    const answer = await api(h, TOKENS.ana, "POST", `/workspaces/${WS}/members`, { userId: "5e2a9c14-8b3d-4f70-a6e1-93d4b7c2f815", role: "viewer" });
+    const answer = await api(h, TOKENS.ana, "POST", `/workspaces/${WS}/members`, {
+      userId: "5e2a9c14-8b3d-4f70-a6e1-93d4b7c2f815",
+      role: "viewer",
+    });
     expect(errorCode(answer)).toBe("MEMBER_EXISTS");
   });
 });
 
 describe("page content", () => {
   const path = `/workspaces/${WS}/documents/${SEED.retro}/page-content`;
-  const payload = (html: string) => ({ format: "vindra.page.html", formatVersion: 1, documentId: SEED.retro, generation: 1, schemaVersion: 1, html });
+  const payload = (html: string) => ({
+    format: "vindra.page.html",
+    formatVersion: 1,
+    documentId: SEED.retro,
+    generation: 1,
+    schemaVersion: 1,
+    html,
+  });
 
   it("saves on the current revision only, keeps every revision and restores one as a new revision", async () => {
     const current = (await api<{ revision: number }>(h, TOKENS.ana, "GET", path)).body.revision;
-    const saved = await api<{ revision: number }>(h, TOKENS.ana, "PUT", path, { baseRevision: current, payload: payload("<p>Nova</p>") });
+    const saved = await api<{ revision: number }>(h, TOKENS.ana, "PUT", path, {
+      baseRevision: current,
+      payload: payload("<p>Nova</p>"),
+    });
     expect(saved.body.revision).toBe(current + 1);
     const stale = await api(h, TOKENS.ana, "PUT", path, { baseRevision: current, payload: payload("<p>Velha</p>") });
     expect([stale.status, errorCode(stale)]).toEqual([409, "PAGE_CONTENT_CONFLICT"]);
 
-    const list = await api<{ currentRevision: number; versions: { id: string; revision: number }[] }>(h, TOKENS.ana, "GET", `${path}/versions`);
+    const list = await api<{ currentRevision: number; versions: { id: string; revision: number }[] }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `${path}/versions`,
+    );
     expect(list.body.currentRevision).toBe(current + 1);
     const first = list.body.versions.find((v) => v.revision === 1)!;
     const staleRestore = await api(h, TOKENS.ana, "POST", `${path}/versions/${first.id}/restore`, { baseRevision: current });
     expect(errorCode(staleRestore)).toBe("PAGE_CONTENT_CONFLICT");
-    const restored = await api<{ revision: number; html: string }>(h, TOKENS.ana, "POST", `${path}/versions/${first.id}/restore`, { baseRevision: current + 1 });
-    expect([restored.body.revision, restored.body.html]).toEqual([current + 2, "<p>O que funcionou, o que mudar e próximos passos.</p>"]);
+    const restored = await api<{ revision: number; html: string }>(
+      h,
+      TOKENS.ana,
+      "POST",
+      `${path}/versions/${first.id}/restore`,
+      { baseRevision: current + 1 },
+    );
+    expect([restored.body.revision, restored.body.html]).toEqual([
+      current + 2,
+      "<p>O que funcionou, o que mudar e próximos passos.</p>",
+    ]);
   });
 
   it("notifies people newly mentioned in a body, once", async () => {
@@ -203,7 +283,12 @@ describe("page content", () => {
       const current = (await api<{ revision: number }>(h, TOKENS.ana, "GET", path)).body.revision;
       await api(h, TOKENS.ana, "PUT", path, { baseRevision: current, payload: payload(`<p>Veja ${mention} ${i}</p>`) });
     }
-    const inbox = await api<{ notifications: { source: string; actorName: string }[]; unreadCount: number }>(h, TOKENS.oliver, "GET", `/workspaces/${WS}/notifications?limit=50`);
+    const inbox = await api<{ notifications: { source: string; actorName: string }[]; unreadCount: number }>(
+      h,
+      TOKENS.oliver,
+      "GET",
+      `/workspaces/${WS}/notifications?limit=50`,
+    );
     expect(inbox.body.notifications.map((n) => [n.source, n.actorName])).toEqual([["page-body", "Ana Souza"]]);
     const read = await api(h, TOKENS.oliver, "POST", `/workspaces/${WS}/notifications/read`, { all: true });
     expect(read.body).toEqual({ unreadCount: 0 });
@@ -217,12 +302,23 @@ describe("search, preferences and feedback", () => {
     { query: "q=o&kind=board", want: [["Quadro de arquitetura", "title"]] },
     { query: "q=notas", want: [["Notas pessoais", "title"]] },
   ])("$query", async ({ query, want }) => {
-    const answer = await api<{ results: { document: { title: string }; match: string }[] }>(h, TOKENS.ana, "GET", `/workspaces/${WS}/search?${query}`);
+    const answer = await api<{ results: { document: { title: string }; match: string }[] }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WS}/search?${query}`,
+    );
     expect(answer.body.results.map((r) => [r.document.title, r.match])).toEqual(want);
   });
 
   it("pages by offset", async () => {
-    const page = (offset: number) => api<{ results: unknown[]; hasMore: boolean }>(h, TOKENS.ana, "GET", `/workspaces/${WS}/search?q=e&limit=2&offset=${offset}`);
+    const page = (offset: number) =>
+      api<{ results: unknown[]; hasMore: boolean }>(
+        h,
+        TOKENS.ana,
+        "GET",
+        `/workspaces/${WS}/search?q=e&limit=2&offset=${offset}`,
+      );
     const [first, last] = [await page(0), await page(4)];
     expect([first.body.results.length, first.body.hasMore, last.body.hasMore]).toEqual([2, true, false]);
   });

@@ -67,13 +67,20 @@ async function dragNode(page: Page, id: string, dx: number): Promise<{ intervals
     const box = node.getBoundingClientRect();
     const x = box.x + box.width / 2;
     const y = box.y + box.height / 2;
-    node.dispatchEvent(new MouseEvent("mousedown", { clientX: x, clientY: y, button: 0, buttons: 1, bubbles: true, view: window }));
+    node.dispatchEvent(
+      new MouseEvent("mousedown", { clientX: x, clientY: y, button: 0, buttons: 1, bubbles: true, view: window }),
+    );
     return { x, y };
   }, id);
-  const steps: Step[] = Array.from({ length: STEPS }, (_, i) => ({ kind: "move", x: start.x + ((i + 1) * dx) / STEPS, y: start.y }));
+  const steps: Step[] = Array.from({ length: STEPS }, (_, i) => ({
+    kind: "move",
+    x: start.x + ((i + 1) * dx) / STEPS,
+    y: start.y,
+  }));
   const run = await frames(page, steps);
   await page.evaluate(
-    ({ x, y }) => window.dispatchEvent(new MouseEvent("mouseup", { clientX: x, clientY: y, button: 0, bubbles: true, view: window })),
+    ({ x, y }) =>
+      window.dispatchEvent(new MouseEvent("mouseup", { clientX: x, clientY: y, button: 0, bubbles: true, view: window })),
     { x: start.x + dx, y: start.y },
   );
   return run;
@@ -100,19 +107,30 @@ try {
     mounts.push(await page.evaluate(() => performance.now()));
   }
   const mount = stats(mounts);
-  console.log(`${"mount to interactive".padEnd(40)} median ${mount.median.toFixed(0)} ms  target ≤ 2500 ms${mount.median <= 2500 ? "" : "  (over)"}`);
+  console.log(
+    `${"mount to interactive".padEnd(40)} median ${mount.median.toFixed(0)} ms  target ≤ 2500 ms${mount.median <= 2500 ? "" : "  (over)"}`,
+  );
 
   const pan = Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: -i * 14, y: -i * 6, zoom: 1 }));
   line("pan at zoom 1", await frames(page, pan), 16.7);
 
   const overview = performance.now();
-  await page.evaluate(() => (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport({ x: 10, y: 10, zoom: 0.1 }));
+  await page.evaluate(() =>
+    (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport({ x: 10, y: 10, zoom: 0.1 }),
+  );
   await settle(page);
   console.log(`${"switch to zoom 0.1, all in view".padEnd(40)} ${(performance.now() - overview).toFixed(0)} ms (one time)`);
-  const wide = Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: 10 + (i % 30), y: 10 + (i % 15), zoom: 0.1 }));
+  const wide = Array.from({ length: STEPS }, (_, i): Step => ({
+    kind: "viewport",
+    x: 10 + (i % 30),
+    y: 10 + (i % 15),
+    zoom: 0.1,
+  }));
   line("pan at zoom 0.1, all in view", await frames(page, wide), 50);
 
-  await page.evaluate(() => (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport({ x: 0, y: 0, zoom: 1 }));
+  await page.evaluate(() =>
+    (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport({ x: 0, y: 0, zoom: 1 }),
+  );
   await settle(page);
   line("drag of 1 element", await dragNode(page, "el-205", 240), 16.7);
 
@@ -120,7 +138,8 @@ try {
     const board = (window as unknown as { __board: { setViewport(v: object): void; select(ids: string[]): void } }).__board;
     board.setViewport({ x: 0, y: 0, zoom: 0.6 });
     const ids: string[] = [];
-    for (let row = 0; row < 15 && ids.length < 200; row++) for (let col = 0; col < 14 && ids.length < 200; col++) ids.push(`el-${row * 100 + col}`);
+    for (let row = 0; row < 15 && ids.length < 200; row++)
+      for (let col = 0; col < 14 && ids.length < 200; col++) ids.push(`el-${row * 100 + col}`);
     board.select(ids);
   });
   await settle(page);

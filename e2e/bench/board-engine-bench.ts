@@ -26,7 +26,8 @@ function report(where: string, small: EngineFigures, large: EngineFigures): void
   for (const row of ROWS) {
     const a: Stats = small[row.key];
     const b: Stats = large[row.key];
-    const target = row.target === undefined ? "" : `  target ≤ ${row.target} ${row.unit}${a.median <= row.target ? "" : "  (over)"}`;
+    const target =
+      row.target === undefined ? "" : `  target ≤ ${row.target} ${row.unit}${a.median <= row.target ? "" : "  (over)"}`;
     console.log(
       `${row.name.padEnd(44)} 10k median ${figure(a.median)} ${row.unit}, p95 ${figure(a.p95)}` +
         `  | 20k median ${figure(b.median)}  | ratio ${(b.median / a.median).toFixed(2)}${target}`,
@@ -59,7 +60,13 @@ try {
   const page = await browser.context.newPage();
   await page.addScriptTag({ content: await bundle() });
   const run = (count: number) =>
-    page.evaluate((n) => (globalThis as unknown as { boardEngineWorkload: { runEngineWorkload(c: number): EngineFigures } }).boardEngineWorkload.runEngineWorkload(n), count);
+    page.evaluate(
+      (n) =>
+        (
+          globalThis as unknown as { boardEngineWorkload: { runEngineWorkload(c: number): EngineFigures } }
+        ).boardEngineWorkload.runEngineWorkload(n),
+      count,
+    );
   await run(2000);
   report("Chromium", await run(10_000), await run(20_000));
 } finally {

@@ -46,7 +46,11 @@ function stats(samples: number[]): Stats {
  * Samples of `run`; with `batch` above 1 each sample is the mean of that many runs, since a page's
  * clock may step in tenths of a millisecond.
  */
-function time(rounds: number, run: (round: number) => void, options: { setup?: (round: number) => void; batch?: number } = {}): Stats {
+function time(
+  rounds: number,
+  run: (round: number) => void,
+  options: { setup?: (round: number) => void; batch?: number } = {},
+): Stats {
   const batch = options.batch ?? 1;
   const samples: number[] = [];
   for (let round = 0; round < rounds; round++) {
@@ -82,8 +86,13 @@ export function boardJson(count: number): unknown {
         return { ...common, type: "rectangle", label: `Forma ${n}`, style: { fill: "#eee9ff", stroke: "#5b46c4" } };
     }
   });
-  const edges = Array.from({ length: Math.floor(count / 4) }, (_, n) => createEdge(id(n * 4), id(n * 4 + 1), { id: `edge_${n}` }));
-  const groups = Array.from({ length: Math.floor(count / 100) }, (_, n) => ({ id: `group_${n}`, memberIds: [id(n * 100 + 2), id(n * 100 + 3)] }));
+  const edges = Array.from({ length: Math.floor(count / 4) }, (_, n) =>
+    createEdge(id(n * 4), id(n * 4 + 1), { id: `edge_${n}` }),
+  );
+  const groups = Array.from({ length: Math.floor(count / 100) }, (_, n) => ({
+    id: `group_${n}`,
+    memberIds: [id(n * 100 + 2), id(n * 100 + 3)],
+  }));
   // In stored form, as a saved board holds it: every style field written out.
   return JSON.parse(serializeScene(parseScene({ version: 1, elements, edges, groups, background: "#fbfaf7" })));
 }
@@ -96,13 +105,16 @@ export function mixedOpsFor(scene: BoardScene, count: number, seed: number): Boa
     const kind = next(100);
     const opId = `op_${seed}_${n}`;
     if (kind < 60) ops.push({ opId, type: "element.update", elementId: element(), patch: { x: next(20_000), y: next(15_000) } });
-    else if (kind < 70) ops.push({ opId, type: "element.update", elementId: element(), patch: { style: { fill: "#d0f0c0" }, label: `L${n}` } });
+    else if (kind < 70)
+      ops.push({ opId, type: "element.update", elementId: element(), patch: { style: { fill: "#d0f0c0" }, label: `L${n}` } });
     else if (kind < 80) {
       const base = scene.elements[next(scene.elements.length)]!;
       ops.push({ opId, type: "element.add", element: { ...base, id: `new_${seed}_${n}`, x: next(20_000) } });
     } else if (kind < 88) ops.push({ opId, type: "element.remove", elementId: element() });
-    else if (kind < 95) ops.push({ opId, type: "edge.add", edge: createEdge(element(), element(), { id: `edge_new_${seed}_${n}` }) });
-    else if (kind < 98) ops.push({ opId, type: "edge.update", edgeId: `edge_${next(Math.floor(count / 4))}`, patch: { label: `e${n}` } });
+    else if (kind < 95)
+      ops.push({ opId, type: "edge.add", edge: createEdge(element(), element(), { id: `edge_new_${seed}_${n}` }) });
+    else if (kind < 98)
+      ops.push({ opId, type: "edge.update", edgeId: `edge_${next(Math.floor(count / 4))}`, patch: { label: `e${n}` } });
     else ops.push({ opId, type: "scene.background", background: n % 2 ? "#ffffff" : "#fbfaf7" });
   }
   return ops;
@@ -119,7 +131,12 @@ export function runEngineWorkload(count: number): EngineFigures {
   const spot = sequence(7);
   const width = 100 * 200;
   const height = Math.ceil(count / 100) * 150;
-  const viewports = Array.from({ length: 8000 }, () => ({ x: spot(width) - 960, y: spot(height) - 540, width: 1920, height: 1080 }));
+  const viewports = Array.from({ length: 8000 }, () => ({
+    x: spot(width) - 960,
+    y: spot(height) - 540,
+    width: 1920,
+    height: 1080,
+  }));
   let found = 0;
   const viewportQuery = time(
     80,
@@ -145,7 +162,8 @@ export function runEngineWorkload(count: number): EngineFigures {
     setup: () => {
       interaction = emptyChangeSet();
       board.beginInteraction();
-      for (let tick = 0; tick < 10; tick++) board.updateElementsLive(dragged.map((target) => ({ id: target, patch: { x: 1000 + tick * 5 } })));
+      for (let tick = 0; tick < 10; tick++)
+        board.updateElementsLive(dragged.map((target) => ({ id: target, patch: { x: 1000 + tick * 5 } })));
       board.endInteraction();
     },
   });

@@ -32,7 +32,10 @@ async function store(site: SessionSite, id: string, html: string): Promise<void>
   const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${id}/page-content`, {
     method: "PUT",
     headers: { authorization: "Bearer ana-token", "content-type": "application/json" },
-    body: JSON.stringify({ baseRevision: 0, payload: { format: "vindra.page.html", formatVersion: 1, documentId: id, generation: 1, schemaVersion: 1, html } }),
+    body: JSON.stringify({
+      baseRevision: 0,
+      payload: { format: "vindra.page.html", formatVersion: 1, documentId: id, generation: 1, schemaVersion: 1, html },
+    }),
   });
   if (!answer.ok) throw new Error(`storing the page failed: ${answer.status} ${await answer.text()}`);
 }
@@ -57,17 +60,21 @@ async function keyToPeer(from: Page, to: Page): Promise<number[]> {
     const editor = document.querySelector(".vindra-editor")!;
     const seen: { at: number; length: number }[] = [];
     (window as unknown as { __seen: typeof seen }).__seen = seen;
-    const record = () => seen.push({ at: Date.now(), length: editor.querySelector("p:last-of-type")?.firstChild?.textContent?.length ?? 0 });
+    const record = () =>
+      seen.push({ at: Date.now(), length: editor.querySelector("p:last-of-type")?.firstChild?.textContent?.length ?? 0 });
     new MutationObserver(record).observe(editor, { subtree: true, childList: true, characterData: true });
   });
-  const lengthNow = () => to.evaluate(() => document.querySelector(".vindra-editor p:last-of-type")?.firstChild?.textContent?.length ?? 0);
+  const lengthNow = () =>
+    to.evaluate(() => document.querySelector(".vindra-editor p:last-of-type")?.firstChild?.textContent?.length ?? 0);
   const samples: number[] = [];
   for (let at = 0; at < KEYS; at += 1) {
     const before = await lengthNow();
     const pressed = Date.now();
     await from.keyboard.press("KeyA");
     const shown = await to.waitForFunction(
-      (length) => (window as unknown as { __seen: { at: number; length: number }[] }).__seen.find((entry) => entry.length > length)?.at ?? null,
+      (length) =>
+        (window as unknown as { __seen: { at: number; length: number }[] }).__seen.find((entry) => entry.length > length)?.at ??
+        null,
       before,
       { polling: 2, timeout: 10_000 },
     );
@@ -118,7 +125,9 @@ async function main() {
       body: JSON.stringify({ mode: "write", includePageState: true }),
     });
     const state = ((await ticket.json()) as { page: { state: string } }).page.state;
-    console.log(`\nshared document of ${LARGE_BLOCKS} paragraphs: Yjs state ${(Buffer.from(state, "base64").length / 1024 / 1024).toFixed(2)} MB`);
+    console.log(
+      `\nshared document of ${LARGE_BLOCKS} paragraphs: Yjs state ${(Buffer.from(state, "base64").length / 1024 / 1024).toFixed(2)} MB`,
+    );
     const opens: number[] = [];
     for (let round = 0; round < OPENS; round += 1) {
       const started = Date.now();

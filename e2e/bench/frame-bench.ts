@@ -64,7 +64,9 @@ try {
   }
   const times = results.map((result) => result.interactiveMs);
   console.log(`files before the login screen is interactive: ${files.join(", ")}`);
-  console.log(`JavaScript and CSS before interactive: ${(raw / 1024).toFixed(1)} KiB raw, ${(brotli / 1024).toFixed(1)} KiB Brotli`);
+  console.log(
+    `JavaScript and CSS before interactive: ${(raw / 1024).toFixed(1)} KiB raw, ${(brotli / 1024).toFixed(1)} KiB Brotli`,
+  );
   console.log(
     `time to interactive over ${runs} runs: median ${median(times).toFixed(0)} ms, min ${Math.min(...times).toFixed(0)} ms, max ${Math.max(...times).toFixed(0)} ms`,
   );

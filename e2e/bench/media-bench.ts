@@ -31,13 +31,18 @@ try {
   const page = await browser.context.newPage();
   await page.addScriptTag({ content: await bundle() });
   const figures = await page.evaluate(
-    (runs) => (globalThis as unknown as { mediaWorkload: { runMediaWorkload(n: number): Promise<MediaFigures> } }).mediaWorkload.runMediaWorkload(runs),
+    (runs) =>
+      (
+        globalThis as unknown as { mediaWorkload: { runMediaWorkload(n: number): Promise<MediaFigures> } }
+      ).mediaWorkload.runMediaWorkload(runs),
     RUNS,
   );
   const sorted = [...figures.runs].sort((a, b) => a - b);
   const median = sorted[Math.floor(sorted.length / 2)]!;
   const worst = sorted.at(-1)!;
-  console.log(`input ${(figures.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${figures.type} ${figures.width}x${figures.height}, ${Math.round(figures.bytes / 1024)} KiB`);
+  console.log(
+    `input ${(figures.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${figures.type} ${figures.width}x${figures.height}, ${Math.round(figures.bytes / 1024)} KiB`,
+  );
   console.log(
     `${"prepare a 4000x3000 photo (page set)".padEnd(48)} first ${figures.runs[0]!.toFixed(0)} ms  median ${median.toFixed(0)} ms  max ${worst.toFixed(0)} ms  (n=${RUNS})  target ≤ ${TARGET_MS} ms${worst <= TARGET_MS ? "" : "  (over)"}`,
   );

@@ -26,7 +26,7 @@ async function photo(width: number, height: number): Promise<File> {
   context.fillStyle = sky;
   context.fillRect(0, 0, width, height);
   let seed = 7;
-  const random = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
+  const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
   for (let n = 0; n < 600; n += 1) {
     context.fillStyle = `hsla(${Math.floor(random() * 360)}, 45%, ${30 + Math.floor(random() * 40)}%, 0.35)`;
     context.beginPath();
@@ -55,5 +55,12 @@ export async function runMediaWorkload(runs: number): Promise<MediaFigures> {
     last = await prepareImage(file, PAGE_PREPARATION, browserImagePieces);
     times.push(performance.now() - started);
   }
-  return { inputBytes: file.size, runs: times, width: last.width, height: last.height, bytes: last.bytes, type: last.src.slice(5, last.src.indexOf(";")) };
+  return {
+    inputBytes: file.size,
+    runs: times,
+    width: last.width,
+    height: last.height,
+    bytes: last.bytes,
+    type: last.src.slice(5, last.src.indexOf(";")),
+  };
 }

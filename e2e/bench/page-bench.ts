@@ -41,20 +41,42 @@ function buildPage(count: number): { html: string; json: Json } {
     } else if (n % 25 === 0) {
       const item = blockId(1_000_000 + n);
       const para = blockId(2_000_000 + n);
-      html.push(`<ul data-block-id="${id}"><li data-block-id="${item}"><p data-block-id="${para}">${escape(words)}</p></li></ul>`);
-      content.push({ type: "bulletList", attrs: { blockId: id }, content: [{ type: "listItem", attrs: { blockId: item }, content: [{ type: "paragraph", attrs: { blockId: para }, content: [text(words)] }] }] });
+      html.push(
+        `<ul data-block-id="${id}"><li data-block-id="${item}"><p data-block-id="${para}">${escape(words)}</p></li></ul>`,
+      );
+      content.push({
+        type: "bulletList",
+        attrs: { blockId: id },
+        content: [
+          {
+            type: "listItem",
+            attrs: { blockId: item },
+            content: [{ type: "paragraph", attrs: { blockId: para }, content: [text(words)] }],
+          },
+        ],
+      });
     } else if (n % 97 === 0) {
       const code = `function passo${n}(valor) {\n  return valor * ${n};\n}`;
       html.push(`<pre data-block-id="${id}"><code class="language-javascript">${escape(code)}</code></pre>`);
       content.push({ type: "codeBlock", attrs: { language: "javascript", blockId: id }, content: [text(code)] });
     } else if (n % 71 === 0) {
       const inner = blockId(3_000_000 + n);
-      html.push(`<div data-type="callout" class="vd-callout" data-tone="info" data-emoji="💡" data-block-id="${id}"><p data-block-id="${inner}">${escape(words)}</p></div>`);
-      content.push({ type: "callout", attrs: { tone: "info", emoji: "💡", blockId: id }, content: [{ type: "paragraph", attrs: { blockId: inner }, content: [text(words)] }] });
+      html.push(
+        `<div data-type="callout" class="vd-callout" data-tone="info" data-emoji="💡" data-block-id="${id}"><p data-block-id="${inner}">${escape(words)}</p></div>`,
+      );
+      content.push({
+        type: "callout",
+        attrs: { tone: "info", emoji: "💡", blockId: id },
+        content: [{ type: "paragraph", attrs: { blockId: inner }, content: [text(words)] }],
+      });
     } else {
       const [head, ...rest] = words.split(" ");
       html.push(`<p data-block-id="${id}"><strong>${escape(head!)}</strong> ${escape(rest.join(" "))}</p>`);
-      content.push({ type: "paragraph", attrs: { blockId: id }, content: [text(head!, [{ type: "bold" }]), text(` ${rest.join(" ")}`)] });
+      content.push({
+        type: "paragraph",
+        attrs: { blockId: id },
+        content: [text(head!, [{ type: "bold" }]), text(` ${rest.join(" ")}`)],
+      });
     }
   }
   return { html: html.join(""), json: { type: "doc", content } };
@@ -140,7 +162,9 @@ async function main() {
   const big = buildPage(5_000);
   const small = buildPage(50);
   const bytes = Buffer.byteLength(big.html) + Buffer.byteLength(JSON.stringify(big.json));
-  console.log(`Page editor, ${big.json.content!.length} top-level blocks, ${(bytes / 1024 / 1024).toFixed(2)} MB of HTML and JSON\n`);
+  console.log(
+    `Page editor, ${big.json.content!.length} top-level blocks, ${(bytes / 1024 / 1024).toFixed(2)} MB of HTML and JSON\n`,
+  );
 
   const site = await startSessionSite();
   const { service } = site;
@@ -157,13 +181,24 @@ async function main() {
       },
     });
     await service.control("/api/tokens", { tokens: { "page-token": ANA } });
-    for (const [id, body] of [[BIG, big], [SMALL, small]] as const) {
+    for (const [id, body] of [
+      [BIG, big],
+      [SMALL, small],
+    ] as const) {
       const answer = await fetch(`${service.origin}/api/workspaces/${WS}/documents/${id}/page-content`, {
         method: "PUT",
         headers: { authorization: "Bearer page-token", "content-type": "application/json" },
         body: JSON.stringify({
           baseRevision: 0,
-          payload: { format: "vindra.page.html", formatVersion: 1, documentId: id, generation: 1, schemaVersion: 1, html: body.html, json: body.json },
+          payload: {
+            format: "vindra.page.html",
+            formatVersion: 1,
+            documentId: id,
+            generation: 1,
+            schemaVersion: 1,
+            html: body.html,
+            json: body.json,
+          },
         }),
       });
       if (!answer.ok) throw new Error(`storing the page failed: ${answer.status} ${await answer.text()}`);

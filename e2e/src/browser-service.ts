@@ -14,11 +14,10 @@ export interface TestService {
 
 /** Starts the service on the given port (0 picks a free one) and waits until it listens. */
 export async function startTestService(port = 0): Promise<TestService> {
-  const started: Started = startProcess(
-    process.execPath,
-    ["--import", "tsx", "devservice/src/main.ts", "--port", String(port)],
-    { cwd: REPOSITORY, env: { ...process.env } },
-  );
+  const started: Started = startProcess(process.execPath, ["--import", "tsx", "devservice/src/main.ts", "--port", String(port)], {
+    cwd: REPOSITORY,
+    env: { ...process.env },
+  });
   const origin = await waitFor("the development service", () => /listening on (http:\/\/\S+)/.exec(started.output())?.[1]);
   const control = async (path: string, body: unknown = {}) => {
     const answer = await fetch(`${origin}/__test${path}`, {

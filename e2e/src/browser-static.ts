@@ -58,7 +58,8 @@ export async function serveStatic(roots: readonly string[], serviceOrigin: strin
       const body = await readFile(file);
       const type = TYPES[extname(file)] ?? "application/octet-stream";
       const headers: Record<string, string> = { "content-type": type, "cache-control": "no-store" };
-      if (extname(file) === ".html") headers["content-security-policy"] = contentSecurityPolicy(serviceOrigin, body.toString("utf8"));
+      if (extname(file) === ".html")
+        headers["content-security-policy"] = contentSecurityPolicy(serviceOrigin, body.toString("utf8"));
       res.writeHead(200, headers).end(body);
     })().catch(() => res.writeHead(500).end());
   });

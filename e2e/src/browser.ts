@@ -61,7 +61,8 @@ export async function launchBrowser(): Promise<BrowserSession> {
       await page.goto(url);
       return page;
     },
-    bridgeCalls: (page) => page.evaluate(() => (window as unknown as { __VINDRA_TEST__: { calls: BridgeCall[] } }).__VINDRA_TEST__.calls),
+    bridgeCalls: (page) =>
+      page.evaluate(() => (window as unknown as { __VINDRA_TEST__: { calls: BridgeCall[] } }).__VINDRA_TEST__.calls),
     assertNoViolations: () => {
       if (violations.length > 0) throw new Error(`content-security-policy violations:\n${violations.join("\n")}`);
     },

@@ -38,7 +38,14 @@ async function startBus(env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; 
 async function nameHasOwner(env: NodeJS.ProcessEnv, name: string): Promise<boolean> {
   const answer = await run(
     "dbus-send",
-    ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", `string:${name}`],
+    [
+      "--session",
+      "--print-reply",
+      "--dest=org.freedesktop.DBus",
+      "/org/freedesktop/DBus",
+      "org.freedesktop.DBus.NameHasOwner",
+      `string:${name}`,
+    ],
     env,
   );
   return answer.stdout.includes("boolean true");

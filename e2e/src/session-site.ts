@@ -60,7 +60,14 @@ export async function savePageElsewhere(
     headers: { authorization: `Bearer ${page.token}`, "content-type": "application/json" },
     body: JSON.stringify({
       baseRevision,
-      payload: { format: "vindra.page.html", formatVersion: 1, documentId: page.documentId, generation: 1, schemaVersion: 1, html },
+      payload: {
+        format: "vindra.page.html",
+        formatVersion: 1,
+        documentId: page.documentId,
+        generation: 1,
+        schemaVersion: 1,
+        html,
+      },
     }),
   });
   return answer.status;
@@ -92,14 +99,19 @@ export const callsInPage = (page: Page): Promise<StandInCall[]> =>
 
 export const deliver = (page: Page, event: string, payload: unknown = null): Promise<void> =>
   page.evaluate(
-    ([name, value]) => (window as unknown as { __VINDRA_TEST__: { deliver(e: string, p: unknown): void } }).__VINDRA_TEST__.deliver(name as string, value),
+    ([name, value]) =>
+      (window as unknown as { __VINDRA_TEST__: { deliver(e: string, p: unknown): void } }).__VINDRA_TEST__.deliver(
+        name as string,
+        value,
+      ),
     [event, payload] as const,
   );
 
 export const setAnswer = (page: Page, command: string, value: unknown): Promise<void> =>
   page.evaluate(
     ([name, answer]) => {
-      (window as unknown as { __VINDRA_TEST__: { answers: Record<string, unknown> } }).__VINDRA_TEST__.answers[name as string] = answer;
+      (window as unknown as { __VINDRA_TEST__: { answers: Record<string, unknown> } }).__VINDRA_TEST__.answers[name as string] =
+        answer;
     },
     [command, value] as const,
   );

@@ -109,10 +109,12 @@ export class ProgramDriver {
   // A signed-out main window routes itself to the sign-in screen after its
   // page loads; scripts that must not race that navigation wait for it.
   async settledOnSignIn(): Promise<void> {
-    await waitFor("the main page's sign-in screen", async () =>
-      (await this.execute<boolean>(
-        "return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;",
-      )) || undefined,
+    await waitFor(
+      "the main page's sign-in screen",
+      async () =>
+        (await this.execute<boolean>(
+          "return location.pathname === '/login' && document.getElementById('root').childElementCount > 0;",
+        )) || undefined,
     );
   }
 
@@ -190,7 +192,10 @@ export async function findWindowHandle(driver: ProgramDriver, page: RegExp): Pro
   return waitFor(`a window on ${page}`, async () => {
     for (const handle of await driver.windowHandles()) {
       // A window may go away between the listing and the switch.
-      const url = await driver.switchToWindow(handle).then(() => driver.url()).catch(() => "");
+      const url = await driver
+        .switchToWindow(handle)
+        .then(() => driver.url())
+        .catch(() => "");
       if (page.test(url)) return handle;
     }
     return undefined;

@@ -46,8 +46,12 @@ async function probePage(bridge: BridgeAnswers): Promise<Page> {
 }
 
 const request = (page: Page, path: string) =>
-  page.evaluate((p) => (window as unknown as { __probe: { request(path: string): Promise<ProbeOutcome> } }).__probe.request(p), path);
-const expiries = (page: Page) => page.evaluate(() => (window as unknown as { __probe: { expiries(): number } }).__probe.expiries());
+  page.evaluate(
+    (p) => (window as unknown as { __probe: { request(path: string): Promise<ProbeOutcome> } }).__probe.request(p),
+    path,
+  );
+const expiries = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __probe: { expiries(): number } }).__probe.expiries());
 
 describe("API client in the browser", () => {
   it.each([

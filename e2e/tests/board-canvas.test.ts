@@ -52,10 +52,11 @@ async function open(query = ""): Promise<void> {
   await page.mouse.click(1200, 760);
 }
 
-const scene = () =>
-  page.evaluate(() => (window as unknown as { __board: { getScene(): SceneView } }).__board.getScene());
+const scene = () => page.evaluate(() => (window as unknown as { __board: { getScene(): SceneView } }).__board.getScene());
 const viewport = () =>
-  page.evaluate(() => (window as unknown as { __board: { getViewport(): { x: number; y: number; zoom: number } } }).__board.getViewport());
+  page.evaluate(() =>
+    (window as unknown as { __board: { getViewport(): { x: number; y: number; zoom: number } } }).__board.getViewport(),
+  );
 const shoot = (name: string) => page.screenshot({ path: join(SHOTS, name) });
 
 async function drag(from: [number, number], to: [number, number], button: "left" | "middle" = "left"): Promise<void> {
@@ -87,9 +88,9 @@ describe("board canvas", () => {
     await open("scene=pair");
     await page.mouse.move(190, 175);
     await drag([280, 175], [522, 175]);
-    await expect.poll(async () => (await scene()).edges).toEqual([
-      expect.objectContaining({ source: "shape-a", target: "shape-b", sourceHandle: "right", targetHandle: "left" }),
-    ]);
+    await expect
+      .poll(async () => (await scene()).edges)
+      .toEqual([expect.objectContaining({ source: "shape-a", target: "shape-b", sourceHandle: "right", targetHandle: "left" })]);
     await expect.poll(() => page.locator(".vb-edge").count()).toBe(1);
     await shoot("connector.png");
   });

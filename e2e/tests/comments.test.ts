@@ -38,11 +38,37 @@ const FIXTURE = {
     },
   ],
   comments: [
-    { id: COMMENT.root, documentId: PAGE, blockId: BLOCK.second, authorId: OLIVER, body: "Podemos fechar isto?", createdDaysAgo: 2, resolved: true },
-    { id: COMMENT.reply, documentId: PAGE, blockId: BLOCK.second, parentCommentId: COMMENT.root, authorId: ANA, body: "Sim, fechado.", createdDaysAgo: 1.5 },
+    {
+      id: COMMENT.root,
+      documentId: PAGE,
+      blockId: BLOCK.second,
+      authorId: OLIVER,
+      body: "Podemos fechar isto?",
+      createdDaysAgo: 2,
+      resolved: true,
+    },
+    {
+      id: COMMENT.reply,
+      documentId: PAGE,
+      blockId: BLOCK.second,
+      parentCommentId: COMMENT.root,
+      authorId: ANA,
+      body: "Sim, fechado.",
+      createdDaysAgo: 1.5,
+    },
   ],
   notifications: [
-    { id: "e1000000-0000-4000-8000-000000000000", recipientId: ANA, documentId: PAGE, type: "reply", commentId: COMMENT.reply, blockId: BLOCK.second, actorId: OLIVER, snippet: "Sim, fechado.", createdDaysAgo: 0 },
+    {
+      id: "e1000000-0000-4000-8000-000000000000",
+      recipientId: ANA,
+      documentId: PAGE,
+      type: "reply",
+      commentId: COMMENT.reply,
+      blockId: BLOCK.second,
+      actorId: OLIVER,
+      snippet: "Sim, fechado.",
+      createdDaysAgo: 0,
+    },
     ...Array.from({ length: 149 }, (_, at) => ({
       id: `e1000000-0000-4000-8000-${String(at + 1).padStart(12, "0")}`,
       recipientId: ANA,
@@ -98,7 +124,9 @@ describe("commenting with a mention", () => {
       .poll(() => page.locator(`.vindra-editor [data-block-id="${BLOCK.first}"]`).getAttribute("class"))
       .toContain("vd-block-commented");
     // The resolved thread's block is not marked.
-    expect((await page.locator(`.vindra-editor [data-block-id="${BLOCK.second}"]`).getAttribute("class")) ?? "").not.toContain("vd-block-commented");
+    expect((await page.locator(`.vindra-editor [data-block-id="${BLOCK.second}"]`).getAttribute("class")) ?? "").not.toContain(
+      "vd-block-commented",
+    );
     expect(await page.evaluate(() => (window as unknown as { flushes: number }).flushes)).toBe(1);
 
     await panel(page).getByRole("button", { name: "Fechar comentários" }).click();

@@ -32,7 +32,10 @@ interface XWindow {
 // The windows the window manager currently shows (hidden ones are withdrawn).
 async function shownWindows(env: NodeJS.ProcessEnv): Promise<XWindow[]> {
   const list = await run("xprop", ["-root", "_NET_CLIENT_LIST"], env);
-  const ids = (list.stdout.split("#")[1] ?? "").split(",").map((id) => id.trim()).filter(Boolean);
+  const ids = (list.stdout.split("#")[1] ?? "")
+    .split(",")
+    .map((id) => id.trim())
+    .filter(Boolean);
   const windows: XWindow[] = [];
   for (const id of ids) {
     const info = await run("xwininfo", ["-id", id], env);
@@ -41,7 +44,10 @@ async function shownWindows(env: NodeJS.ProcessEnv): Promise<XWindow[]> {
     windows.push({
       id,
       title: (await run("xdotool", ["getwindowname", id], env)).stdout.trim(),
-      states: (props.stdout.split("=")[1] ?? "").split(",").map((atom) => atom.trim()).filter(Boolean),
+      states: (props.stdout.split("=")[1] ?? "")
+        .split(",")
+        .map((atom) => atom.trim())
+        .filter(Boolean),
       width: Number(/Width: (\d+)/.exec(info.stdout)?.[1]),
       height: Number(/Height: (\d+)/.exec(info.stdout)?.[1]),
     });
@@ -58,7 +64,9 @@ async function searchShown(env: NodeJS.ProcessEnv): Promise<XWindow | undefined>
 }
 
 async function waitSearch(env: NodeJS.ProcessEnv, shown: boolean): Promise<void> {
-  await waitFor(`the search window ${shown ? "shown" : "hidden"}`, async () => (!!(await searchShown(env)) === shown ? true : undefined));
+  await waitFor(`the search window ${shown ? "shown" : "hidden"}`, async () =>
+    !!(await searchShown(env)) === shown ? true : undefined,
+  );
 }
 
 async function key(env: NodeJS.ProcessEnv, keys: string): Promise<void> {
@@ -120,7 +128,14 @@ class TrayHostStandIn {
 async function busNameGone(env: NodeJS.ProcessEnv, name: string): Promise<boolean> {
   const answer = await run(
     "dbus-send",
-    ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", `string:${name}`],
+    [
+      "--session",
+      "--print-reply",
+      "--dest=org.freedesktop.DBus",
+      "/org/freedesktop/DBus",
+      "org.freedesktop.DBus.NameHasOwner",
+      `string:${name}`,
+    ],
     env,
   );
   return answer.stdout.includes("boolean false");
@@ -199,7 +214,9 @@ describe("search shortcut, search window and hand-over", () => {
     );
     await waitSearch(env, false);
     await waitFor("the search page loaded", async () =>
-      (await inWindow(driver, /desktop-search\.html/, () => driver.execute<string>("return document.readyState;"))) === "complete" ? true : undefined,
+      (await inWindow(driver, /desktop-search\.html/, () => driver.execute<string>("return document.readyState;"))) === "complete"
+        ? true
+        : undefined,
     );
     const before = await opened();
 
@@ -261,7 +278,13 @@ describe("search shortcut, search window and hand-over", () => {
     await waitFor("the main window hidden", async () => ((await shownWindows(env)).some(isMain) ? undefined : true));
 
     const target = { workspaceId: "w-1", documentId: "d-1" };
-    expect(await nextEvent(driver, "desktop:open-document", `window.__VINDRA__.invoke('open_desktop_document', ${JSON.stringify(target)})`)).toEqual({
+    expect(
+      await nextEvent(
+        driver,
+        "desktop:open-document",
+        `window.__VINDRA__.invoke('open_desktop_document', ${JSON.stringify(target)})`,
+      ),
+    ).toEqual({
       payload: target,
     });
     await waitFor("the main window shown and active", async () => {
@@ -306,22 +329,36 @@ describe("sticky notes", () => {
 
     // The title follows the page's, once the page (signed out here) has given its own.
     await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=0$/, async () => {
-      await waitFor("the note's page", async () => (await program.execute<boolean>("return document.title === 'Nota adesiva';")) || undefined);
+      await waitFor(
+        "the note's page",
+        async () => (await program.execute<boolean>("return document.title === 'Nota adesiva';")) || undefined,
+      );
       await program.execute("document.title = 'Lista de compras';");
     });
-    await waitFor("the page's title on the note", async () => ((await stickyWindows())[0]?.title === "Lista de compras" ? true : undefined));
+    await waitFor("the page's title on the note", async () =>
+      (await stickyWindows())[0]?.title === "Lista de compras" ? true : undefined,
+    );
 
     // Opening it again only raises it.
-    expect(await program.invoke("open_sticky_note", { workspaceId: "other", documentId: "d1" })).toEqual({ ok: true, value: null });
+    expect(await program.invoke("open_sticky_note", { workspaceId: "other", documentId: "d1" })).toEqual({
+      ok: true,
+      value: null,
+    });
     expect(await stickyWindows()).toHaveLength(1);
 
     const refused = await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d 2?x" });
-    expect(refused).toEqual({ ok: false, error: "O identificador do documento não pode ser usado para uma janela de nota adesiva." });
+    expect(refused).toEqual({
+      ok: false,
+      error: "O identificador do documento não pode ser usado para uma janela de nota adesiva.",
+    });
     expect(notes()).toHaveLength(1);
 
     // No page may close a window that is not a note.
     expect(await program.invoke("close_sticky_note")).toEqual({ ok: false, error: "A janela não é uma nota adesiva." });
-    expect(await program.invoke("set_sticky_note_pinned", { pinned: true })).toEqual({ ok: false, error: "A janela não é uma nota adesiva." });
+    expect(await program.invoke("set_sticky_note_pinned", { pinned: true })).toEqual({
+      ok: false,
+      error: "A janela não é uma nota adesiva.",
+    });
   });
 
   it("re-creates a pinned note above other windows", async () => {
@@ -344,7 +381,9 @@ describe("sticky notes", () => {
     await waitFor("the restored note", async () => ((await stickyWindows()).length === 1 ? true : undefined));
 
     const restarted = driver;
-    await inWindow(restarted, /sticky-note\.html/, () => restarted.execute("setTimeout(() => window.__VINDRA__.invoke('close_sticky_note')); return true;"));
+    await inWindow(restarted, /sticky-note\.html/, () =>
+      restarted.execute("setTimeout(() => window.__VINDRA__.invoke('close_sticky_note')); return true;"),
+    );
     await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
     expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: false }]);
   });
@@ -360,7 +399,9 @@ describe("sticky notes", () => {
     const busyMs = 7_000;
     const hangStarts = Date.now() + delayMs;
     await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
-      program.execute(`setTimeout(() => { const end = Date.now() + ${busyMs}; while (Date.now() < end); }, ${delayMs}); return true;`),
+      program.execute(
+        `setTimeout(() => { const end = Date.now() + ${busyMs}; while (Date.now() < end); }, ${delayMs}); return true;`,
+      ),
     );
     const hangEnds = hangStarts + busyMs;
     await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangStarts + 300 - Date.now())));
@@ -471,7 +512,10 @@ describe("tray and start at login", () => {
 
   it("writes and removes the start-at-login entry", async () => {
     const entry = join(String(desktop.env.XDG_CONFIG_HOME), "autostart", `${APP_ID}.desktop`);
-    const settings = (autostartEnabled: boolean) => ({ ok: true, value: { searchShortcut: DEFAULT_SHORTCUT, shortcutIssue: null, autostartEnabled } });
+    const settings = (autostartEnabled: boolean) => ({
+      ok: true,
+      value: { searchShortcut: DEFAULT_SHORTCUT, shortcutIssue: null, autostartEnabled },
+    });
     expect(await driver!.invoke("set_desktop_autostart", { enabled: true })).toEqual(settings(true));
     expect(readFileSync(entry, "utf8")).toMatch(/^Exec=.* --autostart$/m);
     expect(await driver!.invoke("set_desktop_autostart", { enabled: true })).toEqual(settings(true));
@@ -483,7 +527,9 @@ describe("tray and start at login", () => {
   it("quits with status 0 from the tray", async () => {
     const [firstBus] = await tray.item(0);
     await helperOutput(desktop.env, ["click", firstBus, (await tray.item(0))[1], "Salir de Vindra"]);
-    await waitFor("the first program gone from the bus", async () => (await busNameGone(desktop.env, firstBus)) ? true : undefined);
+    await waitFor("the first program gone from the bus", async () =>
+      (await busNameGone(desktop.env, firstBus)) ? true : undefined,
+    );
     await driver!.quit();
     driver = undefined;
 
@@ -510,7 +556,12 @@ describe("a note made from the tray", () => {
     desktop = await startDesktopSession();
     tray = await TrayHostStandIn.start(desktop.env);
     // The client is built to reach the service on port 5000.
-    service = await waitFor("port 5000 for the development service", () => startDevService({ port: 5000 }).catch(() => undefined), 90_000, 500);
+    service = await waitFor(
+      "port 5000 for the development service",
+      () => startDevService({ port: 5000 }).catch(() => undefined),
+      90_000,
+      500,
+    );
     registerTestBrowser(desktop.env, join(desktop.root, "browser"));
     env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
     delete env.LANGUAGE;
@@ -525,8 +576,11 @@ describe("a note made from the tray", () => {
 
   const stickyWindows = async () => (await shownWindows(env)).filter((w) => w.width === 360 && w.height === 420);
   const noteText = (program: ProgramDriver) =>
-    waitFor("the note's text area", () => program.execute<string | null>("return document.querySelector('textarea')?.value ?? null;").then((v) => v ?? undefined));
-  const status = (program: ProgramDriver) => program.execute<string>("return document.querySelector('[data-sticky-status]')?.textContent ?? '';");
+    waitFor("the note's text area", () =>
+      program.execute<string | null>("return document.querySelector('textarea')?.value ?? null;").then((v) => v ?? undefined),
+    );
+  const status = (program: ProgramDriver) =>
+    program.execute<string>("return document.querySelector('[data-sticky-status]')?.textContent ?? '';");
   // Pressing a footer button that makes the native side destroy the page: pressed once the script answered.
   const pressLater = (program: ProgramDriver, label: string) =>
     program.execute(`setTimeout(() => document.querySelector('button[aria-label="${label}"]').click()); return true;`);
@@ -563,7 +617,9 @@ describe("a note made from the tray", () => {
         .then((pressed) => pressed || undefined),
     );
     await waitFor("the signed-in workspace list", () =>
-      program.execute<boolean>("return location.pathname === '/' && document.body.innerText.includes('Ana Souza');").then((v) => v || undefined),
+      program
+        .execute<boolean>("return location.pathname === '/' && document.body.innerText.includes('Ana Souza');")
+        .then((v) => v || undefined),
     );
 
     const [bus, path] = await tray.item(0);
@@ -572,31 +628,48 @@ describe("a note made from the tray", () => {
     await findWindowHandle(program, NOTE_PAGE);
     const [, workspaceId = "", documentId = ""] = NOTE_PAGE.exec(await program.url()) ?? [];
     expect(await noteText(program)).toBe("");
-    await waitFor("the page's title on the note", async () => ((await stickyWindows())[0]?.title.startsWith("Nota adesiva · ") ? true : undefined));
+    await waitFor("the page's title on the note", async () =>
+      (await stickyWindows())[0]?.title.startsWith("Nota adesiva · ") ? true : undefined,
+    );
 
     await program.execute("document.querySelector('textarea').focus(); return true;");
     await run("xdotool", ["windowactivate", "--sync", note.id], env);
     await run("xdotool", ["type", "--delay", "30", "Comprar pao"], env);
     await key(env, "Return");
     await run("xdotool", ["type", "--delay", "30", "leite"], env);
-    await waitFor("the note saved", async () => ((await status(program)) === "Salvo" && (await storedHtml(workspaceId, documentId)) !== "" ? true : undefined));
+    await waitFor("the note saved", async () =>
+      (await status(program)) === "Salvo" && (await storedHtml(workspaceId, documentId)) !== "" ? true : undefined,
+    );
     expect(await storedHtml(workspaceId, documentId)).toBe("<p>Comprar pao</p><p>leite</p>");
-    expect(await program.execute("return localStorage.getItem(arguments[0]);", [`vindra:desktop:sticky:${documentId}`])).toBeNull();
+    expect(
+      await program.execute("return localStorage.getItem(arguments[0]);", [`vindra:desktop:sticky:${documentId}`]),
+    ).toBeNull();
     await saveScreenshot(program, SHOTS, "saved.png");
 
     await pressLater(program, "Fixar no topo");
-    await findWindowHandle(program, new RegExp(`sticky-note\\.html\\?workspaceId=${workspaceId}&documentId=${documentId}&pinned=1$`));
-    await waitFor("the pinned note above others", async () => ((await stickyWindows())[0]?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined));
+    await findWindowHandle(
+      program,
+      new RegExp(`sticky-note\\.html\\?workspaceId=${workspaceId}&documentId=${documentId}&pinned=1$`),
+    );
+    await waitFor("the pinned note above others", async () =>
+      (await stickyWindows())[0]?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined,
+    );
     expect(await noteText(program)).toBe("Comprar pao\nleite");
-    expect(await program.execute("return document.querySelector('button[aria-label=\"Desafixar\"]')?.getAttribute('aria-pressed');")).toBe("true");
+    expect(
+      await program.execute("return document.querySelector('button[aria-label=\"Desafixar\"]')?.getAttribute('aria-pressed');"),
+    ).toBe("true");
 
     await program.quit();
     driver = await ProgramDriver.launch(programBinary(), [], env);
     const restarted = driver;
     await findWindowHandle(restarted, NOTE_PAGE);
     expect(await restarted.url()).toMatch(new RegExp(`documentId=${documentId}&pinned=1$`));
-    await waitFor("the note's text after the restart", async () => ((await noteText(restarted)) === "Comprar pao\nleite" ? true : undefined));
-    await waitFor("the reopened note above others", async () => ((await stickyWindows())[0]?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined));
+    await waitFor("the note's text after the restart", async () =>
+      (await noteText(restarted)) === "Comprar pao\nleite" ? true : undefined,
+    );
+    await waitFor("the reopened note above others", async () =>
+      (await stickyWindows())[0]?.states.includes("_NET_WM_STATE_ABOVE") ? true : undefined,
+    );
     await saveScreenshot(restarted, SHOTS, "reopened.png");
 
     await pressLater(restarted, "Fechar nota");

@@ -41,7 +41,8 @@ afterEach(async () => {
   await page.close();
 });
 
-const probeState = () => page.evaluate(() => (window as unknown as { __frameProbe: { confirmed: number; selected: string[] } }).__frameProbe);
+const probeState = () =>
+  page.evaluate(() => (window as unknown as { __frameProbe: { confirmed: number; selected: string[] } }).__frameProbe);
 const focusedText = () => page.evaluate(() => document.activeElement?.textContent?.trim() ?? "");
 
 describe("ConfirmDialog", () => {

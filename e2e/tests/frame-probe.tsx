@@ -115,7 +115,12 @@ function MenuArea() {
       <div
         data-probe="menu-empty"
         className="h-12 border"
-        onContextMenu={(event) => open(event, [{ type: "label", id: "l", label: "Só um título" }, { type: "separator", id: "s" }])}
+        onContextMenu={(event) =>
+          open(event, [
+            { type: "label", id: "l", label: "Só um título" },
+            { type: "separator", id: "s" },
+          ])
+        }
       >
         vazio
       </div>

@@ -49,9 +49,7 @@ describe("the start-up script in the built pages", () => {
   it("is the one inline script of every page, the same text as its source", async () => {
     for (const page of PAGES) {
       const html = await readFile(join(web.dir, page), "utf8");
-      expect(inlineScriptHashes(html)).toEqual([
-        `'sha256-${createHash("sha256").update(SOURCE_SCRIPT).digest("base64")}'`,
-      ]);
+      expect(inlineScriptHashes(html)).toEqual([`'sha256-${createHash("sha256").update(SOURCE_SCRIPT).digest("base64")}'`]);
     }
   });
 
@@ -61,15 +59,24 @@ describe("the start-up script in the built pages", () => {
       const version = (JSON.parse(readFileSync(join(REPOSITORY, "manifest/app.json"), "utf8")) as { version: string }).version;
       const output = join(out, "manifest_data.cc");
       await promisify(execFile)(generator, [
-        "--manifest-dir", join(REPOSITORY, "manifest"),
-        "--web-dist", web.dir,
-        "--app-id", "org.example.vindra.test",
-        "--service-origin", "https://service.example",
-        "--auth-issuer", "https://issuer.example",
-        "--public-web-origin", "https://web.example",
-        "--updater-pubkey-file", join(REPOSITORY, "manifest/updater-public-key.txt"),
-        "--version", version,
-        "--output", output,
+        "--manifest-dir",
+        join(REPOSITORY, "manifest"),
+        "--web-dist",
+        web.dir,
+        "--app-id",
+        "org.example.vindra.test",
+        "--service-origin",
+        "https://service.example",
+        "--auth-issuer",
+        "https://issuer.example",
+        "--public-web-origin",
+        "https://web.example",
+        "--updater-pubkey-file",
+        join(REPOSITORY, "manifest/updater-public-key.txt"),
+        "--version",
+        version,
+        "--output",
+        output,
       ]);
       const generated = await readFile(output, "utf8");
       const table = /kPageScriptHashesData\[\] = \{([\s\S]*?)\};/.exec(generated)?.[1] ?? "";
@@ -116,10 +123,38 @@ async function openPainted(path: string, stored: Record<string, string>, scheme:
 
 describe("theme and language before any module runs", () => {
   it.each([
-    { name: "a stored dark theme", path: "/login", stored: { "vindra-theme": "dark" }, scheme: "light", dark: true, settled: true },
-    { name: "a stored system theme on a dark desktop", path: "/sticky-note.html", stored: { "vindra-theme": "system" }, scheme: "dark", dark: true, settled: true },
-    { name: "a stored light theme on a dark desktop", path: "/desktop-search.html", stored: { "vindra-theme": "light" }, scheme: "dark", dark: false, settled: false },
-    { name: "an unknown theme paints light, then follows the desktop", path: "/login", stored: { "vindra-theme": "sepia" }, scheme: "dark", dark: false, settled: true },
+    {
+      name: "a stored dark theme",
+      path: "/login",
+      stored: { "vindra-theme": "dark" },
+      scheme: "light",
+      dark: true,
+      settled: true,
+    },
+    {
+      name: "a stored system theme on a dark desktop",
+      path: "/sticky-note.html",
+      stored: { "vindra-theme": "system" },
+      scheme: "dark",
+      dark: true,
+      settled: true,
+    },
+    {
+      name: "a stored light theme on a dark desktop",
+      path: "/desktop-search.html",
+      stored: { "vindra-theme": "light" },
+      scheme: "dark",
+      dark: false,
+      settled: false,
+    },
+    {
+      name: "an unknown theme paints light, then follows the desktop",
+      path: "/login",
+      stored: { "vindra-theme": "sepia" },
+      scheme: "dark",
+      dark: false,
+      settled: true,
+    },
   ] as const)("$name", async ({ path, stored, scheme, dark, settled }) => {
     const { page, first } = await openPainted(path, stored, scheme);
     expect(first.dark).toBe(dark);
@@ -130,7 +165,12 @@ describe("theme and language before any module runs", () => {
   it.each([
     { name: "a stored language", stored: { "vindra-locale": "es" }, lang: "es", heading: "Iniciar sesión en Vindra" },
     // The start-up script takes only the three exact values; the client then reads "es-MX" as "es".
-    { name: "a stored region other than pt-BR paints the browser's language first", stored: { "vindra-locale": "es-MX" }, lang: "en", heading: "Iniciar sesión en Vindra" },
+    {
+      name: "a stored region other than pt-BR paints the browser's language first",
+      stored: { "vindra-locale": "es-MX" },
+      lang: "en",
+      heading: "Iniciar sesión en Vindra",
+    },
     { name: "a stored Portuguese", stored: { "vindra-locale": "pt-BR" }, lang: "pt-BR", heading: "Entrar no Vindra" },
   ])("$name", async ({ stored, lang, heading }) => {
     const { page, first } = await openPainted("/login", stored, "light");

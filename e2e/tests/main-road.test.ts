@@ -44,14 +44,19 @@ async function screenOf(driver: ProgramDriver): Promise<Screen> {
 async function waitForScreen(driver: ProgramDriver, what: string, matches: (screen: Screen) => boolean): Promise<Screen> {
   let last: unknown;
   try {
-    return await waitFor(what, async () => {
-      const screen = await screenOf(driver).catch((error: unknown) => {
-        last = error;
-        return undefined;
-      });
-      if (screen) last = screen;
-      return screen && matches(screen) ? screen : undefined;
-    }, 60_000, 100);
+    return await waitFor(
+      what,
+      async () => {
+        const screen = await screenOf(driver).catch((error: unknown) => {
+          last = error;
+          return undefined;
+        });
+        if (screen) last = screen;
+        return screen && matches(screen) ? screen : undefined;
+      },
+      60_000,
+      100,
+    );
   } catch (error) {
     throw new Error(`${String(error)}; last seen: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
   }
@@ -70,7 +75,12 @@ async function press(driver: ProgramDriver, label: string): Promise<void> {
 /** "Sair da conta", in the user menu when the page has one. */
 async function signOut(driver: ProgramDriver): Promise<void> {
   await driver.execute(`document.querySelector("[data-user-menu]")?.click();`);
-  await waitFor("the sign-out button", () => press(driver, "Sair da conta").then(() => true, () => undefined));
+  await waitFor("the sign-out button", () =>
+    press(driver, "Sair da conta").then(
+      () => true,
+      () => undefined,
+    ),
+  );
 }
 
 async function activeWindow(env: NodeJS.ProcessEnv): Promise<number> {
@@ -127,7 +137,8 @@ describe("main road", () => {
     expect(await activeWindow(env)).toBe(Number(browserId));
 
     await press(driver, "Continuar com a Kelbor");
-    const signedIn = (screen: Screen) => screen.path === "/" && screen.text.includes(ANA.name) && !screen.text.includes("Carregando");
+    const signedIn = (screen: Screen) =>
+      screen.path === "/" && screen.text.includes(ANA.name) && !screen.text.includes("Carregando");
     await waitForScreen(driver, "the signed-in workspace list", signedIn);
     // Once the sign-in is done, the program is in front again.
     await waitFor("the main window in front", async () => ((await activeWindow(env)) === main ? true : undefined));
@@ -143,7 +154,11 @@ describe("main road", () => {
     expect(browser.opened()).toHaveLength(1);
 
     await signOut(driver);
-    const out = await waitForScreen(driver, "the login page after signing out", (screen) => screen.heading === "Entrar no Vindra");
+    const out = await waitForScreen(
+      driver,
+      "the login page after signing out",
+      (screen) => screen.heading === "Entrar no Vindra",
+    );
     expect(out.path).toBe("/login");
     expect(await storedRefreshToken(env)).toBe(false);
     await shoot(driver, "signed-out.png");

@@ -41,7 +41,13 @@ const FIXTURE = {
     { documentId: ID.images, revisions: [{ html: "<p>Fotos</p>", by: ANA, daysAgo: 1 }] },
     {
       documentId: ID.table,
-      revisions: [{ html: "<table><tr><th><p>A</p></th><th><p>B</p></th></tr><tr><td><p>a1</p></td><td><p>b1</p></td></tr><tr><td><p>a2</p></td><td><p>b2</p></td></tr></table>", by: ANA, daysAgo: 1 }],
+      revisions: [
+        {
+          html: "<table><tr><th><p>A</p></th><th><p>B</p></th></tr><tr><td><p>a1</p></td><td><p>b1</p></td></tr><tr><td><p>a2</p></td><td><p>b2</p></td></tr></table>",
+          by: ANA,
+          daysAgo: 1,
+        },
+      ],
     },
   ],
 };
@@ -145,21 +151,30 @@ describe("pasted images", () => {
       const data = new DataTransfer();
       data.items.add(await image("#c53030", "vermelha.png"));
       data.items.add(await image("#2b6cb0", "azul.png"));
-      document.querySelector(".vindra-editor")!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+      document
+        .querySelector(".vindra-editor")!
+        .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
     });
     const images = page.locator(".vindra-editor img[data-asset-id]");
     await expect.poll(() => images.count(), PATIENCE).toBe(2);
     expect(await images.evaluateAll((all) => all.map((img) => img.getAttribute("alt")))).toEqual(["vermelha", "azul"]);
-    await expect.poll(() => images.evaluateAll((all) => all.map((img) => img.getAttribute("data-load")))).toEqual(["ready", "ready"]);
-    expect(await images.evaluateAll((all) => all.every((img) => (img as HTMLImageElement).src.startsWith("blob:") && (img as HTMLImageElement).naturalWidth === 60))).toBe(true);
+    await expect
+      .poll(() => images.evaluateAll((all) => all.map((img) => img.getAttribute("data-load"))))
+      .toEqual(["ready", "ready"]);
+    expect(
+      await images.evaluateAll((all) =>
+        all.every((img) => (img as HTMLImageElement).src.startsWith("blob:") && (img as HTMLImageElement).naturalWidth === 60),
+      ),
+    ).toBe(true);
     const ids = await images.evaluateAll((all) => all.map((img) => img.getAttribute("data-asset-id")!));
     expect(new Set(ids).size).toBe(2);
     for (const id of ids) {
-      const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/assets/${id}/content`, { headers: { authorization: "Bearer blocks-token" } });
+      const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/assets/${id}/content`, {
+        headers: { authorization: "Bearer blocks-token" },
+      });
       expect(answer.status).toBe(200);
       expect(answer.headers.get("content-type")).toBe("image/png");
     }
     await page.close();
   });
 });
-

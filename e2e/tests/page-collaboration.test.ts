@@ -71,8 +71,12 @@ describe("editing a page together", () => {
     await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta de Ana");
     await typeAtEnd(oliver, " e de Oliver");
     await expect.poll(() => textOf(ana), PATIENCE).toBe("pauta de Ana e de Oliver");
-    await expect.poll(() => ana.locator("[data-presence-summary]").textContent(), PATIENCE).toBe("2 pessoas neste documento: você e Oliver Bennett");
-    await expect.poll(() => oliver.locator("[data-presence-summary]").textContent(), PATIENCE).toBe("2 pessoas neste documento: você e Ana Souza");
+    await expect
+      .poll(() => ana.locator("[data-presence-summary]").textContent(), PATIENCE)
+      .toBe("2 pessoas neste documento: você e Oliver Bennett");
+    await expect
+      .poll(() => oliver.locator("[data-presence-summary]").textContent(), PATIENCE)
+      .toBe("2 pessoas neste documento: você e Ana Souza");
     await oliver.close();
     await expect.poll(() => ana.locator("[data-presence-summary]").count(), PATIENCE).toBe(0);
     await ana.close();

@@ -156,7 +156,9 @@ describe("block links", () => {
     const target = page.locator('.vindra-editor [data-block-id="target-1"]');
     await expect.poll(() => target.getAttribute("class"), PATIENCE).toContain("vd-block-target");
     const marked = Date.now();
-    await expect.poll(async () => (await target.getAttribute("class")) ?? "", { timeout: 6_000 }).not.toContain("vd-block-target");
+    await expect
+      .poll(async () => (await target.getAttribute("class")) ?? "", { timeout: 6_000 })
+      .not.toContain("vd-block-target");
     expect(Date.now() - marked).toBeGreaterThan(2_000);
     expect(new URL(page.url()).searchParams.get("block")).toBe("target-1");
     await page.close();
@@ -174,9 +176,11 @@ describe("links", () => {
   it("draws a link to a javascript: address as plain text", async () => {
     const page = await openPage(ID.links);
     await page.getByText("perigo").waitFor();
-    expect(await page.locator(".vindra-editor a").evaluateAll((links) => links.map((link) => [link.textContent, link.getAttribute("href")]))).toEqual([
-      ["seguro", "https://vindra.test/ok"],
-    ]);
+    expect(
+      await page
+        .locator(".vindra-editor a")
+        .evaluateAll((links) => links.map((link) => [link.textContent, link.getAttribute("href")])),
+    ).toEqual([["seguro", "https://vindra.test/ok"]]);
     await page.close();
   });
 });

@@ -21,7 +21,12 @@ let site: SessionSite;
 useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
 // Without a shared room the page stays in the saving mode these cases are about.
 beforeEach(async () => {
-  await site.service.control("/faults", { method: "POST", path: `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`, status: 503, count: 1000 });
+  await site.service.control("/faults", {
+    method: "POST",
+    path: `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`,
+    status: 503,
+    count: 1000,
+  });
 });
 
 interface Put {
@@ -52,7 +57,10 @@ describe("saving a page", () => {
     await page.keyboard.type("abcde", { delay: 40 });
     await page.locator('[data-save-state="saved"]').waitFor(PATIENCE);
     expect(puts).toHaveLength(1);
-    expect(puts[0]).toMatchObject({ baseRevision: 1, payload: { format: "vindra.page.html", formatVersion: 1, html: expect.stringMatching(/^<p[^>]*>inícioabcde<\/p>$/) } });
+    expect(puts[0]).toMatchObject({
+      baseRevision: 1,
+      payload: { format: "vindra.page.html", formatVersion: 1, html: expect.stringMatching(/^<p[^>]*>inícioabcde<\/p>$/) },
+    });
     expect(await storage(page, `${draftKey}:dirty`)).toBeNull();
     await page.close();
   });
@@ -60,7 +68,9 @@ describe("saving a page", () => {
   it("stops saving when the page changed elsewhere, keeping the text as a backup", async () => {
     const { page, puts } = await openPage();
     // Another session saves revision 2 meanwhile.
-    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: DOC, token: "ana-token" }, 1, "<p>de outro lugar</p>")).toBe(200);
+    expect(
+      await savePageElsewhere(site.service, { workspaceId: WS, documentId: DOC, token: "ana-token" }, 1, "<p>de outro lugar</p>"),
+    ).toBe(200);
     await page.keyboard.type("xyz");
     const notice = page.getByRole("alert", { name: "Esta página mudou em outro dispositivo ou sessão" });
     await notice.waitFor(PATIENCE);

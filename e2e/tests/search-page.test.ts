@@ -35,7 +35,9 @@ const FIXTURE = {
     { id: DOC.markup, workspaceId: PRODUCT, kind: "page", title: "Notas de formatação", createdBy: ANA },
     { id: DOC.diary, workspaceId: PERSONAL, kind: "page", title: "Metas pessoais", createdBy: ANA },
   ],
-  pages: [{ documentId: DOC.markup, revisions: [{ html: "<p>Escreva &lt;b&gt;x&lt;/b&gt; para negrito.</p>", by: ANA, daysAgo: 1 }] }],
+  pages: [
+    { documentId: DOC.markup, revisions: [{ html: "<p>Escreva &lt;b&gt;x&lt;/b&gt; para negrito.</p>", by: ANA, daysAgo: 1 }] },
+  ],
 };
 
 const session = (sub: string) => ({ user: { sub, name: null, email: null, picture: null } });
@@ -101,7 +103,12 @@ describe("searching from the search window", () => {
   it.each([
     { name: "one character asks for two and sends nothing", typed: "a", hint: true, sent: null },
     { name: "blanks around two letters search for the two letters", typed: " ab ", hint: false, sent: "ab" },
-    { name: "a query longer than the service takes is cut to 200 characters", typed: `${"m".repeat(199)}e${"z".repeat(60)}`, hint: false, sent: `${"m".repeat(199)}e` },
+    {
+      name: "a query longer than the service takes is cut to 200 characters",
+      typed: `${"m".repeat(199)}e${"z".repeat(60)}`,
+      hint: false,
+      sent: `${"m".repeat(199)}e`,
+    },
   ])("$name", async ({ typed, hint, sent }) => {
     const search = await openSignedIn();
     await input(search).fill(typed);
@@ -111,7 +118,10 @@ describe("searching from the search window", () => {
       await hintText.waitFor();
       expect(await searches()).toEqual([]);
     } else {
-      const [request] = await expect.poll(searches).toHaveLength(1).then(() => searches());
+      const [request] = await expect
+        .poll(searches)
+        .toHaveLength(1)
+        .then(() => searches());
       expect(request).toMatchObject({ path: `/api/workspaces/${PRODUCT}/search`, query: { q: sent }, status: 200 });
       expect(await hintText.count()).toBe(0);
     }

@@ -63,15 +63,16 @@ async function openPalette(path = `/w/${PRODUCT}`): Promise<StandInPage> {
 }
 
 const options = (opened: StandInPage) => opened.page.locator("#vindra-search-results [role=option]");
-const labels = async (opened: StandInPage) =>
-  (await options(opened).allInnerTexts()).map((text) => text.split("\n")[0]);
+const labels = async (opened: StandInPage) => (await options(opened).allInnerTexts()).map((text) => text.split("\n")[0]);
 
 describe("the workspace's search palette", () => {
-  it.each([
-    { typed: "configuracoes", first: "Configurações do espaço" },
-    { typed: "tema alternar", first: "Alternar tema" },
-    { typed: "nova", first: "Nova página" },
-  ].map((row) => ({ ...row, name: `${row.typed} ranks ${row.first} first` })))("$name", async ({ typed, first }) => {
+  it.each(
+    [
+      { typed: "configuracoes", first: "Configurações do espaço" },
+      { typed: "tema alternar", first: "Alternar tema" },
+      { typed: "nova", first: "Nova página" },
+    ].map((row) => ({ ...row, name: `${row.typed} ranks ${row.first} first` })),
+  )("$name", async ({ typed, first }) => {
     const opened = await openPalette();
     const input = opened.page.locator("#vindra-global-search");
     expect(await opened.page.evaluate(() => document.activeElement?.id)).toBe("vindra-global-search");

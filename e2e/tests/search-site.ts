@@ -85,7 +85,10 @@ export async function openPage(
     calls: () => page.evaluate(`(${test})().calls`) as Promise<BridgeCall[]>,
     loads: async () => Number(await page.evaluate(() => sessionStorage.getItem("test:loads"))),
     setNativeSession: async (session) => {
-      await page.evaluate(([key, value]) => sessionStorage.setItem(key, JSON.stringify(value)), [NATIVE_SESSION, session] as const);
+      await page.evaluate(([key, value]) => sessionStorage.setItem(key, JSON.stringify(value)), [
+        NATIVE_SESSION,
+        session,
+      ] as const);
       await page.evaluate(`(${test})().answers.desktop_auth_session = ${JSON.stringify(session)};`);
     },
     answer: async (command, value) => {

@@ -24,7 +24,10 @@ const SHOTS = join(tmpdir(), "vindra-e2e-shots");
  */
 function installTestBrowser(env: NodeJS.ProcessEnv, root: string): void {
   const browser = join(root, "browser");
-  writeFileSync(browser, '#!/bin/sh\nexec curl --silent --show-error --location --max-redirs 5 --max-time 60 --output /dev/null "$1"\n');
+  writeFileSync(
+    browser,
+    '#!/bin/sh\nexec curl --silent --show-error --location --max-redirs 5 --max-time 60 --output /dev/null "$1"\n',
+  );
   chmodSync(browser, 0o755);
   const applications = join(String(env.XDG_DATA_HOME), "applications");
   mkdirSync(applications, { recursive: true });
@@ -50,7 +53,10 @@ async function control(service: DevService, path: string, body: unknown): Promis
 /** X id of the shown search window (the only window kept out of the taskbar), if it is shown. */
 async function shownSearchWindow(env: NodeJS.ProcessEnv): Promise<string | undefined> {
   const list = await run("xprop", ["-root", "_NET_CLIENT_LIST"], env);
-  const ids = (list.stdout.split("#")[1] ?? "").split(",").map((id) => id.trim()).filter(Boolean);
+  const ids = (list.stdout.split("#")[1] ?? "")
+    .split(",")
+    .map((id) => id.trim())
+    .filter(Boolean);
   for (const id of ids) {
     const info = await run("xwininfo", ["-id", id], env);
     const state = await run("xprop", ["-id", id, "_NET_WM_STATE"], env);
@@ -101,13 +107,19 @@ describe("search window of the real program", () => {
 
     // Signing in the main window through the system browser; the search page loaded before that.
     const clicked = await waitFor("the sign-in button", () =>
-      driver.execute<boolean>(
-        "const button = [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Continuar com a Kelbor'));" +
-          "if (!button) return undefined; button.click(); return true;",
-      ).then((done) => done ?? undefined),
+      driver
+        .execute<boolean>(
+          "const button = [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Continuar com a Kelbor'));" +
+            "if (!button) return undefined; button.click(); return true;",
+        )
+        .then((done) => done ?? undefined),
     );
     expect(clicked).toBe(true);
-    await waitFor("the main window signed in", async () => (new URL(await driver.url()).pathname === "/login" ? undefined : true), 60_000);
+    await waitFor(
+      "the main window signed in",
+      async () => (new URL(await driver.url()).pathname === "/login" ? undefined : true),
+      60_000,
+    );
   });
 
   afterAll(async () => {
@@ -123,7 +135,9 @@ describe("search window of the real program", () => {
     const id = await waitFor("the search window shown", () => shownSearchWindow(env));
     await waitFor("the search window active", async () => ((await activeWindow(env)) === Number(id) ? true : undefined));
     await waitFor("the input focused", async () =>
-      (await inSearch<string | null>("return document.activeElement && document.activeElement.id;")) === "vindra-global-search" ? true : undefined,
+      (await inSearch<string | null>("return document.activeElement && document.activeElement.id;")) === "vindra-global-search"
+        ? true
+        : undefined,
     );
   });
 
@@ -149,7 +163,9 @@ describe("search window of the real program", () => {
       (await inSearch<number>("return document.querySelectorAll('[data-slot=spinner]').length;")) === 0 ? true : undefined,
     );
     await driver.switchToWindow(search);
-    await driver.executeAsync("const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
+    await driver.executeAsync(
+      "const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));",
+    );
     await driver.switchToWindow(main);
     mkdirSync(SHOTS, { recursive: true });
     const shot = join(SHOTS, "search-window.png");

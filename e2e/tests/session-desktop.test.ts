@@ -3,15 +3,7 @@
 // the settings card, and the card's shortcut and update controls.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import {
-  callsInPage,
-  callsOf,
-  deliver,
-  SEEDED,
-  signedIn,
-  useSessionSite,
-  type SessionSite,
-} from "../src/session-site.js";
+import { callsInPage, callsOf, deliver, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "oliver-token": SEEDED.oliver.sub, "lucia-token": SEEDED.lucia.sub };
 const SPACE = "CommandOrControl+Shift+Space";
@@ -47,7 +39,11 @@ describe("documents handed over to the main window", () => {
   it.each([
     { name: "a payload with both identifiers opens the document", payload: target, opens: true },
     { name: "a payload without a documentId opens nothing", payload: { workspaceId: SEEDED.product }, opens: false },
-    { name: "identifiers that are no UUIDs open nothing", payload: { workspaceId: "..", documentId: "../../conta" }, opens: false },
+    {
+      name: "identifiers that are no UUIDs open nothing",
+      payload: { workspaceId: "..", documentId: "../../conta" },
+      opens: false,
+    },
     { name: "no payload opens nothing", payload: null, opens: false },
   ])("$name, and the pending document is cleared", async ({ payload, opens }) => {
     const page = await signedInHome({ answers: signedIn(SEEDED.ana, "ana-token") }, countPushes);
@@ -77,7 +73,9 @@ describe("documents handed over to the main window", () => {
     const order = (await callsInPage(page))
       .map((call) => call.command)
       .filter((command) => command.endsWith("_pending_desktop_document"));
-    expect(order).toEqual(early ? ["clear_pending_desktop_document", "take_pending_desktop_document"] : ["take_pending_desktop_document"]);
+    expect(order).toEqual(
+      early ? ["clear_pending_desktop_document", "take_pending_desktop_document"] : ["take_pending_desktop_document"],
+    );
     expect(await pushes(page)).toBe(1);
     await page.close();
   });

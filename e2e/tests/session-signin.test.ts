@@ -44,7 +44,10 @@ describe("login page", () => {
       path: "/login",
       answers: { ...signedOut, desktop_auth_login: { reject: "O login demorou demais. Tente novamente." } },
       click: true,
-      texts: ["Use sua conta Kelbor. Você será redirecionado para o login central e voltará para o Vindra.", "Não foi possível iniciar o login Kelbor."],
+      texts: [
+        "Use sua conta Kelbor. Você será redirecionado para o login central e voltará para o Vindra.",
+        "Não foi possível iniciar o login Kelbor.",
+      ],
       hidden: "O login demorou demais",
     },
     {

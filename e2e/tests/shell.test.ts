@@ -54,12 +54,19 @@ describe("main window under automation", () => {
   });
 
   it("carries commands and their refusals", async () => {
-    const cases: { command: string; args: Record<string, unknown>; expected: { ok: boolean; value?: unknown; error?: unknown } }[] = [
+    const cases: {
+      command: string;
+      args: Record<string, unknown>;
+      expected: { ok: boolean; value?: unknown; error?: unknown };
+    }[] = [
       {
         command: "get_desktop_settings",
         args: {},
         // A fresh home on a private X display: the default shortcut, taken without a conflict.
-        expected: { ok: true, value: { searchShortcut: "CommandOrControl+Shift+Space", shortcutIssue: null, autostartEnabled: false } },
+        expected: {
+          ok: true,
+          value: { searchShortcut: "CommandOrControl+Shift+Space", shortcutIssue: null, autostartEnabled: false },
+        },
       },
       { command: "take_pending_desktop_document", args: {}, expected: { ok: true, value: null } },
       {
@@ -78,7 +85,11 @@ describe("main window under automation", () => {
         args: {},
         expected: { ok: false, error: "comando não permitido nesta janela: window:start_dragging (main)" },
       },
-      { command: "shell:anything", args: {}, expected: { ok: false, error: "comando não permitido nesta janela: shell:anything (main)" } },
+      {
+        command: "shell:anything",
+        args: {},
+        expected: { ok: false, error: "comando não permitido nesta janela: shell:anything (main)" },
+      },
     ];
     for (const { command, args, expected } of cases) {
       const answer = await driver.invoke(command, args);
@@ -120,7 +131,10 @@ describe("main window under automation", () => {
          .catch((error) => done({ error }));`,
     );
     expect(received).toEqual({ workspaceId: "w1", documentId: "d1" });
-    expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: { workspaceId: "w1", documentId: "d1" } });
+    expect(await driver.invoke("take_pending_desktop_document")).toEqual({
+      ok: true,
+      value: { workspaceId: "w1", documentId: "d1" },
+    });
     expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: null });
   });
 });

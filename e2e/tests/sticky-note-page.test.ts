@@ -21,7 +21,12 @@ const FIXTURE = {
   pages: [],
 };
 
-const ANSWERS = { ...signedIn(SEEDED.ana, "ana-token"), close_sticky_note: null, set_sticky_note_pinned: null, open_desktop_document: null };
+const ANSWERS = {
+  ...signedIn(SEEDED.ana, "ana-token"),
+  close_sticky_note: null,
+  set_sticky_note_pinned: null,
+  open_desktop_document: null,
+};
 
 let site: SessionSite;
 useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
@@ -59,7 +64,14 @@ describe("the sticky-note page", () => {
       baseRevision: 0,
       payload: {
         html: "<p>a</p><p></p><p>b</p>",
-        json: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "a" }] }, { type: "paragraph" }, { type: "paragraph", content: [{ type: "text", text: "b" }] }] },
+        json: {
+          type: "doc",
+          content: [
+            { type: "paragraph", content: [{ type: "text", text: "a" }] },
+            { type: "paragraph" },
+            { type: "paragraph", content: [{ type: "text", text: "b" }] },
+          ],
+        },
       },
     });
     expect(await page.evaluate((key) => localStorage.getItem(key), `vindra:desktop:sticky:${NOTE}`)).toBeNull();
@@ -69,7 +81,14 @@ describe("the sticky-note page", () => {
   it("stops at a write refused as stale: the conflict, a read-only text area and the reload", async () => {
     const { page, puts } = await openNote(NOTE);
     await textArea(page).waitFor(PATIENCE);
-    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: NOTE, token: "ana-token" }, 0, "<p>de outro lugar</p>")).toBe(200);
+    expect(
+      await savePageElsewhere(
+        site.service,
+        { workspaceId: WS, documentId: NOTE, token: "ana-token" },
+        0,
+        "<p>de outro lugar</p>",
+      ),
+    ).toBe(200);
     await textArea(page).fill("daqui");
     await status(page).getByText("Conflito", { exact: true }).waitFor(PATIENCE);
     await page.getByText("A página foi alterada em outro lugar. Recarregue para continuar.").waitFor();

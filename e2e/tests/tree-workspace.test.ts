@@ -23,7 +23,15 @@ const FIXTURE = {
   documents: [
     { id: ID.roadmap, workspaceId: WS, kind: "page", title: "Roteiro", createdBy: ANA },
     { id: ID.goals, workspaceId: WS, kind: "page", title: "Metas", parentId: ID.roadmap, createdBy: ANA },
-    { id: ID.notes, workspaceId: WS, kind: "page", title: "Notas pessoais", parentId: ID.roadmap, visibility: "restricted", createdBy: ANA },
+    {
+      id: ID.notes,
+      workspaceId: WS,
+      kind: "page",
+      title: "Notas pessoais",
+      parentId: ID.roadmap,
+      visibility: "restricted",
+      createdBy: ANA,
+    },
     { id: ID.archive, workspaceId: WS, kind: "board", title: "Arquivo", createdBy: ANA },
     { id: ID.diary, workspaceId: WS, kind: "page", title: "Diário", visibility: "restricted", createdBy: ANA },
     { id: ID.draft, workspaceId: WS, kind: "page", title: "Rascunho", createdBy: ANA },
@@ -61,7 +69,9 @@ async function openWorkspace(path = `/w/${WS}`, ready = "[data-slot=document-tre
 const row = (page: Page, title: string) => page.locator(`[role=treeitem]:has(> [data-row] [data-row-open][data-tip="${title}"])`);
 const sectionTree = (page: Page, label: string) => page.getByRole("tree", { name: label, exact: true });
 const visibleTitles = (page: Page, label: string) =>
-  sectionTree(page, label).locator("[role=treeitem] > [data-row] [data-row-open]").evaluateAll((buttons) => buttons.map((b) => b.getAttribute("data-tip")));
+  sectionTree(page, label)
+    .locator("[role=treeitem] > [data-row] [data-row-open]")
+    .evaluateAll((buttons) => buttons.map((b) => b.getAttribute("data-tip")));
 
 describe("document tree", () => {
   it("shows a private page under a shared one at the root of the private section", async () => {
@@ -103,7 +113,9 @@ describe("document tree", () => {
     expect(await toggle.getAttribute("aria-expanded")).toBe("false");
     await page.reload();
     await page.waitForSelector("[data-slot=document-tree]");
-    expect(await page.locator("[data-section-heading=private] > button[aria-expanded]").getAttribute("aria-expanded")).toBe("false");
+    expect(await page.locator("[data-section-heading=private] > button[aria-expanded]").getAttribute("aria-expanded")).toBe(
+      "false",
+    );
     expect(await sectionTree(page, "Privados").count()).toBe(0);
     expect(await visibleTitles(page, "Compartilhados")).toEqual(["Roteiro", "Arquivo", "Rascunho"]);
     expect(await page.evaluate((ws) => localStorage.getItem(`vindra:ui:sidebar-sections:v1:${ws}`), WS)).toBe(
@@ -158,9 +170,9 @@ describe("document tree", () => {
     const { page, writes } = await openWorkspace();
     await row(page, "Roteiro").focus();
     await page.keyboard.press("Delete");
-    await expect.poll(() => page.locator("[data-slot=notice]").textContent()).toBe(
-      "Mova os documentos dentro deste item antes de excluí-lo.",
-    );
+    await expect
+      .poll(() => page.locator("[data-slot=notice]").textContent())
+      .toBe("Mova os documentos dentro deste item antes de excluí-lo.");
     expect(await page.getByRole("alertdialog").count()).toBe(0);
     expect(writes).toEqual([]);
     await page.close();
@@ -178,7 +190,9 @@ describe("document route", () => {
     await expect.poll(() => page.title()).toBe("Plano · Vindra");
     // Another pause passes without a second request.
     await page.waitForTimeout(1_000);
-    expect(writes).toEqual([{ method: "PATCH", path: `/api/workspaces/${WS}/documents/${ID.draft}`, body: { title: "Plano", version: 1 } }]);
+    expect(writes).toEqual([
+      { method: "PATCH", path: `/api/workspaces/${WS}/documents/${ID.draft}`, body: { title: "Plano", version: 1 } },
+    ]);
     expect(await row(page, "Plano").count()).toBe(1);
     await page.close();
   });

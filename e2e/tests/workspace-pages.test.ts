@@ -51,7 +51,9 @@ describe("invitation pages", () => {
 
   it("an expired invitation is refused once, without a retry, and its token leaves the address", async () => {
     // Oliver invites to Marketing; the service's clock then passes the seven days.
-    const invite = await api<{ token: string }>("oliver-token", "POST", `/workspaces/${SEEDED.marketing}/invites`, { role: "viewer" });
+    const invite = await api<{ token: string }>("oliver-token", "POST", `/workspaces/${SEEDED.marketing}/invites`, {
+      role: "viewer",
+    });
     await site.service.control("/clock", { now: new Date(Date.now() + 7 * DAY + 60_000).toISOString() });
     const page = await site.open(`/invite?token=${encodeURIComponent(invite.token)}`, { answers: asLucia });
     const heading = page.getByRole("heading", { name: "Convite expirado" });
@@ -60,7 +62,9 @@ describe("invitation pages", () => {
     expect(await page.getByText("Este convite expirou. Peça a quem convidou que envie um novo link.").count()).toBe(1);
     expect(await page.getByRole("button", { name: "Tentar novamente" }).count()).toBe(0);
     expect(new URL(page.url()).search).toBe("");
-    const accepts = (await site.service.log()).filter((entry) => entry.path === "/api/invites/accept" && entry.method !== "OPTIONS");
+    const accepts = (await site.service.log()).filter(
+      (entry) => entry.path === "/api/invites/accept" && entry.method !== "OPTIONS",
+    );
     expect(accepts.map((entry) => [entry.method, entry.status])).toEqual([["POST", 410]]);
     await page.close();
   });
@@ -75,7 +79,11 @@ describe("workspace settings", () => {
     expect(await select.isDisabled()).toBe(true);
     await page.getByText("Último proprietário").waitFor();
     await page.locator("[data-explained]").hover();
-    await page.getByRole("tooltip").filter({ hasText: "Promova outra pessoa a proprietário antes de alterar este papel" }).first().waitFor();
+    await page
+      .getByRole("tooltip")
+      .filter({ hasText: "Promova outra pessoa a proprietário antes de alterar este papel" })
+      .first()
+      .waitFor();
     expect(await page.getByRole("button", { name: "Remover Ana Souza" }).isDisabled()).toBe(true);
     await page.close();
   });
@@ -112,7 +120,9 @@ describe("trash", () => {
     await page.getByText("1 documento vencido foi excluído permanentemente.").waitFor();
     const left = await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith("vindra:poc:page:")));
     expect(left).toEqual([drafts[1]]);
-    expect(await page.locator("[data-trashed]").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-trashed")))).toEqual([RECENT]);
+    expect(
+      await page.locator("[data-trashed]").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-trashed"))),
+    ).toEqual([RECENT]);
     await page.close();
   });
 });
@@ -150,7 +160,11 @@ describe("share dialog", () => {
     const page = await openShare(SEEDED.roadmap);
     await page.getByRole("button", { name: "Publicar página" }).click();
     await page.getByText("Documento publicado.").waitFor();
-    const state = await api<{ publication: { token: string } }>("ana-token", "GET", `/workspaces/${SEEDED.product}/documents/${SEEDED.roadmap}/publication`);
+    const state = await api<{ publication: { token: string } }>(
+      "ana-token",
+      "GET",
+      `/workspaces/${SEEDED.product}/documents/${SEEDED.roadmap}/publication`,
+    );
     expect(await page.locator("[data-public-link]").textContent()).toBe(`${PUBLIC_ORIGIN}/p/${state.publication.token}`);
 
     const unpublishes: string[] = [];

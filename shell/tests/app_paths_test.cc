@@ -22,9 +22,15 @@ TEST(AppPathsTest, FollowsTheXdgVariablesAndFallsBackUnderHome) {
   };
   const Case cases[] = {
       {"set", "/x/data", "/x/config", "/x/cache", {"/x/data/app.id", "/x/config/app.id", "/x/cache/app.id"}},
-      {"unset", nullptr, nullptr, nullptr,
+      {"unset",
+       nullptr,
+       nullptr,
+       nullptr,
        {"/home/u/.local/share/app.id", "/home/u/.config/app.id", "/home/u/.cache/app.id"}},
-      {"empty or relative", "", "relative/config", "./cache",
+      {"empty or relative",
+       "",
+       "relative/config",
+       "./cache",
        {"/home/u/.local/share/app.id", "/home/u/.config/app.id", "/home/u/.cache/app.id"}},
   };
   ScopedEnv home("HOME", "/home/u");

@@ -47,7 +47,9 @@ const std::map<std::string, std::string> kSite = {
     {"/assets/app.js", "console.log(1)"},
     {"/assets/notes 2024.txt", "spaced"},
     {"/assets/ação.txt", "accented"},
-    {"/assets/a\xEF\xBF\xBD" "b.txt", "replaced"},
+    {"/assets/a\xEF\xBF\xBD"
+     "b.txt",
+     "replaced"},
     {"/help/index.html", "<help page>"},
     {"/guide.html", "<guide page>"},
     {"/guide/index.html", "<guide folder page>"},
@@ -76,13 +78,15 @@ TEST(AssetResolution, FollowsTheFallbackOrder) {
       {"/guide", "/guide.html"},  // ".html" comes before "/index.html"
       {"/guide/index", "/guide/index.html"},
       {"/assets/app.js", "/assets/app.js"},
-      {"/assets/app.js/", "/assets/app.js"},                  // one trailing "/" is dropped
+      {"/assets/app.js/", "/assets/app.js"},                   // one trailing "/" is dropped
       {"/assets/notes%202024.txt", "/assets/notes 2024.txt"},  // %20 is a space
       {"/assets/a%C3%A7%C3%A3o.txt", "/assets/ação.txt"},      // UTF-8 decoded
-      {"/assets/a%FFb.txt", "/assets/a\xEF\xBF\xBD" "b.txt"},  // invalid UTF-8 becomes U+FFFD
-      {"/100%.txt", "/100%.txt"},                              // a lone "%" stays
-      {"/100%2.txt", "/index.html"},                           // a short escape stays literal
-      {"/100%zz.txt", "/100%zz.txt"},                          // a non-hex escape stays literal
+      {"/assets/a%FFb.txt",
+       "/assets/a\xEF\xBF\xBD"
+       "b.txt"},                       // invalid UTF-8 becomes U+FFFD
+      {"/100%.txt", "/100%.txt"},      // a lone "%" stays
+      {"/100%2.txt", "/index.html"},   // a short escape stays literal
+      {"/100%zz.txt", "/100%zz.txt"},  // a non-hex escape stays literal
       {"/w/6f1c0b9e-1111-4e6a-9d1e-0a2b3c4d5e6f/d/0b7d7a4e-2222-4c3b-8f9a-1b2c3d4e5f60", "/index.html"},
       {"/assets/missing.js", "/index.html"},
       {"/login", "/index.html"},
@@ -100,11 +104,16 @@ TEST(AssetResolution, FollowsTheFallbackOrder) {
 ApplicationManifest manifest_with(const EmbeddedAssetTable& table) {
   ApplicationManifest manifest;
   manifest.assets = table;
-  manifest.security_policy = {{"base-uri", "'none'"},          {"connect-src", "'self' ipc://localhost"},
-                              {"default-src", "'self'"},       {"font-src", "'self' data:"},
-                              {"form-action", "'self'"},       {"img-src", "'self' data: blob: https:"},
-                              {"media-src", "'self' data:"},   {"object-src", "'none'"},
-                              {"style-src", "'self' 'unsafe-inline'"}, {"style-src-attr", "'unsafe-inline'"},
+  manifest.security_policy = {{"base-uri", "'none'"},
+                              {"connect-src", "'self' ipc://localhost"},
+                              {"default-src", "'self'"},
+                              {"font-src", "'self' data:"},
+                              {"form-action", "'self'"},
+                              {"img-src", "'self' data: blob: https:"},
+                              {"media-src", "'self' data:"},
+                              {"object-src", "'none'"},
+                              {"style-src", "'self' 'unsafe-inline'"},
+                              {"style-src-attr", "'unsafe-inline'"},
                               {"worker-src", "'self' blob:"}};
   manifest.script_hashes.global = {"'sha256-AAA='", "'sha256-BBB='"};
   manifest.script_hashes.per_page = {{"/index.html", "'sha256-MAIN='"},
@@ -166,7 +175,8 @@ TEST(AssetRequest, WithoutIndexHtmlAnswers500PlainText) {
 }
 
 TEST(AssetRequest, DamagedDataIsAnErrorNotAnEmptyFile) {
-  FixtureTable fixture(std::map<std::string, std::string>{{"/index.html", "<main page>"}, {"/broken.js", "let x = 1;"}});
+  FixtureTable fixture(
+      std::map<std::string, std::string>{{"/index.html", "<main page>"}, {"/broken.js", "let x = 1;"}});
   // The recorded size no longer matches what the stream holds.
   for (EmbeddedAsset& entry : fixture.entries())
     if (entry.path == "/broken.js") entry.plain_size += 1;
@@ -203,12 +213,18 @@ TEST(PagePolicy, AddsScriptSrcAfterTheConfiguredDirectives) {
 
 TEST(ContentType, ByExtension) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/index.html", "text/html"},          {"/assets/a.js", "text/javascript"},
-      {"/assets/a.mjs", "text/javascript"},  {"/assets/a.css", "text/css"},
-      {"/favicon.svg", "image/svg+xml"},     {"/assets/inter.woff2", "font/woff2"},
-      {"/manifest.json", "application/json"}, {"/robots.txt", "text/plain"},
-      {"/a.png", "image/png"},               {"/favicon.ico", "image/x-icon"},
-      {"/A.PNG", "image/png"},               {"/assets.d/noextension", "application/octet-stream"},
+      {"/index.html", "text/html"},
+      {"/assets/a.js", "text/javascript"},
+      {"/assets/a.mjs", "text/javascript"},
+      {"/assets/a.css", "text/css"},
+      {"/favicon.svg", "image/svg+xml"},
+      {"/assets/inter.woff2", "font/woff2"},
+      {"/manifest.json", "application/json"},
+      {"/robots.txt", "text/plain"},
+      {"/a.png", "image/png"},
+      {"/favicon.ico", "image/x-icon"},
+      {"/A.PNG", "image/png"},
+      {"/assets.d/noextension", "application/octet-stream"},
       {"/data.bin", "application/octet-stream"},
   };
   for (const auto& [path, type] : cases) EXPECT_EQ(content_type_for(path), type) << path;

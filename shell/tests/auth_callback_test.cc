@@ -41,12 +41,12 @@ TEST(AuthCallbackTest, EachRequestGetsItsAnswer) {
        "Pedido inválido."},
       {"repeated state", get("/callback?code=one&state=x" + good), "400 Bad Request", Next::KeepWaiting, "",
        "Pedido inválido."},
-      {"repeated state, both right", get("/callback?code=one" + good + good), "400 Bad Request", Next::KeepWaiting,
-       "", "Pedido inválido."},
-      {"POST", "POST /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed",
-       Next::KeepWaiting, "", "Método não permitido."},
-      {"HEAD", "HEAD /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed",
-       Next::KeepWaiting, "", ""},
+      {"repeated state, both right", get("/callback?code=one" + good + good), "400 Bad Request", Next::KeepWaiting, "",
+       "Pedido inválido."},
+      {"POST", "POST /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed", Next::KeepWaiting, "",
+       "Método não permitido."},
+      {"HEAD", "HEAD /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed", Next::KeepWaiting, "",
+       ""},
       {"lower-case get", "get /callback?code=abc" + good + " HTTP/1.1\r\n\r\n", "405 Method Not Allowed",
        Next::KeepWaiting, "", ""},
       {"escaped code", get("/callback?code=a%2Fb+c" + good), "200 OK", Next::Succeed, "a/b c", ""},
@@ -58,17 +58,16 @@ TEST(AuthCallbackTest, EachRequestGetsItsAnswer) {
       {"wrong state", get("/callback?code=abc&state=guess"), "400 Bad Request", Next::KeepWaiting, "",
        "O estado do login não confere."},
       {"missing state", get("/callback?code=abc"), "400 Bad Request", Next::KeepWaiting, "", ""},
-      {"error with wrong state", get("/callback?error=access_denied&state=guess"), "400 Bad Request",
-       Next::KeepWaiting, "", "O estado do login não confere."},
+      {"error with wrong state", get("/callback?error=access_denied&state=guess"), "400 Bad Request", Next::KeepWaiting,
+       "", "O estado do login não confere."},
       {"refused", get("/callback?error=access_denied" + good), "400 Bad Request", Next::Fail,
        "O login Kelbor foi recusado: access_denied", "access_denied"},
-      {"refused with description", get("/callback?error=x&error_description=Acesso+negado" + good),
-       "400 Bad Request", Next::Fail, "O login Kelbor foi recusado: Acesso negado", "Acesso negado"},
+      {"refused with description", get("/callback?error=x&error_description=Acesso+negado" + good), "400 Bad Request",
+       Next::Fail, "O login Kelbor foi recusado: Acesso negado", "Acesso negado"},
       {"markup in description", get("/callback?error=x&error_description=%3Cb%3E%22A%26B%22%3C%2Fb%3E" + good),
-       "400 Bad Request", Next::Fail, "O login Kelbor foi recusado: <b>\"A&B\"</b>",
-       "&lt;b&gt;\"A&amp;B\"&lt;/b&gt;"},
-      {"no code", get("/callback?" + good.substr(1)), "400 Bad Request", Next::Fail,
-       "O login não retornou um código.", "O login não retornou um código."},
+       "400 Bad Request", Next::Fail, "O login Kelbor foi recusado: <b>\"A&B\"</b>", "&lt;b&gt;\"A&amp;B\"&lt;/b&gt;"},
+      {"no code", get("/callback?" + good.substr(1)), "400 Bad Request", Next::Fail, "O login não retornou um código.",
+       "O login não retornou um código."},
       {"long description", get("/callback?error=x&error_description=" + std::string(5000, 'a') + good),
        "400 Bad Request", Next::Fail, "O login Kelbor foi recusado: " + std::string(200, 'a') + "…",
        std::string(200, 'a') + "…</p>"},
@@ -164,8 +163,9 @@ TEST_F(AuthListenerTest, StrayRequestsDoNotEndTheWait) {
   EXPECT_EQ(browser.wait_for(200ms), std::future_status::timeout);
   answer_browser(std::move(result->browser), {});
   std::string answer = browser.get();
-  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                                 "Content-Length: 730\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n"))
+  EXPECT_TRUE(
+      answer.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                         "Content-Length: 730\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n"))
       << answer;
 }
 

@@ -39,10 +39,11 @@ std::string call_devservice(const std::string& path, const std::string& json_bod
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (!json_body.empty()) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, json_body.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
-    return size * n;
-  });
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t n, void* out) {
+        static_cast<std::string*>(out)->append(data, size * n);
+        return size * n;
+      });
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
   CURLcode code = curl_easy_perform(curl);
   long status = 0;
@@ -111,10 +112,10 @@ class AuthIntegrationTest : public ::testing::Test {
 
   platform::TaskRuntime runtime_;
   ServiceSecretStore service_store_{kAppId};
-  AuthServices services_{
-      {kAppId, devservice_origin() ? std::string(devservice_origin()) + "/oidc" : "", devservice_origin() ? devservice_origin() : ""},
-      std::make_shared<SystemClock>(),
-      std::make_shared<PooledSecretStore>(service_store_, runtime_)};
+  AuthServices services_{{kAppId, devservice_origin() ? std::string(devservice_origin()) + "/oidc" : "",
+                          devservice_origin() ? devservice_origin() : ""},
+                         std::make_shared<SystemClock>(),
+                         std::make_shared<PooledSecretStore>(service_store_, runtime_)};
   platform::UrlOpener opener_;
   std::mutex opened_mutex_;
   std::vector<std::string> opened_;
@@ -124,15 +125,21 @@ TEST_F(AuthIntegrationTest, SignInStoresTheTokenRestoresAndSignsOut) {
   AuthState state(services_);
   auto session = sign_in_through_browser(state);
   ASSERT_TRUE(session) << session.error();
-  Json expected_user = {{"user", {{"sub", kLucia}, {"name", "Lucía Fernández"}, {"email", "lucia.fernandez@vindra.test"},
-                                  {"picture", nullptr}}}};
+  Json expected_user = {
+      {"user",
+       {{"sub", kLucia}, {"name", "Lucía Fernández"}, {"email", "lucia.fernandez@vindra.test"}, {"picture", nullptr}}}};
   EXPECT_EQ(session->dump(), expected_user.dump());
 
   // The browser was sent to the provider with the eight pairs, in order.
   std::string address = last_opened();
-  const char* keys[] = {"response_type=code&", "client_id=kelbor-vindra-web&", "redirect_uri=http%3A%2F%2F127.0.0.1%3A5368",
-                        "scope=openid+profile+email+offline_access+kelbor%3Aapi&", "state=", "code_challenge=",
-                        "code_challenge_method=S256&", "resource="};
+  const char* keys[] = {"response_type=code&",
+                        "client_id=kelbor-vindra-web&",
+                        "redirect_uri=http%3A%2F%2F127.0.0.1%3A5368",
+                        "scope=openid+profile+email+offline_access+kelbor%3Aapi&",
+                        "state=",
+                        "code_challenge=",
+                        "code_challenge_method=S256&",
+                        "resource="};
   std::size_t at = 0;
   for (const char* key : keys) {
     std::size_t found = address.find(key, at);

@@ -66,18 +66,13 @@ TEST(AuthEncodingTest, Base64UrlDecodingIsStrict) {
     const char* text;
     std::optional<std::string> bytes;
   } cases[] = {
-      {"", std::string()},
-      {"Zg", std::string("f")},
-      {"Zm8", std::string("fo")},
-      {"Zm9v", std::string("foo")},
-      {"-_8", std::string("\xFB\xFF")},
-      {"Zg==", std::nullopt},  // padding refused
-      {"Zh", std::nullopt},    // unused bits not zero
-      {"Zm9", std::nullopt},   // unused bits not zero
-      {"Z", std::nullopt},     // impossible length
+      {"", std::string()},          {"Zg", std::string("f")},         {"Zm8", std::string("fo")},
+      {"Zm9v", std::string("foo")}, {"-_8", std::string("\xFB\xFF")}, {"Zg==", std::nullopt},  // padding refused
+      {"Zh", std::nullopt},                                                                    // unused bits not zero
+      {"Zm9", std::nullopt},                                                                   // unused bits not zero
+      {"Z", std::nullopt},                                                                     // impossible length
       {"Zm+v", std::nullopt},  // standard alphabet refused
-      {"Zm/v", std::nullopt},
-      {"Zm 9v", std::nullopt},
+      {"Zm/v", std::nullopt},       {"Zm 9v", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(base64url_decode(c.text), c.bytes) << c.text;
@@ -88,7 +83,8 @@ TEST(AuthEncodingTest, Base64UrlDecodingIsStrict) {
 }
 
 TEST(AuthPkceTest, ChallengeMatchesTheStandardExample) {
-  EXPECT_EQ(code_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+  EXPECT_EQ(code_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+            "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
 TEST(AuthPkceTest, RandomTokensHaveTheirLengthAndAlphabet) {
@@ -112,7 +108,8 @@ TEST(AuthUrlTest, FormPairsAndQueries) {
   } endpoints[] = {
       {"https://id.example.test/authorize", "https://id.example.test/authorize?a=1+2&b=%26"},
       {"https://id.example.test/authorize?", "https://id.example.test/authorize?a=1+2&b=%26"},
-      {"https://id.example.test/authorize?prompt=login%3F", "https://id.example.test/authorize?prompt=login%3F&a=1+2&b=%26"},
+      {"https://id.example.test/authorize?prompt=login%3F",
+       "https://id.example.test/authorize?prompt=login%3F&a=1+2&b=%26"},
       {"https://id.example.test/authorize?x=1#top", "https://id.example.test/authorize?x=1&a=1+2&b=%26#top"},
   };
   for (const auto& e : endpoints) {
@@ -132,14 +129,10 @@ TEST(AuthUrlTest, OnlyLoopbackMayUsePlainHttp) {
     const char* url;
     bool allowed;
   } cases[] = {
-      {"https://id.example.test/token", true},
-      {"http://127.0.0.1:5000/oidc/token", true},
-      {"http://[::1]:5000/token", true},
-      {"http://LocalHost:5000/token", true},
-      {"http://id.example.test/token", false},
-      {"http://127.0.0.2/token", false},
-      {"ftp://id.example.test/token", false},
-      {"token", false},
+      {"https://id.example.test/token", true}, {"http://127.0.0.1:5000/oidc/token", true},
+      {"http://[::1]:5000/token", true},       {"http://LocalHost:5000/token", true},
+      {"http://id.example.test/token", false}, {"http://127.0.0.2/token", false},
+      {"ftp://id.example.test/token", false},  {"token", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(bool(platform::check_http_address(c.url)), c.allowed) << c.url;
@@ -192,8 +185,10 @@ TEST(AuthDiscoveryTest, ChecksIssuerAndProofKeyMethod) {
       {"accepted", 200, discovery_body(kIssuer), std::nullopt},
       {"issuer with slashes", 200, discovery_body(std::string(kIssuer) + "//"), std::nullopt},
       {"plain and S256", 200, discovery_body(kIssuer, R"(["plain","S256"])"), std::nullopt},
-      {"other host", 200, discovery_body("https://evil.example.test"), "O provedor de login não corresponde ao esperado."},
-      {"letter case", 200, discovery_body("https://ID.example.test"), "O provedor de login não corresponde ao esperado."},
+      {"other host", 200, discovery_body("https://evil.example.test"),
+       "O provedor de login não corresponde ao esperado."},
+      {"letter case", 200, discovery_body("https://ID.example.test"),
+       "O provedor de login não corresponde ao esperado."},
       {"no methods", 200, discovery_body(kIssuer, ""), "O provedor de login não aceita PKCE S256."},
       {"plain only", 200, discovery_body(kIssuer, R"(["plain"])"), "O provedor de login não aceita PKCE S256."},
       {"lower case", 200, discovery_body(kIssuer, R"(["s256"])"), "O provedor de login não aceita PKCE S256."},
@@ -226,7 +221,8 @@ TEST(AuthTokenAnswerTest, SignInErrorsNameTheProviderReason) {
     const char* error;
   } cases[] = {
       {400, R"({"error":"invalid_grant"})", "O login Kelbor falhou: invalid_grant"},
-      {400, R"({"error":"invalid_grant","error_description":"Código expirado."})", "O login Kelbor falhou: Código expirado."},
+      {400, R"({"error":"invalid_grant","error_description":"Código expirado."})",
+       "O login Kelbor falhou: Código expirado."},
       {401, R"({"error":"invalid_client","error_description":null})", "O login Kelbor falhou: invalid_client"},
       {500, "Internal Server Error", "O login Kelbor falhou. Tente novamente."},
       {400, R"({"error_description":"no code"})", "O login Kelbor falhou. Tente novamente."},

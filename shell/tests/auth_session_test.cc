@@ -65,14 +65,9 @@ TEST(AuthExpiryTest, ExpiresAtSaturates) {
     std::optional<std::int64_t> expires_in;
     std::int64_t expected;
   } cases[] = {
-      {kNow, std::nullopt, kNow + 840},
-      {kNow, 3600, kNow + 3540},
-      {kNow, 0, kNow - 60},
-      {kNow, -100, kNow - 160},
-      {0, std::nullopt, 840},
-      {kNow, kMax, kMax},
-      {kNow, kMin, kNow - 60 + kMin},
-      {0, kMin, kMin},
+      {kNow, std::nullopt, kNow + 840}, {kNow, 3600, kNow + 3540}, {kNow, 0, kNow - 60},
+      {kNow, -100, kNow - 160},         {0, std::nullopt, 840},    {kNow, kMax, kMax},
+      {kNow, kMin, kNow - 60 + kMin},   {0, kMin, kMin},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(expires_at(c.now, c.expires_in), c.expected) << c.expires_in.value_or(-1);
@@ -100,13 +95,15 @@ class AuthStateTest : public ::testing::Test {
   void SetUp() override {
     unsetenv(kIssuerVariable);
     unsetenv(kResourceVariable);
-    services_ = AuthServices{{"app.vindra.test", kUnreachableIssuer, "https://api.example.test"},
-                             std::make_shared<FixedClock>(),
-                             store_};
+    services_ = AuthServices{
+        {"app.vindra.test", kUnreachableIssuer, "https://api.example.test"}, std::make_shared<FixedClock>(), store_};
   }
 
   StoredSession session_expiring_in(std::int64_t seconds, std::optional<std::string> refresh = "refresh-1") {
-    return StoredSession{kUnreachableIssuer, "access-1", std::move(refresh), kNow + seconds,
+    return StoredSession{kUnreachableIssuer,
+                         "access-1",
+                         std::move(refresh),
+                         kNow + seconds,
                          {"sub-ana", "Ana", std::nullopt, std::nullopt}};
   }
 

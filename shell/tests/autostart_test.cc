@@ -16,9 +16,9 @@
 namespace vindra::platform {
 namespace {
 
+using test::read_text;
 using test::ScopedEnv;
 using test::TempDir;
-using test::read_text;
 
 namespace fs = std::filesystem;
 
@@ -64,11 +64,14 @@ TEST(AutostartTest, EnableWritesTheEntryAndDisableRemovesIt) {
   ASSERT_TRUE(autostart.enable());
   auto executable = current_executable_path();
   ASSERT_TRUE(executable);
-  EXPECT_EQ(read_text(entry), "[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=Vindra\n"
-                              "Exec=" + quote_exec_argument(*executable) + " --autostart\n"
-                              "X-GNOME-Autostart-enabled=true\n");
+  EXPECT_EQ(read_text(entry),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Vindra\n"
+            "Exec=" +
+                quote_exec_argument(*executable) +
+                " --autostart\n"
+                "X-GNOME-Autostart-enabled=true\n");
   enabled = autostart.is_enabled();
   ASSERT_TRUE(enabled);
   EXPECT_TRUE(*enabled);

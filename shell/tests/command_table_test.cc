@@ -34,7 +34,8 @@ TEST(ArgumentDecoding, RefusesMissingAndIllTypedArgumentsNamingThem) {
       {R"({"documentId":"d1"})", true, "d1"},
       {R"({"documentId":""})", true, ""},
       {R"({})", false, "O comando open_desktop_document precisa do argumento \"documentId\"."},
-      {R"({"documentId":null})", false, "O argumento \"documentId\" do comando open_desktop_document deve ser um texto."},
+      {R"({"documentId":null})", false,
+       "O argumento \"documentId\" do comando open_desktop_document deve ser um texto."},
       {R"({"documentId":7})", false, "O argumento \"documentId\" do comando open_desktop_document deve ser um texto."},
       {R"({"DocumentId":"d1"})", false, "O comando open_desktop_document precisa do argumento \"documentId\"."},
   };
@@ -86,8 +87,8 @@ TEST(WindowPolicy, CloseActionByLabel) {
 
 TEST(BridgeMessages, ParsesCommandAndArguments) {
   // Payloads nested far deeper than any page needs, refused before anything walks them.
-  const std::string deep_payload = R"({"cmd":"event:emit","args":{"event":"e","payload":)" +
-                                   std::string(50'000, '[') + std::string(50'000, ']') + "}}";
+  const std::string deep_payload = R"({"cmd":"event:emit","args":{"event":"e","payload":)" + std::string(50'000, '[') +
+                                   std::string(50'000, ']') + "}}";
   const std::string brackets_in_text = R"({"cmd":"x","args":{"t":")" + std::string(10'000, '[') + R"("}})";
   const std::string at_the_bound = R"({"cmd":"x","args":{"p":)" + std::string(62, '[') + std::string(62, ']') + "}}";
   const std::string past_the_bound = R"({"cmd":"x","args":{"p":)" + std::string(63, '[') + std::string(63, ']') + "}}";

@@ -18,8 +18,8 @@
 namespace vindra::desktop {
 namespace {
 
-using test::TempDir;
 using test::read_text;
+using test::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -74,12 +74,22 @@ TEST(DesktopStartupSettings, ReadsLanguageAndRegistersTheStoredShortcut) {
       {"shortcut off", R"({"searchShortcut": null, "locale": "en"})", {}, DesktopLocale::En, {}, std::nullopt, false},
       {"shortcut a number", R"({"searchShortcut": 7})", {}, DesktopLocale::PtBr, {}, std::nullopt, false},
       {"empty shortcut", R"({"searchShortcut": ""})", {}, DesktopLocale::PtBr, {"register "}, "", true},
-      {"taken shortcut", R"({"searchShortcut": "Alt+K", "locale": "es"})", {"Alt+K"}, DesktopLocale::Es,
-       {"register Alt+K"}, "Alt+K", true},
+      {"taken shortcut",
+       R"({"searchShortcut": "Alt+K", "locale": "es"})",
+       {"Alt+K"},
+       DesktopLocale::Es,
+       {"register Alt+K"},
+       "Alt+K",
+       true},
       {"capital EN", R"({"locale": "EN"})", {}, DesktopLocale::PtBr, {"register " + fallback}, fallback, false},
       {"pt", R"({"locale": "pt"})", {}, DesktopLocale::PtBr, {"register " + fallback}, fallback, false},
       {"region form", R"({"locale": "en-US"})", {}, DesktopLocale::PtBr, {"register " + fallback}, fallback, false},
-      {"locale not a string", R"({"locale": ["en"]})", {}, DesktopLocale::PtBr, {"register " + fallback}, fallback,
+      {"locale not a string",
+       R"({"locale": ["en"]})",
+       {},
+       DesktopLocale::PtBr,
+       {"register " + fallback},
+       fallback,
        false},
   };
   for (const Case& c : cases) {
@@ -123,13 +133,34 @@ TEST(DesktopSearchShortcut, FollowsTheDecisionTable) {
       {"off stays off", std::nullopt, false, std::nullopt, {}, {}, std::nullopt, false, std::nullopt},
       {"off stays off, issue cleared", std::nullopt, true, std::nullopt, {}, {}, std::nullopt, false, std::nullopt},
       {"turned off", "Alt+A", true, std::nullopt, {}, {"unregister Alt+A"}, std::nullopt, false, Json(nullptr)},
-      {"changed: new first, then old", "Alt+A", false, "Alt+B", {}, {"register Alt+B", "unregister Alt+A"},
-       "Alt+B", false, Json("Alt+B")},
-      {"same with an issue: tried again", "Alt+A", true, "Alt+A", {}, {"register Alt+A"}, "Alt+A", false,
+      {"changed: new first, then old",
+       "Alt+A",
+       false,
+       "Alt+B",
+       {},
+       {"register Alt+B", "unregister Alt+A"},
+       "Alt+B",
+       false,
+       Json("Alt+B")},
+      {"same with an issue: tried again",
+       "Alt+A",
+       true,
+       "Alt+A",
+       {},
+       {"register Alt+A"},
+       "Alt+A",
+       false,
        Json("Alt+A")},
       {"turned on", std::nullopt, false, "Alt+B", {}, {"register Alt+B"}, "Alt+B", false, Json("Alt+B")},
       {"taken: old stays", "Alt+A", false, "Alt+B", {"Alt+B"}, {"register Alt+B"}, "Alt+A", true, std::nullopt},
-      {"taken while off", std::nullopt, false, "Alt+B", {"Alt+B"}, {"register Alt+B"}, std::nullopt, true,
+      {"taken while off",
+       std::nullopt,
+       false,
+       "Alt+B",
+       {"Alt+B"},
+       {"register Alt+B"},
+       std::nullopt,
+       true,
        std::nullopt},
       {"empty text is refused", "Alt+A", false, "", {}, {"register "}, "Alt+A", true, std::nullopt},
   };

@@ -21,7 +21,8 @@ TEST(DesktopStickyNotes, ReadsObjectAndArrayElements) {
     std::optional<StickyNoteRecord> record;
   };
   const std::vector<Case> cases = {
-      {R"({"workspaceId": "w", "documentId": "d", "pinned": true, "open": true})", StickyNoteRecord{"w", "d", true, true}},
+      {R"({"workspaceId": "w", "documentId": "d", "pinned": true, "open": true})",
+       StickyNoteRecord{"w", "d", true, true}},
       {R"({"documentId": "d", "workspaceId": "w", "extra": [1]})", StickyNoteRecord{"w", "d", false, false}},
       {R"({"workspaceId": "w", "pinned": true})", std::nullopt},
       {R"({"workspaceId": "w", "documentId": 4})", std::nullopt},
@@ -57,9 +58,8 @@ TEST(DesktopStickyNotes, AnUnreadableElementSurvivesWritingTheListBack) {
     {"workspaceId": "w9", "documentId": "d1", "pinned": true, "open": false}
   ])");
   StickyNoteList list = StickyNoteList::from_json(stored);
-  EXPECT_EQ(list.records(), (std::vector<StickyNoteRecord>{{"w1", "d1", false, true},
-                                                           {"w3", "d3", false, false},
-                                                           {"w9", "d1", true, false}}));
+  EXPECT_EQ(list.records(), (std::vector<StickyNoteRecord>{
+                                {"w1", "d1", false, true}, {"w3", "d3", false, false}, {"w9", "d1", true, false}}));
   // The first record with the documentId is the one found and changed.
   ASSERT_NE(list.find("d1"), nullptr);
   list.find("d1")->pinned = true;

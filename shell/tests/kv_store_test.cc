@@ -4,10 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,8 +16,8 @@
 namespace vindra::platform {
 namespace {
 
-using test::TempDir;
 using test::read_text;
+using test::TempDir;
 using test::write_text;
 
 namespace fs = std::filesystem;
@@ -131,9 +131,15 @@ TEST(KeyValueStoreTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     TempDir temp;
     const fs::path file = temp.path() / "settings.json";
     switch (c.kind) {
-      case Case::Kind::File: write_text(file, c.contents); break;
-      case Case::Kind::Fifo: ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
-      case Case::Kind::Directory: fs::create_directory(file); break;
+      case Case::Kind::File:
+        write_text(file, c.contents);
+        break;
+      case Case::Kind::Fifo:
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        break;
+      case Case::Kind::Directory:
+        fs::create_directory(file);
+        break;
     }
 
     // Never blocks on a FIFO, never walks the nesting.

@@ -84,17 +84,17 @@ TEST_F(GeneratedManifest, IdentityWindowAndIcon) {
 
 TEST_F(GeneratedManifest, PolicyDirectivesAndUpdater) {
   const auto& m = manifest();
-  const std::vector<std::string> names = {"base-uri",  "connect-src", "default-src", "font-src",
-                                          "form-action", "img-src",   "media-src",   "object-src",
-                                          "style-src", "style-src-attr", "worker-src"};
+  const std::vector<std::string> names = {"base-uri",    "connect-src",    "default-src", "font-src",
+                                          "form-action", "img-src",        "media-src",   "object-src",
+                                          "style-src",   "style-src-attr", "worker-src"};
   ASSERT_EQ(m.security_policy.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(m.security_policy[i].first, names[i]);
   EXPECT_EQ(m.security_policy[0].second, "'none'");
   EXPECT_EQ(m.security_policy[5].second, "'self' data: blob: https: http://localhost:* http://127.0.0.1:*");
   EXPECT_EQ(m.security_policy[8].second, "'self' 'unsafe-inline'");
   const std::string& connect = m.security_policy[1].second;
-  for (const char* source : {"'self' ", " ipc://localhost ", " http://ipc.localhost ", " http://127.0.0.1:5000",
-                             " ws://127.0.0.1:4005"})
+  for (const char* source :
+       {"'self' ", " ipc://localhost ", " http://ipc.localhost ", " http://127.0.0.1:5000", " ws://127.0.0.1:4005"})
     EXPECT_NE(connect.find(source), std::string::npos) << source;
 
   EXPECT_TRUE(m.updater.active);
@@ -161,15 +161,24 @@ RunResult run_generator(const fs::path& dist, const fs::path& output, const std:
   const std::string generator = (fs::read_symlink("/proc/self/exe").parent_path() / "vindra-manifest-gen").string();
   const fs::path manifest = manifest_dir();
   std::vector<std::string> args = {generator,
-                                   "--manifest-dir", manifest.string(),
-                                   "--web-dist", dist.string(),
-                                   "--app-id", "app.vindra.test",
-                                   "--service-origin", "https://work.example",
-                                   "--auth-issuer", "https://id.example/realms/x",
-                                   "--public-web-origin", "https://work.example",
-                                   "--updater-pubkey-file", (manifest / "updater-public-key.txt").string(),
-                                   "--version", version,
-                                   "--output", output.string()};
+                                   "--manifest-dir",
+                                   manifest.string(),
+                                   "--web-dist",
+                                   dist.string(),
+                                   "--app-id",
+                                   "app.vindra.test",
+                                   "--service-origin",
+                                   "https://work.example",
+                                   "--auth-issuer",
+                                   "https://id.example/realms/x",
+                                   "--public-web-origin",
+                                   "https://work.example",
+                                   "--updater-pubkey-file",
+                                   (manifest / "updater-public-key.txt").string(),
+                                   "--version",
+                                   version,
+                                   "--output",
+                                   output.string()};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -195,10 +204,10 @@ TEST(ManifestGenerator, HashesTheOneInlineScriptOfEachPage) {
   TempDir temp;
   const fs::path dist = temp.path() / "dist";
   // A commented-out script, an attribute holding ">", and an upper-case tag.
-  write_text(dist / "index.html",
-        page("<!-- <script>commented()</script> -->"
-             "<script type=\"module\" data-note=\"a>b\" src=\"/assets/app.js\"></script>"
-             "<SCRIPT>" + kStartup + "</SCRIPT>"));
+  write_text(dist / "index.html", page("<!-- <script>commented()</script> -->"
+                                       "<script type=\"module\" data-note=\"a>b\" src=\"/assets/app.js\"></script>"
+                                       "<SCRIPT>" +
+                                       kStartup + "</SCRIPT>"));
   write_text(dist / "assets/app.js", "console.log('app')");
   write_text(dist / "assets/lib.mjs", "export {}");
   write_text(dist / "assets/app.css", "body{}");
@@ -239,11 +248,14 @@ TEST(ManifestGenerator, RefusesBrokenInputsWithAClearMessage) {
   const std::vector<Case> cases = {
       {"no dist", {}, "0.15.0", "web client build not found"},
       {"no index", {{"assets/app.js", "1"}}, "0.15.0", "has no index.html"},
-      {"two inline scripts", {{"index.html", page("<script>a()</script><script>b()</script>")}}, "0.15.0",
+      {"two inline scripts",
+       {{"index.html", page("<script>a()</script><script>b()</script>")}},
+       "0.15.0",
        "/index.html: a page needs exactly one inline start-up script, found 2"},
       {"no inline script",
        {{"index.html", good}, {"sticky-note.html", page("<script src=\"/assets/s.js\"></script>")}},
-       "0.15.0", "/sticky-note.html: a page needs exactly one inline start-up script, found 0"},
+       "0.15.0",
+       "/sticky-note.html: a page needs exactly one inline start-up script, found 0"},
       {"unterminated script", {{"index.html", page("<script>start()")}}, "0.15.0", "<script> without </script>"},
       {"version mismatch", {{"index.html", good}}, "9.9.9", "but the build is version 9.9.9"},
   };

@@ -37,8 +37,7 @@ TEST(CommandPermissions, CompiledInMatrix) {
   };
   for (const Case& c : cases) {
     for (auto command : shared) EXPECT_EQ(table.allows(command, c.label), c.shared) << command << " " << c.label;
-    for (auto command : main_only)
-      EXPECT_EQ(table.allows(command, c.label), c.main_only) << command << " " << c.label;
+    for (auto command : main_only) EXPECT_EQ(table.allows(command, c.label), c.main_only) << command << " " << c.label;
     EXPECT_EQ(table.allows(b::kWindowStartDragging, c.label), c.dragging) << c.label;
     for (std::string_view unlisted : {"window:close", "fs:read_file", "shell:execute", "event:", "event:emit*", ""})
       EXPECT_FALSE(table.allows(unlisted, c.label)) << unlisted << " " << c.label;
@@ -53,9 +52,9 @@ TEST(CommandPermissions, PatternsMatchExactlyOrByPrefix) {
     bool allowed;
   };
   const std::vector<Case> cases = {
-      {"a:run", "exact", true},  {"a:run", "exact2", false}, {"a:run", "exac", false},
-      {"a:run", "pre-1", true},  {"a:run", "pre-", true},    {"a:run", "pre", false},
-      {"b:run", "anything", true}, {"c:run", "exact", false}, {"d:run", "exact", false},
+      {"a:run", "exact", true},    {"a:run", "exact2", false}, {"a:run", "exac", false},
+      {"a:run", "pre-1", true},    {"a:run", "pre-", true},    {"a:run", "pre", false},
+      {"b:run", "anything", true}, {"c:run", "exact", false},  {"d:run", "exact", false},
   };
   for (const Case& c : cases) EXPECT_EQ(table.allows(c.command, c.label), c.allowed) << c.command << " " << c.label;
   EXPECT_FALSE(CommandPermissionTable().allows(b::kEventEmit, "main"));

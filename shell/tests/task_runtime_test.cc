@@ -87,7 +87,7 @@ TEST(TaskRuntimeTest, TimersFireAfterTheirDelayUnlessCancelled) {
     auto sentinel = runtime.schedule_after(60ms, [&] { last_fired.set_value(); });
     ASSERT_EQ(last_fired.get_future().wait_for(60s), std::future_status::ready);
     EXPECT_FALSE(runtime.cancel(sentinel));  // already fired
-  }  // drains whatever the timers handed to the pool
+  }                                          // drains whatever the timers handed to the pool
   EXPECT_EQ(fired, 2);
   EXPECT_FALSE(early);
   EXPECT_FALSE(cancelled_ran);

@@ -91,8 +91,7 @@ TEST_F(MinisignTest, VerifiesBothFormsAndRefusesEveryMismatch) {
        [&] { return with_line(sign(trusted_, false), 2, "trusted comment: vindra test 2"); }, package_, bad_comment},
       {"legacy, tampered trusted comment",
        [&] { return with_line(sign(trusted_, true), 2, "trusted comment: timestamp:0"); }, package_, bad_comment},
-      {"another key",
-       [&] { return sign(other_, false); }, package_, "A atualização foi assinada com outra chave"},
+      {"another key", [&] { return sign(other_, false); }, package_, "A atualização foi assinada com outra chave"},
       {"another key wearing the trusted key's id",
        [&] {
          std::string file = sign(other_, false);
@@ -138,10 +137,12 @@ TEST(MinisignParse, RefusesMalformedKeysAndSignatures) {
   };
   const std::vector<KeyCase> keys = {
       {"not base64!", "A chave pública de atualização é inválida: não é base64."},
-      {MinisignKeyPair::base64("untrusted comment: x\n"), "A chave pública de atualização é inválida: não é um arquivo de chave pública minisign."},
+      {MinisignKeyPair::base64("untrusted comment: x\n"),
+       "A chave pública de atualização é inválida: não é um arquivo de chave pública minisign."},
       {MinisignKeyPair::base64("untrusted comment: x\nRWQ6hJ/f8iobVSG7\n"),
        "A chave pública de atualização é inválida: a linha da chave não tem 42 bytes em base64."},
-      {MinisignKeyPair::base64("untrusted comment: x\n" + MinisignKeyPair::base64(std::string("Xd") + std::string(40, 'k')) + "\n"),
+      {MinisignKeyPair::base64("untrusted comment: x\n" +
+                               MinisignKeyPair::base64(std::string("Xd") + std::string(40, 'k')) + "\n"),
        "A chave pública de atualização é inválida: o algoritmo não é Ed25519."},
   };
   for (const KeyCase& c : keys) {
@@ -178,7 +179,8 @@ TEST(MinisignParse, RefusesMalformedKeysAndSignatures) {
     ASSERT_FALSE(signature) << c.text;
     EXPECT_EQ(signature.error(), c.error);
   }
-  auto crlf = MinisignSignature::parse("untrusted comment: a\r\n" + sig_line + "\r\ntrusted comment: t c\r\n" + global_line + "\r\n");
+  auto crlf = MinisignSignature::parse("untrusted comment: a\r\n" + sig_line + "\r\ntrusted comment: t c\r\n" +
+                                       global_line + "\r\n");
   ASSERT_TRUE(crlf) << crlf.error();
   EXPECT_TRUE(crlf->prehashed);
   EXPECT_EQ(crlf->trusted_comment, "t c");
@@ -190,9 +192,18 @@ TEST(MinisignParse, Base64IsStrict) {
     std::optional<std::string> decoded;
   };
   const std::vector<Case> cases = {
-      {"", ""},         {"Zg==", "f"},        {"Zm8=", "fo"},      {"Zm9v", "foo"},   {"Zm9v\nYmFy\n", "foobar"},
-      {"Zg=", std::nullopt}, {"Zh==", std::nullopt}, {"Zm9=", std::nullopt}, {"Z===", std::nullopt},
-      {"Zg==Zg==", std::nullopt}, {"Zm9v-", std::nullopt}, {"Zm_v", std::nullopt},
+      {"", ""},
+      {"Zg==", "f"},
+      {"Zm8=", "fo"},
+      {"Zm9v", "foo"},
+      {"Zm9v\nYmFy\n", "foobar"},
+      {"Zg=", std::nullopt},
+      {"Zh==", std::nullopt},
+      {"Zm9=", std::nullopt},
+      {"Z===", std::nullopt},
+      {"Zg==Zg==", std::nullopt},
+      {"Zm9v-", std::nullopt},
+      {"Zm_v", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(base64_decode(c.text), c.decoded) << c.text;
 }

@@ -27,14 +27,16 @@ using update_test::ScratchDir;
 using update_test::write_file;
 
 const UpdateTarget kTarget{"linux", "x86_64", "bin", "0.15.0"};
-const std::string kFeedTemplate = "/api/public/desktop/{{target}}/updater.json?v={{current_version}}&a={{arch}}&b={{bundle_type}}";
+const std::string kFeedTemplate =
+    "/api/public/desktop/{{target}}/updater.json?v={{current_version}}&a={{arch}}&b={{bundle_type}}";
 const std::string kFeedPath = "/api/public/desktop/linux-x86_64/updater.json?v=0.15.0&a=x86_64&b=bin";
 const std::string kOldBuild = "#!/bin/sh\necho 0.15.0\n";
 const std::string kNewBuild = "#!/bin/sh\necho 0.16.0\n";
 
 enum class Shape { Platforms, TopLevel };
 
-Json feed(const std::string& version, const std::string& url, const std::string& signature, Shape shape = Shape::Platforms) {
+Json feed(const std::string& version, const std::string& url, const std::string& signature,
+          Shape shape = Shape::Platforms) {
   Json body = {{"version", version}, {"notes", "Correções e melhorias."}, {"pub_date", "2025-04-02T12:00:00Z"}};
   if (shape == Shape::Platforms) {
     body["platforms"] = {{"linux-x86_64", {{"url", url}, {"signature", signature}}}};
@@ -108,7 +110,8 @@ TEST_F(UpdateServiceTest, CheckAnswersTheOfferedRelease) {
   server_.set(kFeedPath, {200, R"({"version":"1.0.0-rc.1","url":"https://x/y","signature":"s"})", ""});
   answer = service.check();
   ASSERT_TRUE(answer) << answer.error();
-  EXPECT_EQ(*answer, (Json{{"version", "1.0.0-rc.1"}, {"currentVersion", "0.15.0"}, {"notes", nullptr}, {"pubDate", nullptr}}));
+  EXPECT_EQ(*answer,
+            (Json{{"version", "1.0.0-rc.1"}, {"currentVersion", "0.15.0"}, {"notes", nullptr}, {"pubDate", nullptr}}));
 }
 
 TEST_F(UpdateServiceTest, CheckAnswersNullWhenNothingNewerIsOffered) {
@@ -137,19 +140,29 @@ TEST_F(UpdateServiceTest, CheckReportsWhyNoFeedWasRead) {
       {"server error", [](UpdateConfig&) {}, {500, "boom", ""}, "O feed de atualizações respondeu com o status 500."},
       {"not found", [](UpdateConfig&) {}, {404, "", ""}, "O feed de atualizações respondeu com o status 404."},
       {"not JSON", [](UpdateConfig&) {}, {200, "<html>", ""}, "O feed de atualizações é inválido: não é JSON."},
-      {"feed too large", [](UpdateConfig&) {}, {200, std::string(2 * 1024 * 1024, ' '), ""},
+      {"feed too large",
+       [](UpdateConfig&) {},
+       {200, std::string(2 * 1024 * 1024, ' '), ""},
        "Não foi possível consultar o feed de atualizações: a resposta passa de 1048576 bytes"},
       {"plain http to another host",
-       [](UpdateConfig& c) { c.endpoints = {"http://updates.example/{{target}}.json"}; }, {200, "{}", ""},
+       [](UpdateConfig& c) { c.endpoints = {"http://updates.example/{{target}}.json"}; },
+       {200, "{}", ""},
        "Não foi possível consultar o feed de atualizações: endereço não permitido (só https)"},
-      {"redirect to plain http", [](UpdateConfig&) {}, {302, "", "http://127.0.0.1:1/feed.json"},
+      {"redirect to plain http",
+       [](UpdateConfig&) {},
+       {302, "", "http://127.0.0.1:1/feed.json"},
        "Não foi possível consultar o feed de atualizações: "},
       {"nothing listening",
-       [](UpdateConfig& c) { c.endpoints = {"http://127.0.0.1:1/feed.json"}; }, {200, "{}", ""},
+       [](UpdateConfig& c) { c.endpoints = {"http://127.0.0.1:1/feed.json"}; },
+       {200, "{}", ""},
        "Não foi possível consultar o feed de atualizações: não foi possível conectar ao servidor"},
-      {"turned off", [](UpdateConfig& c) { c.active = false; }, {200, "{}", ""},
+      {"turned off",
+       [](UpdateConfig& c) { c.active = false; },
+       {200, "{}", ""},
        "As atualizações automáticas não estão disponíveis nesta versão."},
-      {"no address", [](UpdateConfig& c) { c.endpoints.clear(); }, {200, "{}", ""},
+      {"no address",
+       [](UpdateConfig& c) { c.endpoints.clear(); },
+       {200, "{}", ""},
        "Nenhum endereço de atualizações está configurado."},
   };
   for (const Case& c : cases) {
@@ -211,21 +224,53 @@ TEST_F(UpdateServiceTest, RefusedPackagesLeaveTheExecutableAlone) {
   };
   const std::uint64_t cap = 1024;
   const std::vector<Case> cases = {
-      {"tampered package", package_url(), good, {200, kNewBuild + "echo tampered\n", ""}, cap,
+      {"tampered package",
+       package_url(),
+       good,
+       {200, kNewBuild + "echo tampered\n", ""},
+       cap,
        "A assinatura da atualização não confere com o pacote baixado."},
-      {"signed by another key", package_url(), foreign, {200, kNewBuild, ""}, cap,
+      {"signed by another key",
+       package_url(),
+       foreign,
+       {200, kNewBuild, ""},
+       cap,
        "A atualização foi assinada com outra chave"},
-      {"malformed signature", package_url(), "assinatura", {200, kNewBuild, ""}, cap,
+      {"malformed signature",
+       package_url(),
+       "assinatura",
+       {200, kNewBuild, ""},
+       cap,
        "A assinatura da atualização é inválida: "},
-      {"larger than allowed", package_url(), good, {200, kNewBuild, ""}, 8,
+      {"larger than allowed",
+       package_url(),
+       good,
+       {200, kNewBuild, ""},
+       8,
        "Não foi possível baixar a atualização: a resposta passa de 8 bytes"},
-      {"missing package", package_url(), good, {404, "no", ""}, cap,
+      {"missing package",
+       package_url(),
+       good,
+       {404, "no", ""},
+       cap,
        "Não foi possível baixar a atualização: o servidor respondeu com o status 404"},
-      {"empty answer", package_url(), good, {204, "", ""}, cap,
+      {"empty answer",
+       package_url(),
+       good,
+       {204, "", ""},
+       cap,
        "Não foi possível baixar a atualização: o servidor respondeu com o status 204"},
-      {"plain http to another host", "http://downloads.example/vindra", good, {200, kNewBuild, ""}, cap,
+      {"plain http to another host",
+       "http://downloads.example/vindra",
+       good,
+       {200, kNewBuild, ""},
+       cap,
        "Não foi possível baixar a atualização: endereço não permitido (só https)"},
-      {"not a web address", "file:///bin/sh", good, {200, kNewBuild, ""}, cap,
+      {"not a web address",
+       "file:///bin/sh",
+       good,
+       {200, kNewBuild, ""},
+       cap,
        "Não foi possível baixar a atualização: endereço não permitido (só https)"},
   };
   for (const Case& c : cases) {
@@ -305,7 +350,8 @@ TEST_F(UpdateServiceTest, ReportsAFolderItCannotWrite) {
   ::close(pipe_fds[1]);
   std::string text;
   char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -364,8 +410,9 @@ TEST(UpdateEndToEnd, InstalledReleaseRunsAfterRestart) {
   const std::string release = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$" + std::string(kChildMarker) + "\"\n";
   write_file(scratch / "release", release);
   server.set("/vindra-0.16.0", {200, release, ""});
-  server.set("/feed/linux-x86_64.json",
-             {200, feed("0.16.0", server.origin() + "/vindra-0.16.0", key.sign(scratch / "release", false)).dump(), ""});
+  server.set(
+      "/feed/linux-x86_64.json",
+      {200, feed("0.16.0", server.origin() + "/vindra-0.16.0", key.sign(scratch / "release", false)).dump(), ""});
 
   const std::string filter = "--gtest_filter=UpdateEndToEnd.InstalledReleaseRunsAfterRestart";
   const fs::path marker = scratch / "arguments";

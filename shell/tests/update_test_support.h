@@ -64,7 +64,8 @@ inline int run_program(const std::vector<std::string>& argv) {
 // A minisign key pair made at run time in a scratch folder, never kept.
 class MinisignKeyPair {
  public:
-  explicit MinisignKeyPair(const fs::path& folder) : public_file_(folder / "update.pub"), secret_file_(folder / "update.key") {
+  explicit MinisignKeyPair(const fs::path& folder)
+      : public_file_(folder / "update.pub"), secret_file_(folder / "update.key") {
     if (run_program({"minisign", "-G", "-W", "-p", public_file_, "-s", secret_file_}) != 0) {
       throw std::runtime_error("minisign could not make a key pair");
     }
@@ -75,7 +76,8 @@ class MinisignKeyPair {
   // The .minisig text for `file`; `legacy` signs the file itself instead of its digest.
   std::string sign(const fs::path& file, bool legacy, const std::string& trusted_comment = "vindra test") const {
     fs::path signature = file.string() + ".minisig";
-    std::vector<std::string> argv = {"minisign", "-S", "-s", secret_file_, "-m", file.string(), "-x", signature.string(), "-t", trusted_comment};
+    std::vector<std::string> argv = {"minisign",         "-S", "-s",           secret_file_, "-m", file.string(), "-x",
+                                     signature.string(), "-t", trusted_comment};
     if (legacy) argv.push_back("-l");
     if (run_program(argv) != 0) throw std::runtime_error("minisign could not sign");
     return read_file(signature);

@@ -12,8 +12,8 @@
 namespace vindra::platform {
 namespace {
 
-using test::TempDir;
 using test::read_text;
+using test::TempDir;
 using test::write_text;
 
 namespace fs = std::filesystem;
@@ -21,11 +21,21 @@ namespace fs = std::filesystem;
 const char* const kStickyEntry = R"({"width": 360, "height": 420, "x": -20, "y": 30, "prev_x": -20, "prev_y": 30,
   "maximized": false, "visible": true, "decorated": true, "fullscreen": false})";
 
-WindowStatePersistence make_facility() { return WindowStatePersistence({"main", "desktop-search"}, ".window-state.json"); }
+WindowStatePersistence make_facility() {
+  return WindowStatePersistence({"main", "desktop-search"}, ".window-state.json");
+}
 
 TEST(WindowGeometryTest, JsonHasEveryMemberInOrder) {
-  WindowGeometry geometry{.width = 360, .height = 420, .x = -5, .y = 7, .prev_x = -5, .prev_y = 7,
-                          .maximized = true, .visible = false, .decorated = true, .fullscreen = false};
+  WindowGeometry geometry{.width = 360,
+                          .height = 420,
+                          .x = -5,
+                          .y = 7,
+                          .prev_x = -5,
+                          .prev_y = 7,
+                          .maximized = true,
+                          .visible = false,
+                          .decorated = true,
+                          .fullscreen = false};
   EXPECT_EQ(geometry_to_json(geometry).dump(),
             R"({"width":360,"height":420,"x":-5,"y":7,"prev_x":-5,"prev_y":7,)"
             R"("maximized":true,"visible":false,"decorated":true,"fullscreen":false})");

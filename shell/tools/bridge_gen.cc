@@ -154,8 +154,8 @@ Output generate(const std::vector<Command>& commands, const std::string& part, c
     << "\"\n\n#include \"platform/command_arguments.h\"\n\nnamespace " << outer << " {\n\nnamespace {\n\n";
   const std::string runs_prefix = platform_prefix + "Runs::";
   for (const Command& command : commands) {
-    c << "Result<Json> call_" << command.function << "(" << app_type << "& app, const Json& args, const "
-      << window_type << "& caller) {\n";
+    c << "Result<Json> call_" << command.function << "(" << app_type << "& app, const Json& args, const " << window_type
+      << "& caller) {\n";
     if (command.args.empty()) c << "  (void)args;\n";
     for (const Argument& arg : command.args) {
       if (arg.type == "json?") {
@@ -174,7 +174,8 @@ Output generate(const std::vector<Command>& commands, const std::string& part, c
       c << ", {";
       for (std::size_t i = 0; i < command.args.size(); ++i) {
         const Argument& arg = command.args[i];
-        c << (i ? ", " : "") << (arg.type == "json?" ? "std::move(" + arg.member + ")" : "std::move(*" + arg.member + ")");
+        c << (i ? ", " : "")
+          << (arg.type == "json?" ? "std::move(" + arg.member + ")" : "std::move(*" + arg.member + ")");
       }
       c << "}";
     }
@@ -190,17 +191,21 @@ Output generate(const std::vector<Command>& commands, const std::string& part, c
   return {h.str(), c.str()};
 }
 
-
 Status run(int argc, char** argv) {
   std::string declaration_path, part, header, source;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     std::string value = argv[i + 1];
-    if (flag == "--declaration") declaration_path = value;
-    else if (flag == "--part") part = value;
-    else if (flag == "--header") header = value;
-    else if (flag == "--source") source = value;
-    else return make_error("unknown flag " + flag);
+    if (flag == "--declaration")
+      declaration_path = value;
+    else if (flag == "--part")
+      part = value;
+    else if (flag == "--header")
+      header = value;
+    else if (flag == "--source")
+      source = value;
+    else
+      return make_error("unknown flag " + flag);
   }
   if (declaration_path.empty() || header.empty() || source.empty() || (part != "program" && part != "builtins"))
     return make_error("usage: --declaration FILE --part program|builtins --header FILE --source FILE");

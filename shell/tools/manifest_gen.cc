@@ -59,7 +59,8 @@ std::string script_hash(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return "'sha256-" + vindra::platform::base64_encode(std::string_view(reinterpret_cast<const char*>(digest), length)) + "'";
+  return "'sha256-" + vindra::platform::base64_encode(std::string_view(reinterpret_cast<const char*>(digest), length)) +
+         "'";
 }
 
 std::string trim(std::string_view text) {
@@ -110,7 +111,10 @@ Result<std::vector<std::string>> inline_scripts(std::string_view html) {
     bool has_src = false;
     std::size_t i = name_end;
     while (i < html.size() && html[i] != '>') {
-      if (is_space(html[i]) || html[i] == '/') { ++i; continue; }
+      if (is_space(html[i]) || html[i] == '/') {
+        ++i;
+        continue;
+      }
       std::size_t name_start = i;
       while (i < html.size() && !is_space(html[i]) && html[i] != '=' && html[i] != '>' && html[i] != '/') ++i;
       std::string name;
@@ -150,7 +154,8 @@ struct Origin {
 Result<Origin> parse_origin(std::string_view flag, std::string_view url) {
   Origin origin;
   auto sep = url.find("://");
-  if (sep == std::string_view::npos) return make_error(std::string(flag) + ": not an absolute URL: " + std::string(url));
+  if (sep == std::string_view::npos)
+    return make_error(std::string(flag) + ": not an absolute URL: " + std::string(url));
   origin.scheme = std::string(url.substr(0, sep));
   if (origin.scheme != "http" && origin.scheme != "https")
     return make_error(std::string(flag) + ": scheme must be http or https: " + std::string(url));
@@ -159,8 +164,8 @@ Result<Origin> parse_origin(std::string_view flag, std::string_view url) {
   if (origin.authority.empty()) return make_error(std::string(flag) + ": no host in " + std::string(url));
   // The authority goes into policy sources and URLs verbatim: only host and port characters.
   for (char c : origin.authority) {
-    bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                   c == '-' || c == ':' || c == '[' || c == ']';
+    bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                   c == ':' || c == '[' || c == ']';
     if (!allowed) return make_error(std::string(flag) + ": unexpected character in host: " + std::string(url));
   }
   std::string host = origin.authority;
@@ -209,8 +214,8 @@ struct Asset {
 
 Result<std::vector<Asset>> read_dist(const fs::path& dist) {
   std::error_code ec;
-  if (!fs::is_directory(dist, ec)) return make_error("web client build not found: " + dist.string() +
-                                                     " (build the web client first)");
+  if (!fs::is_directory(dist, ec))
+    return make_error("web client build not found: " + dist.string() + " (build the web client first)");
   if (!fs::is_regular_file(dist / "index.html", ec))
     return make_error("web client build has no index.html: " + dist.string());
   std::vector<Asset> assets;
@@ -245,8 +250,7 @@ Status compress_all(std::vector<Asset>& assets) {
       if (size == 0) size = asset.plain.size() + 1024;
       asset.compressed.resize(size);
       if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, window_bits(asset.plain.size()), BROTLI_DEFAULT_MODE,
-                                 asset.plain.size(),
-                                 reinterpret_cast<const std::uint8_t*>(asset.plain.data()), &size,
+                                 asset.plain.size(), reinterpret_cast<const std::uint8_t*>(asset.plain.data()), &size,
                                  reinterpret_cast<std::uint8_t*>(asset.compressed.data()))) {
         failed = true;
         return;
@@ -369,7 +373,8 @@ void write_bytes(std::ostream& out, std::string_view bytes) {
 }
 
 // A span over a named array, or an empty span (C++ has no empty arrays).
-void write_span(std::ostream& out, std::string_view type, std::string_view name, const std::vector<std::string>& items) {
+void write_span(std::ostream& out, std::string_view type, std::string_view name,
+                const std::vector<std::string>& items) {
   if (items.empty()) {
     out << "extern const std::span<const " << type << "> " << name << "{};\n\n";
     return;
@@ -401,15 +406,15 @@ Result<Settings> parse_args(int argc, char** argv) {
     args[name.substr(2)] = argv[++i];
   }
   Settings s;
-  const std::vector<std::pair<std::string, std::string*>> strings = {
-      {"app-id", &s.app_id},           {"service-origin", &s.service_origin},
-      {"auth-issuer", &s.auth_issuer}, {"public-web-origin", &s.public_web_origin},
-      {"version", &s.version}};
-  const std::vector<std::pair<std::string, fs::path*>> paths = {
-      {"manifest-dir", &s.manifest_dir},
-      {"web-dist", &s.web_dist},
-      {"updater-pubkey-file", &s.updater_pubkey_file},
-      {"output", &s.output}};
+  const std::vector<std::pair<std::string, std::string*>> strings = {{"app-id", &s.app_id},
+                                                                     {"service-origin", &s.service_origin},
+                                                                     {"auth-issuer", &s.auth_issuer},
+                                                                     {"public-web-origin", &s.public_web_origin},
+                                                                     {"version", &s.version}};
+  const std::vector<std::pair<std::string, fs::path*>> paths = {{"manifest-dir", &s.manifest_dir},
+                                                                {"web-dist", &s.web_dist},
+                                                                {"updater-pubkey-file", &s.updater_pubkey_file},
+                                                                {"output", &s.output}};
   for (auto& [name, target] : strings) {
     if (!args.contains(name)) return make_error("missing --" + name);
     *target = args[name];
@@ -429,8 +434,7 @@ Result<std::string> read_public_key(const fs::path& path) {
   if (!text) return Error{text.error()};
   std::string key = trim(*text);
   auto decoded = vindra::platform::base64_decode(key);
-  if (!decoded || !decoded->starts_with("untrusted comment:") ||
-      std::count(decoded->begin(), decoded->end(), '\n') < 1)
+  if (!decoded || !decoded->starts_with("untrusted comment:") || std::count(decoded->begin(), decoded->end(), '\n') < 1)
     return make_error(path.string() + ": not the base64 of a minisign public-key file");
   return key;
 }
@@ -449,10 +453,9 @@ Status run(int argc, char** argv) {
   if (!service) return Error{service.error()};
   auto issuer = parse_origin("--auth-issuer", s.auth_issuer);
   if (!issuer) return Error{issuer.error()};
-  const std::map<std::string, std::string> values = {
-      {"serviceHttpOrigin", secure_origin(*service, false)},
-      {"serviceSocketOrigin", secure_origin(*service, true)},
-      {"issuerHttpOrigin", secure_origin(*issuer, false)}};
+  const std::map<std::string, std::string> values = {{"serviceHttpOrigin", secure_origin(*service, false)},
+                                                     {"serviceSocketOrigin", secure_origin(*service, true)},
+                                                     {"issuerHttpOrigin", secure_origin(*issuer, false)}};
 
   std::string product_name;
   std::string icon_file;

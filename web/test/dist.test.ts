@@ -64,7 +64,9 @@ describe("embedded pages", () => {
       /^<meta name="viewport" content="width=device-width, initial-scale=1.0"/,
       /^<meta name="color-scheme" content="light dark"/,
       ...(page === "index.html"
-        ? [/^<meta name="description" content="Vindra reúne páginas e quadros para organizar conhecimento, projetos e ideias em um só lugar\."/]
+        ? [
+            /^<meta name="description" content="Vindra reúne páginas e quadros para organizar conhecimento, projetos e ideias em um só lugar\."/,
+          ]
         : []),
       /^<meta name="robots" content="noindex, nofollow"/,
       /^<link rel="icon" type="image\/svg\+xml" href="\/favicon\.svg"/,
@@ -97,7 +99,9 @@ describe("embedded pages", () => {
     const hashes = PAGES.map((page) => {
       const scripts = inlineScripts(read(page));
       expect(scripts).toEqual([expected]);
-      return createHash("sha256").update(scripts[0] ?? "").digest("base64");
+      return createHash("sha256")
+        .update(scripts[0] ?? "")
+        .digest("base64");
     });
     expect(new Set(hashes).size).toBe(1);
     for (const file of files.filter((name) => name.startsWith("assets/") && name.endsWith(".js"))) {

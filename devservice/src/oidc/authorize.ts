@@ -185,7 +185,11 @@ export function authorizeRoutes(provider: Provider): Route[] {
         if (user === undefined) return sendHtml(ctx.res, 400, errorPage("Conta desconhecida."));
         const request = provider.store.takePending(form.get("request_id") ?? "");
         if (request === null) {
-          return sendHtml(ctx.res, 400, errorPage("Este pedido de login expirou ou já foi usado. Volte ao Vindra e tente novamente."));
+          return sendHtml(
+            ctx.res,
+            400,
+            errorPage("Este pedido de login expirou ou já foi usado. Volte ao Vindra e tente novamente."),
+          );
         }
         approve(provider, ctx.res, request, user.sub);
       },

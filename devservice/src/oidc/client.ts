@@ -9,9 +9,7 @@ interface RegisteredClient {
   readonly loopbackRedirects: readonly string[];
 }
 
-const CLIENTS: readonly RegisteredClient[] = [
-  { clientId: DESKTOP_CLIENT_ID, loopbackRedirects: ["http://127.0.0.1/callback"] },
-];
+const CLIENTS: readonly RegisteredClient[] = [{ clientId: DESKTOP_CLIENT_ID, loopbackRedirects: ["http://127.0.0.1/callback"] }];
 
 export function isRegisteredClient(clientId: string): boolean {
   return CLIENTS.some((client) => client.clientId === clientId);

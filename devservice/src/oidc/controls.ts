@@ -90,10 +90,12 @@ export class OidcControls {
         this.autoApproveSub = sub;
       }),
       controlRoute("/oidc/fail-next", failNextSchema, (input) => {
-        this.failures.get(input.endpoint)?.set(
-          { status: input.status, body: input.body, error: input.error ?? null, description: input.description ?? null },
-          input.count,
-        );
+        this.failures
+          .get(input.endpoint)
+          ?.set(
+            { status: input.status, body: input.body, error: input.error ?? null, description: input.description ?? null },
+            input.count,
+          );
       }),
       controlRoute("/oidc/invalid-grant-next", invalidGrantNextSchema, ({ count }) => {
         this.invalidGrant.set(true, count);

@@ -48,12 +48,7 @@ export function createOidcProvider(options: OidcOptions): OidcProvider {
   return {
     issuer: provider.issuer,
     module: {
-      routes: [
-        ...discoveryRoutes(provider),
-        ...authorizeRoutes(provider),
-        ...tokenRoutes(provider),
-        ...userinfoRoutes(provider),
-      ],
+      routes: [...discoveryRoutes(provider), ...authorizeRoutes(provider), ...tokenRoutes(provider), ...userinfoRoutes(provider)],
       controls: controls.routes(store),
       reset: () => {
         store.reset();

@@ -131,9 +131,7 @@ function exchange(provider: Provider, req: IncomingMessage, form: URLSearchParam
     return invalidGrant("The grant is invalid or has been revoked.");
   }
   const grant =
-    grantType === "authorization_code"
-      ? redeemCode(provider, clientId, form)
-      : rotateRefreshToken(provider, clientId, form);
+    grantType === "authorization_code" ? redeemCode(provider, clientId, form) : rotateRefreshToken(provider, clientId, form);
   return grant instanceof OAuthFailure ? grant : answerTokens(provider, grant, grantType);
 }
 
@@ -147,7 +145,8 @@ export function tokenRoutes(provider: Provider): Route[] {
         try {
           body = await readBody(ctx.req, TOKEN_BODY_LIMIT);
         } catch (error) {
-          if (error instanceof HttpError) return sendOAuthError(ctx.res, 400, "invalid_request", "The request body is too large.");
+          if (error instanceof HttpError)
+            return sendOAuthError(ctx.res, 400, "invalid_request", "The request body is too large.");
           throw error;
         }
         const form = new URLSearchParams(body.toString("utf8"));

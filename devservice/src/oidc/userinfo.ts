@@ -43,7 +43,8 @@ async function userinfo(provider: Provider, { req, res }: RequestContext): Promi
   const user = grant === null ? undefined : findUser(grant.sub);
   if (grant === null || user === undefined) {
     return sendOAuthError(res, 401, "invalid_token", "The access token is invalid or has expired.", {
-      "www-authenticate": 'Bearer realm="kelbor", error="invalid_token", error_description="The access token is invalid or has expired."',
+      "www-authenticate":
+        'Bearer realm="kelbor", error="invalid_token", error_description="The access token is invalid or has expired."',
     });
   }
   sendJson(res, 200, userClaims(user, grant.scopes), NO_STORE);

@@ -1,7 +1,15 @@
 import { HttpError } from "../http.js";
 import type { DevUser } from "../users.js";
 import type { DocumentPermission } from "./contract.js";
-import { displayName, forbidden, notFound, type Membership, type StoredDocument, type Workspace, type WorkspaceStore } from "./store.js";
+import {
+  displayName,
+  forbidden,
+  notFound,
+  type Membership,
+  type StoredDocument,
+  type Workspace,
+  type WorkspaceStore,
+} from "./store.js";
 
 export interface Access {
   readonly workspace: Workspace;
@@ -48,7 +56,8 @@ export function guestWorkspaceIds(store: WorkspaceStore, userId: string): string
     if (document.deletedAt === null && document.grants?.some((grant) => grant.userId === userId)) ids.add(document.workspaceId);
   }
   return [...ids].filter(
-    (workspaceId) => !store.memberships.some((m) => m.workspaceId === workspaceId && m.userId === userId && m.status === "active"),
+    (workspaceId) =>
+      !store.memberships.some((m) => m.workspaceId === workspaceId && m.userId === userId && m.status === "active"),
   );
 }
 
@@ -63,7 +72,13 @@ export function workspaceAccess(store: WorkspaceStore, user: DevUser, rawWorkspa
   if (membership !== undefined) return { workspace, membership, user };
   const guestDocuments = guestReach(store, workspaceId, user.sub);
   if (guestDocuments.size === 0) throw notFound("Espaço não encontrado.");
-  const standing: Membership = { workspaceId, userId: user.sub, role: "viewer", status: "active", createdAt: workspace.createdAt };
+  const standing: Membership = {
+    workspaceId,
+    userId: user.sub,
+    role: "viewer",
+    status: "active",
+    createdAt: workspace.createdAt,
+  };
   return { workspace, membership: standing, user, guestDocuments };
 }
 

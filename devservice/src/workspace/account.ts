@@ -27,7 +27,13 @@ export function accountRoutes(deps: Deps): Route[] {
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, createFeedbackInputSchema);
-        store.feedback.push({ userId: user.sub, kind: input.kind, message: input.message, path: input.path ?? null, createdAt: isoNow(deps) });
+        store.feedback.push({
+          userId: user.sub,
+          kind: input.kind,
+          message: input.message,
+          path: input.path ?? null,
+          createdAt: isoNow(deps),
+        });
         noContent(ctx);
       },
     },

@@ -100,7 +100,11 @@ export function assetRoutes(deps: Deps): Route[] {
         store.assets.set(asset.id, asset);
         ok(
           ctx,
-          { ...assetRecord(asset), uploadUrl: `/api/workspaces/${asset.workspaceId}/assets/${asset.id}/content`, expiresInSeconds: ASSET_INTENT_SECONDS },
+          {
+            ...assetRecord(asset),
+            uploadUrl: `/api/workspaces/${asset.workspaceId}/assets/${asset.id}/content`,
+            expiresInSeconds: ASSET_INTENT_SECONDS,
+          },
           201,
         );
       },

@@ -66,7 +66,13 @@ function checkOwner(document: StoredDocument, documentId: string, generation: nu
   }
 }
 
-function snapshotRecord(payload: BoardEnvelope, throughSeq: number, schemaVersion: number, by: string, at: string): StoredBoardSnapshot {
+function snapshotRecord(
+  payload: BoardEnvelope,
+  throughSeq: number,
+  schemaVersion: number,
+  by: string,
+  at: string,
+): StoredBoardSnapshot {
   return {
     ...envelopeOf(payload),
     throughSeq,
@@ -79,7 +85,13 @@ function snapshotRecord(payload: BoardEnvelope, throughSeq: number, schemaVersio
 }
 
 /** A snapshot of `scene` at sequence 0 as the board's whole content (fixtures and copies). */
-export function seedBoardContent(store: WorkspaceStore, document: StoredDocument, scene: BoardScene, by: string, at: string): void {
+export function seedBoardContent(
+  store: WorkspaceStore,
+  document: StoredDocument,
+  scene: BoardScene,
+  by: string,
+  at: string,
+): void {
   const key = { workspaceId: document.workspaceId, documentId: document.id, generation: document.generation };
   const payload = boardCodec.encodeSnapshot(createSnapshot(key, scene, { createdAt: at }));
   store.boards.set(document.id, {
@@ -99,7 +111,9 @@ export function seedBoardScene(store: WorkspaceStore, document: StoredDocument, 
 export function boardSceneOf(store: WorkspaceStore, document: StoredDocument): BoardScene | null {
   const content = contentOf(store, document);
   if (content.snapshot === null && content.ops.length === 0) return null;
-  let scene = content.snapshot ? boardCodec.decodeSnapshot(content.snapshot).scene : parseScene({ version: 1, elements: [], edges: [] });
+  let scene = content.snapshot
+    ? boardCodec.decodeSnapshot(content.snapshot).scene
+    : parseScene({ version: 1, elements: [], edges: [] });
   const from = content.snapshot?.throughSeq ?? 0;
   for (const batch of content.ops) if (batch.baseSeq >= from) scene = applyOps(scene, boardCodec.decodeOps(batch).ops);
   return scene;
@@ -119,7 +133,12 @@ export function boardRoutes(deps: Deps): Route[] {
   }
 
   /** A write: the edit permission, then the body with a payload of at most `limit` bytes of data. */
-  async function writeOf<S extends z.ZodType<{ payload: BoardEnvelope }>>(ctx: RequestContext, schema: S, limit: number, what: string) {
+  async function writeOf<S extends z.ZodType<{ payload: BoardEnvelope }>>(
+    ctx: RequestContext,
+    schema: S,
+    limit: number,
+    what: string,
+  ) {
     const { access, document } = boardOf(ctx);
     requireDocumentEdit(access, document);
     const input = await readInput(ctx, schema, limit + BODY_OVERHEAD);
@@ -219,7 +238,12 @@ export function boardRoutes(deps: Deps): Route[] {
       method: "PUT",
       path: `${BASE}/snapshot`,
       handler: async (ctx) => {
-        const { access, document, input } = await writeOf(ctx, saveContentSnapshotInputSchema, CONTENT_LIMITS.snapshotBytes, "O snapshot");
+        const { access, document, input } = await writeOf(
+          ctx,
+          saveContentSnapshotInputSchema,
+          CONTENT_LIMITS.snapshotBytes,
+          "O snapshot",
+        );
         const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
         checkOwner(document, snapshot.documentId, snapshot.generation);
         if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== input.schemaVersion) {
@@ -230,7 +254,9 @@ export function boardRoutes(deps: Deps): Route[] {
           throw new HttpError(409, "STALE_SNAPSHOT", "O quadro avançou além deste snapshot.", { lastSeq: content.lastSeq });
         }
         if (input.throughSeq > content.lastSeq) {
-          throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", { lastSeq: content.lastSeq });
+          throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", {
+            lastSeq: content.lastSeq,
+          });
         }
         const at = isoNow(deps);
         const stored = snapshotRecord(input.payload, input.throughSeq, input.schemaVersion, access.user.sub, at);

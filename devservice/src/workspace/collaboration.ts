@@ -98,7 +98,11 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
   function save(room: Room): void {
     if (room.saveTimer !== null) clearTimeout(room.saveTimer);
     room.saveTimer = null;
-    const page: SharedPage = { generation: room.generation, seeded: room.seeded, state: toBase64(Y.encodeStateAsUpdate(room.doc)) };
+    const page: SharedPage = {
+      generation: room.generation,
+      seeded: room.seeded,
+      state: toBase64(Y.encodeStateAsUpdate(room.doc)),
+    };
     store.sharedPages.set(room.documentId, page);
     changed();
   }
@@ -132,7 +136,13 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
         }
         const ticket = randomBytes(24).toString("base64url");
         const expiresAt = deps.now() + TICKET_SECONDS * 1000;
-        tickets.set(ticket, { userId: access.user.sub, workspaceId: document.workspaceId, documentId: document.id, mode, expiresAt });
+        tickets.set(ticket, {
+          userId: access.user.sub,
+          workspaceId: document.workspaceId,
+          documentId: document.id,
+          mode,
+          expiresAt,
+        });
         const room = roomOf(document.id, document.generation);
         ok(ctx, {
           ticket,
@@ -145,7 +155,14 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
           mode,
           ...(input.includePageState === false
             ? {}
-            : { page: { seeded: room.seeded, state: room.seeded ? toBase64(Y.encodeStateAsUpdate(room.doc)) : null, lastSeq: 0, stateSeq: 0 } }),
+            : {
+                page: {
+                  seeded: room.seeded,
+                  state: room.seeded ? toBase64(Y.encodeStateAsUpdate(room.doc)) : null,
+                  lastSeq: 0,
+                  stateSeq: 0,
+                },
+              }),
         });
       },
     },
@@ -187,12 +204,25 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       if (admitted === "revoked") return socket.close(4403, "revoked");
       if (admitted === "gone") return socket.close(4404, "gone");
       const room = roomOf(ticket.documentId, admitted.generation);
-      const connection: Connection = { socket, userId: ticket.userId, mode: admitted.mode, awarenessClientId: message.awarenessClientId, awareness: null };
+      const connection: Connection = {
+        socket,
+        userId: ticket.userId,
+        mode: admitted.mode,
+        awarenessClientId: message.awarenessClientId,
+        awareness: null,
+      };
       room.connections.add(connection);
       joined = { room, connection };
       const canSeed = !room.seeded && connection.mode === "write" && (room.seedHolder === null || room.seedHolder === connection);
       if (canSeed) room.seedHolder = connection;
-      send(connection, { type: "ready", generation: room.generation, lastSeq: 0, seeded: room.seeded, canSeed, self: { userId: ticket.userId } });
+      send(connection, {
+        type: "ready",
+        generation: room.generation,
+        lastSeq: 0,
+        seeded: room.seeded,
+        canSeed,
+        self: { userId: ticket.userId },
+      });
       for (const other of room.connections) {
         if (other !== connection && other.awareness !== null) send(connection, { type: "awareness", update: other.awareness });
       }
@@ -215,11 +245,17 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
         case "page:sync-step-2":
         case "page:update": {
           if (connection.mode !== "write") {
-            if (message.type === "page:update") send(connection, { type: "error", code: "READ_ONLY", message: "Esta conexão é somente leitura.", fatal: false });
+            if (message.type === "page:update")
+              send(connection, { type: "error", code: "READ_ONLY", message: "Esta conexão é somente leitura.", fatal: false });
             return;
           }
           if (!room.seeded && room.seedHolder !== connection) {
-            return send(connection, { type: "error", code: "NOT_SEEDED", message: "A página ainda não foi inicializada.", fatal: false });
+            return send(connection, {
+              type: "error",
+              code: "NOT_SEEDED",
+              message: "A página ainda não foi inicializada.",
+              fatal: false,
+            });
           }
           const update = fromBase64(message.update);
           try {
@@ -245,7 +281,12 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
           return;
         case "board:ops":
         case "board:snapshot":
-          return send(connection, { type: "error", code: "NOT_A_BOARD", message: "Este documento não é um quadro.", fatal: false });
+          return send(connection, {
+            type: "error",
+            code: "NOT_A_BOARD",
+            message: "Este documento não é um quadro.",
+            fatal: false,
+          });
       }
     };
 
@@ -287,7 +328,11 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
   const controls: Route[] = [
     controlRoute(
       "/api/collaboration/close",
-      z.strictObject({ documentId: uuidSchema.optional(), code: z.number().int().min(1000).max(4999), reason: z.string().max(120).default("") }),
+      z.strictObject({
+        documentId: uuidSchema.optional(),
+        code: z.number().int().min(1000).max(4999),
+        reason: z.string().max(120).default(""),
+      }),
       ({ documentId, code, reason }) => {
         for (const room of roomsOf(documentId)) for (const connection of room.connections) connection.socket.close(code, reason);
       },
@@ -309,9 +354,13 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       changed();
       return { generation: document.generation };
     }),
-    controlRoute("/api/collaboration/send", z.strictObject({ documentId: uuidSchema.optional(), text: z.string().max(60_000) }), ({ documentId, text }) => {
-      for (const room of roomsOf(documentId)) for (const connection of room.connections) connection.socket.send(text);
-    }),
+    controlRoute(
+      "/api/collaboration/send",
+      z.strictObject({ documentId: uuidSchema.optional(), text: z.string().max(60_000) }),
+      ({ documentId, text }) => {
+        for (const room of roomsOf(documentId)) for (const connection of room.connections) connection.socket.send(text);
+      },
+    ),
   ];
 
   return {

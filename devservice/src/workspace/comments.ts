@@ -57,13 +57,24 @@ export function commentRoutes(deps: Deps): Route[] {
   function readers(access: Access, document: StoredDocument, ids: readonly string[]): string[] {
     return ids.filter((userId) => {
       if (userId === access.user.sub) return false;
-      const membership = store.memberships.find((m) => m.workspaceId === access.workspace.id && m.userId === userId && m.status === "active");
+      const membership = store.memberships.find(
+        (m) => m.workspaceId === access.workspace.id && m.userId === userId && m.status === "active",
+      );
       const user = findUser(userId);
-      return membership !== undefined && user !== undefined && canSee({ workspace: access.workspace, membership, user }, document);
+      return (
+        membership !== undefined && user !== undefined && canSee({ workspace: access.workspace, membership, user }, document)
+      );
     });
   }
 
-  function notify(access: Access, document: StoredDocument, entry: StoredComment, type: StoredNotification["type"], recipients: readonly string[], at: string): void {
+  function notify(
+    access: Access,
+    document: StoredDocument,
+    entry: StoredComment,
+    type: StoredNotification["type"],
+    recipients: readonly string[],
+    at: string,
+  ): void {
     const text = plainMentions(store, entry).replace(/\s+/g, " ").trim();
     for (const recipientId of readers(access, document, recipients)) {
       store.notifications.push({
@@ -128,7 +139,8 @@ export function commentRoutes(deps: Deps): Route[] {
         };
         store.comments.push(entry);
         notify(access, document, entry, "mention", entry.mentionIds, at);
-        if (parent !== null && !entry.mentionIds.includes(parent.authorId)) notify(access, document, entry, "reply", [parent.authorId], at);
+        if (parent !== null && !entry.mentionIds.includes(parent.authorId))
+          notify(access, document, entry, "reply", [parent.authorId], at);
         ok(ctx, commentView(store, entry), 201);
       },
     },
@@ -142,14 +154,23 @@ export function commentRoutes(deps: Deps): Route[] {
         const input = await readInput(ctx, updateDocumentCommentInputSchema);
         const at = isoNow(deps);
         if (input.body !== undefined) {
-          if (entry.authorId !== access.user.sub) throw new HttpError(403, "FORBIDDEN", "Apenas quem escreveu o comentário pode editá-lo.");
+          if (entry.authorId !== access.user.sub)
+            throw new HttpError(403, "FORBIDDEN", "Apenas quem escreveu o comentário pode editá-lo.");
           const earlier = new Set(entry.mentionIds);
           entry.body = input.body;
           entry.mentionIds = parseMentionIds(input.body).slice(0, DOCUMENT_COMMENT_MENTION_MAX);
-          notify(access, document, entry, "mention", entry.mentionIds.filter((id) => !earlier.has(id)), at);
+          notify(
+            access,
+            document,
+            entry,
+            "mention",
+            entry.mentionIds.filter((id) => !earlier.has(id)),
+            at,
+          );
         }
         if (input.resolved !== undefined) {
-          if (entry.parentCommentId !== null) throw new HttpError(400, "INVALID_INPUT", "Apenas o primeiro comentário de uma conversa pode ser resolvido.");
+          if (entry.parentCommentId !== null)
+            throw new HttpError(400, "INVALID_INPUT", "Apenas o primeiro comentário de uma conversa pode ser resolvido.");
           const resolving = input.resolved && entry.resolvedAt === null;
           entry.resolvedAt = input.resolved ? (entry.resolvedAt ?? at) : null;
           if (resolving) notify(access, document, entry, "resolved", [entry.authorId], at);

@@ -33,7 +33,12 @@ const DAY_MS = 86_400_000;
 const COPY_TITLE_PREFIX = 192;
 
 /** The live children of a parent (null: the root), leaving one document out. */
-export function childrenOf(store: WorkspaceStore, workspaceId: string, parentId: string | null, except?: string): StoredDocument[] {
+export function childrenOf(
+  store: WorkspaceStore,
+  workspaceId: string,
+  parentId: string | null,
+  except?: string,
+): StoredDocument[] {
   return [...store.documents.values()].filter(
     (d) => d.workspaceId === workspaceId && d.parentId === parentId && d.deletedAt === null && d.id !== except,
   );
@@ -70,7 +75,11 @@ function listOf(deps: Deps, access: Access, includeDeleted: boolean): StoredDocu
     .sort((a, b) => a.sortKey - b.sortKey || a.createdAt.localeCompare(b.createdAt));
 }
 
-export function newDocument(deps: Deps, access: Access, fields: Partial<StoredDocument> & Pick<StoredDocument, "kind" | "title" | "parentId" | "sortKey" | "visibility">): StoredDocument {
+export function newDocument(
+  deps: Deps,
+  access: Access,
+  fields: Partial<StoredDocument> & Pick<StoredDocument, "kind" | "title" | "parentId" | "sortKey" | "visibility">,
+): StoredDocument {
   const at = isoNow(deps);
   const document: StoredDocument = {
     id: randomUUID(),
@@ -110,8 +119,7 @@ function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): num
 
 export function documentRoutes(deps: Deps): Route[] {
   const { store } = deps;
-  const access = (ctx: Parameters<Route["handler"]>[0]) =>
-    workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+  const access = (ctx: Parameters<Route["handler"]>[0]) => workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
 
   return [
     {
@@ -150,7 +158,12 @@ export function documentRoutes(deps: Deps): Route[] {
       handler: (ctx) => {
         const a = access(ctx);
         requireOwner(a);
-        ok(ctx, { deleted: purge(store, listOf(deps, a, true).filter((d) => d.deletedAt !== null)) });
+        ok(ctx, {
+          deleted: purge(
+            store,
+            listOf(deps, a, true).filter((d) => d.deletedAt !== null),
+          ),
+        });
       },
     },
     {

@@ -28,7 +28,14 @@ const daysAgo = z.number().min(0);
 
 export const fixtureSchema = z.strictObject({
   workspaces: z
-    .array(z.strictObject({ id, name: z.string().min(1), kind: workspaceKindSchema.default("team"), createdDaysAgo: daysAgo.default(60) }))
+    .array(
+      z.strictObject({
+        id,
+        name: z.string().min(1),
+        kind: workspaceKindSchema.default("team"),
+        createdDaysAgo: daysAgo.default(60),
+      }),
+    )
     .default([]),
   members: z
     .array(
@@ -121,7 +128,13 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
   const at = (days: number) => new Date(now - days * DAY_MS).toISOString();
   store.clear();
   for (const w of fixture.workspaces) {
-    store.workspaces.set(w.id, { id: w.id, name: w.name, kind: w.kind, createdAt: at(w.createdDaysAgo), updatedAt: at(w.createdDaysAgo) });
+    store.workspaces.set(w.id, {
+      id: w.id,
+      name: w.name,
+      kind: w.kind,
+      createdAt: at(w.createdDaysAgo),
+      updatedAt: at(w.createdDaysAgo),
+    });
   }
   for (const m of fixture.members) {
     store.memberships.push({

@@ -92,8 +92,7 @@ function grantDocument(document: StoredDocument, userId: string, permission: Doc
 
 export function invitationRoutes(deps: Deps): Route[] {
   const { store } = deps;
-  const access = (ctx: Parameters<Route["handler"]>[0]) =>
-    workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+  const access = (ctx: Parameters<Route["handler"]>[0]) => workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
   const ownInvite = (a: Access, id: string) =>
     store.workspaceInvites.find((invite) => invite.workspaceId === a.workspace.id && invite.id === id.toLowerCase());
   /** A document whose invitations the caller manages. */
@@ -111,7 +110,9 @@ export function invitationRoutes(deps: Deps): Route[] {
       handler: (ctx) => {
         const a = access(ctx);
         requireOwner(a);
-        ok(ctx, { invites: store.workspaceInvites.filter((invite) => invite.workspaceId === a.workspace.id).map(workspaceInvite) });
+        ok(ctx, {
+          invites: store.workspaceInvites.filter((invite) => invite.workspaceId === a.workspace.id).map(workspaceInvite),
+        });
       },
     },
     {
@@ -155,12 +156,21 @@ export function invitationRoutes(deps: Deps): Route[] {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, acceptWorkspaceInviteInputSchema);
         const digest = digestOf(input.token);
-        const invite = usable(deps, store.workspaceInvites.find((candidate) => candidate.tokenDigest === digest));
+        const invite = usable(
+          deps,
+          store.workspaceInvites.find((candidate) => candidate.tokenDigest === digest),
+        );
         if (!store.workspaces.has(invite.workspaceId)) throw notFound();
         const at = isoNow(deps);
         const member = store.memberships.find((m) => m.workspaceId === invite.workspaceId && m.userId === user.sub);
         if (member === undefined) {
-          store.memberships.push({ workspaceId: invite.workspaceId, userId: user.sub, role: invite.role, status: "active", createdAt: at });
+          store.memberships.push({
+            workspaceId: invite.workspaceId,
+            userId: user.sub,
+            role: invite.role,
+            status: "active",
+            createdAt: at,
+          });
         } else if (member.status !== "active") {
           member.status = "active";
           member.role = invite.role;
@@ -220,7 +230,10 @@ export function invitationRoutes(deps: Deps): Route[] {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, acceptDocumentInviteInputSchema);
         const digest = digestOf(input.token);
-        const invite = usable(deps, store.documentInvites.find((candidate) => candidate.tokenDigest === digest));
+        const invite = usable(
+          deps,
+          store.documentInvites.find((candidate) => candidate.tokenDigest === digest),
+        );
         const document = store.documents.get(invite.documentId);
         if (document === undefined || document.deletedAt !== null) throw notFound();
         grantDocument(document, user.sub, invite.permission);

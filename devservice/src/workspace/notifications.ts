@@ -11,7 +11,9 @@ export function notificationRoutes(deps: Deps): Route[] {
   const { store } = deps;
   const mine = (workspaceId: string, userId: string) =>
     store.notifications
-      .filter((n) => n.workspaceId === workspaceId && n.recipientId === userId && store.documents.get(n.documentId)?.deletedAt === null)
+      .filter(
+        (n) => n.workspaceId === workspaceId && n.recipientId === userId && store.documents.get(n.documentId)?.deletedAt === null,
+      )
       .sort((a, b) => b.createdAt.localeCompare(a.createdAt));
   const unread = (workspaceId: string, userId: string) => mine(workspaceId, userId).filter((n) => n.readAt === null).length;
 

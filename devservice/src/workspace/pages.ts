@@ -58,7 +58,10 @@ export function pageRoutes(deps: Deps): Route[] {
     const recipients = parseBodyMentionIds(after.html, after.json)
       .slice(0, DOCUMENT_BODY_MENTION_MAX)
       .filter((id) => !earlier.has(id) && id !== access.user.sub && members.has(id));
-    const text = after.html.replace(/<[^>]+>/g, " ").replace(/\s+/g, " ").trim();
+    const text = after.html
+      .replace(/<[^>]+>/g, " ")
+      .replace(/\s+/g, " ")
+      .trim();
     for (const recipientId of recipients) {
       store.notifications.push({
         id: randomUUID(),

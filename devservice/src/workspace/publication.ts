@@ -49,7 +49,11 @@ export function publicationRoutes(deps: Deps): Route[] {
         const { a, document } = target(ctx);
         requirePublisher(a, document);
         if (!store.publications.has(document.id)) {
-          store.publications.set(document.id, { documentId: document.id, token: randomBytes(24).toString("base64url"), publishedAt: isoNow(deps) });
+          store.publications.set(document.id, {
+            documentId: document.id,
+            token: randomBytes(24).toString("base64url"),
+            publishedAt: isoNow(deps),
+          });
         }
         ok(ctx, publicationState(store, a, document));
       },

@@ -1,13 +1,6 @@
 import { HttpError } from "../http.js";
 import type { Route } from "../router.js";
-import {
-  canManageAccess,
-  canSee,
-  effectivePermission,
-  findDocument,
-  workspaceAccess,
-  type Access,
-} from "./access.js";
+import { canManageAccess, canSee, effectivePermission, findDocument, workspaceAccess, type Access } from "./access.js";
 import { updateDocumentAccessInputSchema } from "./contract.js";
 import { recordAclEvent } from "./acl.js";
 import { isoNow, type Deps } from "./deps.js";
@@ -21,7 +14,9 @@ const BASE = "/api/workspaces/{ws}/documents/{doc}";
 function parentPermission(store: WorkspaceStore, access: Access, document: StoredDocument) {
   if (access.guestDocuments !== undefined) return access.guestDocuments.get(document.id)?.inherited ?? null;
   const parent = document.parentId === null ? undefined : store.documents.get(document.parentId);
-  return parent === undefined || parent.deletedAt !== null || !canSee(access, parent) ? null : effectivePermission(access, parent);
+  return parent === undefined || parent.deletedAt !== null || !canSee(access, parent)
+    ? null
+    : effectivePermission(access, parent);
 }
 
 function accessRecord(store: WorkspaceStore, access: Access, document: StoredDocument) {
@@ -46,7 +41,8 @@ function checkGrantees(store: WorkspaceStore, document: StoredDocument, userIds:
       !store.memberships.some((m) => m.workspaceId === document.workspaceId && m.userId === userId && m.status === "active") &&
       !(document.grants ?? []).some((grant) => grant.userId === userId),
   );
-  if (unknown !== undefined) throw new HttpError(404, "USER_NOT_FOUND", "Pessoa não encontrada neste espaço.", { userId: unknown });
+  if (unknown !== undefined)
+    throw new HttpError(404, "USER_NOT_FOUND", "Pessoa não encontrada neste espaço.", { userId: unknown });
 }
 
 /** The page bodies that mention a document's address or id, as the links into it. */
@@ -58,15 +54,16 @@ function linksTo(store: WorkspaceStore, access: Access, target: StoredDocument) 
       const page = store.pages.get(d.id);
       if (page === undefined || page.revision === 0) return [];
       const text = `${page.html}\n${page.json === null ? "" : JSON.stringify(page.json)}`.toLowerCase();
-      return text.includes(needle) ? [{ document: documentMetadata(access, d), createdAt: page.updatedAt ?? d.updatedAt, anchor: null }] : [];
+      return text.includes(needle)
+        ? [{ document: documentMetadata(access, d), createdAt: page.updatedAt ?? d.updatedAt, anchor: null }]
+        : [];
     });
 }
 
 /** A document's access rules and grants, and the pages that link to it. */
 export function sharingRoutes(deps: Deps): Route[] {
   const { store } = deps;
-  const access = (ctx: Parameters<Route["handler"]>[0]) =>
-    workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+  const access = (ctx: Parameters<Route["handler"]>[0]) => workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
 
   return [
     {
@@ -89,7 +86,11 @@ export function sharingRoutes(deps: Deps): Route[] {
           throw new HttpError(409, "ACL_VERSION_CONFLICT", "As permissões mudaram desde a versão informada.");
         }
         const grants = input.grants.map((grant) => ({ userId: grant.userId.toLowerCase(), permission: grant.permission }));
-        checkGrantees(store, document, grants.map((grant) => grant.userId));
+        checkGrantees(
+          store,
+          document,
+          grants.map((grant) => grant.userId),
+        );
         document.visibility = input.visibility;
         document.grants = grants;
         document.aclVersion += 1;

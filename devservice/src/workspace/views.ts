@@ -156,5 +156,8 @@ export function comment(store: WorkspaceStore, entry: StoredComment) {
 /** A comment's text as people read it: each mention as "@" and the person's current name. */
 export function plainMentions(store: WorkspaceStore, entry: StoredComment): string {
   const names = new Map(commentMentions(store, entry).map((mention) => [mention.userId, mention.displayName]));
-  return entry.body.replace(new RegExp(MENTION_PATTERN.source, "gi"), (_, name: string, id: string) => `@${names.get(id.toLowerCase()) ?? name}`);
+  return entry.body.replace(
+    new RegExp(MENTION_PATTERN.source, "gi"),
+    (_, name: string, id: string) => `@${names.get(id.toLowerCase()) ?? name}`,
+  );
 }

@@ -126,7 +126,13 @@ export function workspaceRoutes(deps: Deps): Route[] {
           throw new HttpError(409, "MEMBER_EXISTS", "Esta pessoa já faz parte do espaço.");
         }
         store.memberships = store.memberships.filter((m) => m !== existing);
-        const added = { workspaceId: access.workspace.id, userId: input.userId, role: input.role, status: "active" as const, createdAt: isoNow(deps) };
+        const added = {
+          workspaceId: access.workspace.id,
+          userId: input.userId,
+          role: input.role,
+          status: "active" as const,
+          createdAt: isoNow(deps),
+        };
         store.memberships.push(added);
         ok(ctx, member(added), 201);
       },

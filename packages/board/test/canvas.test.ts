@@ -109,21 +109,46 @@ describe("drawing", () => {
 
   it("a note takes the current style made sticky", () => {
     const style = noteStyle(defaultElementStyle({ fontSize: 32, textAlign: "center" }));
-    expect(style).toMatchObject({ fill: "#fef3c7", stroke: "#4a3f28", strokeWidth: 1, fontSize: 20, textAlign: "left", borderRadius: 5 });
+    expect(style).toMatchObject({
+      fill: "#fef3c7",
+      stroke: "#4a3f28",
+      strokeWidth: 1,
+      fontSize: 20,
+      textAlign: "left",
+      borderRadius: 5,
+    });
     expect(noteStyle(defaultElementStyle({ fill: "#dbeafe", fontSize: 8 }))).toMatchObject({ fill: "#dbeafe", fontSize: 13 });
   });
 
   it("a stroke is one closed outline in its own box with a margin of 3", () => {
     expect(freehandPath([], 2)).toBe("");
-    const path = freehandPath([[0, 0, 0.5], [10, 5], [20, 0, 0.5]], 2);
+    const path = freehandPath(
+      [
+        [0, 0, 0.5],
+        [10, 5],
+        [20, 0, 0.5],
+      ],
+      2,
+    );
     expect(path).toMatch(/^M [\d.-]+ [\d.-]+ Q/);
     expect(path.endsWith("Z")).toBe(true);
-    expect(normalizePenPoints([[10, 20, 0.5], [30, 25, 0.7]], 3)).toEqual({
+    expect(
+      normalizePenPoints(
+        [
+          [10, 20, 0.5],
+          [30, 25, 0.7],
+        ],
+        3,
+      ),
+    ).toEqual({
       x: 7,
       y: 17,
       width: 26,
       height: 11,
-      points: [[3, 3, 0.5], [23, 8, 0.7]],
+      points: [
+        [3, 3, 0.5],
+        [23, 8, 0.7],
+      ],
     });
   });
 });

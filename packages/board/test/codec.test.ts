@@ -60,8 +60,18 @@ function failure(run: () => unknown): { code: string; message: string; name: str
 
 describe("decoding envelopes, in the order of their checks", () => {
   it.each<[string, PayloadEnvelope, string, string]>([
-    ["another codec", envelope(batchDoc([]), { codec: "cbor-v2", formatVersion: 9 }), "BOARD_CODEC_UNSUPPORTED", "O codec cbor-v2 não é suportado por este decoder."],
-    ["another format version", envelope("{", { formatVersion: 2 }), "BOARD_FORMAT_VERSION_UNSUPPORTED", "A versão de formato 2 não é suportada."],
+    [
+      "another codec",
+      envelope(batchDoc([]), { codec: "cbor-v2", formatVersion: 9 }),
+      "BOARD_CODEC_UNSUPPORTED",
+      "O codec cbor-v2 não é suportado por este decoder.",
+    ],
+    [
+      "another format version",
+      envelope("{", { formatVersion: 2 }),
+      "BOARD_FORMAT_VERSION_UNSUPPORTED",
+      "A versão de formato 2 não é suportada.",
+    ],
     ["data that is not JSON", envelope("{nope"), "BOARD_JSON_INVALID", "O payload não contém JSON válido."],
   ])("%s", (_, value, code, message) => {
     expect(failure(() => decodeOps(value))).toEqual({ code, message, name: "BoardPersistenceError" });
@@ -69,7 +79,9 @@ describe("decoding envelopes, in the order of their checks", () => {
   });
 
   it("reads a byte array as UTF-8 and does not compare the media type", () => {
-    const bytes = new TextEncoder().encode(JSON.stringify(batchDoc([{ opId: "op_1", type: "scene.background", background: "#ção" }])));
+    const bytes = new TextEncoder().encode(
+      JSON.stringify(batchDoc([{ opId: "op_1", type: "scene.background", background: "#ção" }])),
+    );
     const batch = decodeOps(envelope("", { data: bytes, mediaType: "text/plain" }));
     expect(batch.ops).toEqual([{ opId: "op_1", type: "scene.background", background: "#ção" }]);
   });
@@ -78,13 +90,38 @@ describe("decoding envelopes, in the order of their checks", () => {
 describe("decoding a snapshot document", () => {
   it.each<[string, unknown, string, string]>([
     ["not an object", [1], "BOARD_SNAPSHOT_INVALID", "O snapshot não é um objeto."],
-    ["another format", snapshotDoc({ format: "vindra.page.html" }), "BOARD_SNAPSHOT_FORMAT_UNSUPPORTED", "O snapshot não usa o formato vindra.board.snapshot."],
-    ["another format version inside", snapshotDoc({ formatVersion: 3 }), "BOARD_FORMAT_VERSION_UNSUPPORTED", "A versão de formato 3 não é suportada."],
+    [
+      "another format",
+      snapshotDoc({ format: "vindra.page.html" }),
+      "BOARD_SNAPSHOT_FORMAT_UNSUPPORTED",
+      "O snapshot não usa o formato vindra.board.snapshot.",
+    ],
+    [
+      "another format version inside",
+      snapshotDoc({ formatVersion: 3 }),
+      "BOARD_FORMAT_VERSION_UNSUPPORTED",
+      "A versão de formato 3 não é suportada.",
+    ],
     ["no scene", snapshotDoc({ scene: "x" }), "BOARD_SNAPSHOT_INVALID", "O snapshot não contém uma cena."],
-    ["an empty document id", snapshotDoc({ documentId: "" }), "BOARD_VALUE_INVALID", "O campo documentId precisa ser uma string não vazia."],
-    ["no creation time", snapshotDoc({ createdAt: 5 }), "BOARD_VALUE_INVALID", "O campo createdAt precisa ser uma string não vazia."],
+    [
+      "an empty document id",
+      snapshotDoc({ documentId: "" }),
+      "BOARD_VALUE_INVALID",
+      "O campo documentId precisa ser uma string não vazia.",
+    ],
+    [
+      "no creation time",
+      snapshotDoc({ createdAt: 5 }),
+      "BOARD_VALUE_INVALID",
+      "O campo createdAt precisa ser uma string não vazia.",
+    ],
     ["a negative sequence", snapshotDoc({ seq: -1 }), "BOARD_VALUE_INVALID", "O campo seq precisa ser um inteiro não negativo."],
-    ["a fractional schema version", snapshotDoc({ schemaVersion: 1.5 }), "BOARD_VALUE_INVALID", "O campo schemaVersion precisa ser um inteiro não negativo."],
+    [
+      "a fractional schema version",
+      snapshotDoc({ schemaVersion: 1.5 }),
+      "BOARD_VALUE_INVALID",
+      "O campo schemaVersion precisa ser um inteiro não negativo.",
+    ],
   ])("%s", (_, document, code, message) => {
     expect(failure(() => decodeSnapshot(envelope(document)))).toMatchObject({ code, message });
   });
@@ -99,23 +136,98 @@ describe("decoding a snapshot document", () => {
 describe("decoding an operation batch", () => {
   it.each<[string, unknown, string, string]>([
     ["not an object", '"x"', "BOARD_OPS_INVALID", "O lote de operações não é um objeto."],
-    ["another format", batchDoc([], { format: "vindra.board.snapshot" }), "BOARD_OPS_FORMAT_UNSUPPORTED", "O lote não usa o formato vindra.board.ops."],
+    [
+      "another format",
+      batchDoc([], { format: "vindra.board.snapshot" }),
+      "BOARD_OPS_FORMAT_UNSUPPORTED",
+      "O lote não usa o formato vindra.board.ops.",
+    ],
     ["no list of ops", batchDoc([], { ops: {} }), "BOARD_OPS_INVALID", "O lote não contém uma lista de ops."],
-    ["a bad base sequence", batchDoc([], { baseSeq: "3" }), "BOARD_VALUE_INVALID", "O campo baseSeq precisa ser um inteiro não negativo."],
+    [
+      "a bad base sequence",
+      batchDoc([], { baseSeq: "3" }),
+      "BOARD_VALUE_INVALID",
+      "O campo baseSeq precisa ser um inteiro não negativo.",
+    ],
     ["an operation that is not an object", batchDoc([null]), "BOARD_OP_INVALID", "Uma operação não é um objeto."],
-    ["an operation without id", batchDoc([{ type: "element.remove", elementId: "a" }]), "BOARD_VALUE_INVALID", "O campo opId precisa ser uma string não vazia."],
-    ["an add without element", batchDoc([{ opId: "o", type: "element.add" }]), "BOARD_ELEMENT_INVALID", "A operação não contém um elemento."],
-    ["a removal without element id", batchDoc([{ opId: "o", type: "element.remove", elementId: "" }]), "BOARD_VALUE_INVALID", "O campo elementId precisa ser uma string não vazia."],
-    ["an update whose patch is a list", batchDoc([{ opId: "o", type: "element.update", elementId: "a", patch: [] }]), "BOARD_ELEMENT_PATCH_INVALID", "O patch do elemento é inválido."],
-    ["an edge add without edge", batchDoc([{ opId: "o", type: "edge.add" }]), "BOARD_EDGE_INVALID", "A operação não contém uma conexão."],
-    ["an edge without id", batchDoc([{ opId: "o", type: "edge.add", edge: { source: "a", target: "b" } }]), "BOARD_EDGE_INVALID", "O campo edge.id precisa ser uma string não vazia."],
-    ["an edge update without patch", batchDoc([{ opId: "o", type: "edge.update", edgeId: "e" }]), "BOARD_EDGE_PATCH_INVALID", "O patch da conexão é inválido."],
-    ["a group add without group", batchDoc([{ opId: "o", type: "group.add" }]), "BOARD_GROUP_INVALID", "A operação não contém um grupo."],
-    ["a group of one id repeated twice", batchDoc([{ opId: "o", type: "group.add", group: { id: "g", memberIds: ["a", "a"] } }]), "BOARD_GROUP_INVALID", "Um grupo precisa de ao menos 2 membros."],
-    ["group members that are not a list", batchDoc([{ opId: "o", type: "group.update", groupId: "g", memberIds: "a,b" }]), "BOARD_GROUP_INVALID", "Os membros do grupo são inválidos."],
-    ["an empty group member", batchDoc([{ opId: "o", type: "group.update", groupId: "g", memberIds: ["a", ""] }]), "BOARD_GROUP_INVALID", "O campo group.memberId precisa ser uma string não vazia."],
-    ["an empty background", batchDoc([{ opId: "o", type: "scene.background", background: "" }]), "BOARD_VALUE_INVALID", "O campo background precisa ser uma string não vazia."],
-    ["an operation of another type", batchDoc([{ opId: "o", type: "scene.rotate" }]), "BOARD_OP_TYPE_UNSUPPORTED", "O tipo de operação scene.rotate não é suportado."],
+    [
+      "an operation without id",
+      batchDoc([{ type: "element.remove", elementId: "a" }]),
+      "BOARD_VALUE_INVALID",
+      "O campo opId precisa ser uma string não vazia.",
+    ],
+    [
+      "an add without element",
+      batchDoc([{ opId: "o", type: "element.add" }]),
+      "BOARD_ELEMENT_INVALID",
+      "A operação não contém um elemento.",
+    ],
+    [
+      "a removal without element id",
+      batchDoc([{ opId: "o", type: "element.remove", elementId: "" }]),
+      "BOARD_VALUE_INVALID",
+      "O campo elementId precisa ser uma string não vazia.",
+    ],
+    [
+      "an update whose patch is a list",
+      batchDoc([{ opId: "o", type: "element.update", elementId: "a", patch: [] }]),
+      "BOARD_ELEMENT_PATCH_INVALID",
+      "O patch do elemento é inválido.",
+    ],
+    [
+      "an edge add without edge",
+      batchDoc([{ opId: "o", type: "edge.add" }]),
+      "BOARD_EDGE_INVALID",
+      "A operação não contém uma conexão.",
+    ],
+    [
+      "an edge without id",
+      batchDoc([{ opId: "o", type: "edge.add", edge: { source: "a", target: "b" } }]),
+      "BOARD_EDGE_INVALID",
+      "O campo edge.id precisa ser uma string não vazia.",
+    ],
+    [
+      "an edge update without patch",
+      batchDoc([{ opId: "o", type: "edge.update", edgeId: "e" }]),
+      "BOARD_EDGE_PATCH_INVALID",
+      "O patch da conexão é inválido.",
+    ],
+    [
+      "a group add without group",
+      batchDoc([{ opId: "o", type: "group.add" }]),
+      "BOARD_GROUP_INVALID",
+      "A operação não contém um grupo.",
+    ],
+    [
+      "a group of one id repeated twice",
+      batchDoc([{ opId: "o", type: "group.add", group: { id: "g", memberIds: ["a", "a"] } }]),
+      "BOARD_GROUP_INVALID",
+      "Um grupo precisa de ao menos 2 membros.",
+    ],
+    [
+      "group members that are not a list",
+      batchDoc([{ opId: "o", type: "group.update", groupId: "g", memberIds: "a,b" }]),
+      "BOARD_GROUP_INVALID",
+      "Os membros do grupo são inválidos.",
+    ],
+    [
+      "an empty group member",
+      batchDoc([{ opId: "o", type: "group.update", groupId: "g", memberIds: ["a", ""] }]),
+      "BOARD_GROUP_INVALID",
+      "O campo group.memberId precisa ser uma string não vazia.",
+    ],
+    [
+      "an empty background",
+      batchDoc([{ opId: "o", type: "scene.background", background: "" }]),
+      "BOARD_VALUE_INVALID",
+      "O campo background precisa ser uma string não vazia.",
+    ],
+    [
+      "an operation of another type",
+      batchDoc([{ opId: "o", type: "scene.rotate" }]),
+      "BOARD_OP_TYPE_UNSUPPORTED",
+      "O tipo de operação scene.rotate não é suportado.",
+    ],
   ])("%s", (_, document, code, message) => {
     expect(failure(() => decodeOps(envelope(document)))).toMatchObject({ code, message });
   });
@@ -124,7 +236,11 @@ describe("decoding an operation batch", () => {
     const batch = decodeOps(
       envelope(
         batchDoc([
-          { opId: "o1", type: "edge.add", edge: { id: "e", source: "a", target: "b", sourceHandle: 3, zIndex: "x", bendPoints: [{ x: 1, y: 2 }, "no"] } },
+          {
+            opId: "o1",
+            type: "edge.add",
+            edge: { id: "e", source: "a", target: "b", sourceHandle: 3, zIndex: "x", bendPoints: [{ x: 1, y: 2 }, "no"] },
+          },
           { opId: "o2", type: "element.add", element: { id: "a", type: "text", x: 0, y: 0, width: 0, height: 10 } },
           { opId: "o3", type: "scene.edgeStyle", edgeStyle: null },
           { opId: "o4", type: "scene.edgeStyle", edgeStyle: { curve: "bezier", strokeWidth: 99 } },
@@ -132,14 +248,26 @@ describe("decoding an operation batch", () => {
         ]),
       ),
     );
-    expect(batch.ops[0]).toMatchObject({ edge: { sourceHandle: null, targetHandle: null, label: "", zIndex: 0, bendPoints: [{ x: 1, y: 2 }] } });
+    expect(batch.ops[0]).toMatchObject({
+      edge: { sourceHandle: null, targetHandle: null, label: "", zIndex: 0, bendPoints: [{ x: 1, y: 2 }] },
+    });
     expect(batch.ops[1]).toMatchObject({ element: { width: 1, text: "", zIndex: 1 } });
     expect(batch.ops[2]).toMatchObject({ edgeStyle: null });
     expect(batch.ops[3]).toMatchObject({ edgeStyle: { curve: "bezier", strokeWidth: 24 } });
     expect(batch.ops[4]).toMatchObject({ memberIds: ["a", "b"] });
-    expect(() => decodeOps(envelope(batchDoc([{ opId: "o", type: "element.add", element: { id: "a", type: "image", x: 0, y: 0, width: 1, height: 1, src: "mailto:x" } }])))).toThrow(
-      "Uma imagem do quadro usa uma origem não permitida.",
-    );
+    expect(() =>
+      decodeOps(
+        envelope(
+          batchDoc([
+            {
+              opId: "o",
+              type: "element.add",
+              element: { id: "a", type: "image", x: 0, y: 0, width: 1, height: 1, src: "mailto:x" },
+            },
+          ]),
+        ),
+      ),
+    ).toThrow("Uma imagem do quadro usa uma origem não permitida.");
   });
 });
 
@@ -162,7 +290,15 @@ describe("encoding", () => {
     const payload = encodeOps({ documentId: "d", generation: 1, baseSeq: 7, ops });
     expect(payload).toMatchObject({ codec: "json-v1", mediaType: "application/vnd.vindra.board.ops+json", formatVersion: 1 });
     const document = JSON.parse(payload.data as string);
-    expect(Object.keys(document)).toEqual(["format", "formatVersion", "schemaVersion", "documentId", "generation", "baseSeq", "ops"]);
+    expect(Object.keys(document)).toEqual([
+      "format",
+      "formatVersion",
+      "schemaVersion",
+      "documentId",
+      "generation",
+      "baseSeq",
+      "ops",
+    ]);
     expect(document.ops[0].element.type).toBe("vindra.uml.class");
     expect(document.ops[0].element.customType).toBeUndefined();
     expect(document.ops[1].scene.elements[1].fields).toEqual(["id"]);
@@ -171,7 +307,10 @@ describe("encoding", () => {
   });
 
   it("round-trips a snapshot, with its keys in order", () => {
-    const snapshot = createSnapshot(key, parseScene({ version: 1, elements: [custom], edges: [] }), { seq: 3, createdAt: "2025-02-02T00:00:00.000Z" });
+    const snapshot = createSnapshot(key, parseScene({ version: 1, elements: [custom], edges: [] }), {
+      seq: 3,
+      createdAt: "2025-02-02T00:00:00.000Z",
+    });
     const payload = encodeSnapshot(snapshot);
     expect(payload.mediaType).toBe("application/vnd.vindra.board.snapshot+json");
     expect(Object.keys(JSON.parse(payload.data as string))).toEqual([

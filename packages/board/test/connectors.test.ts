@@ -76,7 +76,14 @@ describe("edge spline", () => {
   const end = { x: 100, y: 0 };
 
   it("runs one cubic per span and ten samples per cubic", () => {
-    const spline = edgeSpline(start, [{ x: 30, y: 40 }, { x: 70, y: -40 }], end);
+    const spline = edgeSpline(
+      start,
+      [
+        { x: 30, y: 40 },
+        { x: 70, y: -40 },
+      ],
+      end,
+    );
     expect(spline.segments).toHaveLength(3);
     expect(spline.samples).toHaveLength(31);
     expect(spline.samples[0]).toEqual(start);
@@ -123,7 +130,10 @@ describe("insertBendPoint", () => {
   it("inserts into the nearest segment, the first of equals", () => {
     const bends = [{ x: 50, y: 0 }];
     expect(insertBendPoint({ x: 0, y: 0 }, bends, { x: 100, y: 0 }, { x: 80, y: 5 })).toEqual({
-      bendPoints: [{ x: 50, y: 0 }, { x: 80, y: 5 }],
+      bendPoints: [
+        { x: 50, y: 0 },
+        { x: 80, y: 5 },
+      ],
       index: 1,
     });
     expect(insertBendPoint({ x: 0, y: 0 }, bends, { x: 100, y: 0 }, { x: 50, y: 10 }).index).toBe(0);

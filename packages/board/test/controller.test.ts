@@ -72,9 +72,12 @@ describe("tools", () => {
     { tools: ["pen", "select"], defaultTool: "pen", readOnly: true, expected: "select" },
     { tools: ["mindmap", "eraser", "note"], expected: "note" },
     { tools: ["mindmap", "image"], defaultTool: "mindmap", expected: "select" },
-  ])("the first tool of $tools (default $defaultTool, read-only $readOnly) is $expected", ({ tools, defaultTool, readOnly, expected }) => {
-    expect(initialTool(tools, defaultTool, readOnly === true)).toBe(expected);
-  });
+  ])(
+    "the first tool of $tools (default $defaultTool, read-only $readOnly) is $expected",
+    ({ tools, defaultTool, readOnly, expected }) => {
+      expect(initialTool(tools, defaultTool, readOnly === true)).toBe(expected);
+    },
+  );
 
   it("keys choose only the offered tools; Escape returns to select", () => {
     const c = mount({ tools: ["select", "pen"] });

@@ -26,7 +26,12 @@ function fullScene(): BoardScene {
     createShapeElement("rectangle", { label: "Início", shape: "terminator" }),
     createTextElement({ text: "Olá", zIndex: 4 }),
     createNoteElement({ text: "Nota" }),
-    createPenElement({ points: [[0, 0, 0.5], [4, 5, 1]] }),
+    createPenElement({
+      points: [
+        [0, 0, 0.5],
+        [4, 5, 1],
+      ],
+    }),
     createImageElement({ src: "https://example.test/a.png", caption: "Legenda" }),
     createCardElement({ data: { k: [1, 2] } }),
     createFrameElement({ label: "Seção", presentationOrder: 1 }),
@@ -69,7 +74,19 @@ describe("board JSON form", () => {
     const element = createCustomElement("vendor.box", { data: { id: "stale", name: "X", style: { extra: 1, fill: "red" } } });
     const stored = toStoredElement(element);
     expect(Object.keys(stored)).toEqual([
-      "id", "name", "style", "type", "x", "y", "width", "height", "rotation", "zIndex", "locked", "schemaVersion", "label",
+      "id",
+      "name",
+      "style",
+      "type",
+      "x",
+      "y",
+      "width",
+      "height",
+      "rotation",
+      "zIndex",
+      "locked",
+      "schemaVersion",
+      "label",
     ]);
     expect(stored).toMatchObject({ id: element.id, type: "vendor.box", style: { ...element.style, extra: 1 } });
     const plain = createNoteElement();
@@ -87,7 +104,14 @@ describe("clipboard form", () => {
     expect(clip.edges.map((e) => e.source)).toEqual([a!.id]);
     expect(clip.groups).toEqual(scene.groups);
     expect(clipboardFromSelection(scene, [a!.id, c!.id])).not.toHaveProperty("groups");
-    const read = parseClipboardJson(JSON.stringify(clipboardFromSelection(scene, scene.elements.map((e) => e.id))));
+    const read = parseClipboardJson(
+      JSON.stringify(
+        clipboardFromSelection(
+          scene,
+          scene.elements.map((e) => e.id),
+        ),
+      ),
+    );
     expect(read.elements).toHaveLength(9);
     expect(read.elements.find((e) => e.type === "custom")).toMatchObject({ customType: "vendor.box", data: { name: "X" } });
   });
@@ -95,7 +119,11 @@ describe("clipboard form", () => {
   it.each<[string, unknown, string]>([
     ["not a board", { version: 2, elements: [], edges: [] }, "A área de transferência não contém um quadro compatível."],
     ["no lists", { version: 1, elements: [] }, "A área de transferência não contém elementos e conexões."],
-    ["a bad element", { version: 1, elements: [{ type: "pen", id: "p", x: 0, y: 0, width: 1, height: 1 }], edges: [] }, "Um traço livre precisa de pontos."],
+    [
+      "a bad element",
+      { version: 1, elements: [{ type: "pen", id: "p", x: 0, y: 0, width: 1, height: 1 }], edges: [] },
+      "Um traço livre precisa de pontos.",
+    ],
   ])("refuses %s", (_name, value, message) => {
     expect(() => parseClipboard(value)).toThrow(new BoardParseError(message));
   });

@@ -56,7 +56,8 @@ describe("spatial grid", () => {
       boxes.set(`e${n}`, box);
       g.set(`e${n}`, box);
     }
-    const overlaps = (a: Rect, b: Rect) => a.x < b.x + b.width && a.x + a.width > b.x && a.y < b.y + b.height && a.y + a.height > b.y;
+    const overlaps = (a: Rect, b: Rect) =>
+      a.x < b.x + b.width && a.x + a.width > b.x && a.y < b.y + b.height && a.y + a.height > b.y;
     for (let n = 0; n < 200; n++) {
       const size = r.chance(0.2) ? 1e7 : 50 + r.int(800);
       const query = rect(r.int(5000) - 2500 - size / 2, r.int(5000) - 2500 - size / 2, size, size);

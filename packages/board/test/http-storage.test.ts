@@ -80,7 +80,12 @@ async function rejection(promise: Promise<unknown>): Promise<{ code: string; mes
 
 describe("reading the service's board content", () => {
   it("reads the snapshot from the first page, keeping its sequence and checksum", async () => {
-    const snapshot = { ...batchEntry(0, 1), mediaType: "application/vnd.vindra.board.snapshot+json", throughSeq: 8, schemaVersion: 1 };
+    const snapshot = {
+      ...batchEntry(0, 1),
+      mediaType: "application/vnd.vindra.board.snapshot+json",
+      throughSeq: 8,
+      schemaVersion: 1,
+    };
     const { storage, calls } = service([page([], { snapshot, lastSeq: 8, snapshotSeq: 8 }), page([])]);
     expect(await storage.loadSnapshot(key)).toEqual({
       key,
@@ -108,8 +113,18 @@ describe("reading the service's board content", () => {
   });
 
   it.each<[string, unknown[], string, string]>([
-    ["an answer of another generation", [page([], { generation: 4 })], "BOARD_GENERATION_CHANGED", "A geração deste quadro mudou. Recarregue o documento."],
-    ["a page that does not advance", [page([], { hasMore: true, nextSeq: 4 })], "BOARD_STORAGE_FAILED", "A paginação do conteúdo do quadro não avançou."],
+    [
+      "an answer of another generation",
+      [page([], { generation: 4 })],
+      "BOARD_GENERATION_CHANGED",
+      "A geração deste quadro mudou. Recarregue o documento.",
+    ],
+    [
+      "a page that does not advance",
+      [page([], { hasMore: true, nextSeq: 4 })],
+      "BOARD_STORAGE_FAILED",
+      "A paginação do conteúdo do quadro não avançou.",
+    ],
     [
       "a log cut short by the service",
       [page([], { truncated: true, lastSeq: 20 })],
@@ -122,14 +137,21 @@ describe("reading the service's board content", () => {
       "BOARD_SEQ_MISMATCH",
       "As operações carregadas terminam na sequência 6, mas o quadro está na sequência 9; o quadro ficaria incompleto.",
     ],
-    ["an answer that is not board content", [{ generation: 3 }], "BOARD_STORAGE_FAILED", "O servidor respondeu com um conteúdo de quadro inválido."],
+    [
+      "an answer that is not board content",
+      [{ generation: 3 }],
+      "BOARD_STORAGE_FAILED",
+      "O servidor respondeu com um conteúdo de quadro inválido.",
+    ],
   ])("fails on %s", async (_, answers, code, message) => {
     const { storage } = service(answers);
     expect(await rejection(storage.loadOps(key, 4))).toEqual({ code, message });
   });
 
   it("gives up when a 101st page still reports more", async () => {
-    const answers = Array.from({ length: 101 }, (_, n) => page([batchEntry(n, 1)], { hasMore: true, nextSeq: n + 1, lastSeq: 500 }));
+    const answers = Array.from({ length: 101 }, (_, n) =>
+      page([batchEntry(n, 1)], { hasMore: true, nextSeq: n + 1, lastSeq: 500 }),
+    );
     const { storage, calls } = service(answers);
     expect(await rejection(storage.loadOps(key, 0))).toEqual({
       code: "BOARD_STORAGE_FAILED",
@@ -140,13 +162,22 @@ describe("reading the service's board content", () => {
 });
 
 describe("writing", () => {
-  const payload = encodeOps({ documentId: "d/2", generation: 3, baseSeq: 0, ops: [{ opId: "op_1", type: "scene.background", background: "#000000" }] });
+  const payload = encodeOps({
+    documentId: "d/2",
+    generation: 3,
+    baseSeq: 0,
+    ops: [{ opId: "op_1", type: "scene.background", background: "#000000" }],
+  });
 
   it("appends with the batch's id, or the digest of its fields", async () => {
     const { storage, calls } = service([{}, {}]);
     await storage.appendOps({ key, baseSeq: 0, payload, createdAt: "t", batchId: "11111111-1111-4111-8111-111111111111" });
     await storage.appendOps({ key, baseSeq: 0, payload, createdAt: "t" });
-    expect(calls[0]).toEqual({ path: `${BASE}/ops`, method: "POST", body: { batchId: "11111111-1111-4111-8111-111111111111", baseSeq: 0, payload } });
+    expect(calls[0]).toEqual({
+      path: `${BASE}/ops`,
+      method: "POST",
+      body: { batchId: "11111111-1111-4111-8111-111111111111", baseSeq: 0, payload },
+    });
     expect((calls[1]!.body as { batchId: string }).batchId).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4/);
   });
 
@@ -154,7 +185,11 @@ describe("writing", () => {
     const { storage, calls } = service([{}]);
     const snapshotPayload = { ...payload, mediaType: "application/vnd.vindra.board.snapshot+json" };
     await storage.saveSnapshot({ key, seq: 5, schemaVersion: 1, payload: snapshotPayload, createdAt: "t" });
-    expect(calls[0]).toEqual({ path: `${BASE}/snapshot`, method: "PUT", body: { throughSeq: 5, schemaVersion: 1, payload: snapshotPayload } });
+    expect(calls[0]).toEqual({
+      path: `${BASE}/snapshot`,
+      method: "PUT",
+      body: { throughSeq: 5, schemaVersion: 1, payload: snapshotPayload },
+    });
   });
 
   it("sends only text payloads of the codec json-v1", async () => {
@@ -171,11 +206,17 @@ describe("writing", () => {
     const calls: Call[] = [];
     const request: BoardServiceRequest = async (path, options) => {
       calls.push({ path, method: options.method, body: options.body });
-      if (options.method === "POST" && calls.filter((call) => call.method === "POST").length === 1) throw new ApiRequestError(0, "NETWORK", "sem rede");
+      if (options.method === "POST" && calls.filter((call) => call.method === "POST").length === 1)
+        throw new ApiRequestError(0, "NETWORK", "sem rede");
       return options.method === "GET" ? page([]) : {};
     };
     const repository = createServiceBoardRepository({ request });
-    const batch = { documentId: "d/2", generation: 3, baseSeq: 0, ops: [{ opId: "op_1", type: "scene.background" as const, background: "#000000" }] };
+    const batch = {
+      documentId: "d/2",
+      generation: 3,
+      baseSeq: 0,
+      ops: [{ opId: "op_1", type: "scene.background" as const, background: "#000000" }],
+    };
     await expect(repository.append(key, batch)).rejects.toMatchObject({ code: "BOARD_STORAGE_FAILED", message: "sem rede" });
     await repository.append(key, batch);
     const ids = calls.filter((call) => call.method === "POST").map((call) => (call.body as { batchId: string }).batchId);
@@ -186,12 +227,42 @@ describe("writing", () => {
 
 describe("error translation", () => {
   it.each<[string, unknown, string, string]>([
-    ["STALE_BASE", new ApiRequestError(409, "STALE_BASE", "x"), "BOARD_SEQ_MISMATCH", "O quadro foi alterado em outro dispositivo. Recarregue antes de continuar editando."],
-    ["STALE_SNAPSHOT", new ApiRequestError(409, "STALE_SNAPSHOT", "x"), "BOARD_SNAPSHOT_STALE", "O snapshot do quadro ficou desatualizado. Recarregue o documento."],
-    ["CONTENT_ENGINE_UNSUPPORTED", new ApiRequestError(400, "CONTENT_ENGINE_UNSUPPORTED", "x"), "BOARD_CONTENT_UNSUPPORTED", "Este documento ainda não aceita conteúdo no servidor."],
-    ["any 401", new ApiRequestError(401, "UNAUTHENTICATED", "x"), "BOARD_UNAUTHENTICATED", "Sua sessão expirou. Entre novamente para salvar o quadro."],
-    ["any 403", new ApiRequestError(403, "FORBIDDEN", "x"), "BOARD_FORBIDDEN", "Você não tem permissão para alterar este quadro."],
-    ["another API error", new ApiRequestError(413, "CONTENT_TOO_LARGE", "O conteúdo excede o tamanho máximo."), "BOARD_STORAGE_FAILED", "O conteúdo excede o tamanho máximo."],
+    [
+      "STALE_BASE",
+      new ApiRequestError(409, "STALE_BASE", "x"),
+      "BOARD_SEQ_MISMATCH",
+      "O quadro foi alterado em outro dispositivo. Recarregue antes de continuar editando.",
+    ],
+    [
+      "STALE_SNAPSHOT",
+      new ApiRequestError(409, "STALE_SNAPSHOT", "x"),
+      "BOARD_SNAPSHOT_STALE",
+      "O snapshot do quadro ficou desatualizado. Recarregue o documento.",
+    ],
+    [
+      "CONTENT_ENGINE_UNSUPPORTED",
+      new ApiRequestError(400, "CONTENT_ENGINE_UNSUPPORTED", "x"),
+      "BOARD_CONTENT_UNSUPPORTED",
+      "Este documento ainda não aceita conteúdo no servidor.",
+    ],
+    [
+      "any 401",
+      new ApiRequestError(401, "UNAUTHENTICATED", "x"),
+      "BOARD_UNAUTHENTICATED",
+      "Sua sessão expirou. Entre novamente para salvar o quadro.",
+    ],
+    [
+      "any 403",
+      new ApiRequestError(403, "FORBIDDEN", "x"),
+      "BOARD_FORBIDDEN",
+      "Você não tem permissão para alterar este quadro.",
+    ],
+    [
+      "another API error",
+      new ApiRequestError(413, "CONTENT_TOO_LARGE", "O conteúdo excede o tamanho máximo."),
+      "BOARD_STORAGE_FAILED",
+      "O conteúdo excede o tamanho máximo.",
+    ],
     ["any other error", new TypeError("falhou"), "BOARD_STORAGE_FAILED", "falhou"],
     ["a thrown non-error", "nada", "BOARD_STORAGE_FAILED", "Falha ao salvar o quadro."],
   ])("%s", async (_, thrown, code, message) => {

@@ -68,7 +68,11 @@ describe("MindMapView", () => {
   it("a key the map used does not reach what holds it; a read-only map changes nothing", () => {
     let outside = 0;
     const view = mount(
-      createElement("div", { onKeyDown: () => (outside += 1) }, createElement(MindMapView, { data: defaultMindMap(), readOnly: true })),
+      createElement(
+        "div",
+        { onKeyDown: () => (outside += 1) },
+        createElement(MindMapView, { data: defaultMindMap(), readOnly: true }),
+      ),
     );
     press(node(view, "Ideia central"), "ArrowRight");
     expect(outside).toBe(0);

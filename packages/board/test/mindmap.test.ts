@@ -39,7 +39,12 @@ function chain(depth: number): MindMapData {
 
 /** A map of exactly `count` nodes: the root and count - 1 children. */
 function flat(count: number): MindMapData {
-  return normalizeMindMap({ root: node("root", Array.from({ length: count - 1 }, (_, i) => node(`c${i}`))) });
+  return normalizeMindMap({
+    root: node(
+      "root",
+      Array.from({ length: count - 1 }, (_, i) => node(`c${i}`)),
+    ),
+  });
 }
 
 describe("normalizeMindMap", () => {
@@ -84,7 +89,16 @@ describe("normalizeMindMap", () => {
   });
 
   it("keeps at most 240 nodes and 8 levels", () => {
-    expect(countNodes(normalizeMindMap({ root: node("r", Array.from({ length: 300 }, (_, i) => node(`c${i}`))) }).root)).toBe(240);
+    expect(
+      countNodes(
+        normalizeMindMap({
+          root: node(
+            "r",
+            Array.from({ length: 300 }, (_, i) => node(`c${i}`)),
+          ),
+        }).root,
+      ),
+    ).toBe(240);
     const deep = chain(10);
     expect(countNodes(deep.root)).toBe(9);
     expect(nodeDepth(deep.root, "n8")).toBe(8);
@@ -206,7 +220,11 @@ describe("mind-map layout", () => {
     expect(a!.centerY).toBe(r!.centerY + r!.height / 2 + 64 + a!.height / 2);
     expect(a1!.centerY).toBe(a!.centerY + a!.height / 2 + 64 + a1!.height / 2);
     expect(layout.nodes.every((n) => n.side !== "left")).toBe(true);
-    expect(layout.connectors.find((k) => k.toId === "a")).toMatchObject({ fromX: r!.centerX, fromY: r!.y + r!.height, toY: a!.y });
+    expect(layout.connectors.find((k) => k.toId === "a")).toMatchObject({
+      fromX: r!.centerX,
+      fromY: r!.y + r!.height,
+      toY: a!.y,
+    });
     expect(Math.min(...layout.nodes.map((n) => n.x))).toBe(0);
   });
 

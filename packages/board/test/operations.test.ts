@@ -33,7 +33,15 @@ import {
 
 /** A small parsed scene: elements a..d in a row, edges a→b (bent) and b→c, group {a, b}. */
 function sample(): BoardScene {
-  const box = (id: string, x: number, z: number, width = 10) => ({ id, type: "rectangle", x, y: x / 2, width, height: 10, zIndex: z });
+  const box = (id: string, x: number, z: number, width = 10) => ({
+    id,
+    type: "rectangle",
+    x,
+    y: x / 2,
+    width,
+    height: 10,
+    zIndex: z,
+  });
   return parseScene({
     version: 1,
     elements: [box("a", 0, 5), box("b", 20, 2), box("c", 40, 9, 30), box("d", 100, 1)],
@@ -124,9 +132,21 @@ describe("element patches", () => {
     ["shape id sets the base type", shape, { shape: "connector" }, { type: "ellipse", shape: "connector" }, []],
     ["shape text as label", shape, { text: "T" }, { label: "T", shape: "process" }, []],
     ["size held at 1", shape, { width: 0, height: -4, x: 3 }, { width: 1, height: 1, x: 3 }, []],
-    ["style merged field by field", shape, { style: { fill: "red", opacity: 3 } }, { style: { ...shape.style, fill: "red", opacity: 1 } }, []],
+    [
+      "style merged field by field",
+      shape,
+      { style: { fill: "red", opacity: 3 } },
+      { style: { ...shape.style, fill: "red", opacity: 1 } },
+      [],
+    ],
     ["non-finite numbers ignored", shape, { x: Number.NaN, zIndex: Infinity }, { x: 0, zIndex: 1 }, []],
-    ["card label as title", { ...createShapeElement("rectangle"), type: "card", title: "a", body: "", data: {} } as BoardElement, { label: "Título" }, { title: "Título" }, []],
+    [
+      "card label as title",
+      { ...createShapeElement("rectangle"), type: "card", title: "a", body: "", data: {} } as BoardElement,
+      { label: "Título" },
+      { title: "Título" },
+      [],
+    ],
   ])("%s", (_name, element, patch, expected, absent) => {
     const next = applyElementPatch(element, patch);
     expect(next).not.toBe(element);
@@ -196,17 +216,31 @@ describe("fragments", () => {
 
   it("inserts at a point with type-prefixed ids, keeping edges to scene elements", () => {
     const s = sample();
-    const custom = { ...byId(s, "d"), id: "k", type: "custom", customType: "vendor.box", schemaVersion: 1, label: "", data: {} } as BoardElement;
+    const custom = {
+      ...byId(s, "d"),
+      id: "k",
+      type: "custom",
+      customType: "vendor.box",
+      schemaVersion: 1,
+      label: "",
+      data: {},
+    } as BoardElement;
     const { scene, elementIds } = insertFragment(
       s,
       {
-        elements: [{ ...byId(s, "a"), id: "n1", x: 0, y: 0 }, { ...custom, x: 40, y: 20, zIndex: 7 }],
+        elements: [
+          { ...byId(s, "a"), id: "n1", x: 0, y: 0 },
+          { ...custom, x: 40, y: 20, zIndex: 7 },
+        ],
         edges: [
           { ...s.edges[0]!, id: "x1", source: "n1", target: "k", bendPoints: [{ x: 1, y: 1 }] },
           { ...s.edges[1]!, id: "x2", source: "k", target: "c" },
           { ...s.edges[1]!, id: "x3", source: "k", target: "elsewhere" },
         ],
-        groups: [{ id: "fg", memberIds: ["n1", "k"] }, { id: "partial", memberIds: ["n1", "c"] }],
+        groups: [
+          { id: "fg", memberIds: ["n1", "k"] },
+          { id: "partial", memberIds: ["n1", "c"] },
+        ],
         background: "#000000",
       },
       { at: { x: 100, y: 100 } },
@@ -224,7 +258,11 @@ describe("fragments", () => {
     expect(scene.groups.map((g) => g.memberIds)).toEqual([["a", "b"], elementIds]);
     expect(scene.background).toBe(s.background);
 
-    const onEmpty = insertFragment(createEmptyScene(), { elements: [byId(s, "a")], background: "#000000" }, { at: { x: 0, y: 0 }, anchor: "top-left" });
+    const onEmpty = insertFragment(
+      createEmptyScene(),
+      { elements: [byId(s, "a")], background: "#000000" },
+      { at: { x: 0, y: 0 }, anchor: "top-left" },
+    );
     expect(onEmpty.scene.background).toBe("#000000");
     expect(onEmpty.scene.elements[0]).toMatchObject({ x: 0, y: 0, zIndex: 1 });
   });

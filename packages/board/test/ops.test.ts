@@ -52,10 +52,17 @@ describe("merging change sets", () => {
   it("keeps the earliest before with the latest after, and drops entries that changed nothing", () => {
     const a = sample().elements[0]!;
     const [one, two] = [moved(a, 1), moved(a, 2)];
-    const into: ChangeSet = { ...emptyChangeSet(), elements: [{ id: "a", before: a, after: one }], background: { before: "#fff", after: "#000" } };
+    const into: ChangeSet = {
+      ...emptyChangeSet(),
+      elements: [{ id: "a", before: a, after: one }],
+      background: { before: "#fff", after: "#000" },
+    };
     mergeChangeSet(into, {
       ...emptyChangeSet(),
-      elements: [{ id: "a", before: one, after: two }, { id: "b", before: a, after: a }],
+      elements: [
+        { id: "a", before: one, after: two },
+        { id: "b", before: a, after: a },
+      ],
       background: { before: "#000", after: "#fff" },
     });
     expect(into.elements).toEqual([{ id: "a", before: a, after: two }]);
@@ -74,10 +81,25 @@ describe("operations from a change set", () => {
   const base = sample();
   const a = base.elements[0]!;
   const cases: [string, BoardElement, BoardElement, unknown][] = [
-    ["a label change gives one update with the label only", a, { ...a, label: "novo" } as BoardElement, [{ type: "element.update", elementId: "a", patch: { label: "novo" } }]],
-    ["a move and a style change", a, { ...a, x: 5, style: { ...a.style, fill: "#000000" } }, [{ type: "element.update", elementId: "a", patch: { x: 5, style: { fill: "#000000" } } }]],
+    [
+      "a label change gives one update with the label only",
+      a,
+      { ...a, label: "novo" } as BoardElement,
+      [{ type: "element.update", elementId: "a", patch: { label: "novo" } }],
+    ],
+    [
+      "a move and a style change",
+      a,
+      { ...a, x: 5, style: { ...a.style, fill: "#000000" } },
+      [{ type: "element.update", elementId: "a", patch: { x: 5, style: { fill: "#000000" } } }],
+    ],
     ["a new record equal field by field gives nothing", a, { ...a }, []],
-    ["a removed shape travels as null", { ...a, shape: "cloud" } as BoardElement, a, [{ type: "element.update", elementId: "a", patch: { shape: null } }]],
+    [
+      "a removed shape travels as null",
+      { ...a, shape: "cloud" } as BoardElement,
+      a,
+      [{ type: "element.update", elementId: "a", patch: { shape: null } }],
+    ],
     [
       "a changed custom schema version replaces the element",
       createCustomElement("x.y", { schemaVersion: 1 }),
@@ -118,7 +140,11 @@ describe("operations from a change set", () => {
     delete after.edgeStyle;
     const ops = opsBetweenScenes(before, after).map(({ opId: _, ...rest }) => rest);
     expect(ops).toEqual([
-      { type: "edge.update", edgeId: "ab", patch: { sourceHandle: "top", bendPoints: [{ x: 1, y: 2 }], style: { startMarker: true } } },
+      {
+        type: "edge.update",
+        edgeId: "ab",
+        patch: { sourceHandle: "top", bendPoints: [{ x: 1, y: 2 }], style: { startMarker: true } },
+      },
       { type: "edge.remove", edgeId: "bc" },
       { type: "group.update", groupId: "g", memberIds: ["b", "a"] },
       { type: "scene.background", background: "#000000" },
@@ -139,11 +165,23 @@ describe("operations from a change set", () => {
 
 describe("applying operations", () => {
   it.each<[string, BoardOp[], (before: BoardScene, after: BoardScene) => void]>([
-    ["removing a missing element answers the same scene", [op({ type: "element.remove", elementId: "zz" })], (b, a) => expect(a).toBe(b)],
-    ["an update of a missing element is ignored", [op({ type: "element.update", elementId: "zz", patch: { x: 1 } })], (b, a) => expect(a).toBe(b)],
+    [
+      "removing a missing element answers the same scene",
+      [op({ type: "element.remove", elementId: "zz" })],
+      (b, a) => expect(a).toBe(b),
+    ],
+    [
+      "an update of a missing element is ignored",
+      [op({ type: "element.update", elementId: "zz", patch: { x: 1 } })],
+      (b, a) => expect(a).toBe(b),
+    ],
     ["an operation of another type is skipped", [op({ type: "scene.explode" })], (b, a) => expect(a).toBe(b)],
     ["a malformed add is skipped", [op({ type: "element.add", element: { id: 3 } })], (b, a) => expect(a).toBe(b)],
-    ["a null edge style removes the key", [op({ type: "scene.edgeStyle", edgeStyle: null })], (_, a) => expect("edgeStyle" in a).toBe(false)],
+    [
+      "a null edge style removes the key",
+      [op({ type: "scene.edgeStyle", edgeStyle: null })],
+      (_, a) => expect("edgeStyle" in a).toBe(false),
+    ],
     [
       "removing an element takes its edges and breaks its group",
       [op({ type: "element.remove", elementId: "a" })],
@@ -154,7 +192,11 @@ describe("applying operations", () => {
     ],
     [
       "a removed and re-added element goes to the end",
-      [op({ type: "element.remove", elementId: "a" }), op({ type: "element.add", element: createShapeElement("rectangle") }), op({ type: "element.add", element: { ...sample().elements[0]! } })],
+      [
+        op({ type: "element.remove", elementId: "a" }),
+        op({ type: "element.add", element: createShapeElement("rectangle") }),
+        op({ type: "element.add", element: { ...sample().elements[0]! } }),
+      ],
       (_, a) => expect(a.elements.map((e) => e.id).slice(-1)).toEqual(["a"]),
     ],
     [
@@ -185,11 +227,19 @@ describe("applying operations", () => {
     ],
     [
       "groups are added with copied members, updated and removed",
-      [op({ type: "group.add", group: { id: "h", memberIds: ["c", "c", "b"] } }), op({ type: "group.update", groupId: "g", memberIds: ["a", "c"] }), op({ type: "group.remove", groupId: "zz" })],
+      [
+        op({ type: "group.add", group: { id: "h", memberIds: ["c", "c", "b"] } }),
+        op({ type: "group.update", groupId: "g", memberIds: ["a", "c"] }),
+        op({ type: "group.remove", groupId: "zz" }),
+      ],
       // b goes to the later group h only when g no longer holds it; g now takes c first.
       (_, a) => expect(a.groups).toEqual([{ id: "g", memberIds: ["a", "c"] }]),
     ],
-    ["an invalid background colour is skipped", [op({ type: "scene.background", background: "url(x)" })], (b, a) => expect(a).toBe(b)],
+    [
+      "an invalid background colour is skipped",
+      [op({ type: "scene.background", background: "url(x)" })],
+      (b, a) => expect(a).toBe(b),
+    ],
   ])("%s", (_, ops, check) => {
     const before = sample();
     check(before, applyOps(before, ops));
@@ -197,7 +247,10 @@ describe("applying operations", () => {
 
   it("a scene.replace that cannot be read is skipped and marks the board stale; it never throws", () => {
     const before = sample();
-    const result = reduceOps(before, [op({ type: "scene.replace", scene: { version: 9 } }), op({ type: "scene.background", background: "#000000" })]);
+    const result = reduceOps(before, [
+      op({ type: "scene.replace", scene: { version: 9 } }),
+      op({ type: "scene.background", background: "#000000" }),
+    ]);
     expect(result.stale).toBe(true);
     expect(result.scene.background).toBe("#000000");
     expect(result.scene.elements).toBe(before.elements);

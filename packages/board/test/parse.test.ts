@@ -46,30 +46,79 @@ describe("parseScene refusals, first failing check wins", () => {
     ["type too long", scene({ elements: [rect({ type: "t".repeat(201) })] }), "A cena contém um tipo de elemento desconhecido."],
     ["empty id", scene({ elements: [rect({ id: "" })] }), "O campo id do elemento precisa ser um identificador válido."],
     ["x as text", scene({ elements: [rect({ x: "10" })] }), "O campo x precisa ser um número finito."],
-    ["width checked before x", scene({ elements: [rect({ x: "1", width: null })] }), "O campo width precisa ser um número finito."],
+    [
+      "width checked before x",
+      scene({ elements: [rect({ x: "1", width: null })] }),
+      "O campo width precisa ser um número finito.",
+    ],
     ["height NaN", scene({ elements: [rect({ height: Number.NaN })] }), "O campo height precisa ser um número finito."],
     ["y infinite", scene({ elements: [rect({ y: Infinity })] }), "O campo y precisa ser um número finito."],
     ["pen without points", scene({ elements: [rect({ type: "pen", points: [] })] }), "Um traço livre precisa de pontos."],
-    ["pen point of one item", scene({ elements: [rect({ type: "pen", points: [[1]] })] }), "Um traço livre contém pontos inválidos."],
-    ["pen point y text", scene({ elements: [rect({ type: "pen", points: [[1, "2"]] })] }), "O campo y do ponto precisa ser um número finito."],
-    ["image from mailto", scene({ elements: [rect({ type: "image", src: "mailto:a@b.c" })] }), "Uma imagem do quadro usa uma origem não permitida."],
-    ["image with no source", scene({ elements: [rect({ type: "image", src: "" })] }), "Uma imagem do quadro usa uma origem não permitida."],
-    ["image javascript source", scene({ elements: [rect({ type: "image", src: "javascript:alert(1)", assetId: "x" })] }), "Uma imagem do quadro usa uma origem não permitida."],
-    ["outside version 0", scene({ elements: [rect({ type: "vendor.thing", schemaVersion: 0 })] }), "A versão do payload de um elemento externo precisa ser um inteiro positivo."],
+    [
+      "pen point of one item",
+      scene({ elements: [rect({ type: "pen", points: [[1]] })] }),
+      "Um traço livre contém pontos inválidos.",
+    ],
+    [
+      "pen point y text",
+      scene({ elements: [rect({ type: "pen", points: [[1, "2"]] })] }),
+      "O campo y do ponto precisa ser um número finito.",
+    ],
+    [
+      "image from mailto",
+      scene({ elements: [rect({ type: "image", src: "mailto:a@b.c" })] }),
+      "Uma imagem do quadro usa uma origem não permitida.",
+    ],
+    [
+      "image with no source",
+      scene({ elements: [rect({ type: "image", src: "" })] }),
+      "Uma imagem do quadro usa uma origem não permitida.",
+    ],
+    [
+      "image javascript source",
+      scene({ elements: [rect({ type: "image", src: "javascript:alert(1)", assetId: "x" })] }),
+      "Uma imagem do quadro usa uma origem não permitida.",
+    ],
+    [
+      "outside version 0",
+      scene({ elements: [rect({ type: "vendor.thing", schemaVersion: 0 })] }),
+      "A versão do payload de um elemento externo precisa ser um inteiro positivo.",
+    ],
     ["repeated element ids", scene({ elements: [rect(), rect()] }), "O quadro salvo contém elementos com IDs duplicados."],
     ["element fault before edge fault", scene({ elements: [5], edges: [5] }), "A cena contém um elemento inválido."],
     ["edge not an object", scene({ edges: [null] }), "A cena contém uma conexão inválida."],
     ["edge without id", scene({ edges: [edge({ id: 3 })] }), "O campo id da conexão precisa ser um identificador válido."],
-    ["edge without source", scene({ edges: [edge({ source: "" })] }), "O campo origem da conexão precisa ser um identificador válido."],
-    ["edge without target", scene({ edges: [edge({ target: undefined })] }), "O campo destino da conexão precisa ser um identificador válido."],
+    [
+      "edge without source",
+      scene({ edges: [edge({ source: "" })] }),
+      "O campo origem da conexão precisa ser um identificador válido.",
+    ],
+    [
+      "edge without target",
+      scene({ edges: [edge({ target: undefined })] }),
+      "O campo destino da conexão precisa ser um identificador válido.",
+    ],
     ["repeated edge ids", scene({ edges: [edge(), edge()] }), "O quadro salvo contém conexões com IDs duplicados."],
     ["groups not a list", scene({ groups: {} }), "O quadro salvo contém grupos inválidos."],
     ["groups null", scene({ groups: null }), "O quadro salvo contém grupos inválidos."],
     ["group not an object", scene({ groups: [1] }), "O quadro salvo contém um grupo inválido."],
     ["group without id", scene({ groups: [{ memberIds: [] }] }), "O quadro salvo contém um grupo sem identificador válido."],
-    ["repeated group ids", scene({ groups: [{ id: "g", memberIds: [] }, { id: "g", memberIds: [] }] }), "O quadro salvo contém grupos com IDs duplicados."],
+    [
+      "repeated group ids",
+      scene({
+        groups: [
+          { id: "g", memberIds: [] },
+          { id: "g", memberIds: [] },
+        ],
+      }),
+      "O quadro salvo contém grupos com IDs duplicados.",
+    ],
     ["group without members", scene({ groups: [{ id: "g" }] }), "O quadro salvo contém um grupo sem membros."],
-    ["group with a bad member", scene({ groups: [{ id: "g", memberIds: ["a", ""] }] }), "O quadro salvo contém um grupo com membro inválido."],
+    [
+      "group with a bad member",
+      scene({ groups: [{ id: "g", memberIds: ["a", ""] }] }),
+      "O quadro salvo contém um grupo com membro inválido.",
+    ],
   ];
   it.each(cases)("%s", (_name, value, message) => {
     const error = parseError(() => parseScene(value));
@@ -139,10 +188,31 @@ describe("parseScene cuts and fallbacks", () => {
     ["frame order 0", { type: "frame", presentationOrder: 0 }, { label: "" }, ["presentationOrder"]],
     ["unknown shape", { shape: "blob", label: "L" }, { label: "L" }, ["shape"]],
     ["catalogue shape kept", { type: "diamond", shape: "decision" }, { shape: "decision" }, []],
-    ["image with only an asset", { type: "image", assetId: "asset-1", caption: "" }, { src: "", assetId: "asset-1", alt: "" }, ["caption"]],
+    [
+      "image with only an asset",
+      { type: "image", assetId: "asset-1", caption: "" },
+      { src: "", assetId: "asset-1", alt: "" },
+      ["caption"],
+    ],
     ["image relative path", { type: "image", src: "../pic.png", assetId: "" }, { src: "../pic.png" }, ["assetId"]],
     ["image data URL any case", { type: "image", src: "DATA:image/png;base64,AA" }, { src: "DATA:image/png;base64,AA" }, []],
-    ["pen pressure", { type: "pen", points: [[1, 2], [3, 4, 7]] }, { points: [[1, 2, 0.5], [3, 4, 1]] }, []],
+    [
+      "pen pressure",
+      {
+        type: "pen",
+        points: [
+          [1, 2],
+          [3, 4, 7],
+        ],
+      },
+      {
+        points: [
+          [1, 2, 0.5],
+          [3, 4, 1],
+        ],
+      },
+      [],
+    ],
   ])("%s", (_name, fields, expected, absent) => {
     const element = only(rect(fields));
     expect(element).toMatchObject(expected);
@@ -162,7 +232,19 @@ describe("parseScene cuts and fallbacks", () => {
         edges: [
           edge({ id: "e1", target: "b", bendPoints: thirty, sourceHandle: 4, targetHandle: "left" }),
           edge({ id: "e2", target: "b", bendPoints: [null, { x: 1 }, { x: 1, y: 2 }], label: 7 }),
-          edge({ id: "e3", target: "b", bendPoints: [], style: { strokeWidth: 0, startMarker: "true", endMarker: null, startMarkerType: "zigzag", endMarkerType: "dot", curve: "wavy" } }),
+          edge({
+            id: "e3",
+            target: "b",
+            bendPoints: [],
+            style: {
+              strokeWidth: 0,
+              startMarker: "true",
+              endMarker: null,
+              startMarkerType: "zigzag",
+              endMarkerType: "dot",
+              curve: "wavy",
+            },
+          }),
           edge({ id: "gone", target: "nowhere" }),
         ],
       }),
@@ -260,10 +342,42 @@ describe("outside element types", () => {
   });
 
   it.each<[string, Partial<ElementTypeDefinition>, string, string]>([
-    ["a missing migration", { migrations: { "1": (d) => d } }, "BOARD_MIGRATION_FAILED", 'O elemento "vendor.box" está na versão 2, mas a definição atual não declara uma migração para a versão 3.'],
-    ["a throwing migration", { migrations: { "1": () => { throw new Error("x"); }, "2": (d) => d } }, "BOARD_MIGRATION_FAILED", 'A migração do elemento "vendor.box" da versão 1 para 2 falhou.'],
-    ["a migration answering a list", { migrations: { "1": (d) => d, "2": () => [] } }, "BOARD_MIGRATION_FAILED", 'A migração do elemento "vendor.box" da versão 2 para 3 falhou.'],
-    ["a throwing parse", { migrations: { "1": (d) => d, "2": (d) => d }, parse: () => { throw new Error("x"); } }, "BOARD_INVALID_PROPS", 'Não foi possível validar o payload do elemento "vendor.box" na versão 3.'],
+    [
+      "a missing migration",
+      { migrations: { "1": (d) => d } },
+      "BOARD_MIGRATION_FAILED",
+      'O elemento "vendor.box" está na versão 2, mas a definição atual não declara uma migração para a versão 3.',
+    ],
+    [
+      "a throwing migration",
+      {
+        migrations: {
+          "1": () => {
+            throw new Error("x");
+          },
+          "2": (d) => d,
+        },
+      },
+      "BOARD_MIGRATION_FAILED",
+      'A migração do elemento "vendor.box" da versão 1 para 2 falhou.',
+    ],
+    [
+      "a migration answering a list",
+      { migrations: { "1": (d) => d, "2": () => [] } },
+      "BOARD_MIGRATION_FAILED",
+      'A migração do elemento "vendor.box" da versão 2 para 3 falhou.',
+    ],
+    [
+      "a throwing parse",
+      {
+        migrations: { "1": (d) => d, "2": (d) => d },
+        parse: () => {
+          throw new Error("x");
+        },
+      },
+      "BOARD_INVALID_PROPS",
+      'Não foi possível validar o payload do elemento "vendor.box" na versão 3.',
+    ],
   ])("fails on %s", (_name, over, code, message) => {
     const registry = createElementTypeRegistry([definition(over)]);
     const error = parseError(() => parseScene(stored(1), { registry }));

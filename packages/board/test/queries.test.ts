@@ -23,7 +23,15 @@ function elements(raw: Record<string, unknown>[]): BoardElement[] {
   return parseScene({ version: 1, elements: raw, edges: [] }).elements;
 }
 
-const at = (id: string, type: string, x: number, y: number, width: number, height: number, more: Record<string, unknown> = {}) => ({
+const at = (
+  id: string,
+  type: string,
+  x: number,
+  y: number,
+  width: number,
+  height: number,
+  more: Record<string, unknown> = {},
+) => ({
   id,
   type,
   x,
@@ -129,7 +137,11 @@ describe("hit tests", () => {
   });
 
   it("answers the topmost hit", () => {
-    const stack = elements([at("low", "note", 0, 0, 10, 10, { zIndex: 3 }), at("high", "note", 0, 0, 10, 10, { zIndex: 3 }), at("under", "note", 0, 0, 10, 10, { zIndex: 1 })]);
+    const stack = elements([
+      at("low", "note", 0, 0, 10, 10, { zIndex: 3 }),
+      at("high", "note", 0, 0, 10, 10, { zIndex: 3 }),
+      at("under", "note", 0, 0, 10, 10, { zIndex: 1 }),
+    ]);
     expect(topMostHit(stack, { x: 5, y: 5 })?.id).toBe("high");
     expect(topMostHit(stack, { x: 50, y: 5 })).toBeUndefined();
   });

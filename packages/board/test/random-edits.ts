@@ -45,9 +45,19 @@ function anyElement(r: Random): BoardElement {
     case 2:
       return createNoteElement({ ...at, text: `n${r.int(99)}` });
     case 3:
-      return createPenElement({ ...at, points: [[0, 0, 0.5], [r.int(50), r.int(50), 1]] });
+      return createPenElement({
+        ...at,
+        points: [
+          [0, 0, 0.5],
+          [r.int(50), r.int(50), 1],
+        ],
+      });
     case 4:
-      return createImageElement({ ...at, src: "https://example.test/a.png", ...(r.chance(0.5) ? { assetId: "asset-1", caption: "legenda" } : {}) });
+      return createImageElement({
+        ...at,
+        src: "https://example.test/a.png",
+        ...(r.chance(0.5) ? { assetId: "asset-1", caption: "legenda" } : {}),
+      });
     case 5:
       return createCardElement({ ...at, title: `c${r.int(99)}`, data: { n: r.int(9) } });
     case 6:
@@ -104,7 +114,10 @@ function edit(r: Random, editor: TransactionEditor): void {
       return;
     }
     case 4:
-      editor.updateElementsStyle(pickIds(r, ids, 2), { fill: r.pick(["#ffffff", "#000000", "transparent"]), strokeWidth: 1 + r.int(5) });
+      editor.updateElementsStyle(pickIds(r, ids, 2), {
+        fill: r.pick(["#ffffff", "#000000", "transparent"]),
+        strokeWidth: 1 + r.int(5),
+      });
       return;
     case 5:
       editor.removeElements(pickIds(r, ids, 1 + r.int(2)));
@@ -125,7 +138,12 @@ function edit(r: Random, editor: TransactionEditor): void {
       const patches = [
         { label: `e${r.int(9)}`, sourceHandle: r.pick(["top", "left", null]) },
         { bendPoints: r.chance(0.5) ? null : [{ x: r.int(50), y: r.int(50) }], zIndex: r.int(5) },
-        { style: { startMarkerType: r.chance(0.5) ? null : r.pick(EDGE_MARKERS).id, curve: r.pick(["bezier", "step", "straight"] as const) } },
+        {
+          style: {
+            startMarkerType: r.chance(0.5) ? null : r.pick(EDGE_MARKERS).id,
+            curve: r.pick(["bezier", "step", "straight"] as const),
+          },
+        },
         { target: r.pick(ids.length ? ids : ["none"]) },
       ];
       editor.updateEdge(r.pick(edgeIds), r.pick(patches));
@@ -156,7 +174,12 @@ export function randomPair(seed: number, edits = 20): { before: BoardScene; afte
     for (let n = 0; n < 8 + r.int(8); n++) editor.addElement(anyElement(r));
     const ids = editor.getScene().elements.map((element) => element.id);
     for (let n = 0; n < 5; n++) {
-      editor.addEdge(createEdge(r.pick(ids), r.pick(ids), { bendPoints: [{ x: r.int(100), y: 0 }], style: { startMarker: true, startMarkerType: "circle" } }));
+      editor.addEdge(
+        createEdge(r.pick(ids), r.pick(ids), {
+          bendPoints: [{ x: r.int(100), y: 0 }],
+          style: { startMarker: true, startMarkerType: "circle" },
+        }),
+      );
     }
     editor.groupElements(ids.slice(0, 3));
     editor.groupElements(ids.slice(3, 5));

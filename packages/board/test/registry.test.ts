@@ -37,10 +37,26 @@ describe("element type registry", () => {
     ["blank name", { name: "  ", schemaVersion: 0 }, 'O tipo "vendor.box" precisa de um nome legível.'],
     ["version 1.5", { schemaVersion: 1.5 }, 'O tipo "vendor.box" precisa de uma schemaVersion inteira e positiva.'],
     ["zero default width", { defaultSize: { width: 0, height: 5 } }, 'O tipo "vendor.box" tem dimensões padrão inválidas.'],
-    ["migration key 01", { migrations: { "01": fn } }, 'O tipo "vendor.box" tem uma versão de origem de migração inválida: "01".'],
-    ["migration key 0", { migrations: { "1": 5, "0": fn } as never }, 'O tipo "vendor.box" tem uma versão de origem de migração inválida: "0".'],
-    ["migration not a function", { migrations: { "1": "x" } as never }, 'A migração da versão 1 do tipo "vendor.box" precisa ser uma função.'],
-    ["migration at the version", { migrations: { "2": fn } }, 'A migração da versão 2 do tipo "vendor.box" precisa ser anterior à schemaVersion 2.'],
+    [
+      "migration key 01",
+      { migrations: { "01": fn } },
+      'O tipo "vendor.box" tem uma versão de origem de migração inválida: "01".',
+    ],
+    [
+      "migration key 0",
+      { migrations: { "1": 5, "0": fn } as never },
+      'O tipo "vendor.box" tem uma versão de origem de migração inválida: "0".',
+    ],
+    [
+      "migration not a function",
+      { migrations: { "1": "x" } as never },
+      'A migração da versão 1 do tipo "vendor.box" precisa ser uma função.',
+    ],
+    [
+      "migration at the version",
+      { migrations: { "2": fn } },
+      'A migração da versão 2 do tipo "vendor.box" precisa ser anterior à schemaVersion 2.',
+    ],
   ])("refuses a %s", (_name, over, message) => {
     expect(registryError(() => createElementTypeRegistry([{ ...valid, ...over }]))).toBe(message);
   });
@@ -51,7 +67,17 @@ describe("element type registry", () => {
     expect(registry.get("vendor.box")).toBe(valid);
     expect(registry.get("note")?.name).toBe("Nota adesiva");
     expect(registry.list().map((d) => d.type)).toEqual([
-      "rectangle", "ellipse", "diamond", "text", "note", "pen", "image", "card", "frame", "mindmap", "vendor.box",
+      "rectangle",
+      "ellipse",
+      "diamond",
+      "text",
+      "note",
+      "pen",
+      "image",
+      "card",
+      "frame",
+      "mindmap",
+      "vendor.box",
     ]);
     expect(registryError(() => registry.register({ ...valid }))).toBe('O tipo "vendor.box" já está registrado.');
     expect(registry.get("card")?.defaultSize).toEqual({ width: 320, height: 190 });
@@ -76,9 +102,17 @@ describe("element factories", () => {
       data: { a: 1, b: 2 },
     });
     expect(element.id).toMatch(/^b_/);
-    expect(createRegisteredElement(registry, "vendor.plain", { label: "L" })).toMatchObject({ width: 320, height: 180, label: "L" });
-    expect(registryError(() => createRegisteredElement(registry, "vendor.none"))).toBe('O tipo "vendor.none" não está registrado.');
-    expect(registryError(() => createRegisteredElement(registry, "card"))).toBe('O tipo "card" é embutido; use a fábrica específica.');
+    expect(createRegisteredElement(registry, "vendor.plain", { label: "L" })).toMatchObject({
+      width: 320,
+      height: 180,
+      label: "L",
+    });
+    expect(registryError(() => createRegisteredElement(registry, "vendor.none"))).toBe(
+      'O tipo "vendor.none" não está registrado.',
+    );
+    expect(registryError(() => createRegisteredElement(registry, "card"))).toBe(
+      'O tipo "card" é embutido; use a fábrica específica.',
+    );
   });
 
   it("refuses a custom element without a type or with a bad version", () => {
@@ -117,7 +151,13 @@ describe("element factories", () => {
     expect(edge.bendPoints).toEqual(bends);
     expect(edge.bendPoints).not.toBe(bends);
     expect(Object.keys(edge.style)).toEqual([
-      "stroke", "strokeWidth", "strokeStyle", "startMarker", "endMarker", "endMarkerType", "curve",
+      "stroke",
+      "strokeWidth",
+      "strokeStyle",
+      "startMarker",
+      "endMarker",
+      "endMarkerType",
+      "curve",
     ]);
     expect(createEdge("a", "b", { bendPoints: [], id: "e" })).not.toHaveProperty("bendPoints");
   });

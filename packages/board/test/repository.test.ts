@@ -71,12 +71,23 @@ describe("loading", () => {
   it("a board with nothing stored is the empty scene at sequence 0 from the remote side", async () => {
     const { repository } = setup();
     const loaded = await repository.load(key);
-    expect(loaded).toEqual({ snapshot: createSnapshot(key, createEmptyScene(), { createdAt: NOW }), tail: [], scene: createEmptyScene(), source: "remote" });
+    expect(loaded).toEqual({
+      snapshot: createSnapshot(key, createEmptyScene(), { createdAt: NOW }),
+      tail: [],
+      scene: createEmptyScene(),
+      source: "remote",
+    });
   });
 
   it("folds a log of 3 and 2 operations over a snapshot at 0 to sequence 5, skipping a stored duplicate", async () => {
     const { repository, batches, setSnapshot } = setup();
-    setSnapshot({ key, seq: 0, schemaVersion: 1, payload: encodeSnapshot(createSnapshot(key, createEmptyScene())), createdAt: NOW });
+    setSnapshot({
+      key,
+      seq: 0,
+      schemaVersion: 1,
+      payload: encodeSnapshot(createSnapshot(key, createEmptyScene())),
+      createdAt: NOW,
+    });
     batches.push(stored(3, ops(3, 2)), stored(0, ops(0, 3)), stored(3, ops(3, 2)), stored(5, []));
     const loaded = await repository.load(key);
     expect(loaded.source).toBe("local");
@@ -87,10 +98,30 @@ describe("loading", () => {
   });
 
   it.each<[string, StoredBatch[], string, string]>([
-    ["a second batch at 3 with another payload", [stored(0, ops(0, 3)), stored(3, ops(3, 2)), stored(3, ops(7, 2))], "BOARD_SEQ_CONFLICT", "Duas operações diferentes reivindicam a sequência 3."],
-    ["a batch overlapping the applied tail", [stored(0, ops(0, 3)), stored(2, ops(3, 2))], "BOARD_SEQ_CONFLICT", "Uma operação na sequência 2 se sobrepõe à cauda já aplicada."],
-    ["a first batch at 2 over a snapshot at 0", [stored(2, ops(0, 1))], "BOARD_SEQ_MISMATCH", "A cauda salta da sequência 0 para 2; o quadro ficaria incompleto."],
-    ["a batch of another generation", [stored(0, ops(0, 1), { ...key, generation: 1 })], "BOARD_DOCUMENT_MISMATCH", "O lote carregado pertence a outro documento ou geração."],
+    [
+      "a second batch at 3 with another payload",
+      [stored(0, ops(0, 3)), stored(3, ops(3, 2)), stored(3, ops(7, 2))],
+      "BOARD_SEQ_CONFLICT",
+      "Duas operações diferentes reivindicam a sequência 3.",
+    ],
+    [
+      "a batch overlapping the applied tail",
+      [stored(0, ops(0, 3)), stored(2, ops(3, 2))],
+      "BOARD_SEQ_CONFLICT",
+      "Uma operação na sequência 2 se sobrepõe à cauda já aplicada.",
+    ],
+    [
+      "a first batch at 2 over a snapshot at 0",
+      [stored(2, ops(0, 1))],
+      "BOARD_SEQ_MISMATCH",
+      "A cauda salta da sequência 0 para 2; o quadro ficaria incompleto.",
+    ],
+    [
+      "a batch of another generation",
+      [stored(0, ops(0, 1), { ...key, generation: 1 })],
+      "BOARD_DOCUMENT_MISMATCH",
+      "O lote carregado pertence a outro documento ou geração.",
+    ],
   ])("fails as a whole on %s", async (_, log, code, message) => {
     const { repository, batches } = setup();
     batches.push(...log);
@@ -98,9 +129,24 @@ describe("loading", () => {
   });
 
   it.each<[string, Partial<StoredSnapshot>, string, string]>([
-    ["declared at another sequence", { seq: 9 }, "BOARD_SNAPSHOT_INVALID", "O snapshot carregado declara sequência 9, mas o payload termina em 4."],
-    ["declared with another schema", { schemaVersion: 3 }, "BOARD_SNAPSHOT_INVALID", "O snapshot carregado declara schema 3, mas o payload usa 1."],
-    ["stored under another key", { key: { ...key, documentId: "x" } }, "BOARD_DOCUMENT_MISMATCH", "O snapshot carregado pertence a outro documento ou geração."],
+    [
+      "declared at another sequence",
+      { seq: 9 },
+      "BOARD_SNAPSHOT_INVALID",
+      "O snapshot carregado declara sequência 9, mas o payload termina em 4.",
+    ],
+    [
+      "declared with another schema",
+      { schemaVersion: 3 },
+      "BOARD_SNAPSHOT_INVALID",
+      "O snapshot carregado declara schema 3, mas o payload usa 1.",
+    ],
+    [
+      "stored under another key",
+      { key: { ...key, documentId: "x" } },
+      "BOARD_DOCUMENT_MISMATCH",
+      "O snapshot carregado pertence a outro documento ou geração.",
+    ],
     [
       "whose payload names another document",
       { payload: encodeSnapshot(createSnapshot({ ...key, documentId: "x" }, createEmptyScene(), { seq: 4 })) },
@@ -151,7 +197,9 @@ describe("appending and saving under the sequence rules", () => {
 
   it("a retried batch keeps the id it was given, even where ids are random", async () => {
     const { repository, storage, batches } = await atFive();
-    vi.stubGlobal("crypto", { randomUUID: () => `00000000-0000-4000-8000-${String(Math.random()).slice(2, 14).padEnd(12, "0")}` });
+    vi.stubGlobal("crypto", {
+      randomUUID: () => `00000000-0000-4000-8000-${String(Math.random()).slice(2, 14).padEnd(12, "0")}`,
+    });
     try {
       const batch = await repository.withBatchId(key, { documentId: "d", generation: 2, baseSeq: 5, ops: ops(5, 1) });
       const failing = vi.spyOn(storage, "appendOps").mockRejectedValueOnce(new Error("rede"));
@@ -174,11 +222,18 @@ describe("appending and saving under the sequence rules", () => {
   });
 
   it.each([
-    { seq: 3, code: "BOARD_SNAPSHOT_STALE", message: "O snapshot termina na sequência 3, atrás da sequência confirmada 5; recuse a sobrescrita." },
+    {
+      seq: 3,
+      code: "BOARD_SNAPSHOT_STALE",
+      message: "O snapshot termina na sequência 3, atrás da sequência confirmada 5; recuse a sobrescrita.",
+    },
     { seq: 6, code: "BOARD_SEQ_MISMATCH", message: "O snapshot termina na sequência 6, à frente da sequência confirmada 5." },
   ])("refuses a snapshot at $seq when 5 is confirmed", async ({ seq, code, message }) => {
     const { repository, writes } = await atFive();
-    expect(await rejection(repository.saveSnapshot(key, createSnapshot(key, createEmptyScene(), { seq })))).toEqual({ code, message });
+    expect(await rejection(repository.saveSnapshot(key, createSnapshot(key, createEmptyScene(), { seq })))).toEqual({
+      code,
+      message,
+    });
     expect(writes).toEqual([]);
   });
 

@@ -16,9 +16,16 @@ function coordinates(command: PathCommand): [number, number][] {
     case "L":
       return [[command.x, command.y]];
     case "Q":
-      return [[command.x1, command.y1], [command.x, command.y]];
+      return [
+        [command.x1, command.y1],
+        [command.x, command.y],
+      ];
     case "C":
-      return [[command.x1, command.y1], [command.x2, command.y2], [command.x, command.y]];
+      return [
+        [command.x1, command.y1],
+        [command.x2, command.y2],
+        [command.x, command.y],
+      ];
     case "Z":
       return [];
   }
@@ -28,7 +35,11 @@ describe("shape catalogue", () => {
   it("holds 49 distinct shapes with names and base types", () => {
     expect(SHAPE_CATALOGUE).toHaveLength(49);
     expect(new Set(SHAPE_CATALOGUE.map((s) => s.id)).size).toBe(49);
-    expect([shapeBaseType("decision"), shapeBaseType("uml-final"), shapeBaseType("cloud")]).toEqual(["diamond", "ellipse", "rectangle"]);
+    expect([shapeBaseType("decision"), shapeBaseType("uml-final"), shapeBaseType("cloud")]).toEqual([
+      "diamond",
+      "ellipse",
+      "rectangle",
+    ]);
     expect(shapeName("infra-topic")).toBe("Tópico");
     expect([isShapeId("hexagon"), isShapeId("blob"), isShapeId(3), shapeName("blob")]).toEqual([true, false, false, undefined]);
     expect(shapeGeometry("blob", 100, 100)).toBeUndefined();

@@ -36,13 +36,19 @@ describe("transactions that change nothing answer false and keep the version", (
     ["an equal edge style", (e) => e.setEdgeStyle(defaultEdgeStyle())],
     ["the label an edge has", (e) => e.updateEdgesLabel(["ab"], "x")],
     ["an edge patch with equal values", (e) => e.updateEdge("ab", { source: "a", style: { curve: "step" } })],
-    ["an element style equal field by field", (e) => e.updateElementsStyle(["a"], { strokeWidth: e.getElement("a")!.style.strokeWidth })],
+    [
+      "an element style equal field by field",
+      (e) => e.updateElementsStyle(["a"], { strokeWidth: e.getElement("a")!.style.strokeWidth }),
+    ],
     ["the same group members", (e) => e.updateGroup("g", ["a", "b", "a"])],
     ["removing what is not there", (e) => e.removeElements(["zz"])],
-    ["adding and removing an element", (e) => {
-      e.addElement({ ...e.getElement("a")!, id: "tmp" });
-      e.removeElements(["tmp"]);
-    }],
+    [
+      "adding and removing an element",
+      (e) => {
+        e.addElement({ ...e.getElement("a")!, id: "tmp" });
+        e.removeElements(["tmp"]);
+      },
+    ],
   ];
   it.each(cases)("%s", (_, fn) => {
     const store = storeOf();

@@ -26,7 +26,10 @@ describe("catalogs", () => {
         if (placeholders(translated).join() !== placeholders(text).join()) mismatches.push(`${locale} ${key}`);
       }
     }
-    for (const [name, catalog] of [["en", enSource], ["es", esSource]] as const) {
+    for (const [name, catalog] of [
+      ["en", enSource],
+      ["es", esSource],
+    ] as const) {
       for (const [original, translated] of Object.entries(catalog)) {
         const base = original.replace(/_(zero|one|two|few|many|other)$/, "");
         if (placeholders(translated).join() !== placeholders(base).join()) mismatches.push(`${name} ${original}`);

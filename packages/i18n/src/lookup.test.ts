@@ -31,7 +31,13 @@ describe("lookup", () => {
     { name: "the language's category without _zero", locale: "en", key: "files", params: { count: 0 }, text: "0 files" },
     { name: "one", locale: "en", key: "files", params: { count: 1 }, text: "1 file" },
     { name: "other", locale: "en", key: "files", params: { count: 7 }, text: "7 files" },
-    { name: "pt-BR plural forms when the language has none", locale: "es", key: "files", params: { count: 1 }, text: "1 arquivo" },
+    {
+      name: "pt-BR plural forms when the language has none",
+      locale: "es",
+      key: "files",
+      params: { count: 1 },
+      text: "1 arquivo",
+    },
     { name: "_other when the category has no entry", locale: "pt-BR", key: "rows", params: { count: 1 }, text: "1 linhas" },
     { name: "the plain entry when count is not a number", locale: "en", key: "greeting", params: { count: "3" }, text: "Hello" },
   ] as const)("gives $name", ({ locale, key, params, text }) => {

@@ -44,12 +44,14 @@ interface Use {
 }
 
 function uses(pattern: RegExp): Use[] {
-  return roots().flatMap(sourceFiles).flatMap((file) =>
-    [...readFileSync(file, "utf8").matchAll(pattern)].map((match) => ({
-      file: relative(repository, file),
-      text: decode(match[1] ?? '""'),
-    })),
-  );
+  return roots()
+    .flatMap(sourceFiles)
+    .flatMap((file) =>
+      [...readFileSync(file, "utf8").matchAll(pattern)].map((match) => ({
+        file: relative(repository, file),
+        text: decode(match[1] ?? '""'),
+      })),
+    );
 }
 
 const has = (catalog: Readonly<Record<string, string>>, text: string) =>

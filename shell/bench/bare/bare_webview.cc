@@ -26,7 +26,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   const char* type = g_str_has_suffix(path.c_str(), ".js")    ? "text/javascript"
                      : g_str_has_suffix(path.c_str(), ".css") ? "text/css"
                      : g_str_has_suffix(path.c_str(), ".svg") ? "image/svg+xml"
-                                                                : "text/html";
+                                                              : "text/html";
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(length), type);
   g_object_unref(stream);
 }

@@ -30,10 +30,17 @@ std::string escape_html(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -79,8 +86,8 @@ bool same_state(const std::optional<std::string>& given, std::string_view expect
          CRYPTO_memcmp(given->data(), expected.data(), expected.size()) == 0;
 }
 
-CallbackReply reply(std::string_view status, std::string body, CallbackReply::Next next = CallbackReply::Next::KeepWaiting,
-                    std::string value = {}) {
+CallbackReply reply(std::string_view status, std::string body,
+                    CallbackReply::Next next = CallbackReply::Next::KeepWaiting, std::string value = {}) {
   return CallbackReply{status, std::move(body), next, std::move(value)};
 }
 
@@ -116,10 +123,14 @@ CallbackReply answer_callback(std::string_view request_bytes, std::string_view e
     slot = std::move(value);
   };
   for (auto& [key, value] : form_decode(url->query)) {
-    if (key == "code") take(code, value);
-    else if (key == "state") take(state, value);
-    else if (key == "error") take(error, value);
-    else if (key == "error_description") take(description, value);
+    if (key == "code")
+      take(code, value);
+    else if (key == "state")
+      take(state, value);
+    else if (key == "error")
+      take(error, value);
+    else if (key == "error_description")
+      take(description, value);
   }
   // Which of two values was meant cannot be told, so neither is taken.
   if (repeated) return reply(kBadRequest, error_page("Pedido inválido."));

@@ -17,7 +17,7 @@ std::string_view success_page();
 struct CallbackReply {
   enum class Next { KeepWaiting, Fail, Succeed };
   std::string_view status_line;  // "200 OK", "400 Bad Request", "404 Not Found", "405 Method Not Allowed"
-  std::string body;               // empty when Succeed: the sign-in answers once it knows its outcome
+  std::string body;              // empty when Succeed: the sign-in answers once it knows its outcome
   Next next = Next::KeepWaiting;
   std::string value;  // the code when Succeed, the sign-in's error text when Fail
 };

@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -119,18 +119,18 @@ void Socket::reset() {
 }
 
 std::string http_response(std::string_view status_line, std::string_view body) {
-  std::string answer = "HTTP/1.1 " + std::string(status_line) + "\r\n" +
-                       "Content-Type: text/html; charset=utf-8\r\n" +
-                       "Content-Length: " + std::to_string(body.size()) + "\r\n" +
-                       "Connection: close\r\n" +
+  std::string answer = "HTTP/1.1 " + std::string(status_line) + "\r\n" + "Content-Type: text/html; charset=utf-8\r\n" +
+                       "Content-Length: " + std::to_string(body.size()) + "\r\n" + "Connection: close\r\n" +
                        "Cache-Control: no-store\r\n\r\n";
   answer.append(body);
   return answer;
 }
 
 void answer_browser(Socket browser, const Status& outcome) {
-  if (outcome) write_response(std::move(browser), "200 OK", success_page());
-  else write_response(std::move(browser), "400 Bad Request", error_page(outcome.error()));
+  if (outcome)
+    write_response(std::move(browser), "200 OK", success_page());
+  else
+    write_response(std::move(browser), "400 Bad Request", error_page(outcome.error()));
 }
 
 void write_response(Socket connection, std::string_view status_line, std::string_view body) {
@@ -201,7 +201,8 @@ Result<ReceivedCode> LoopbackListener::wait_for_code(const std::string& expected
     watched.push_back({accepting ? socket_.fd() : -1, POLLIN, 0});
     Clock::time_point wake = deadline;
     for (const Connection& c : connections) {
-      watched.push_back({c.socket.fd(), static_cast<short>(c.phase == Connection::Phase::Writing ? POLLOUT : POLLIN), 0});
+      watched.push_back(
+          {c.socket.fd(), static_cast<short>(c.phase == Connection::Phase::Writing ? POLLOUT : POLLIN), 0});
       wake = std::min(wake, c.deadline);
     }
     int n = poll(watched.data(), watched.size(), milliseconds_until(wake));
@@ -217,7 +218,8 @@ Result<ReceivedCode> LoopbackListener::wait_for_code(const std::string& expected
           if (!read_some(c)) break;
           CallbackReply reply = answer_callback(c.request, expected_state);
           switch (reply.next) {
-            case CallbackReply::Next::Succeed: return ReceivedCode{std::move(reply.value), std::move(c.socket)};
+            case CallbackReply::Next::Succeed:
+              return ReceivedCode{std::move(reply.value), std::move(c.socket)};
             case CallbackReply::Next::Fail:
               write_response(std::move(c.socket), reply.status_line, reply.body);
               return make_error(reply.value);
@@ -230,8 +232,12 @@ Result<ReceivedCode> LoopbackListener::wait_for_code(const std::string& expected
           }
           break;
         }
-        case Connection::Phase::Writing: write_some(c); break;
-        case Connection::Phase::Draining: drain_some(c); break;
+        case Connection::Phase::Writing:
+          write_some(c);
+          break;
+        case Connection::Phase::Draining:
+          drain_some(c);
+          break;
       }
     }
 

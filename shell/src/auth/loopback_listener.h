@@ -64,8 +64,8 @@ class LoopbackListener {
   // connection still open) or ends the sign-in (the error text): the
   // deadline, a listener failure, the provider's refusal, a missing code, or
   // `cancel` firing.
-  Result<ReceivedCode> wait_for_code(const std::string& expected_state,
-                                    std::chrono::steady_clock::time_point deadline, const CancelSignal& cancel);
+  Result<ReceivedCode> wait_for_code(const std::string& expected_state, std::chrono::steady_clock::time_point deadline,
+                                     const CancelSignal& cancel);
 
   void close() { socket_.reset(); }
 

@@ -56,7 +56,8 @@ std::optional<AuthUser> read_userinfo(const platform::HttpResponse& response);
 std::optional<AuthUser> read_id_token_user(const std::optional<std::string>& id_token);
 // User information wins; the ID token is the fallback. When both name a
 // subject they must agree.
-Result<AuthUser> choose_user(const std::optional<AuthUser>& from_userinfo, const std::optional<AuthUser>& from_id_token);
+Result<AuthUser> choose_user(const std::optional<AuthUser>& from_userinfo,
+                             const std::optional<AuthUser>& from_id_token);
 
 // --- exchanges ---
 Result<platform::HttpClient> http_client();

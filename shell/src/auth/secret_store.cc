@@ -14,16 +14,22 @@ namespace {
 const SecretSchema* refresh_token_schema() {
   // Entries are matched by attributes only, so tools that search by service
   // and account find them.
-  static const SecretSchema schema = {
-      "app.vindra.RefreshToken",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"issuer", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"app.vindra.RefreshToken",
+                                      SECRET_SCHEMA_DONT_MATCH_NAME,
+                                      {
+                                          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"issuer", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -44,8 +50,8 @@ auto run_on_pool(platform::TaskRuntime& runtime, F work) -> decltype(work()) {
 std::optional<std::string> ServiceSecretStore::load(const std::string& issuer) {
   GErrorHolder error;
   std::unique_ptr<gchar, SecretPasswordDeleter> secret(
-      secret_password_lookup_sync(refresh_token_schema(), nullptr, error.out(), "service", service_.c_str(),
-                                  "account", kRefreshTokenAccount, "issuer", issuer.c_str(), nullptr));
+      secret_password_lookup_sync(refresh_token_schema(), nullptr, error.out(), "service", service_.c_str(), "account",
+                                  kRefreshTokenAccount, "issuer", issuer.c_str(), nullptr));
   if (error || !secret || secret.get()[0] == '\0') return std::nullopt;
   return std::string(secret.get());
 }

@@ -16,7 +16,7 @@ struct ParsedUrl {
   std::string scheme;  // lower case
   std::string host;    // IPv6 literals keep their brackets
   std::string path;
-  std::string query;   // without "?", empty when there is none
+  std::string query;  // without "?", empty when there is none
 };
 
 // Parses an absolute URL; the error is the parser's own text.

@@ -10,9 +10,12 @@ DesktopLocale locale_from_text(std::string_view text) {
 
 std::string_view locale_text(DesktopLocale locale) {
   switch (locale) {
-    case DesktopLocale::En: return "en";
-    case DesktopLocale::Es: return "es";
-    case DesktopLocale::PtBr: break;
+    case DesktopLocale::En:
+      return "en";
+    case DesktopLocale::Es:
+      return "es";
+    case DesktopLocale::PtBr:
+      break;
   }
   return "pt-BR";
 }

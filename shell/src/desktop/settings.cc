@@ -29,8 +29,10 @@ void load_desktop_settings(const SettingsFile& settings, ShortcutRegistrar& shor
 
   std::optional<Json> stored = settings.read("searchShortcut");
   std::optional<std::string> accelerator;
-  if (!stored) accelerator = kDefaultSearchShortcut;
-  else if (stored->is_string()) accelerator = stored->get<std::string>();
+  if (!stored)
+    accelerator = kDefaultSearchShortcut;
+  else if (stored->is_string())
+    accelerator = stored->get<std::string>();
   if (!accelerator) return;
 
   const bool registered = shortcuts.register_accelerator(*accelerator).ok();

@@ -46,7 +46,6 @@ bool is_label_character(char c) {
          c == ':' || c == '_';
 }
 
-
 }  // namespace
 
 Json StickyNoteRecord::to_json() const {
@@ -119,9 +118,12 @@ std::string sticky_note_page(const StickyNoteRecord& record) {
 
 std::string sticky_note_title(DesktopLocale locale) {
   switch (locale) {
-    case DesktopLocale::En: return "Vindra — Sticky note";
-    case DesktopLocale::Es: return "Vindra — Nota adhesiva";
-    case DesktopLocale::PtBr: break;
+    case DesktopLocale::En:
+      return "Vindra — Sticky note";
+    case DesktopLocale::Es:
+      return "Vindra — Nota adhesiva";
+    case DesktopLocale::PtBr:
+      break;
   }
   return "Vindra — Nota adesiva";
 }

@@ -48,9 +48,9 @@ void forbid_maximize(Application& app, const std::string& label) {
     if (!window) return;
     GtkWidget* widget = GTK_WIDGET(window->gtk_window());
     gtk_widget_realize(widget);
-    gdk_window_set_functions(gtk_widget_get_window(widget),
-                             static_cast<GdkWMFunction>(GDK_FUNC_RESIZE | GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE |
-                                                        GDK_FUNC_CLOSE));
+    gdk_window_set_functions(
+        gtk_widget_get_window(widget),
+        static_cast<GdkWMFunction>(GDK_FUNC_RESIZE | GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
   });
 }
 
@@ -69,9 +69,7 @@ bool bring_forward(Application& app, const std::string& label) {
 Result<WindowHandle> create_sticky_window(Application& app, const StickyNoteRecord& record, DesktopLocale locale) {
   if (!is_valid_sticky_document_id(record.document_id)) return invalid_document_id();
   platform::WindowCallbacks callbacks;
-  callbacks.title_changed = [](const WindowHandle& window, const std::string& title) {
-    (void)window.set_title(title);
-  };
+  callbacks.title_changed = [](const WindowHandle& window, const std::string& title) { (void)window.set_title(title); };
   Result<WindowHandle> window = app.create_window(sticky_window_config(record, locale), std::move(callbacks));
   if (!window) return window;
   forbid_maximize(app, window->label());

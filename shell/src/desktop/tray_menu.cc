@@ -17,9 +17,12 @@ struct TrayLabels {
 
 TrayLabels labels_for(DesktopLocale locale) {
   switch (locale) {
-    case DesktopLocale::En: return {"Open Vindra", "New sticky note", "Search", "Quit Vindra"};
-    case DesktopLocale::Es: return {"Abrir Vindra", "Nueva nota adhesiva", "Buscar", "Salir de Vindra"};
-    case DesktopLocale::PtBr: break;
+    case DesktopLocale::En:
+      return {"Open Vindra", "New sticky note", "Search", "Quit Vindra"};
+    case DesktopLocale::Es:
+      return {"Abrir Vindra", "Nueva nota adhesiva", "Buscar", "Salir de Vindra"};
+    case DesktopLocale::PtBr:
+      break;
   }
   return {"Abrir Vindra", "Nova nota adesiva", "Buscar", "Sair do Vindra"};
 }
@@ -29,11 +32,8 @@ TrayLabels labels_for(DesktopLocale locale) {
 std::vector<platform::TrayMenuItem> tray_menu(DesktopLocale locale) {
   const TrayLabels labels = labels_for(locale);
   return {
-      {"tray-open", labels.open},
-      {"tray-new-note", labels.new_note},
-      {"tray-search", labels.search},
-      platform::TrayMenuItem::separator(),
-      {"tray-quit", labels.quit},
+      {"tray-open", labels.open},          {"tray-new-note", labels.new_note}, {"tray-search", labels.search},
+      platform::TrayMenuItem::separator(), {"tray-quit", labels.quit},
   };
 }
 

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   platform::Application* app = &application;
 
   // Facilities, initialised in this order when the application is built.
-  application.register_facility(std::make_unique<platform::Autostart>("Vindra", std::vector<std::string>{"--autostart"}));
+  application.register_facility(
+      std::make_unique<platform::Autostart>("Vindra", std::vector<std::string>{"--autostart"}));
   application.register_facility(std::make_unique<platform::KeyValueStoreFacility>());
   application.register_facility(std::make_unique<platform::UrlOpener>());
   application.register_facility(std::make_unique<platform::ProcessControl>());
@@ -89,9 +90,8 @@ int main(int argc, char** argv) {
   application.manage(std::make_shared<desktop::DesktopState>());
   application.manage(auth::make_auth_state());
 
-  application.set_command_dispatcher([app](platform::CommandCall call) {
-    return app::dispatch_command(*app, std::move(call));
-  });
+  application.set_command_dispatcher(
+      [app](platform::CommandCall call) { return app::dispatch_command(*app, std::move(call)); });
   application.set_setup_hook([](platform::Application& a) { return app::setup_app(a); });
   application.set_window_event_handler([app](const platform::WindowHandle& window, platform::WindowEvent& event) {
     app::handle_window_event(*app, window, event);

@@ -17,8 +17,8 @@ enum AcceleratorModifier : unsigned {
 };
 
 struct Accelerator {
-  unsigned modifiers = 0;     // AcceleratorModifier bits
-  unsigned long keysym = 0;   // the X keysym of the key
+  unsigned modifiers = 0;    // AcceleratorModifier bits
+  unsigned long keysym = 0;  // the X keysym of the key
   bool operator==(const Accelerator&) const = default;
 };
 

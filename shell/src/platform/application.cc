@@ -27,8 +27,8 @@ std::string refused(std::string_view command, std::string_view label) {
 void set_default_icon(const WindowIcon& icon) {
   if (icon.width <= 0 || icon.rgba.size() != static_cast<size_t>(icon.width * icon.height * 4)) return;
   auto bytes = GBytesPtr(g_bytes_new_static(icon.rgba.data(), icon.rgba.size()));
-  auto pixbuf = GRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                                  icon.width, icon.height, icon.width * 4));
+  auto pixbuf = GRef<GdkPixbuf>::adopt(
+      gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
   gtk_window_set_default_icon(pixbuf.get());
 }
 
@@ -131,8 +131,10 @@ Result<WindowHandle> Application::create_window_on_main(WindowConfig config, Win
   window_callbacks_[config.label] = std::move(callbacks);
   for (auto& facility : facilities_) facility->window_created(ref);
   const bool main_loading = !main_page_loaded_ && main_window;
-  if (main_loading) deferred_loads_.push_back(config.label);
-  else ref.load_page();
+  if (main_loading)
+    deferred_loads_.push_back(config.label);
+  else
+    ref.load_page();
   if (config.visible) ref.show();
   return WindowHandle(this, config.label);
 }

@@ -9,7 +9,6 @@ namespace vindra::platform {
 
 namespace {
 
-
 // The request path as the table is searched for it: one trailing "/" dropped,
 // percent-decoded, one leading "/" dropped, the empty path meaning "index.html".
 std::string normalize(std::string_view request_path) {
@@ -22,7 +21,7 @@ std::string normalize(std::string_view request_path) {
 
 std::optional<std::string> resolve_normalized(const EmbeddedAssetTable& table, const std::string& path) {
   const std::array<std::string, 4> candidates = {"/" + path, "/" + path + ".html", "/" + path + "/index.html",
-                                                  "/index.html"};
+                                                 "/index.html"};
   for (const std::string& candidate : candidates)
     if (table.find(candidate)) return candidate;
   return std::nullopt;
@@ -71,28 +70,17 @@ AssetResponse answer_asset_request(const ApplicationManifest& manifest, std::str
 
 std::string content_type_for(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kTypes = {{
-      {".html", "text/html"},
-      {".htm", "text/html"},
-      {".js", "text/javascript"},
-      {".mjs", "text/javascript"},
-      {".css", "text/css"},
-      {".json", "application/json"},
-      {".map", "application/json"},
-      {".webmanifest", "application/manifest+json"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},
-      {".gif", "image/gif"},
-      {".webp", "image/webp"},
-      {".avif", "image/avif"},
-      {".ico", "image/x-icon"},
-      {".woff2", "font/woff2"},
-      {".woff", "font/woff"},
-      {".ttf", "font/ttf"},
-      {".otf", "font/otf"},
-      {".txt", "text/plain"},
-      {".wasm", "application/wasm"},
+      {".html", "text/html"},       {".htm", "text/html"},
+      {".js", "text/javascript"},   {".mjs", "text/javascript"},
+      {".css", "text/css"},         {".json", "application/json"},
+      {".map", "application/json"}, {".webmanifest", "application/manifest+json"},
+      {".svg", "image/svg+xml"},    {".png", "image/png"},
+      {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},        {".webp", "image/webp"},
+      {".avif", "image/avif"},      {".ico", "image/x-icon"},
+      {".woff2", "font/woff2"},     {".woff", "font/woff"},
+      {".ttf", "font/ttf"},         {".otf", "font/otf"},
+      {".txt", "text/plain"},       {".wasm", "application/wasm"},
   }};
   std::string name = ascii_lower(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
   auto dot = name.rfind('.');

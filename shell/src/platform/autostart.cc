@@ -23,11 +23,20 @@ std::string escape_string_value(std::string_view value) {
   std::string out;
   for (char c : value) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   if (!out.empty() && out.front() == ' ') out.replace(0, 1, "\\s");
@@ -96,11 +105,16 @@ std::string exec_line(const std::string& executable, const std::vector<std::stri
 
 Status Autostart::enable() {
   const std::string exec = exec_line(executable_, launch_args_);
-  std::string entry = "[Desktop Entry]\n"
-                      "Type=Application\n"
-                      "Name=" + escape_string_value(app_name_) + "\n"
-                      "Exec=" + exec + "\n"
-                      "X-GNOME-Autostart-enabled=true\n";
+  std::string entry =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=" +
+      escape_string_value(app_name_) +
+      "\n"
+      "Exec=" +
+      exec +
+      "\n"
+      "X-GNOME-Autostart-enabled=true\n";
   Status written = write_file_atomically(entry_path_, entry);
   if (!written) return make_error("Não foi possível ativar o início automático: " + written.error() + ".");
   return {};

@@ -27,8 +27,10 @@ struct PendingReply {
 };
 
 void release_on_main(PendingReply* pending) {
-  if (on_main_thread()) delete pending;
-  else post_to_main([pending] { delete pending; });
+  if (on_main_thread())
+    delete pending;
+  else
+    post_to_main([pending] { delete pending; });
 }
 
 std::shared_ptr<PendingReply> hold_reply(WebKitScriptMessageReply* reply) {

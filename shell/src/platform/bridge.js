@@ -1,7 +1,7 @@
 // The page side of the native bridge, injected into every window's top frame
 // before the page's own scripts run. See docs/bridge.md.
 (() => {
-  'use strict';
+  "use strict";
   if (window.__VINDRA__) return;
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vindra;
   if (!channel) return;
@@ -20,7 +20,7 @@
     } catch (error) {
       return String(error && error.message);
     }
-    throw 'resposta inv\u00e1lida do programa';
+    throw "resposta inv\u00e1lida do programa";
   }
 
   async function invoke(command, args) {
@@ -55,7 +55,7 @@
 
   async function listen(event, handler) {
     const name = String(event);
-    await invoke('event:listen', { event: name });
+    await invoke("event:listen", { event: name });
     let handlers = listeners.get(name);
     if (!handlers) {
       handlers = new Set();
@@ -72,28 +72,28 @@
       if (!active) return;
       active = false;
       handlers.delete(handler);
-      invoke('event:unlisten', { event: name }).catch(() => {});
+      invoke("event:unlisten", { event: name }).catch(() => {});
     };
   }
 
   const bridge = Object.freeze({
     invoke,
     listen,
-    emit: (event, payload) => invoke('event:emit', { event, payload: payload ?? null }),
-    emitTo: (target, event, payload) => invoke('event:emit_to', { target, event, payload: payload ?? null }),
-    openUrl: (url) => invoke('opener:open_url', { url }),
-    restart: () => invoke('process:restart', {}),
-    startDragging: () => invoke('window:start_dragging', {}),
+    emit: (event, payload) => invoke("event:emit", { event, payload: payload ?? null }),
+    emitTo: (target, event, payload) => invoke("event:emit_to", { target, event, payload: payload ?? null }),
+    openUrl: (url) => invoke("opener:open_url", { url }),
+    restart: () => invoke("process:restart", {}),
+    startDragging: () => invoke("window:start_dragging", {}),
     updater: Object.freeze({
-      check: () => invoke('updater:check', {}),
-      download: (args) => invoke('updater:download', args ?? {}),
-      install: (args) => invoke('updater:install', args ?? {}),
-      downloadAndInstall: (args) => invoke('updater:download_and_install', args ?? {}),
+      check: () => invoke("updater:check", {}),
+      download: (args) => invoke("updater:download", args ?? {}),
+      install: (args) => invoke("updater:install", args ?? {}),
+      downloadAndInstall: (args) => invoke("updater:download_and_install", args ?? {}),
     }),
   });
 
-  Object.defineProperty(window, '__VINDRA__', { value: bridge });
-  Object.defineProperty(window, '__VINDRA_BRIDGE__', {
+  Object.defineProperty(window, "__VINDRA__", { value: bridge });
+  Object.defineProperty(window, "__VINDRA_BRIDGE__", {
     value: Object.freeze({ deliver: (event, payloadText) => dispatch(String(event), JSON.parse(payloadText)) }),
   });
 
@@ -101,19 +101,19 @@
   // open one here: web addresses go to the desktop's default application.
   const EXTERNAL = /^(https?|mailto|tel):/i;
   document.addEventListener(
-    'click',
+    "click",
     (event) => {
       if (event.button !== 0 || event.metaKey || event.altKey) return;
-      const path = typeof event.composedPath === 'function' ? event.composedPath() : [];
+      const path = typeof event.composedPath === "function" ? event.composedPath() : [];
       const link = path.find((node) => node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement);
-      if (!link || !link.hasAttribute('href')) return;
-      const base = document.querySelector('base[target]');
-      const target = link.getAttribute('target') || (base ? base.getAttribute('target') : '');
-      if (target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+      if (!link || !link.hasAttribute("href")) return;
+      const base = document.querySelector("base[target]");
+      const target = link.getAttribute("target") || (base ? base.getAttribute("target") : "");
+      if (target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
       const url = link.href;
       if (!EXTERNAL.test(url)) return;
       event.preventDefault();
-      invoke('opener:open_url', { url }).catch((error) => console.error(error));
+      invoke("opener:open_url", { url }).catch((error) => console.error(error));
     },
     true,
   );

@@ -7,8 +7,10 @@ namespace vindra::platform {
 namespace {
 
 void answer(const CommandResponder& responder, Result<Json> result) {
-  if (result) responder.resolve(*result);
-  else responder.reject(result.error());
+  if (result)
+    responder.resolve(*result);
+  else
+    responder.reject(result.error());
 }
 
 }  // namespace
@@ -24,9 +26,15 @@ void run_command(Application& app, const CommandEntry& entry, CommandCall call) 
     answer(call.responder, body(app, call.args, call.window));
   };
   switch (entry.runs) {
-    case Runs::Sync: run(); break;
-    case Runs::Async: app.runtime().spawn(std::move(run)); break;
-    case Runs::Blocking: app.runtime().spawn_blocking(std::move(run)); break;
+    case Runs::Sync:
+      run();
+      break;
+    case Runs::Async:
+      app.runtime().spawn(std::move(run));
+      break;
+    case Runs::Blocking:
+      app.runtime().spawn_blocking(std::move(run));
+      break;
   }
 }
 

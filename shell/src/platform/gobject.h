@@ -16,21 +16,33 @@ class GRef {
  public:
   GRef() = default;
   // Takes over a reference the caller already owns (a "transfer full" return).
-  static GRef adopt(T* object) { GRef ref; ref.object_ = object; return ref; }
+  static GRef adopt(T* object) {
+    GRef ref;
+    ref.object_ = object;
+    return ref;
+  }
   // Adds a reference of its own (a "transfer none" return).
   static GRef retain(T* object) {
     if (object) g_object_ref(object);
     return adopt(object);
   }
   ~GRef() { reset(); }
-  GRef(const GRef& other) : object_(other.object_) { if (object_) g_object_ref(object_); }
+  GRef(const GRef& other) : object_(other.object_) {
+    if (object_) g_object_ref(object_);
+  }
   GRef& operator=(const GRef& other) {
-    if (this != &other) { GRef copy(other); std::swap(object_, copy.object_); }
+    if (this != &other) {
+      GRef copy(other);
+      std::swap(object_, copy.object_);
+    }
     return *this;
   }
   GRef(GRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   GRef& operator=(GRef&& other) noexcept {
-    if (this != &other) { reset(); object_ = std::exchange(other.object_, nullptr); }
+    if (this != &other) {
+      reset();
+      object_ = std::exchange(other.object_, nullptr);
+    }
     return *this;
   }
   void reset() {
@@ -66,7 +78,9 @@ class GErrorHolder {
   explicit operator bool() const { return raw_ != nullptr; }
   std::string message() const { return raw_ && raw_->message ? raw_->message : "unknown error"; }
   const GError* get() const { return raw_; }
-  ~GErrorHolder() { if (raw_) g_error_free(raw_); }
+  ~GErrorHolder() {
+    if (raw_) g_error_free(raw_);
+  }
   GErrorHolder() = default;
   GErrorHolder(const GErrorHolder&) = delete;
   GErrorHolder& operator=(const GErrorHolder&) = delete;

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/application.h"
@@ -18,7 +18,6 @@ namespace vindra::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
 
 // Closes a descriptor when it goes out of scope.
 class FileDescriptor {
@@ -157,9 +156,8 @@ std::shared_ptr<KeyValueStore> KeyValueStore::open(const fs::path& directory, co
 
   // Keep the bytes for whoever wants to look at them; the store starts empty
   // and the next save writes a fresh file.
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   fs::path aside = store->path_;
   aside += ".unreadable-" + std::to_string(seconds);
   if (::rename(store->path_.c_str(), aside.c_str()) == 0) {
@@ -193,7 +191,8 @@ Status KeyValueStore::save() {
   std::lock_guard lock(mutex_);
   std::string text = entries_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   Status written = write_file_atomically(path_, text);
-  if (!written) return make_error("Não foi possível gravar " + path_.filename().string() + ": " + written.error() + ".");
+  if (!written)
+    return make_error("Não foi possível gravar " + path_.filename().string() + ": " + written.error() + ".");
   return {};
 }
 

@@ -22,8 +22,7 @@ class KeyValueStore {
   // unreadable file (damaged, nested too deeply, too large, or not a regular
   // file) is renamed to "<name>.unreadable-<unix time>" and the
   // store starts empty.
-  static std::shared_ptr<KeyValueStore> open(const std::filesystem::path& directory,
-                                             const std::string& file_name);
+  static std::shared_ptr<KeyValueStore> open(const std::filesystem::path& directory, const std::string& file_name);
 
   std::optional<Json> get(const std::string& key) const;
   void set(const std::string& key, Json value);
@@ -59,8 +58,7 @@ class KeyValueStoreFacility : public Facility {
  public:
   KeyValueStoreFacility() = default;
   // For tests and tools: a fixed directory instead of the application's.
-  explicit KeyValueStoreFacility(std::filesystem::path data_directory)
-      : data_directory_(std::move(data_directory)) {}
+  explicit KeyValueStoreFacility(std::filesystem::path data_directory) : data_directory_(std::move(data_directory)) {}
   std::string_view name() const override { return "key-value-store"; }
   // Takes the application's data directory unless one was given.
   Status initialize(Application& app) override;

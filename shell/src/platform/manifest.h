@@ -42,8 +42,8 @@ class EmbeddedAssetTable {
 
 // CSP source texts for scripts: "'sha256-<base64>'".
 struct ScriptHashTables {
-  std::vector<std::string> global;                  // one per script file
-  std::map<std::string, std::string> per_page;      // page path -> hash of its inline start-up script
+  std::vector<std::string> global;              // one per script file
+  std::map<std::string, std::string> per_page;  // page path -> hash of its inline start-up script
 };
 
 struct WindowIcon {
@@ -58,7 +58,7 @@ struct WindowConfig {
   std::string title;
   int width = 800;
   int height = 600;
-  int min_width = 0;   // 0: no minimum
+  int min_width = 0;  // 0: no minimum
   int min_height = 0;
   bool visible = true;
   bool decorations = true;

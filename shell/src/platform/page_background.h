@@ -28,8 +28,7 @@ class PageBackground {
   void attach(GtkWidget* window, WebKitWebView* view, WebKitUserContentManager* manager);
 
  private:
-  static gboolean on_report(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                            gpointer self);
+  static gboolean on_report(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self);
   void reported(const std::string& css_color);
   void apply();
 

@@ -24,15 +24,27 @@ class [[nodiscard]] Result {
   bool ok() const { return storage_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
-  T& value() & { assert(ok()); return std::get<0>(storage_); }
-  const T& value() const& { assert(ok()); return std::get<0>(storage_); }
-  T&& value() && { assert(ok()); return std::get<0>(std::move(storage_)); }
+  T& value() & {
+    assert(ok());
+    return std::get<0>(storage_);
+  }
+  const T& value() const& {
+    assert(ok());
+    return std::get<0>(storage_);
+  }
+  T&& value() && {
+    assert(ok());
+    return std::get<0>(std::move(storage_));
+  }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  const std::string& error() const { assert(!ok()); return std::get<1>(storage_).message; }
+  const std::string& error() const {
+    assert(!ok());
+    return std::get<1>(storage_).message;
+  }
 
  private:
   std::variant<T, Error> storage_;
@@ -46,7 +58,10 @@ class [[nodiscard]] Result<void> {
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { assert(failed_); return error_; }
+  const std::string& error() const {
+    assert(failed_);
+    return error_;
+  }
 
  private:
   std::string error_;

@@ -76,8 +76,7 @@ Status require_status_notifier_watcher() {
   GVariantPtr reply(g_dbus_connection_call_sync(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "NameHasOwner",
                                                 g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
-                                                G_DBUS_CALL_FLAGS_NONE, kWatcherQueryTimeoutMs, nullptr,
-                                                error.out()));
+                                                G_DBUS_CALL_FLAGS_NONE, kWatcherQueryTimeoutMs, nullptr, error.out()));
   if (!reply) return make_error("could not ask the session bus for a tray host: " + error.message());
   gboolean owned = FALSE;
   g_variant_get(reply.get(), "(b)", &owned);
@@ -91,9 +90,8 @@ Status write_icon_image(const TrayIconSpec& spec, const std::filesystem::path& f
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   auto bytes = GBytesPtr(g_bytes_new(spec.icon_rgba.data(), spec.icon_rgba.size()));
-  auto pixbuf = GRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                                  spec.icon_width, spec.icon_height,
-                                                                  spec.icon_width * 4));
+  auto pixbuf = GRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
+      bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, spec.icon_width, spec.icon_height, spec.icon_width * 4));
   GErrorHolder error;
   if (!gdk_pixbuf_save(pixbuf.get(), file.c_str(), "png", error.out(), nullptr)) {
     return make_error("could not write the tray icon image " + file.string() + ": " + error.message());
@@ -103,8 +101,7 @@ Status write_icon_image(const TrayIconSpec& spec, const std::filesystem::path& f
 
 class IndicatorIcon {
  public:
-  IndicatorIcon(const IndicatorApi& api, GRef<GObject> indicator,
-                std::function<void(const std::string&)> on_menu_item)
+  IndicatorIcon(const IndicatorApi& api, GRef<GObject> indicator, std::function<void(const std::string&)> on_menu_item)
       : api_(api), indicator_(std::move(indicator)), on_menu_item_(std::move(on_menu_item)) {}
   ~IndicatorIcon() {
     indicator_.reset();
@@ -117,13 +114,12 @@ class IndicatorIcon {
     GtkWidget* menu = gtk_menu_new();
     g_object_ref_sink(menu);
     for (const TrayMenuItem& item : items) {
-      GtkWidget* widget = item.id.empty() ? gtk_separator_menu_item_new()
-                                          : gtk_menu_item_new_with_label(item.text.c_str());
+      GtkWidget* widget =
+          item.id.empty() ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(item.text.c_str());
       if (!item.id.empty()) {
-        g_signal_connect_data(widget, "activate", G_CALLBACK(&IndicatorIcon::on_activate),
-                              new Activation{this, item.id},
-                              [](gpointer data, GClosure*) { delete static_cast<Activation*>(data); },
-                              GConnectFlags(0));
+        g_signal_connect_data(
+            widget, "activate", G_CALLBACK(&IndicatorIcon::on_activate), new Activation{this, item.id},
+            [](gpointer data, GClosure*) { delete static_cast<Activation*>(data); }, GConnectFlags(0));
       }
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
     }
@@ -179,8 +175,8 @@ class IndicatorTrayHost : public TrayHost {
       if (Status written = write_icon_image(spec, image_dir / (icon_name + ".png")); !written) return written;
     }
 
-    auto indicator = GRef<GObject>::adopt((*api)->indicator_new(spec.id.c_str(), icon_name.c_str(),
-                                                                 kCategoryApplicationStatus));
+    auto indicator =
+        GRef<GObject>::adopt((*api)->indicator_new(spec.id.c_str(), icon_name.c_str(), kCategoryApplicationStatus));
     if (!indicator) return make_error("the app-indicator library could not create the tray icon");
     if (!icon_name.empty()) (*api)->set_icon_theme_path(indicator.get(), image_dir.c_str());
     (*api)->set_title(indicator.get(), spec.tooltip.c_str());

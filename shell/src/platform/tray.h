@@ -12,7 +12,7 @@
 namespace vindra::platform {
 
 struct TrayMenuItem {
-  std::string id;    // empty for a separator
+  std::string id;  // empty for a separator
   std::string text;
   static TrayMenuItem separator() { return {}; }
 };

@@ -32,7 +32,8 @@ class StagedPackage {
   Status install();
 
  private:
-  StagedPackage(std::string path, std::string target, int fd) : path_(std::move(path)), target_(std::move(target)), fd_(fd) {}
+  StagedPackage(std::string path, std::string target, int fd)
+      : path_(std::move(path)), target_(std::move(target)), fd_(fd) {}
   void discard();
 
   std::string path_;

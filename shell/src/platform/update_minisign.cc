@@ -100,7 +100,6 @@ class FileMapping {
 
 }  // namespace
 
-
 std::string key_id_text(const MinisignKeyId& id) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
@@ -117,7 +116,8 @@ Result<MinisignPublicKey> MinisignPublicKey::parse(std::string_view encoded) {
   if (!file) return bad_key("não é base64");
   std::vector<std::string_view> lines = lines_of(*file);
   if (lines.size() == 2 && lines[0].starts_with(kUntrusted)) lines.erase(lines.begin());
-  if (lines.size() != 1 || lines[0].starts_with(kUntrusted)) return bad_key("não é um arquivo de chave pública minisign");
+  if (lines.size() != 1 || lines[0].starts_with(kUntrusted))
+    return bad_key("não é um arquivo de chave pública minisign");
   auto bytes = base64_decode(lines[0]);
   if (!bytes || bytes->size() != 42) return bad_key("a linha da chave não tem 42 bytes em base64");
   if (bytes->compare(0, 2, "Ed") != 0) return bad_key("o algoritmo não é Ed25519");

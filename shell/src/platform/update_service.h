@@ -26,7 +26,7 @@ struct UpdateConfig {
   std::vector<std::string> endpoints;  // tried in order until one answers
   std::string public_key;              // base64 of a minisign public-key file
   UpdateTarget target;
-  std::string executable;              // the file an install replaces
+  std::string executable;  // the file an install replaces
   std::uint64_t max_package_bytes = 512ull * 1024 * 1024;
 };
 
@@ -63,7 +63,7 @@ class UpdateService {
 
   UpdateConfig config_;
   Result<MinisignPublicKey> key_;
-  std::mutex operation_mutex_;  // one download or install at a time
+  std::mutex operation_mutex_;   // one download or install at a time
   std::mutex downloaded_mutex_;  // held only briefly, so discarding never waits on a transfer
   std::optional<Downloaded> downloaded_;
   std::atomic<bool> stopping_{false};

@@ -48,8 +48,8 @@ bool is_external_scheme(std::string_view url) {
 
 bool stays_in_app(std::string_view uri) {
   const std::string origin = std::string(kAppOrigin) + "/";
-  return uri == kAppOrigin || uri.starts_with(origin) || uri.starts_with("blob:" + origin) ||
-         uri == "about:blank" || uri == "about:srcdoc";
+  return uri == kAppOrigin || uri.starts_with(origin) || uri.starts_with("blob:" + origin) || uri == "about:blank" ||
+         uri == "about:srcdoc";
 }
 
 Status UrlOpener::initialize(Application& /*app*/) { return {}; }
@@ -81,8 +81,7 @@ gboolean UrlOpener::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecisi
                                      WebKitPolicyDecisionType type, gpointer self) {
   auto* opener = static_cast<UrlOpener*>(self);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-  auto* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   std::string uri = request_uri(action);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // Pages never get a second web view; the desktop opens what it can.

@@ -34,8 +34,8 @@ class UrlOpener : public Facility {
  private:
   // Opens `url` when its scheme is external; reports a failure on standard error.
   void hand_over(const std::string& url);
-  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
 };
 

@@ -8,19 +8,17 @@
 
 namespace vindra::platform {
 
-WebContext::WebContext(Application& app, const std::filesystem::path& data_dir,
-                       const std::filesystem::path& cache_dir, bool automation)
+WebContext::WebContext(Application& app, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
+                       bool automation)
     : app_(app), automation_(automation), page_background_(cache_dir / "page-background") {
   const std::string data = (data_dir / "webkit").string();
   const std::string cache = (cache_dir / "webkit").string();
   data_manager_ = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-  context_ = GRef<WebKitWebContext>::adopt(
-      webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+  context_ = GRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
-  webkit_web_context_register_uri_scheme(context_.get(), kAppScheme, &WebContext::on_scheme_request, this,
-                                         nullptr);
+  webkit_web_context_register_uri_scheme(context_.get(), kAppScheme, &WebContext::on_scheme_request, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
@@ -39,8 +37,8 @@ void WebContext::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
   const gsize size = answer.body.size();
   GBytesPtr bytes(g_bytes_new(answer.body.data(), size));
   auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
-  auto response = GRef<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  auto response =
+      GRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
 

@@ -24,19 +24,34 @@ auto with_window(Application* app, const std::string& label, F action) {
 }  // namespace
 
 Status WindowHandle::show() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status { w.show(); return {}; });
+  return with_window(app_, label_, [](WebWindow& w) -> Status {
+    w.show();
+    return {};
+  });
 }
 Status WindowHandle::hide() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status { w.hide(); return {}; });
+  return with_window(app_, label_, [](WebWindow& w) -> Status {
+    w.hide();
+    return {};
+  });
 }
 Status WindowHandle::unminimize() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status { w.unminimize(); return {}; });
+  return with_window(app_, label_, [](WebWindow& w) -> Status {
+    w.unminimize();
+    return {};
+  });
 }
 Status WindowHandle::set_focus() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status { w.focus(); return {}; });
+  return with_window(app_, label_, [](WebWindow& w) -> Status {
+    w.focus();
+    return {};
+  });
 }
 Status WindowHandle::set_title(const std::string& title) const {
-  return with_window(app_, label_, [&title](WebWindow& w) -> Status { w.set_title(title); return {}; });
+  return with_window(app_, label_, [&title](WebWindow& w) -> Status {
+    w.set_title(title);
+    return {};
+  });
 }
 Status WindowHandle::destroy() const {
   Application* app = app_;

@@ -12,13 +12,33 @@ describe("record writes in the cache", () => {
     const list = queryKeys.recordsList(WS, COLL, {});
     const detail = queryKeys.collectionRecord(WS, COLL, "r1");
     const body = queryKeys.collectionRecordBody(WS, COLL, "r1");
-    client.setQueryData(list, { pages: [{ records: [{ id: "r1", title: "old" }, { id: "r2", title: "two" }] }], pageParams: [null] });
+    client.setQueryData(list, {
+      pages: [
+        {
+          records: [
+            { id: "r1", title: "old" },
+            { id: "r2", title: "two" },
+          ],
+        },
+      ],
+      pageParams: [null],
+    });
     client.setQueryData(detail, { collectionId: COLL, record: { id: "r1", title: "old" } });
     client.setQueryData(body, { recordId: "r1", html: "<p>x</p>" });
 
     await cacheEffects.recordWritten(client, WS, COLL, { id: "r1", title: "new" });
 
-    expect(client.getQueryData(list)).toEqual({ pages: [{ records: [{ id: "r1", title: "new" }, { id: "r2", title: "two" }] }], pageParams: [null] });
+    expect(client.getQueryData(list)).toEqual({
+      pages: [
+        {
+          records: [
+            { id: "r1", title: "new" },
+            { id: "r2", title: "two" },
+          ],
+        },
+      ],
+      pageParams: [null],
+    });
     expect(client.getQueryData(detail)).toEqual({ collectionId: COLL, record: { id: "r1", title: "new" } });
     expect(client.getQueryData(body)).toEqual({ recordId: "r1", html: "<p>x</p>" });
     expect(client.getQueryState(list)?.isInvalidated).toBe(true);

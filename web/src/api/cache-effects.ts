@@ -69,8 +69,7 @@ export const cacheEffects = {
     invalidate(client, queryKeys.documentInvites(ws, doc), queryKeys.documents(ws)),
 
   /* Comments, checkpoints */
-  commentChanged: (client: QueryClient, ws: string, doc: string) =>
-    invalidate(client, queryKeys.documentComments(ws, doc)),
+  commentChanged: (client: QueryClient, ws: string, doc: string) => invalidate(client, queryKeys.documentComments(ws, doc)),
   checkpointChanged: (client: QueryClient, ws: string) => invalidate(client, queryKeys.documents(ws)),
 
   /* Collections */
@@ -78,8 +77,7 @@ export const cacheEffects = {
     addToList(client, queryKeys.documents(ws), document);
     return invalidate(client, queryKeys.documents(ws), queryKeys.collectionPicker(ws));
   },
-  recordCreated: (client: QueryClient, ws: string, coll: string) =>
-    invalidate(client, queryKeys.collectionRecords(ws, coll)),
+  recordCreated: (client: QueryClient, ws: string, coll: string) => invalidate(client, queryKeys.collectionRecords(ws, coll)),
   /** An updated or restored record replaces its copies; lists on screen keep showing it until they refetch. */
   recordWritten: <R extends Identified>(client: QueryClient, ws: string, coll: string, record: R) => {
     client.setQueriesData({ queryKey: queryKeys.collectionRecords(ws, coll) }, (data: unknown) => replaceRecord(data, record));
@@ -89,9 +87,7 @@ export const cacheEffects = {
     return client.invalidateQueries({ queryKey: queryKeys.collectionRecords(ws, coll), refetchType: "inactive" });
   },
   recordRestored: <R extends Identified>(client: QueryClient, ws: string, coll: string, record: R) =>
-    cacheEffects
-      .recordWritten(client, ws, coll, record)
-      .then(() => invalidate(client, queryKeys.collectionRecords(ws, coll))),
+    cacheEffects.recordWritten(client, ws, coll, record).then(() => invalidate(client, queryKeys.collectionRecords(ws, coll))),
   recordDeleted: (client: QueryClient, ws: string, coll: string) =>
     invalidate(client, queryKeys.collectionRecords(ws, coll), queryKeys.collectionDetail(ws, coll)),
   recordBodySaved: (client: QueryClient, ws: string, coll: string, rec: string, body: unknown) => {

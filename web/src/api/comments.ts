@@ -1,5 +1,10 @@
 import { mutationOptions, queryOptions, type QueryClient } from "@tanstack/react-query";
-import { documentCommentSchema, documentCommentsResultSchema, documentNotificationsResultSchema, type DocumentComment } from "@vindra/contract";
+import {
+  documentCommentSchema,
+  documentCommentsResultSchema,
+  documentNotificationsResultSchema,
+  type DocumentComment,
+} from "@vindra/contract";
 import { cacheEffects } from "./cache-effects";
 import { apiRequest } from "./client/request";
 import { queryKeys } from "./query-keys";
@@ -35,7 +40,9 @@ export const createCommentMutation = (client: QueryClient, ws: string, doc: stri
 export const resolveCommentMutation = (client: QueryClient, ws: string, doc: string) =>
   mutationOptions({
     mutationFn: async ({ commentId, resolved }: { commentId: string; resolved: boolean }): Promise<DocumentComment> =>
-      documentCommentSchema.parse(await apiRequest(resources.documentComment(ws, doc, commentId), { method: "PATCH", body: { resolved } })),
+      documentCommentSchema.parse(
+        await apiRequest(resources.documentComment(ws, doc, commentId), { method: "PATCH", body: { resolved } }),
+      ),
     onSuccess: () => cacheEffects.commentChanged(client, ws, doc),
   });
 
@@ -48,6 +55,7 @@ export const deleteCommentMutation = (client: QueryClient, ws: string, doc: stri
 export const notificationsQuery = (ws: string) =>
   queryOptions({
     queryKey: queryKeys.notifications(ws),
-    queryFn: async ({ signal }) => documentNotificationsResultSchema.parse(await apiRequest(resources.notifications(ws, 50), { signal })),
+    queryFn: async ({ signal }) =>
+      documentNotificationsResultSchema.parse(await apiRequest(resources.notifications(ws, 50), { signal })),
     ...readPolicies.notifications,
   });

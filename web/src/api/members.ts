@@ -1,7 +1,13 @@
 import { mutationOptions, type QueryClient } from "@tanstack/react-query";
 import { cacheEffects } from "./cache-effects";
 import { apiRequest } from "./client/request";
-import { acceptDocumentInviteResultSchema, type WorkspaceInviteWithToken, type WorkspaceMember, type WorkspaceRole, workspaceSummarySchema } from "@vindra/contract";
+import {
+  acceptDocumentInviteResultSchema,
+  type WorkspaceInviteWithToken,
+  type WorkspaceMember,
+  type WorkspaceRole,
+  workspaceSummarySchema,
+} from "@vindra/contract";
 import { resources } from "./resources";
 import { queryKeys } from "./query-keys";
 

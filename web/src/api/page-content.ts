@@ -15,5 +15,7 @@ export async function putPageContent(
   documentId: string,
   body: { baseRevision: number; payload: PageContentPayload },
 ): Promise<PageContent> {
-  return pageContentSchema.parse(await apiRequest<unknown>(resources.pageContent(workspaceId, documentId), { method: "PUT", body }));
+  return pageContentSchema.parse(
+    await apiRequest<unknown>(resources.pageContent(workspaceId, documentId), { method: "PUT", body }),
+  );
 }

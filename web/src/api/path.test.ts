@@ -8,13 +8,37 @@ const DOC = "7e0c9d3a-5b2f-4c1e-8d6a-9f0e1d2c3b4a";
 describe("request paths", () => {
   it.each([
     { name: "a workspace", path: () => resources.workspace(WS), expected: `/workspaces/${WS}` },
-    { name: "a deletion with its version", path: () => resources.deleteDocument(WS, DOC, 4), expected: `/workspaces/${WS}/documents/${DOC}?version=4` },
-    { name: "the trash listing", path: () => resources.documents(WS, { includeDeleted: true }), expected: `/workspaces/${WS}/documents?includeDeleted=true` },
+    {
+      name: "a deletion with its version",
+      path: () => resources.deleteDocument(WS, DOC, 4),
+      expected: `/workspaces/${WS}/documents/${DOC}?version=4`,
+    },
+    {
+      name: "the trash listing",
+      path: () => resources.documents(WS, { includeDeleted: true }),
+      expected: `/workspaces/${WS}/documents?includeDeleted=true`,
+    },
     { name: "notifications", path: () => resources.notifications(WS), expected: `/workspaces/${WS}/notifications?limit=50` },
-    { name: "a checkpoint's content", path: () => resources.checkpointContent(WS, DOC, 3), expected: `/workspaces/${WS}/documents/${DOC}/checkpoints/3/content` },
-    { name: "a public token, encoded", path: () => resources.publicPage("a/b?c#d"), expected: "/public/documents/a%2Fb%3Fc%23d/page" },
-    { name: "a library id, encoded", path: () => resources.boardLibrary(WS, "com.example.shapes"), expected: `/workspaces/${WS}/board-libraries/com.example.shapes` },
-    { name: "an export for a view", path: () => resources.collectionExport(WS, DOC, DOC), expected: `/workspaces/${WS}/collections/${DOC}/export.csv?viewId=${DOC}` },
+    {
+      name: "a checkpoint's content",
+      path: () => resources.checkpointContent(WS, DOC, 3),
+      expected: `/workspaces/${WS}/documents/${DOC}/checkpoints/3/content`,
+    },
+    {
+      name: "a public token, encoded",
+      path: () => resources.publicPage("a/b?c#d"),
+      expected: "/public/documents/a%2Fb%3Fc%23d/page",
+    },
+    {
+      name: "a library id, encoded",
+      path: () => resources.boardLibrary(WS, "com.example.shapes"),
+      expected: `/workspaces/${WS}/board-libraries/com.example.shapes`,
+    },
+    {
+      name: "an export for a view",
+      path: () => resources.collectionExport(WS, DOC, DOC),
+      expected: `/workspaces/${WS}/collections/${DOC}/export.csv?viewId=${DOC}`,
+    },
   ])("builds $name", ({ path, expected }) => {
     expect(path()).toBe(expected);
   });

@@ -21,8 +21,7 @@ export const queryKeys = {
   boardCatalog: (catalogAddress: string) => ["board-catalog", catalogAddress] as const,
   collectionDetail: (ws: string, coll: string) => ["workspaces", ws, "collections", coll] as const,
   collectionRecords: (ws: string, coll: string) => ["workspaces", ws, "collections", coll, "records"] as const,
-  collectionRecord: (ws: string, coll: string, rec: string) =>
-    ["workspaces", ws, "collections", coll, "records", rec] as const,
+  collectionRecord: (ws: string, coll: string, rec: string) => ["workspaces", ws, "collections", coll, "records", rec] as const,
   collectionRecordBody: (ws: string, coll: string, rec: string) =>
     ["workspaces", ws, "collections", coll, "records", rec, "body"] as const,
   collectionEvents: (ws: string, coll: string) => ["workspaces", ws, "collections", coll, "events"] as const,
@@ -32,8 +31,7 @@ export const queryKeys = {
   collectionViewPages: (ws: string, coll: string, view: string) =>
     ["workspaces", ws, "collections", coll, "views", view, "pages"] as const,
   collectionPicker: (ws: string) => ["workspaces", ws, "collections", "picker"] as const,
-  pageVersions: (ws: string, doc: string) =>
-    ["workspaces", ws, "documents", doc, "page-content", "versions"] as const,
+  pageVersions: (ws: string, doc: string) => ["workspaces", ws, "documents", doc, "page-content", "versions"] as const,
   pageVersion: (ws: string, doc: string, versionId: string) =>
     ["workspaces", ws, "documents", doc, "page-content", "versions", versionId] as const,
   mcpConnections: () => ["mcp-connections"] as const,

@@ -2,7 +2,15 @@ import { infiniteQueryOptions, keepPreviousData, queryOptions } from "@tanstack/
 import { apiRequest } from "./client/request";
 import { isCheckpointGeneration, readCheckpointContent } from "./checkpoints/reader";
 import type { DocumentContent, PageContentVersion, PageContentVersionDetail } from "@vindra/contract/content";
-import type { DocumentAccess, DocumentMetadata, DocumentSearchResult, MemberDocumentGrant, WorkspaceInvite, WorkspaceMember, WorkspaceSummary } from "@vindra/contract";
+import type {
+  DocumentAccess,
+  DocumentMetadata,
+  DocumentSearchResult,
+  MemberDocumentGrant,
+  WorkspaceInvite,
+  WorkspaceMember,
+  WorkspaceSummary,
+} from "@vindra/contract";
 import { resources } from "./resources";
 import { queryKeys } from "./query-keys";
 import { readPolicies } from "./read-policies";
@@ -29,15 +37,13 @@ export const workspaceQuery = (ws: string) =>
 export const membersQuery = (ws: string) =>
   queryOptions({
     queryKey: queryKeys.members(ws),
-    queryFn: async ({ signal }) =>
-      (await apiRequest<{ members: WorkspaceMember[] }>(resources.members(ws), { signal })).members,
+    queryFn: async ({ signal }) => (await apiRequest<{ members: WorkspaceMember[] }>(resources.members(ws), { signal })).members,
   });
 
 export const workspaceInvitesQuery = (ws: string) =>
   queryOptions({
     queryKey: queryKeys.workspaceInvites(ws),
-    queryFn: async ({ signal }) =>
-      (await apiRequest<{ invites: WorkspaceInvite[] }>(resources.invites(ws), { signal })).invites,
+    queryFn: async ({ signal }) => (await apiRequest<{ invites: WorkspaceInvite[] }>(resources.invites(ws), { signal })).invites,
   });
 
 export const memberGrantsQuery = (ws: string, userId: string) =>
@@ -58,10 +64,9 @@ export const trashQuery = (ws: string) =>
   queryOptions({
     queryKey: queryKeys.trash(ws),
     queryFn: async ({ signal }) => {
-      const answer = await apiRequest<{ documents: DocumentMetadata[] }>(
-        resources.documents(ws, { includeDeleted: true }),
-        { signal },
-      );
+      const answer = await apiRequest<{ documents: DocumentMetadata[] }>(resources.documents(ws, { includeDeleted: true }), {
+        signal,
+      });
       return answer.documents.filter((document) => document.deletedAt !== null);
     },
   });
@@ -78,15 +83,20 @@ export const pageVersionsQuery = (ws: string, doc: string) =>
 export const pageVersionQuery = (ws: string, doc: string, versionId: string) =>
   queryOptions({
     queryKey: queryKeys.pageVersion(ws, doc, versionId),
-    queryFn: ({ signal }) =>
-      apiRequest<PageContentVersionDetail>(resources.pageVersion(ws, doc, versionId), { signal }),
+    queryFn: ({ signal }) => apiRequest<PageContentVersionDetail>(resources.pageVersion(ws, doc, versionId), { signal }),
   });
 
 export const checkpointContentQuery = (ws: string, doc: string, generation: number) =>
   queryOptions({
     queryKey: queryKeys.checkpointContent(ws, doc, generation),
     queryFn: ({ signal }) =>
-      readCheckpointContent((path, pageSignal) => apiRequest<DocumentContent>(path, { signal: pageSignal }), ws, doc, generation, signal),
+      readCheckpointContent(
+        (path, pageSignal) => apiRequest<DocumentContent>(path, { signal: pageSignal }),
+        ws,
+        doc,
+        generation,
+        signal,
+      ),
     enabled: isCheckpointGeneration(generation),
     ...readPolicies.checkpointContent,
   });
@@ -100,8 +110,7 @@ export const searchQuery = (ws: string, query: string, filters: SearchFilters) =
         signal,
       }),
     initialPageParam: 0,
-    getNextPageParam: (last, pages) =>
-      last.hasMore ? pages.reduce((count, page) => count + page.results.length, 0) : undefined,
+    getNextPageParam: (last, pages) => (last.hasMore ? pages.reduce((count, page) => count + page.results.length, 0) : undefined),
     enabled: isSearchable(query),
     placeholderData: keepPreviousData,
     ...readPolicies.search,
@@ -112,4 +121,3 @@ export const documentAccessQuery = (ws: string, doc: string) =>
     queryKey: queryKeys.documentAccess(ws, doc),
     queryFn: ({ signal }) => apiRequest<DocumentAccess>(resources.documentAccess(ws, doc), { signal }),
   });
-

@@ -16,8 +16,7 @@ const rec = (workspaceId: string, collectionId: string, recordId: string) =>
 const view = (workspaceId: string, collectionId: string, viewId: string) =>
   coll(workspaceId, collectionId) + apiPath`/views/${uuidSegment(viewId, "viewId")}`;
 const publicDoc = (token: string) => apiPath`/public/documents/${token}`;
-const mcpConnection = (connectionId: string) =>
-  apiPath`/mcp/connections/${uuidSegment(connectionId, "connectionId")}`;
+const mcpConnection = (connectionId: string) => apiPath`/mcp/connections/${uuidSegment(connectionId, "connectionId")}`;
 const mcpProposal = (proposalId: string) => apiPath`/mcp/proposals/${uuidSegment(proposalId, "proposalId")}`;
 
 export const resources = {
@@ -43,8 +42,7 @@ export const resources = {
   documentAccess: (w: string, d: string) => `${doc(w, d)}/access`,
   documentAclEvents: (w: string, d: string) => `${doc(w, d)}/acl-events`,
   documentInvites: (w: string, d: string) => `${doc(w, d)}/invites`,
-  documentInvite: (w: string, d: string, inviteId: string) =>
-    doc(w, d) + apiPath`/invites/${uuidSegment(inviteId, "inviteId")}`,
+  documentInvite: (w: string, d: string, inviteId: string) => doc(w, d) + apiPath`/invites/${uuidSegment(inviteId, "inviteId")}`,
   documentPublication: (w: string, d: string) => `${doc(w, d)}/publication`,
   documentComments: (w: string, d: string) => `${doc(w, d)}/comments`,
   documentComment: (w: string, d: string, commentId: string) =>
@@ -55,8 +53,7 @@ export const resources = {
   publicDocument: publicDoc,
   publicPage: (token: string) => `${publicDoc(token)}/page`,
   publicBoard: (token: string) => `${publicDoc(token)}/board`,
-  publicAsset: (token: string, assetId: string) =>
-    publicDoc(token) + apiPath`/assets/${uuidSegment(assetId, "assetId")}`,
+  publicAsset: (token: string, assetId: string) => publicDoc(token) + apiPath`/assets/${uuidSegment(assetId, "assetId")}`,
 
   notifications: (w: string, limit = 50) => withQuery(`${ws(w)}/notifications`, { limit }),
   notificationsRead: (w: string) => `${ws(w)}/notifications/read`,
@@ -73,14 +70,12 @@ export const resources = {
   boardOps: (w: string, d: string) => `${doc(w, d)}/content/ops`,
   boardSnapshot: (w: string, d: string) => `${doc(w, d)}/content/snapshot`,
   checkpoints: (w: string, d: string) => `${doc(w, d)}/checkpoints`,
-  checkpointContent: (w: string, d: string, generation: number) =>
-    doc(w, d) + apiPath`/checkpoints/${generation}/content`,
+  checkpointContent: (w: string, d: string, generation: number) => doc(w, d) + apiPath`/checkpoints/${generation}/content`,
   checkpointRestore: (w: string, d: string) => `${doc(w, d)}/checkpoints/restore`,
 
   assetIntent: (w: string) => `${ws(w)}/assets/intent`,
   assetContent: (w: string, assetId: string) => ws(w) + apiPath`/assets/${uuidSegment(assetId, "assetId")}/content`,
-  assetThumbnail: (w: string, assetId: string) =>
-    ws(w) + apiPath`/assets/${uuidSegment(assetId, "assetId")}/thumbnail`,
+  assetThumbnail: (w: string, assetId: string) => ws(w) + apiPath`/assets/${uuidSegment(assetId, "assetId")}/thumbnail`,
 
   collections: (w: string) => `${ws(w)}/collections`,
   collection: coll,

@@ -1,7 +1,15 @@
 import { mutationOptions, queryOptions, type QueryClient } from "@tanstack/react-query";
 import { cacheEffects } from "./cache-effects";
 import { apiRequest } from "./client/request";
-import type { DocumentAccess, DocumentAclEvent, DocumentInvite, DocumentInviteWithToken, DocumentPermission, DocumentPublicationState, DocumentVisibility } from "@vindra/contract";
+import type {
+  DocumentAccess,
+  DocumentAclEvent,
+  DocumentInvite,
+  DocumentInviteWithToken,
+  DocumentPermission,
+  DocumentPublicationState,
+  DocumentVisibility,
+} from "@vindra/contract";
 import { resources } from "./resources";
 import { queryKeys } from "./query-keys";
 import { readPolicies } from "./read-policies";

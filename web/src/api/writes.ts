@@ -21,9 +21,7 @@ export function addToList<T extends Identified>(client: QueryClient, key: QueryK
 }
 
 export function replaceInList<T extends Identified>(client: QueryClient, key: QueryKey, element: T): void {
-  client.setQueryData<readonly T[]>(key, (list) =>
-    list?.map((item) => (item.id === element.id ? element : item)),
-  );
+  client.setQueryData<readonly T[]>(key, (list) => list?.map((item) => (item.id === element.id ? element : item)));
 }
 
 export function removeFromList<T extends Identified>(client: QueryClient, key: QueryKey, id: string): void {

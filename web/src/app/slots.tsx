@@ -26,7 +26,9 @@ function deferred<Props extends object>(load: () => Promise<ComponentType<Props>
 export function fillWorkspaceSlots(): void {
   workspaceSlots.searchPalette = deferred(() => import("../features/search").then((feature) => feature.WorkspaceSearchPalette));
   workspaceSlots.shareDialog = deferred(() => import("../features/sharing").then((feature) => feature.ShareDialogSlot));
-  workspaceSlots.notificationsButton = deferred(() => import("../features/notifications").then((feature) => feature.NotificationsButton));
+  workspaceSlots.notificationsButton = deferred(() =>
+    import("../features/notifications").then((feature) => feature.NotificationsButton),
+  );
   workspaceSlots.userMenu = whenLoaded(UserMenuSlot);
   workspaceSlots.newWorkspaceDialog = whenLoaded(NewWorkspaceSlot);
 }

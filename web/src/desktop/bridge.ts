@@ -92,7 +92,8 @@ export const desktopAuthSession = (): Promise<AuthSession | null> =>
   call("desktop_auth_session", NO_ARGUMENTS, orNull(isAuthSession));
 export const desktopAuthLogin = (): Promise<AuthSession> => call("desktop_auth_login", NO_ARGUMENTS, isAuthSession);
 export const desktopAuthLogout = (): Promise<void> => run("desktop_auth_logout", NO_ARGUMENTS);
-export const desktopAuthAccessToken = (): Promise<string | null> => call("desktop_auth_access_token", NO_ARGUMENTS, isTokenAnswer);
+export const desktopAuthAccessToken = (): Promise<string | null> =>
+  call("desktop_auth_access_token", NO_ARGUMENTS, isTokenAnswer);
 export const desktopAuthRefresh = (): Promise<string | null> => call("desktop_auth_refresh", NO_ARGUMENTS, isTokenAnswer);
 
 /* Settings */
@@ -128,10 +129,7 @@ export const startWindowDragging = (): Promise<void> => run("window:start_draggi
 
 /* Events: registering answers the function that stops listening. */
 
-async function listenTo<Name extends keyof NativeEvents>(
-  event: Name,
-  deliver: (payload: unknown) => void,
-): Promise<() => void> {
+async function listenTo<Name extends keyof NativeEvents>(event: Name, deliver: (payload: unknown) => void): Promise<() => void> {
   const bridge = await scriptInterface().catch(logged(event));
   return bridge.listen(event, (received) => deliver(received.payload)).catch(logged(event));
 }
@@ -140,10 +138,8 @@ async function listenTo<Name extends keyof NativeEvents>(
 export const listenOpenDocument = (callback: (payload: unknown) => void) => listenTo("desktop:open-document", callback);
 export const listenSearchOpened = (callback: () => void) => listenTo("desktop:search-opened", () => callback());
 export const listenCreateStickyNote = (callback: () => void) => listenTo("desktop:create-sticky-note", () => callback());
-export const listenSettingsNotSaved = (callback: () => void) =>
-  listenTo("desktop:settings-not-saved", () => callback());
-export const listenStickyCloseRequested = (callback: () => void) =>
-  listenTo("desktop:sticky-close-requested", () => callback());
+export const listenSettingsNotSaved = (callback: () => void) => listenTo("desktop:settings-not-saved", () => callback());
+export const listenStickyCloseRequested = (callback: () => void) => listenTo("desktop:sticky-close-requested", () => callback());
 
 /* Updates (the main window only) */
 

@@ -55,8 +55,7 @@ export const isTokenAnswer: RecordCheck<string | null> = isTextOrNull;
 export const isAuthUser: RecordCheck<AuthUserRecord> = (value): value is AuthUserRecord =>
   fields(value) && isText(value.sub) && isTextOrNull(value.name) && isTextOrNull(value.email) && isTextOrNull(value.picture);
 
-export const isAuthSession: RecordCheck<AuthSession> = (value): value is AuthSession =>
-  fields(value) && isAuthUser(value.user);
+export const isAuthSession: RecordCheck<AuthSession> = (value): value is AuthSession => fields(value) && isAuthUser(value.user);
 
 export const isDesktopSettings: RecordCheck<DesktopSettings> = (value): value is DesktopSettings =>
   fields(value) &&
@@ -68,10 +67,15 @@ export const isOpenDocumentTarget: RecordCheck<OpenDocumentTarget> = (value): va
   fields(value) && isText(value.workspaceId) && isText(value.documentId);
 
 export const isUpdateInfo: RecordCheck<UpdateInfo> = (value): value is UpdateInfo =>
-  fields(value) && isText(value.version) && isText(value.currentVersion) && isTextOrNull(value.notes) && isTextOrNull(value.pubDate);
+  fields(value) &&
+  isText(value.version) &&
+  isText(value.currentVersion) &&
+  isTextOrNull(value.notes) &&
+  isTextOrNull(value.pubDate);
 
 /** UUID text of versions 1 to 8 with the standard variant, or the nil and max UUIDs, any letter case. */
-const UUID = /^(?:[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}|0{8}-0{4}-0{4}-0{4}-0{12}|f{8}-f{4}-f{4}-f{4}-f{12})$/i;
+const UUID =
+  /^(?:[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}|0{8}-0{4}-0{4}-0{4}-0{12}|f{8}-f{4}-f{4}-f{4}-f{12})$/i;
 
 /**
  * The document a payload or a pending answer names, when the main window may open it: both identifiers

@@ -57,9 +57,7 @@ export function NotFoundScreen() {
   const { t } = useLocale();
   return (
     <main className="flex min-h-screen flex-col items-center justify-center gap-3 p-8 text-center">
-      <p className="text-5xl font-semibold tracking-tight text-muted-foreground">
-        404
-      </p>
+      <p className="text-5xl font-semibold tracking-tight text-muted-foreground">404</p>
       <h1 className="text-xl font-semibold">{t("notFound.title")}</h1>
       <p className="max-w-md text-sm text-muted-foreground">{t("notFound.body")}</p>
       <Button asChild variant="outline">

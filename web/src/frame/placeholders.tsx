@@ -42,7 +42,17 @@ export function LoadingLine({ label, className }: { label?: string; className?: 
 const bar = "animate-pulse rounded-md bg-muted";
 
 /** A busy, polite region whose label only assistive technology reads. */
-function SkeletonRegion({ name, label, className, children }: { name: string; label: string; className?: string; children: ReactNode }) {
+function SkeletonRegion({
+  name,
+  label,
+  className,
+  children,
+}: {
+  name: string;
+  label: string;
+  className?: string;
+  children: ReactNode;
+}) {
   return (
     <div
       data-slot="skeleton"

@@ -8,7 +8,11 @@ describe("sanitizeReturnTo", () => {
     { name: "empty", candidate: "", result: "/fallback" },
     { name: "missing", candidate: undefined, result: "/fallback" },
     { name: "a path with search and fragment", candidate: "/w/1/d/2?comment=c#top", result: "/w/1/d/2?comment=c#top" },
-    { name: "an absolute address on the page's origin", candidate: "vindra://localhost/invite?token=t", result: "/invite?token=t" },
+    {
+      name: "an absolute address on the page's origin",
+      candidate: "vindra://localhost/invite?token=t",
+      result: "/invite?token=t",
+    },
     { name: "another origin", candidate: "https://evil.example/w/1", result: "/fallback" },
     { name: "two leading slashes", candidate: "//evil.example/w/1", result: "/fallback" },
     { name: "a slash and a backslash", candidate: "/\\evil.example", result: "/fallback" },
@@ -23,7 +27,12 @@ describe("sanitizeReturnTo", () => {
 
   it.each([
     { name: "a web page's origin", base: "https://app.example/x", candidate: "/.//evil.example", result: "/fallback" },
-    { name: "a web page's origin, backslashes", base: "https://app.example/x", candidate: "/\\/evil.example", result: "/fallback" },
+    {
+      name: "a web page's origin, backslashes",
+      base: "https://app.example/x",
+      candidate: "/\\/evil.example",
+      result: "/fallback",
+    },
     { name: "an unparsable candidate that starts with one slash", base: "http://[", candidate: "/w/1", result: "/w/1" },
     { name: "an unparsable candidate with two slashes", base: "http://[", candidate: "//evil.example", result: "/fallback" },
     { name: "an unparsable candidate with a backslash", base: "http://[", candidate: "/\\evil.example", result: "/fallback" },

@@ -73,7 +73,10 @@ export function compareStrings(locale: Locale, left: string, right: string): num
 
 /** The form search filters compare: accents dropped, lower case. */
 export function normalizeSearch(locale: Locale, text: string): string {
-  return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLocaleLowerCase(locale);
+  return text
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .toLocaleLowerCase(locale);
 }
 
 /** The first character of each of the first two words, upper-cased; "?" when there is none. */

@@ -1,5 +1,14 @@
 import { sourceCatalogs, type Locale, type MessageKey, type TranslationParams } from "@vindra/i18n";
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
 import {
   compareStrings,
   formatBytes,

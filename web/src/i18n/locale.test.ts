@@ -48,7 +48,12 @@ describe("normalizeLocale", () => {
 describe("initial locale", () => {
   it.each<{ name: string; stored: Record<string, string>; languages: string[]; language?: string; locale: string }>([
     { name: "a stored regional tag", stored: { "vindra-locale": "en-US" }, languages: ["es"], locale: "en" },
-    { name: "a stored unknown language is ignored", stored: { "vindra-locale": "de" }, languages: ["fr-FR", "es-MX"], locale: "es" },
+    {
+      name: "a stored unknown language is ignored",
+      stored: { "vindra-locale": "de" },
+      languages: ["fr-FR", "es-MX"],
+      locale: "es",
+    },
     { name: "upper case with an underscore", stored: {}, languages: ["PT_BR"], locale: "pt-BR" },
     { name: "an empty list uses the single language", stored: {}, languages: [], language: "en-GB", locale: "en" },
     { name: "nothing usable", stored: {}, languages: [], language: "", locale: "pt-BR" },

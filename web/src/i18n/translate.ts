@@ -1,11 +1,4 @@
-import {
-  keyCatalogs,
-  lookup,
-  sourceCatalogs,
-  type Locale,
-  type MessageKey,
-  type TranslationParams,
-} from "@vindra/i18n";
+import { keyCatalogs, lookup, sourceCatalogs, type Locale, type MessageKey, type TranslationParams } from "@vindra/i18n";
 import { getCurrentLocale } from "./locale";
 
 /** A text of the dotted-key catalog in a language. */

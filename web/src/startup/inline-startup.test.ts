@@ -51,8 +51,16 @@ describe("inline start-up script", () => {
 
   it.each([
     { name: "stored valid value", env: { stored: { "vindra-locale": "es" }, languages: ["en-US"] }, lang: "es" },
-    { name: "stored region other than pt-BR falls back to languages", env: { stored: { "vindra-locale": "en-US" }, languages: ["es-MX"] }, lang: "es" },
-    { name: "stored invalid value falls back to languages", env: { stored: { "vindra-locale": "de" }, languages: ["es-MX"] }, lang: "es" },
+    {
+      name: "stored region other than pt-BR falls back to languages",
+      env: { stored: { "vindra-locale": "en-US" }, languages: ["es-MX"] },
+      lang: "es",
+    },
+    {
+      name: "stored invalid value falls back to languages",
+      env: { stored: { "vindra-locale": "de" }, languages: ["es-MX"] },
+      lang: "es",
+    },
     { name: "first match in order wins", env: { languages: ["fr-FR", "EN-gb", "es"] }, lang: "en" },
     { name: "empty list uses the single language", env: { languages: [], language: "pt" }, lang: "pt-BR" },
     { name: "no match leaves lang untouched", env: { languages: ["de-DE", "fr"] }, lang: "pt-BR" },

@@ -24,7 +24,5 @@ export type BadgeProps = ComponentProps<"span"> & VariantProps<typeof badgeVaria
 
 export function Badge({ className, variant = "default", asChild = false, ...props }: BadgeProps) {
   const Component = asChild ? Slot.Root : "span";
-  return (
-    <Component data-slot="badge" data-variant={variant} className={cn(badgeVariants({ variant }), className)} {...props} />
-  );
+  return <Component data-slot="badge" data-variant={variant} className={cn(badgeVariants({ variant }), className)} {...props} />;
 }

@@ -26,13 +26,7 @@ export function DialogClose(props: ComponentProps<typeof DialogPrimitive.Close>)
 export const overlayClasses = "vd-fade fixed inset-0 bg-black/10 supports-backdrop-filter:backdrop-blur-xs";
 
 export function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
-  return (
-    <DialogPrimitive.Overlay
-      data-slot="dialog-overlay"
-      className={cn(overlayClasses, "z-[1200]", className)}
-      {...props}
-    />
-  );
+  return <DialogPrimitive.Overlay data-slot="dialog-overlay" className={cn(overlayClasses, "z-[1200]", className)} {...props} />;
 }
 
 export function DialogContent({
@@ -81,11 +75,7 @@ export function DialogFooter({
 }: ComponentProps<"div"> & { showCloseButton?: boolean }) {
   const texts = useKitTexts();
   return (
-    <div
-      data-slot="dialog-footer"
-      className={cn("flex flex-col-reverse gap-2 sm:flex-row sm:justify-end", className)}
-      {...props}
-    >
+    <div data-slot="dialog-footer" className={cn("flex flex-col-reverse gap-2 sm:flex-row sm:justify-end", className)} {...props}>
       {children}
       {showCloseButton && (
         <DialogPrimitive.Close asChild>

@@ -135,10 +135,7 @@ export function SelectScrollUpButton({ className, ...props }: ComponentProps<typ
   );
 }
 
-export function SelectScrollDownButton({
-  className,
-  ...props
-}: ComponentProps<typeof SelectPrimitive.ScrollDownButton>) {
+export function SelectScrollDownButton({ className, ...props }: ComponentProps<typeof SelectPrimitive.ScrollDownButton>) {
   return (
     <SelectPrimitive.ScrollDownButton
       data-slot="select-scroll-down-button"
@@ -188,7 +185,13 @@ export function SelectField<Value extends string>({
         if (chosen) onValueChange(chosen.value);
       }}
     >
-      <SelectTrigger id={id} aria-label={ariaLabel} data-value={value} size={size} className={cn("disabled:pointer-events-none", className)}>
+      <SelectTrigger
+        id={id}
+        aria-label={ariaLabel}
+        data-value={value}
+        size={size}
+        className={cn("disabled:pointer-events-none", className)}
+      >
         <SelectValue />
       </SelectTrigger>
       <SelectContent>

@@ -23,9 +23,7 @@ export function SheetPortal(props: ComponentProps<typeof SheetPrimitive.Portal>)
 }
 
 export function SheetOverlay({ className, ...props }: ComponentProps<typeof SheetPrimitive.Overlay>) {
-  return (
-    <SheetPrimitive.Overlay data-slot="sheet-overlay" className={cn(overlayClasses, "z-[900]", className)} {...props} />
-  );
+  return <SheetPrimitive.Overlay data-slot="sheet-overlay" className={cn(overlayClasses, "z-[900]", className)} {...props} />;
 }
 
 type SheetSide = "right" | "left" | "top" | "bottom";
@@ -74,9 +72,7 @@ export function SheetContent({
 }
 
 export function SheetTitle({ className, ...props }: ComponentProps<typeof SheetPrimitive.Title>) {
-  return (
-    <SheetPrimitive.Title data-slot="sheet-title" className={cn("text-base font-semibold", className)} {...props} />
-  );
+  return <SheetPrimitive.Title data-slot="sheet-title" className={cn("text-base font-semibold", className)} {...props} />;
 }
 
 export function SheetDescription({ className, ...props }: ComponentProps<typeof SheetPrimitive.Description>) {

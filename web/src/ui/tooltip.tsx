@@ -15,12 +15,7 @@ export function TooltipTrigger(props: ComponentProps<typeof TooltipPrimitive.Tri
   return <TooltipPrimitive.Trigger data-slot="tooltip-trigger" {...props} />;
 }
 
-export function TooltipContent({
-  className,
-  sideOffset = 4,
-  style,
-  ...props
-}: ComponentProps<typeof TooltipPrimitive.Content>) {
+export function TooltipContent({ className, sideOffset = 4, style, ...props }: ComponentProps<typeof TooltipPrimitive.Content>) {
   const layered = usePopupLayer(style);
   return (
     <TooltipPrimitive.Portal>

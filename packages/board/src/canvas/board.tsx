@@ -145,7 +145,9 @@ const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='
 const CONTROL = "button, a, [role='menuitem'], [role='button']";
 
 function isField(target: EventTarget | null): boolean {
-  return target instanceof Element && (target.closest(FIELD) !== null || (target instanceof HTMLElement && target.isContentEditable));
+  return (
+    target instanceof Element && (target.closest(FIELD) !== null || (target instanceof HTMLElement && target.isContentEditable))
+  );
 }
 
 function keyEvent(event: KeyboardEvent): BoardKeyEvent {
@@ -287,7 +289,8 @@ function BoardCanvas(props: BoardProps) {
       const target = event.target instanceof Node ? event.target : null;
       return (target !== null && root.contains(target)) || root.contains(document.activeElement);
     };
-    const inOutline = (node: EventTarget | Element | null) => node instanceof Element && node.closest("[data-board-outline]") !== null;
+    const inOutline = (node: EventTarget | Element | null) =>
+      node instanceof Element && node.closest("[data-board-outline]") !== null;
     const down = (event: KeyboardEvent) => {
       controller.trackModifiers(event, true);
       if (!inBoard(event) || isField(event.target) || inOutline(event.target) || inOutline(document.activeElement)) return;
@@ -430,7 +433,8 @@ function BoardCanvas(props: BoardProps) {
   );
 
   const onEdgesChange = useCallback(
-    (changes: EdgeChangeset<ConnectorEdge>) => applySelection([...changes].flatMap((change) => (change.type === "select" ? [change] : []))),
+    (changes: EdgeChangeset<ConnectorEdge>) =>
+      applySelection([...changes].flatMap((change) => (change.type === "select" ? [change] : []))),
     [applySelection],
   );
 
@@ -514,7 +518,8 @@ function BoardCanvas(props: BoardProps) {
       const point = "changedTouches" in event ? event.changedTouches[0] : event;
       if (!point) return;
       const box = root.getBoundingClientRect();
-      const inside = point.clientX >= box.left && point.clientX <= box.right && point.clientY >= box.top && point.clientY <= box.bottom;
+      const inside =
+        point.clientX >= box.left && point.clientX <= box.right && point.clientY >= box.top && point.clientY <= box.bottom;
       if (!inside) return;
       setMenu({
         kind: "connection",
@@ -585,7 +590,17 @@ function BoardCanvas(props: BoardProps) {
       requestElementEdit: operations.requestElementEdit,
       canRequestElementEdit: props.onElementEditRequest !== undefined,
     }),
-    [state.editingId, state.tool, state.spacePan, state.readOnly, props.renderCard, elementTypes, props.resolveImage, operations, props.onElementEditRequest],
+    [
+      state.editingId,
+      state.tool,
+      state.spacePan,
+      state.readOnly,
+      props.renderCard,
+      elementTypes,
+      props.resolveImage,
+      operations,
+      props.onElementEditRequest,
+    ],
   );
 
   const boardValue: BoardContextValue = useMemo(
@@ -682,7 +697,9 @@ function BoardCanvas(props: BoardProps) {
                           rootRef.current?.focus({ preventScroll: true });
                         }
                       }}
-                      onPointerMove={(event) => props.onCursorMove?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))}
+                      onPointerMove={(event) =>
+                        props.onCursorMove?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))
+                      }
                       onPointerLeave={() => props.onCursorMove?.(null)}
                       onContextMenu={(event) => {
                         if (event.shiftKey || isField(event.target)) {
@@ -702,7 +719,8 @@ function BoardCanvas(props: BoardProps) {
                         setDropHint(true);
                       }}
                       onDragLeave={(event) => {
-                        if (!(event.relatedTarget instanceof Node && event.currentTarget.contains(event.relatedTarget))) setDropHint(false);
+                        if (!(event.relatedTarget instanceof Node && event.currentTarget.contains(event.relatedTarget)))
+                          setDropHint(false);
                       }}
                       onDrop={(event) => {
                         setDropHint(false);
@@ -712,7 +730,13 @@ function BoardCanvas(props: BoardProps) {
                       }}
                     >
                       {far ? (
-                        <FarLayer store={store} scene={state.scene} selection={selection} dark={state.darkCanvas} showText={levels.text !== "far"} />
+                        <FarLayer
+                          store={store}
+                          scene={state.scene}
+                          selection={selection}
+                          dark={state.darkCanvas}
+                          showText={levels.text !== "far"}
+                        />
                       ) : null}
                       <ReactFlow<ElementNode, ConnectorEdge>
                         aria-label={messages.canvasAriaLabel}
@@ -764,11 +788,13 @@ function BoardCanvas(props: BoardProps) {
                           openMenu(event, hasSelection ? "element" : "pane");
                         }}
                         onNodeContextMenu={(event, node) => {
-                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(node.id)) operations.setSelection([node.id]);
+                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(node.id))
+                            operations.setSelection([node.id]);
                           openMenu(event, "element");
                         }}
                         onEdgeContextMenu={(event, edge) => {
-                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(edge.id)) operations.setSelection([edge.id]);
+                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(edge.id))
+                            operations.setSelection([edge.id]);
                           openMenu(event, "edge");
                         }}
                         onSelectionContextMenu={(event) => {

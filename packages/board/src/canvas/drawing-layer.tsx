@@ -1,7 +1,13 @@
 import { useReactFlow, useViewportStore } from "@xyflow/react";
 import { useRef, useState, type PointerEvent as ReactPointerEvent, type WheelEvent as ReactWheelEvent } from "react";
 import { DEFAULT_INK } from "../controller/ink.ts";
-import { createFrameElement, createNoteElement, createPenElement, createShapeElement, createTextElement } from "../scene/factories.ts";
+import {
+  createFrameElement,
+  createNoteElement,
+  createPenElement,
+  createShapeElement,
+  createTextElement,
+} from "../scene/factories.ts";
 import { snapToGrid, topMostHit } from "../scene/geometry.ts";
 import type { ElementStyle, PenPoint, Point } from "../scene/types.ts";
 import { useBoard, useBoardMessages } from "./context.tsx";
@@ -124,7 +130,11 @@ export function DrawingLayer() {
     if (!current || current.pointerId !== event.pointerId) return;
     if (current.kind === "pan") {
       const viewport = flow.getViewport();
-      flow.setViewport({ ...viewport, x: viewport.x + event.clientX - current.last.x, y: viewport.y + event.clientY - current.last.y });
+      flow.setViewport({
+        ...viewport,
+        x: viewport.x + event.clientX - current.last.x,
+        y: viewport.y + event.clientY - current.last.y,
+      });
       gesture.current = { ...current, last: { x: event.clientX, y: event.clientY } };
     } else if (current.kind === "erase") {
       erase(toBoard(event, true));
@@ -154,7 +164,10 @@ export function DrawingLayer() {
     if (current.kind === "pen") {
       const point = toBoard(event, false);
       const last = current.points[current.points.length - 1] as PenPoint;
-      const points = Math.hypot(point.x - last[0], point.y - last[1]) > 0.5 ? [...current.points, [point.x, point.y, event.pressure || 0.5] as PenPoint] : current.points;
+      const points =
+        Math.hypot(point.x - last[0], point.y - last[1]) > 0.5
+          ? [...current.points, [point.x, point.y, event.pressure || 0.5] as PenPoint]
+          : current.points;
       if (points.length < 2) return;
       const box = normalizePenPoints(points, 3);
       board.addElement(createPenElement({ ...box, style: { ...board.style, fill: "transparent" } }), { select: false });
@@ -195,7 +208,12 @@ export function DrawingLayer() {
     const outline = { fill: "rgba(111, 91, 208, 0.08)", stroke: "#6f5bd0", strokeWidth: 1.5, strokeDasharray: "6 4" };
     if (preview.tool === "ellipse") drawn = <ellipse cx={bx + w / 2} cy={by + h / 2} rx={w / 2} ry={h / 2} {...outline} />;
     else if (preview.tool === "diamond") {
-      drawn = <polygon points={`${bx + w / 2},${by} ${bx + w},${by + h / 2} ${bx + w / 2},${by + h} ${bx},${by + h / 2}`} {...outline} />;
+      drawn = (
+        <polygon
+          points={`${bx + w / 2},${by} ${bx + w},${by + h / 2} ${bx + w / 2},${by + h} ${bx},${by + h / 2}`}
+          {...outline}
+        />
+      );
     } else {
       const radius = (preview.tool === "frame" ? 16 : board.style.borderRadius) * zoom;
       drawn = <rect x={bx} y={by} width={w} height={h} rx={radius} {...outline} />;

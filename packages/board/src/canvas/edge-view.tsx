@@ -8,7 +8,14 @@ import {
   useReactFlow,
   type EdgeProps,
 } from "@xyflow/react";
-import { memo, useEffect, useMemo, useState, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from "react";
+import {
+  memo,
+  useEffect,
+  useMemo,
+  useState,
+  type MouseEvent as ReactMouseEvent,
+  type PointerEvent as ReactPointerEvent,
+} from "react";
 import { markerGeometry, markerOf } from "../connectors/markers.ts";
 import { edgeLabelOffset, edgeSpline, insertBendPoint, splineToText } from "../connectors/spline.ts";
 import { pathToText } from "../shapes/path.ts";
@@ -129,7 +136,10 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
       event.preventDefault();
       event.stopImmediatePropagation();
       actions.beginPointDrag();
-      actions.updatePoints(edge.id, bends.filter((_, i) => i !== active));
+      actions.updatePoints(
+        edge.id,
+        bends.filter((_, i) => i !== active),
+      );
       actions.endPointDrag();
       setActive(null);
     };
@@ -140,7 +150,15 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
   if (!data || !edge) return null;
   const source = { x: props.sourceX, y: props.sourceY };
   const target = { x: props.targetX, y: props.targetY };
-  const geometry = connectorGeometry(source, target, props.sourcePosition, props.targetPosition, edge.style, bends, levels.zoom === "far");
+  const geometry = connectorGeometry(
+    source,
+    target,
+    props.sourcePosition,
+    props.targetPosition,
+    edge.style,
+    bends,
+    levels.zoom === "far",
+  );
   const width = edge.style.strokeWidth;
   const colour = data.colour;
 
@@ -192,7 +210,11 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
   const showLabel = edge.label !== "" && (levels.text !== "far" || selected);
   return (
     <>
-      <g className={`vb-edge${selected ? " vb-edge-selected" : ""}`} onDoubleClick={onDoubleClick} onPointerDown={() => setActive(null)}>
+      <g
+        className={`vb-edge${selected ? " vb-edge-selected" : ""}`}
+        onDoubleClick={onDoubleClick}
+        onPointerDown={() => setActive(null)}
+      >
         {selected ? (
           <path d={geometry.path} fill="none" stroke={ACCENT} strokeWidth={width + 7} opacity={0.2} strokeLinecap="round" />
         ) : null}
@@ -228,7 +250,10 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
                 onDoubleClick={(event) => {
                   event.stopPropagation();
                   actions.beginPointDrag();
-                  actions.updatePoints(edge.id, bends.filter((_, j) => j !== i));
+                  actions.updatePoints(
+                    edge.id,
+                    bends.filter((_, j) => j !== i),
+                  );
                   actions.endPointDrag();
                   setActive(null);
                 }}
@@ -236,7 +261,13 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
             ))
           : null}
         {editingPoints && bends.length === 0 ? (
-          <circle className="vb-bend vb-bend-add nodrag nopan" cx={geometry.label.x} cy={geometry.label.y} r={5} onPointerDown={addPoint} />
+          <circle
+            className="vb-bend vb-bend-add nodrag nopan"
+            cx={geometry.label.x}
+            cy={geometry.label.y}
+            r={5}
+            onPointerDown={addPoint}
+          />
         ) : null}
       </g>
       {showLabel ? (

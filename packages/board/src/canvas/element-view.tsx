@@ -240,7 +240,10 @@ function ShapeBody(props: { element: ShapeElement; dark: boolean; editing: boole
 
 function PenBody(props: { element: PenElement; dark: boolean }) {
   const { element } = props;
-  const path = useMemo(() => freehandPath(element.points, element.style.strokeWidth), [element.points, element.style.strokeWidth]);
+  const path = useMemo(
+    () => freehandPath(element.points, element.style.strokeWidth),
+    [element.points, element.style.strokeWidth],
+  );
   return (
     <svg viewBox={`0 0 ${element.width} ${element.height}`} preserveAspectRatio="none" width="100%" height="100%">
       <path d={path} fill={strokeInk(element.style.stroke, props.dark)} />
@@ -317,7 +320,10 @@ function ImageBody(props: { element: ImageElement; dark: boolean }) {
   else if (assetId && !current) content = <div className="vb-image-placeholder">{messages.loadingImage}</div>;
   else content = <div className="vb-image-placeholder">{messages.imageUnavailable}</div>;
   return (
-    <figure className="vb-image" style={{ borderColor: strokeInk(element.style.stroke, dark), borderRadius: element.style.borderRadius }}>
+    <figure
+      className="vb-image"
+      style={{ borderColor: strokeInk(element.style.stroke, dark), borderRadius: element.style.borderRadius }}
+    >
       {content}
       {caption ? <figcaption>{caption}</figcaption> : null}
     </figure>

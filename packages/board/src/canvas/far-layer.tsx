@@ -38,7 +38,12 @@ function sidePoint(element: BoardElement, side: string | null): { x: number; y: 
 function paintElement(context: CanvasRenderingContext2D, element: BoardElement, dark: boolean, zoom: number): void {
   const { x, y, width: w, height: h, style } = element;
   context.globalAlpha = style.opacity;
-  const plain = element.type === "rectangle" || element.type === "ellipse" || element.type === "diamond" || element.type === "note" || element.type === "frame";
+  const plain =
+    element.type === "rectangle" ||
+    element.type === "ellipse" ||
+    element.type === "diamond" ||
+    element.type === "note" ||
+    element.type === "frame";
   context.fillStyle = plain && style.fill !== "transparent" ? style.fill : FAINT;
   context.strokeStyle = strokeInk(style.stroke, dark);
   context.lineWidth = Math.max(style.strokeWidth, 1 / zoom);
@@ -60,7 +65,13 @@ function paintElement(context: CanvasRenderingContext2D, element: BoardElement, 
  * The far level of detail on one canvas: every unselected element as a box, ellipse or rhombus, connectors
  * as straight lines, labels while text is still legible. The canvas library then holds only the selection.
  */
-export function FarLayer(props: { store: SceneStore; scene: BoardScene; selection: ReadonlySet<string>; dark: boolean; showText: boolean }) {
+export function FarLayer(props: {
+  store: SceneStore;
+  scene: BoardScene;
+  selection: ReadonlySet<string>;
+  dark: boolean;
+  showText: boolean;
+}) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const [tx, ty, zoom] = useViewportStore((s) => s.transform);
   const { store, scene, selection, dark, showText } = props;
@@ -107,7 +118,12 @@ export function FarLayer(props: { store: SceneStore; scene: BoardScene; selectio
         const text = label(element);
         if (!text) continue;
         context.font = `${element.style.fontSize}px ${element.style.fontFamily}`;
-        context.fillText(text.split("\n")[0] ?? "", element.x + element.width / 2, element.y + element.height / 2, element.width - 8);
+        context.fillText(
+          text.split("\n")[0] ?? "",
+          element.x + element.width / 2,
+          element.y + element.height / 2,
+          element.width - 8,
+        );
       }
     });
     return () => cancelAnimationFrame(frame);

@@ -1,6 +1,15 @@
 import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { MIND_MAP_MESSAGES, type MindMapMessages } from "../controller/messages.ts";
-import { addChild, addRootChild, addSibling, canAddChild, removeNode, setNodeText, toggleCollapse, type MindMapEdit } from "../mindmap/edit.ts";
+import {
+  addChild,
+  addRootChild,
+  addSibling,
+  canAddChild,
+  removeNode,
+  setNodeText,
+  toggleCollapse,
+  type MindMapEdit,
+} from "../mindmap/edit.ts";
 import {
   branchColors,
   layoutMindMap,
@@ -10,7 +19,13 @@ import {
   type NodeSize,
 } from "../mindmap/layout.ts";
 import { countNodes, normalizeMindMap } from "../mindmap/normalize.ts";
-import { MIND_MAP_LIMITS, MIND_MAP_NEW_NODE_TEXT, MIND_MAP_ROOT_TEXT, type MindMapData, type MindMapSide } from "../mindmap/types.ts";
+import {
+  MIND_MAP_LIMITS,
+  MIND_MAP_NEW_NODE_TEXT,
+  MIND_MAP_ROOT_TEXT,
+  type MindMapData,
+  type MindMapSide,
+} from "../mindmap/types.ts";
 
 export interface MindMapViewProps {
   data: unknown;
@@ -214,10 +229,28 @@ export function MindMapView(props: MindMapViewProps) {
       );
     }
     if (node.parentId === null && data.orientation === "horizontal") {
-      list.push(bubble("left", messages.addLeftBranch, "vb-mm-add-left", () => apply(addRootChild(data, "left"), { edit: true }), addDisabled));
-      list.push(bubble("right", messages.addRightBranch, "vb-mm-add-right", () => apply(addRootChild(data, "right"), { edit: true }), addDisabled));
+      list.push(
+        bubble(
+          "left",
+          messages.addLeftBranch,
+          "vb-mm-add-left",
+          () => apply(addRootChild(data, "left"), { edit: true }),
+          addDisabled,
+        ),
+      );
+      list.push(
+        bubble(
+          "right",
+          messages.addRightBranch,
+          "vb-mm-add-right",
+          () => apply(addRootChild(data, "right"), { edit: true }),
+          addDisabled,
+        ),
+      );
     } else {
-      list.push(bubble("add", messages.addBranch, "vb-mm-add", () => apply(addChild(data, node.id), { edit: true }), addDisabled));
+      list.push(
+        bubble("add", messages.addBranch, "vb-mm-add", () => apply(addChild(data, node.id), { edit: true }), addDisabled),
+      );
     }
     return list;
   };
@@ -238,7 +271,15 @@ export function MindMapView(props: MindMapViewProps) {
               return (
                 <g key={connector.id}>
                   <path d={d} className="vb-mm-halo" strokeWidth={stroke.haloWidth} opacity={stroke.haloOpacity} fill="none" />
-                  <path d={d} stroke={connector.accent} strokeWidth={stroke.width} opacity={stroke.opacity} fill="none" strokeLinecap="round" strokeLinejoin="round" />
+                  <path
+                    d={d}
+                    stroke={connector.accent}
+                    strokeWidth={stroke.width}
+                    opacity={stroke.opacity}
+                    fill="none"
+                    strokeLinecap="round"
+                    strokeLinejoin="round"
+                  />
                 </g>
               );
             })}
@@ -259,7 +300,11 @@ export function MindMapView(props: MindMapViewProps) {
               "data-node-id": node.id,
             };
             return (
-              <div key={node.id} onPointerEnter={() => setHoverId(node.id)} onPointerLeave={() => setHoverId((id) => (id === node.id ? null : id))}>
+              <div
+                key={node.id}
+                onPointerEnter={() => setHoverId(node.id)}
+                onPointerLeave={() => setHoverId((id) => (id === node.id ? null : id))}
+              >
                 {editingId === node.id ? (
                   <input
                     {...common}

@@ -12,13 +12,7 @@ export interface RelationshipPatch {
 }
 
 export type RelationshipPresetId =
-  | "association"
-  | "flow"
-  | "inheritance"
-  | "realization"
-  | "composition"
-  | "aggregation"
-  | "dependency";
+  "association" | "flow" | "inheritance" | "realization" | "composition" | "aggregation" | "dependency";
 
 export interface RelationshipPreset {
   id: RelationshipPresetId;

@@ -137,12 +137,7 @@ export interface BendPointInsertion {
 }
 
 /** Inserts the point into the polyline segment nearest to it (the first of equals). */
-export function insertBendPoint(
-  start: Point,
-  bendPoints: readonly Point[],
-  end: Point,
-  point: Point,
-): BendPointInsertion {
+export function insertBendPoint(start: Point, bendPoints: readonly Point[], end: Point, point: Point): BendPointInsertion {
   if (bendPoints.length >= MAX_BEND_POINTS) return { bendPoints: [...bendPoints], index: -1 };
   const polyline: Point[] = [start, ...bendPoints, end];
   let best = 0;

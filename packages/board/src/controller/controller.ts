@@ -1,7 +1,15 @@
 import { createBoardHistory, type BoardHistory } from "../engine/board-history.ts";
 import type { BoardOp } from "../engine/ops.ts";
 import { createSceneStore, type SceneStore, type TransactionEvent, type TransactionReason } from "../engine/store.ts";
-import { alignElements, bringToFront, distributeElements, nextZIndex, sendToBack, type AlignMode, type DistributeAxis } from "../scene/arrange.ts";
+import {
+  alignElements,
+  bringToFront,
+  distributeElements,
+  nextZIndex,
+  sendToBack,
+  type AlignMode,
+  type DistributeAxis,
+} from "../scene/arrange.ts";
 import { clipboardFromSelection, parseClipboardJson } from "../scene/clipboard.ts";
 import { serializeScene } from "../scene/serialize.ts";
 import {
@@ -17,13 +25,7 @@ import { expandToGroups } from "../scene/groups.ts";
 import { parseScene, parseSceneJson } from "../scene/parse.ts";
 import { createElementTypeRegistry, type ElementTypeDefinition, type ElementTypeRegistry } from "../scene/registry.ts";
 import { moveFrameInPresentation, resetPresentationOrder as resetOrderPatches } from "../scene/sections.ts";
-import {
-  defaultEdgeStyle,
-  defaultElementStyle,
-  mergeEdgeStyle,
-  mergeElementStyle,
-  type EdgeStylePatch,
-} from "../scene/style.ts";
+import { defaultEdgeStyle, defaultElementStyle, mergeEdgeStyle, mergeElementStyle, type EdgeStylePatch } from "../scene/style.ts";
 import type {
   BoardClipboard,
   BoardEdge,
@@ -982,12 +984,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
 
   function reportViewport(next: Viewport): void {
     const last = lastReported;
-    if (
-      last &&
-      Math.abs(last.x - next.x) < 0.01 &&
-      Math.abs(last.y - next.y) < 0.01 &&
-      Math.abs(last.zoom - next.zoom) < 0.001
-    ) {
+    if (last && Math.abs(last.x - next.x) < 0.01 && Math.abs(last.y - next.y) < 0.01 && Math.abs(last.zoom - next.zoom) < 0.001) {
       return;
     }
     lastReported = { ...next };

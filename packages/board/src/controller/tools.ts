@@ -56,11 +56,7 @@ export const DRAWING_TOOLS: ReadonlySet<BoardTool> = new Set<BoardTool>([
   "eraser",
 ]);
 
-export function initialTool(
-  tools: readonly BoardTool[],
-  defaultTool: BoardTool | undefined,
-  readOnly: boolean,
-): BoardModeTool {
+export function initialTool(tools: readonly BoardTool[], defaultTool: BoardTool | undefined, readOnly: boolean): BoardModeTool {
   if (readOnly) return "select";
   const offered = new Set(tools);
   if (defaultTool && isModeTool(defaultTool) && offered.has(defaultTool)) return defaultTool;

@@ -263,7 +263,13 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
 
   // Normalising: ids are unique by construction; connectors need both ends and groups two members.
   // Only what the operations could have broken is checked.
-  const next: BoardScene = { version: 1, elements: elements.result(), edges: edges.result(), groups: groups.result(), background };
+  const next: BoardScene = {
+    version: 1,
+    elements: elements.result(),
+    edges: edges.result(),
+    groups: groups.result(),
+    background,
+  };
   if (edgeStyle !== undefined) next.edgeStyle = edgeStyle;
   if (unchecked || edges.touched) {
     const kept = next.edges.filter((edge) => elements.has(edge.source) && elements.has(edge.target));

@@ -15,14 +15,7 @@ import type {
   ElementStyle,
   Rect,
 } from "../scene/types.ts";
-import {
-  edgeStyleChange,
-  emptyChangeSet,
-  isEmptyChangeSet,
-  recordChange,
-  type ChangeSet,
-  type RecordChange,
-} from "./changes.ts";
+import { edgeStyleChange, emptyChangeSet, isEmptyChangeSet, recordChange, type ChangeSet, type RecordChange } from "./changes.ts";
 import { applyEdgePatch, type EdgePatch } from "./edge-patch.ts";
 import { differsByField, sameEdge, sameEdgeStyle, sameElementStyle, sameList } from "./equality.ts";
 import { createSpatialGrid, type SpatialGridOptions } from "./grid.ts";
@@ -552,8 +545,7 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
     changes.groups = edits.groups.entries();
     if (background !== before.background) changes.background = { before: before.background, after: background };
     if (edgeStyle !== before.edgeStyle) changes.edgeStyle = edgeStyleChange(before.edgeStyle, edgeStyle);
-    const changed =
-      !isEmptyChangeSet(changes) || edits.elements.reordered || edits.edges.reordered || edits.groups.reordered;
+    const changed = !isEmptyChangeSet(changes) || edits.elements.reordered || edits.edges.reordered || edits.groups.reordered;
     edits.elements.commit(changes.elements, changed);
     edits.edges.commit(changes.edges, changed);
     edits.groups.commit(changes.groups, changed);

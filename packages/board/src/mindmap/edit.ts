@@ -61,7 +61,13 @@ export function setNodeText(data: MindMapData, id: string, text: string): MindMa
   if (!node) return refused(data);
   const next = normalizeNodeText(text) || (node === data.root ? MIND_MAP_ROOT_TEXT : MIND_MAP_NEW_NODE_TEXT);
   if (next === node.text) return { data, focusId: id };
-  return { data: withRoot(data, replaceNode(data.root, id, (n) => ({ ...n, text: next }))), focusId: id };
+  return {
+    data: withRoot(
+      data,
+      replaceNode(data.root, id, (n) => ({ ...n, text: next })),
+    ),
+    focusId: id,
+  };
 }
 
 export function addChild(
@@ -123,5 +129,11 @@ export function toggleCollapse(data: MindMapData, id: string, collapsed?: boolea
   if (!node) return refused(data);
   const next = node.children.length > 0 && (collapsed ?? !node.collapsed);
   if (next === node.collapsed) return { data, focusId: id };
-  return { data: withRoot(data, replaceNode(data.root, id, (n) => ({ ...n, collapsed: next }))), focusId: id };
+  return {
+    data: withRoot(
+      data,
+      replaceNode(data.root, id, (n) => ({ ...n, collapsed: next })),
+    ),
+    focusId: id,
+  };
 }

@@ -110,7 +110,8 @@ interface Sized {
 
 function measuredSize(sizes: MindMapLayoutOptions["sizes"], id: string): NodeSize | undefined {
   if (!sizes) return undefined;
-  const size = sizes instanceof Map ? sizes.get(id) : Object.hasOwn(sizes, id) ? (sizes as Record<string, NodeSize>)[id] : undefined;
+  const size =
+    sizes instanceof Map ? sizes.get(id) : Object.hasOwn(sizes, id) ? (sizes as Record<string, NodeSize>)[id] : undefined;
   return size && size.width > 0 && size.height > 0 ? size : undefined;
 }
 
@@ -131,8 +132,20 @@ export function layoutMindMap(root: MindMapNode, options: MindMapLayoutOptions =
       depth,
       width,
       height,
-      subtreeWidth: Math.max(width, sumWithGaps(children.map((c) => c.subtreeWidth), SIBLING_GAP_X)),
-      subtreeHeight: Math.max(height, sumWithGaps(children.map((c) => c.subtreeHeight), SIBLING_GAP_Y)),
+      subtreeWidth: Math.max(
+        width,
+        sumWithGaps(
+          children.map((c) => c.subtreeWidth),
+          SIBLING_GAP_X,
+        ),
+      ),
+      subtreeHeight: Math.max(
+        height,
+        sumWithGaps(
+          children.map((c) => c.subtreeHeight),
+          SIBLING_GAP_Y,
+        ),
+      ),
       children,
     };
   };
@@ -175,7 +188,13 @@ export function layoutMindMap(root: MindMapNode, options: MindMapLayoutOptions =
     indices: readonly number[],
   ): void => {
     if (orientation === "vertical") {
-      let left = parent.centerX - sumWithGaps(children.map((c) => c.subtreeWidth), SIBLING_GAP_X) / 2;
+      let left =
+        parent.centerX -
+        sumWithGaps(
+          children.map((c) => c.subtreeWidth),
+          SIBLING_GAP_X,
+        ) /
+          2;
       children.forEach((child, k) => {
         const i = indices[k] as number;
         const cx = left + child.subtreeWidth / 2;
@@ -185,7 +204,13 @@ export function layoutMindMap(root: MindMapNode, options: MindMapLayoutOptions =
       });
       return;
     }
-    let top = parent.centerY - sumWithGaps(children.map((c) => c.subtreeHeight), SIBLING_GAP_Y) / 2;
+    let top =
+      parent.centerY -
+      sumWithGaps(
+        children.map((c) => c.subtreeHeight),
+        SIBLING_GAP_Y,
+      ) /
+        2;
     children.forEach((child, k) => {
       const i = indices[k] as number;
       const side = sideOf(i);

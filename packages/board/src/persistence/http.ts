@@ -73,7 +73,10 @@ export function boardStorageError(error: unknown): BoardPersistenceError {
           "O quadro foi alterado em outro dispositivo. Recarregue antes de continuar editando.",
         );
       case "STALE_SNAPSHOT":
-        return new BoardPersistenceError("BOARD_SNAPSHOT_STALE", "O snapshot do quadro ficou desatualizado. Recarregue o documento.");
+        return new BoardPersistenceError(
+          "BOARD_SNAPSHOT_STALE",
+          "O snapshot do quadro ficou desatualizado. Recarregue o documento.",
+        );
       case "CONTENT_ENGINE_UNSUPPORTED":
         return new BoardPersistenceError("BOARD_CONTENT_UNSUPPORTED", "Este documento ainda não aceita conteúdo no servidor.");
     }
@@ -135,7 +138,12 @@ export function createHttpBoardStorage(options: { request: BoardServiceRequest }
         key,
         seq: snapshot.throughSeq,
         schemaVersion: snapshot.schemaVersion,
-        payload: { codec: snapshot.codec, mediaType: snapshot.mediaType, formatVersion: snapshot.formatVersion, data: snapshot.data },
+        payload: {
+          codec: snapshot.codec,
+          mediaType: snapshot.mediaType,
+          formatVersion: snapshot.formatVersion,
+          data: snapshot.data,
+        },
         createdAt: snapshot.createdAt,
       };
       if (typeof snapshot.checksum === "string") stored.checksum = snapshot.checksum;

@@ -8,9 +8,10 @@ import type { BoardClipboard, BoardElement, BoardGroup, BoardScene } from "./typ
 /** The clipboard form of the selected elements, their edges and their whole groups. */
 export function clipboardFromSelection(scene: BoardScene, ids: Iterable<string>): BoardClipboard {
   const wanted = new Set(ids);
-  const elements = byZIndex(scene.elements.filter((element) => wanted.has(element.id))).map(
-    (element): BoardElement => ({ ...element, style: { ...element.style } }),
-  );
+  const elements = byZIndex(scene.elements.filter((element) => wanted.has(element.id))).map((element): BoardElement => ({
+    ...element,
+    style: { ...element.style },
+  }));
   const copied = new Set(elements.map((element) => element.id));
   const edges = scene.edges
     .filter((edge) => copied.has(edge.source) && copied.has(edge.target))

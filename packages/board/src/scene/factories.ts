@@ -159,9 +159,7 @@ export function validPresentationOrder(value: unknown): number | undefined {
   return typeof value === "number" && Number.isFinite(value) && value >= 1 ? Math.floor(value) : undefined;
 }
 
-export function createFrameElement(
-  options: ElementOptions & { label?: string; presentationOrder?: number } = {},
-): FrameElement {
+export function createFrameElement(options: ElementOptions & { label?: string; presentationOrder?: number } = {}): FrameElement {
   const element: FrameElement = { ...common(KIND_DEFAULTS.frame, options), type: "frame", label: options.label ?? "" };
   const order = validPresentationOrder(options.presentationOrder);
   if (order !== undefined) element.presentationOrder = order;

@@ -13,11 +13,7 @@ function copyEdge(edge: BoardEdge, source: string, target: string, dx: number, d
 }
 
 /** New groups over the mapped members; groups left with fewer than two members are dropped. */
-function copyGroups(
-  groups: readonly BoardGroup[],
-  idMap: ReadonlyMap<string, string>,
-  requireAll: boolean,
-): BoardGroup[] {
+function copyGroups(groups: readonly BoardGroup[], idMap: ReadonlyMap<string, string>, requireAll: boolean): BoardGroup[] {
   const copies: BoardGroup[] = [];
   for (const group of groups) {
     if (requireAll && !group.memberIds.every((id) => idMap.has(id))) continue;
@@ -27,12 +23,7 @@ function copyGroups(
   return copies;
 }
 
-function appended(
-  scene: BoardScene,
-  elements: BoardElement[],
-  edges: BoardEdge[],
-  groups: BoardGroup[],
-): BoardScene {
+function appended(scene: BoardScene, elements: BoardElement[], edges: BoardEdge[], groups: BoardGroup[]): BoardScene {
   return {
     ...scene,
     elements: [...scene.elements, ...elements],

@@ -80,9 +80,8 @@ const BUILT_IN_TABLE: readonly [BuiltInElementType, string, number, number][] = 
   ["mindmap", "Mapa mental", 900, 320],
 ];
 
-const BUILT_IN_DEFINITIONS: readonly ElementTypeDefinition<never>[] = BUILT_IN_TABLE.map(
-  ([type, name, width, height]) =>
-    Object.freeze({ type, name, schemaVersion: 1, builtIn: true, defaultSize: Object.freeze({ width, height }) }),
+const BUILT_IN_DEFINITIONS: readonly ElementTypeDefinition<never>[] = BUILT_IN_TABLE.map(([type, name, width, height]) =>
+  Object.freeze({ type, name, schemaVersion: 1, builtIn: true, defaultSize: Object.freeze({ width, height }) }),
 );
 
 const builtInTypes = new Set<string>(BUILT_IN_TABLE.map(([type]) => type));

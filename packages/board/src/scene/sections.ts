@@ -25,9 +25,7 @@ export function commonFrames(items: readonly BoardElement[], elements: readonly 
   const [first, ...rest] = items;
   if (!first) return [];
   const itemIds = new Set(items.map((item) => item.id));
-  return framesAt(first, elements).filter(
-    (frame) => !itemIds.has(frame.id) && rest.every((item) => inside(item, frame)),
-  );
+  return framesAt(first, elements).filter((frame) => !itemIds.has(frame.id) && rest.every((item) => inside(item, frame)));
 }
 
 /** Ids of the unlocked elements whose centre lies in the section; they move with it. */
@@ -37,9 +35,7 @@ export function elementsInFrame(
   exclude: Iterable<string> = [],
 ): string[] {
   const excluded = new Set(exclude);
-  return elements
-    .filter((e) => e.id !== frame.id && !excluded.has(e.id) && !e.locked && inside(e, frame))
-    .map((e) => e.id);
+  return elements.filter((e) => e.id !== frame.id && !excluded.has(e.id) && !e.locked && inside(e, frame)).map((e) => e.id);
 }
 
 export interface FrameDropOptions {
@@ -67,14 +63,12 @@ export function frameDropTarget(
 /** Explicit orders first and in order; then by y, x and zIndex. */
 export function framesInPresentationOrder(elements: readonly BoardElement[]): FrameElement[] {
   const rank = (frame: FrameElement) => frame.presentationOrder ?? Infinity;
-  return elements
-    .filter(isFrame)
-    .sort((a, b) => {
-      const ra = rank(a);
-      const rb = rank(b);
-      if (ra !== rb) return ra < rb ? -1 : 1;
-      return a.y - b.y || a.x - b.x || a.zIndex - b.zIndex;
-    });
+  return elements.filter(isFrame).sort((a, b) => {
+    const ra = rank(a);
+    const rb = rank(b);
+    if (ra !== rb) return ra < rb ? -1 : 1;
+    return a.y - b.y || a.x - b.x || a.zIndex - b.zIndex;
+  });
 }
 
 /** The slide a presentation opens on: the requested one, else the first selected, else the first. */
@@ -90,22 +84,14 @@ export function initialFrame(
 }
 
 /** The slide `delta` steps from the current one, held at both ends. */
-export function stepFrame(
-  frames: readonly FrameElement[],
-  currentId: string,
-  delta: number,
-): FrameElement | undefined {
+export function stepFrame(frames: readonly FrameElement[], currentId: string, delta: number): FrameElement | undefined {
   const index = frames.findIndex((frame) => frame.id === currentId);
   if (index < 0) return undefined;
   return frames[Math.min(frames.length - 1, Math.max(0, index + Math.trunc(delta)))];
 }
 
 /** Patches numbering every section by its new place after moving one to the index. */
-export function moveFrameInPresentation(
-  elements: readonly BoardElement[],
-  frameId: string,
-  index: number,
-): ElementPatchEntry[] {
+export function moveFrameInPresentation(elements: readonly BoardElement[], frameId: string, index: number): ElementPatchEntry[] {
   const frames = framesInPresentationOrder(elements);
   const from = frames.findIndex((frame) => frame.id === frameId);
   if (from < 0) return [];

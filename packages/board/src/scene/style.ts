@@ -6,12 +6,7 @@ import type { EdgeCurve, EdgeStyle, ElementStyle, StrokeStyle, TextAlign } from 
 export const DEFAULT_BACKGROUND = "#fbfaf7";
 export const DEFAULT_FONT_FAMILY = 'Inter, ui-sans-serif, system-ui, -apple-system, "Segoe UI", sans-serif';
 
-const COLOUR_PATTERNS = [
-  /^#[0-9a-f]{3,8}$/i,
-  /^rgba?\([\d\s.,%]*\)$/i,
-  /^hsla?\([\d\s.,%deg]*\)$/i,
-  /^[a-z]{3,20}$/i,
-];
+const COLOUR_PATTERNS = [/^#[0-9a-f]{3,8}$/i, /^rgba?\([\d\s.,%]*\)$/i, /^hsla?\([\d\s.,%deg]*\)$/i, /^[a-z]{3,20}$/i];
 
 const colourSchema = z
   .string()

@@ -237,7 +237,10 @@ export const pageInsertBlockSchema = z.discriminatedUnion("type", [
   }),
   z.object({
     type: z.literal("taskList"),
-    items: z.array(z.object({ text: pageText, checked: z.boolean().optional() })).min(1).max(20),
+    items: z
+      .array(z.object({ text: pageText, checked: z.boolean().optional() }))
+      .min(1)
+      .max(20),
   }),
   z.object({
     type: z.literal("callout"),
@@ -346,10 +349,7 @@ export const mcpProposalSchema = z.object({
   receipt: mcpProposalReceiptSchema.nullable(),
   accessLost: z.boolean(),
   canApply: z.boolean(),
-  applyBlockedReason: z
-    .enum(["disabled", "expired", "no-edit-access", "connection", "targets", "unknown"])
-    .nullable()
-    .optional(),
+  applyBlockedReason: z.enum(["disabled", "expired", "no-edit-access", "connection", "targets", "unknown"]).nullable().optional(),
   canReject: z.boolean(),
 });
 export type McpProposal = z.infer<typeof mcpProposalSchema>;

@@ -33,7 +33,11 @@ describe("collaboration frames", () => {
     { name: "page update without padding", frame: { type: "page:update", updateId: ID, update: "AAE" }, valid: false },
     { name: "seed complete", frame: { type: "page:seed-complete" }, valid: true },
     { name: "empty board ops", frame: { type: "board:ops", messageId: ID, ops: [] }, valid: false },
-    { name: "501 board ops", frame: { type: "board:ops", messageId: ID, ops: Array.from({ length: 501 }, () => ({})) }, valid: false },
+    {
+      name: "501 board ops",
+      frame: { type: "board:ops", messageId: ID, ops: Array.from({ length: 501 }, () => ({})) },
+      valid: false,
+    },
     { name: "unknown type", frame: { type: "pong" }, valid: false },
   ])("$name: $valid", ({ frame, valid }) => {
     expect(collaborationClientMessageSchema.safeParse(frame).success).toBe(valid);
@@ -69,7 +73,15 @@ describe("content payloads and inputs", () => {
     {
       name: "page payload with an extra member",
       schema: pageContentPayloadSchema,
-      input: { format: "vindra.page.html", formatVersion: 1, documentId: ID, generation: 1, schemaVersion: 1, html: "", extra: 1 },
+      input: {
+        format: "vindra.page.html",
+        formatVersion: 1,
+        documentId: ID,
+        generation: 1,
+        schemaVersion: 1,
+        html: "",
+        extra: 1,
+      },
     },
     {
       name: "page payload of another format version",
@@ -86,11 +98,36 @@ describe("content payloads and inputs", () => {
   });
 
   it.each([
-    { name: "a bad checksum", schema: createAssetIntentInputSchema, input: { mime: "image/png", size: 10, checksumSha256: "abc" }, message: "checksum sha256 inválido" },
-    { name: "a library id without a dot", schema: installBoardLibraryInputSchema, input: { id: "shapes", version: "1.0.0" }, message: "Use um identificador reverse-DNS" },
-    { name: "an upper-case library id", schema: installBoardLibraryInputSchema, input: { id: "Com.Example", version: "1.0.0" }, message: "Use um identificador reverse-DNS" },
-    { name: "a version that is not SemVer", schema: installBoardLibraryInputSchema, input: { id: "com.example.shapes", version: "1.0.0.0" }, message: "Use uma versão SemVer" },
-    { name: "a library update with nothing", schema: updateBoardLibraryInputSchema, input: {}, message: "Informe version ou enabled" },
+    {
+      name: "a bad checksum",
+      schema: createAssetIntentInputSchema,
+      input: { mime: "image/png", size: 10, checksumSha256: "abc" },
+      message: "checksum sha256 inválido",
+    },
+    {
+      name: "a library id without a dot",
+      schema: installBoardLibraryInputSchema,
+      input: { id: "shapes", version: "1.0.0" },
+      message: "Use um identificador reverse-DNS",
+    },
+    {
+      name: "an upper-case library id",
+      schema: installBoardLibraryInputSchema,
+      input: { id: "Com.Example", version: "1.0.0" },
+      message: "Use um identificador reverse-DNS",
+    },
+    {
+      name: "a version that is not SemVer",
+      schema: installBoardLibraryInputSchema,
+      input: { id: "com.example.shapes", version: "1.0.0.0" },
+      message: "Use uma versão SemVer",
+    },
+    {
+      name: "a library update with nothing",
+      schema: updateBoardLibraryInputSchema,
+      input: {},
+      message: "Informe version ou enabled",
+    },
     {
       name: "a connection naming a workspace twice",
       schema: approveMcpConnectionInputSchema,
@@ -102,9 +139,26 @@ describe("content payloads and inputs", () => {
   });
 
   it.each([
-    { name: "a pre-release library", schema: installBoardLibraryInputSchema, input: { id: " com.example.shapes ", version: "2.1.0-beta.1+build.5" } },
-    { name: "one workspace with two documents", schema: approveMcpConnectionInputSchema, input: { targets: [{ workspaceId: ID, documentId: ID }, { workspaceId: ID, documentId: OTHER }] } },
-    { name: "an insert at the start", schema: pageProposalCommandSchema, input: { type: "insert_block", blockId: ID, afterBlockId: null, block: { type: "paragraph", text: "Olá" } } },
+    {
+      name: "a pre-release library",
+      schema: installBoardLibraryInputSchema,
+      input: { id: " com.example.shapes ", version: "2.1.0-beta.1+build.5" },
+    },
+    {
+      name: "one workspace with two documents",
+      schema: approveMcpConnectionInputSchema,
+      input: {
+        targets: [
+          { workspaceId: ID, documentId: ID },
+          { workspaceId: ID, documentId: OTHER },
+        ],
+      },
+    },
+    {
+      name: "an insert at the start",
+      schema: pageProposalCommandSchema,
+      input: { type: "insert_block", blockId: ID, afterBlockId: null, block: { type: "paragraph", text: "Olá" } },
+    },
   ])("accepts $name", ({ schema, input }) => {
     expect(schema.safeParse(input).success).toBe(true);
   });

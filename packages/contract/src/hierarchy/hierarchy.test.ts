@@ -1,18 +1,26 @@
 import { describe, expect, it } from "vitest";
 import { initialDestination, moveDestinations } from "./destinations";
+import { ancestors, canMove, positionAt, searchVisible, sectionOf, visibilityChange, type HierarchyDocument } from "./hierarchy";
 import {
-  ancestors,
-  canMove,
-  positionAt,
-  searchVisible,
-  sectionOf,
-  visibilityChange,
-  type HierarchyDocument,
-} from "./hierarchy";
-import { buildRows, dropPlan, dropZoneAt, reorderStep, rowPlaces, shownAncestors, tabbableRowId, typeAheadMatch, type RowsInput } from "./rows";
+  buildRows,
+  dropPlan,
+  dropZoneAt,
+  reorderStep,
+  rowPlaces,
+  shownAncestors,
+  tabbableRowId,
+  typeAheadMatch,
+  type RowsInput,
+} from "./rows";
 
 type Doc = HierarchyDocument;
-const doc = (id: string, parentId: string | null, title: string, visibility: Doc["visibility"] = "workspace", extra: Partial<Doc> = {}): Doc => ({
+const doc = (
+  id: string,
+  parentId: string | null,
+  title: string,
+  visibility: Doc["visibility"] = "workspace",
+  extra: Partial<Doc> = {},
+): Doc => ({
   id,
   parentId,
   title,
@@ -35,7 +43,12 @@ const LIST: Doc[] = [
   doc("arquivo", null, "Arquivo"),
 ];
 
-const BOTH: RowsInput = { sections: ["private", "shared"], collapsed: { private: false, shared: false }, query: "", expanded: new Set() };
+const BOTH: RowsInput = {
+  sections: ["private", "shared"],
+  collapsed: { private: false, shared: false },
+  query: "",
+  expanded: new Set(),
+};
 const rowsText = (input: Partial<RowsInput>, list: readonly Doc[] = LIST) =>
   buildRows(list, { ...BOTH, ...input }).rows.map(
     (row) => `${row.section[0]}${row.depth}:${row.id}${row.hasChildren ? (row.expanded ? "-" : "+") : ""}`,
@@ -61,13 +74,21 @@ describe("sections", () => {
   });
 
   it.each([
-    { name: "a private page under a shared page sits at the private root", input: {}, want: ["p0:diario", "p0:notas+", "s0:plano+", "s0:arquivo"] },
+    {
+      name: "a private page under a shared page sits at the private root",
+      input: {},
+      want: ["p0:diario", "p0:notas+", "s0:plano+", "s0:arquivo"],
+    },
     {
       name: "expanded rows list their children depth-first",
       input: { expanded: new Set(["plano", "notas", "metas"]) },
       want: ["p0:diario", "p0:notas-", "p1:rascunho", "s0:plano-", "s1:metas-", "s2:acoes", "s1:orcamento", "s0:arquivo"],
     },
-    { name: "a collapsed section gives no rows", input: { collapsed: { private: true, shared: false } }, want: ["s0:plano+", "s0:arquivo"] },
+    {
+      name: "a collapsed section gives no rows",
+      input: { collapsed: { private: true, shared: false } },
+      want: ["s0:plano+", "s0:arquivo"],
+    },
     { name: "guests see the shared section only", input: { sections: ["shared"] as const }, want: ["s0:plano+", "s0:arquivo"] },
   ])("$name", ({ input, want }) => {
     expect(rowsText(input)).toEqual(want);
@@ -127,7 +148,11 @@ describe("search", () => {
   });
 
   it("shows matches with their ancestors expanded, even in a collapsed section", () => {
-    expect(rowsText({ query: "açõ", collapsed: { private: true, shared: true } })).toEqual(["s0:plano-", "s1:metas-", "s2:acoes"]);
+    expect(rowsText({ query: "açõ", collapsed: { private: true, shared: true } })).toEqual([
+      "s0:plano-",
+      "s1:metas-",
+      "s2:acoes",
+    ]);
   });
 });
 
@@ -226,8 +251,19 @@ describe("type-ahead and destinations", () => {
   });
 
   it("offers each section's root and the documents that may take it, by path", () => {
-    const offered = moveDestinations(LIST, "metas", ["private", "shared"], "Sem título").map((d) => d.value === d.parentId ? d.path : d.value);
-    expect(offered).toEqual(["root:private", "Diário", "Plano / Notas", "Plano / Notas / Rascunho", "root:shared", "Plano", "Plano / Orçamento", "Arquivo"]);
+    const offered = moveDestinations(LIST, "metas", ["private", "shared"], "Sem título").map((d) =>
+      d.value === d.parentId ? d.path : d.value,
+    );
+    expect(offered).toEqual([
+      "root:private",
+      "Diário",
+      "Plano / Notas",
+      "Plano / Notas / Rascunho",
+      "root:shared",
+      "Plano",
+      "Plano / Orçamento",
+      "Arquivo",
+    ]);
     expect(initialDestination(LIST, "metas", ["private", "shared"])).toBe("plano");
     expect(initialDestination(LIST, "notas", ["private", "shared"])).toBe("plano");
     expect(initialDestination(LIST, "diario", ["shared"])).toBe("root:shared");

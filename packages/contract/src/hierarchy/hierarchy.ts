@@ -37,7 +37,8 @@ export function sectionVisibility(section: Section): Visibility {
   return section === "private" ? "restricted" : "workspace";
 }
 
-export type VisibilityChange = { readonly visibility: "restricted"; readonly clearShares: true } | { readonly visibility: "workspace" };
+export type VisibilityChange =
+  { readonly visibility: "restricted"; readonly clearShares: true } | { readonly visibility: "workspace" };
 
 /**
  * What a move into `target` does to the document's visibility: nothing within its own section; into the
@@ -96,7 +97,7 @@ export function ancestors<T extends HierarchyDocument>(list: readonly T[], id: s
   const { byId } = indexOf(list);
   const chain: T[] = [];
   const seen = new Set<string>([id]);
-  for (let parentId = byId.get(id)?.parentId ?? null; parentId !== null && !seen.has(parentId); ) {
+  for (let parentId = byId.get(id)?.parentId ?? null; parentId !== null && !seen.has(parentId);) {
     const parent = byId.get(parentId);
     if (!parent) break;
     seen.add(parentId);
@@ -129,7 +130,11 @@ export function searchVisible(list: readonly HierarchyDocument[], query: string)
   for (const [at, document] of list.entries()) {
     if (!titles[at]!.includes(needle)) continue;
     // Stops at the first ancestor already shown: its own chain was added with it.
-    for (let at: HierarchyDocument | undefined = document; at && !visible.has(at.id); at = at.parentId === null ? undefined : byId.get(at.parentId)) {
+    for (
+      let at: HierarchyDocument | undefined = document;
+      at && !visible.has(at.id);
+      at = at.parentId === null ? undefined : byId.get(at.parentId)
+    ) {
       visible.add(at.id);
     }
   }

@@ -39,9 +39,27 @@ const notification = {
 
 describe("lenient answers", () => {
   it.each([
-    { name: "workspace without access reads as member", schema: workspaceSummarySchema, input: summary, member: "access", value: "member" },
-    { name: "guest access is kept", schema: workspaceSummarySchema, input: { ...summary, access: "guest" }, member: "access", value: "guest" },
-    { name: "notification without source reads as comment", schema: documentNotificationSchema, input: notification, member: "source", value: "comment" },
+    {
+      name: "workspace without access reads as member",
+      schema: workspaceSummarySchema,
+      input: summary,
+      member: "access",
+      value: "member",
+    },
+    {
+      name: "guest access is kept",
+      schema: workspaceSummarySchema,
+      input: { ...summary, access: "guest" },
+      member: "access",
+      value: "guest",
+    },
+    {
+      name: "notification without source reads as comment",
+      schema: documentNotificationSchema,
+      input: notification,
+      member: "source",
+      value: "comment",
+    },
   ])("$name", ({ schema, input, member, value }) => {
     expect(schema.parse(input)).toHaveProperty(member, value);
   });
@@ -76,7 +94,17 @@ describe("lenient answers", () => {
   });
 
   it("keeps the service's own notification record strict", () => {
-    const event = { id: ID, workspaceId: ID, recipientId: ID, actorId: ID, documentId: ID, recordId: null, commentId: null, type: "reply", source: "comment" };
+    const event = {
+      id: ID,
+      workspaceId: ID,
+      recipientId: ID,
+      actorId: ID,
+      documentId: ID,
+      recordId: null,
+      commentId: null,
+      type: "reply",
+      source: "comment",
+    };
     expect(notificationEventSchema.safeParse(event).success).toBe(true);
     expect(notificationEventSchema.safeParse({ ...event, extra: 1 }).success).toBe(false);
   });

@@ -19,9 +19,7 @@ export function isUuid(value: unknown): value is string {
 export const timeTextSchema = z.string();
 
 /** A time filter of a query: an ISO time with an offset, sent to the service as UTC ISO text with milliseconds. */
-export const queryTimeSchema = z.iso
-  .datetime({ offset: true })
-  .transform((value) => new Date(value).toISOString());
+export const queryTimeSchema = z.iso.datetime({ offset: true }).transform((value) => new Date(value).toISOString());
 
 /** Trimmed text of `min` to `max` characters. */
 export function trimmedText(min: number, max: number) {
@@ -30,10 +28,7 @@ export function trimmedText(min: number, max: number) {
 
 /** A number that may come from a query string as text; blank text is not a number. */
 export function queryNumber<T extends z.ZodNumber>(schema: T) {
-  return z.preprocess(
-    (value) => (typeof value === "string" && value.trim() !== "" ? Number(value) : value),
-    schema,
-  );
+  return z.preprocess((value) => (typeof value === "string" && value.trim() !== "" ? Number(value) : value), schema);
 }
 
 /** Boolean query flags travel as the texts "true" and "false". */

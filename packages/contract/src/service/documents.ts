@@ -67,15 +67,7 @@ export const updateDocumentInputSchema = z
     if (input.clearShares === true && input.visibility !== "restricted") {
       context.addIssue({ code: "custom", path: ["clearShares"], message: "clearShares exige visibility restricted" });
     }
-    const changes = [
-      input.title,
-      input.icon,
-      input.pageWidth,
-      input.parentId,
-      input.beforeId,
-      input.afterId,
-      input.visibility,
-    ];
+    const changes = [input.title, input.icon, input.pageWidth, input.parentId, input.beforeId, input.afterId, input.visibility];
     if (changes.every((value) => value === undefined)) {
       context.addIssue({ code: "custom", path: [], message: "Informe ao menos um campo para atualizar" });
     }

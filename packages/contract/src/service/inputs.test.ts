@@ -99,23 +99,66 @@ describe("strict inputs with their messages", () => {
     { name: "121-character workspace name", schema: createWorkspaceInputSchema, input: { name: "a".repeat(121) } },
     { name: "title over 200 after trimming", schema: createDocumentInputSchema, input: { kind: "page", title: "t".repeat(201) } },
     { name: "15-character invitation token", schema: acceptWorkspaceInviteInputSchema, input: { token: "a".repeat(15) } },
-    { name: "invitation with a bad address", schema: createWorkspaceInviteInputSchema, input: { role: "editor", email: "nobody" } },
+    {
+      name: "invitation with a bad address",
+      schema: createWorkspaceInviteInputSchema,
+      input: { role: "editor", email: "nobody" },
+    },
     { name: "blank duplicate title", schema: duplicateDocumentInputSchema, input: { title: "  " } },
     { name: "search limit 51", schema: documentSearchQuerySchema, input: { q: "plan", limit: "51" } },
-    { name: "search time without offset", schema: documentSearchQuerySchema, input: { q: "plan", updatedAfter: "2024-05-01T10:00:00" } },
+    {
+      name: "search time without offset",
+      schema: documentSearchQuerySchema,
+      input: { q: "plan", updatedAfter: "2024-05-01T10:00:00" },
+    },
     { name: "blank delete version", schema: deleteDocumentQuerySchema, input: { version: "" } },
   ])("refuses $name", ({ schema, input }) => {
     expect(schema.safeParse(input).success).toBe(false);
   });
 
   it.each([
-    { name: "workspace kind defaults to team", schema: createWorkspaceInputSchema, input: { name: "  Time  " }, output: { name: "Time", kind: "team" } },
-    { name: "document title defaults to empty", schema: createDocumentInputSchema, input: { kind: "board" }, output: { kind: "board", title: "" } },
-    { name: "title trimmed before its length counts", schema: createDocumentInputSchema, input: { kind: "page", title: ` ${"t".repeat(200)} ` }, output: { kind: "page", title: "t".repeat(200) } },
-    { name: "restricted clearShares", schema: updateDocumentInputSchema, input: { version: 2, visibility: "restricted", clearShares: true }, output: { version: 2, visibility: "restricted", clearShares: true } },
-    { name: "icon cleared", schema: updateDocumentInputSchema, input: { version: 2, icon: null }, output: { version: 2, icon: null } },
-    { name: "version read from the query string", schema: deleteDocumentQuerySchema, input: { version: "7" }, output: { version: 7 } },
-    { name: "invitation address trimmed", schema: createWorkspaceInviteInputSchema, input: { role: "viewer", email: " ana@example.com " }, output: { role: "viewer", email: "ana@example.com" } },
+    {
+      name: "workspace kind defaults to team",
+      schema: createWorkspaceInputSchema,
+      input: { name: "  Time  " },
+      output: { name: "Time", kind: "team" },
+    },
+    {
+      name: "document title defaults to empty",
+      schema: createDocumentInputSchema,
+      input: { kind: "board" },
+      output: { kind: "board", title: "" },
+    },
+    {
+      name: "title trimmed before its length counts",
+      schema: createDocumentInputSchema,
+      input: { kind: "page", title: ` ${"t".repeat(200)} ` },
+      output: { kind: "page", title: "t".repeat(200) },
+    },
+    {
+      name: "restricted clearShares",
+      schema: updateDocumentInputSchema,
+      input: { version: 2, visibility: "restricted", clearShares: true },
+      output: { version: 2, visibility: "restricted", clearShares: true },
+    },
+    {
+      name: "icon cleared",
+      schema: updateDocumentInputSchema,
+      input: { version: 2, icon: null },
+      output: { version: 2, icon: null },
+    },
+    {
+      name: "version read from the query string",
+      schema: deleteDocumentQuerySchema,
+      input: { version: "7" },
+      output: { version: 7 },
+    },
+    {
+      name: "invitation address trimmed",
+      schema: createWorkspaceInviteInputSchema,
+      input: { role: "viewer", email: " ana@example.com " },
+      output: { role: "viewer", email: "ana@example.com" },
+    },
     { name: "mark everything read", schema: markNotificationsReadInputSchema, input: { all: true }, output: { all: true } },
   ])("accepts $name", ({ schema, input, output }) => {
     expect(schema.parse(input)).toEqual(output);

@@ -10,7 +10,11 @@ export const MENTION_NAME_MAX = 80;
 export const MENTION_FALLBACK_NAME = "Pessoa";
 
 function mentionName(displayName: string): string {
-  const name = displayName.replace(/[\]\r\n]/g, " ").replace(/\s+/g, " ").trim() || MENTION_FALLBACK_NAME;
+  const name =
+    displayName
+      .replace(/[\]\r\n]/g, " ")
+      .replace(/\s+/g, " ")
+      .trim() || MENTION_FALLBACK_NAME;
   if (name.length <= MENTION_NAME_MAX) return name;
   const cut = name.slice(0, MENTION_NAME_MAX);
   // Never leave half of a surrogate pair at the end.

@@ -91,7 +91,8 @@ export const enKeys: Readonly<Record<MessageKey, string>> = {
   "desktop.searchFooterOpen": "open",
   "desktop.openError": "Could not open the document in the main window.",
   "desktop.updateTitle": "App updates",
-  "desktop.updateDescription": "The direct channel checks the website for a new version and installs it without going through a store.",
+  "desktop.updateDescription":
+    "The direct channel checks the website for a new version and installs it without going through a store.",
   "desktop.updateCheck": "Check for updates",
   "desktop.updateChecking": "Checking…",
   "desktop.updateUpToDate": "You already have the latest version.",
@@ -159,13 +160,15 @@ export const enKeys: Readonly<Record<MessageKey, string>> = {
   "workspace.emptyTrash": "Empty trash",
   "workspace.unavailable.eyebrow": "Workspace unavailable",
   "workspace.unavailable.notFoundTitle": "We could not find this space",
-  "workspace.unavailable.notFoundBody": "It may have been removed or the link is out of date. Choose one of your spaces below to continue.",
+  "workspace.unavailable.notFoundBody":
+    "It may have been removed or the link is out of date. Choose one of your spaces below to continue.",
   "workspace.unavailable.noAccessTitle": "You do not have access to this space",
   "workspace.unavailable.noAccessBody": "Ask a member of the space to invite you. Meanwhile, continue in one of your spaces.",
   "workspace.unavailable.offlineTitle": "No connection to the server",
   "workspace.unavailable.offlineBody": "Check your network. As soon as the connection is back, try opening the space again.",
   "workspace.unavailable.sessionTitle": "Your session needs attention",
-  "workspace.unavailable.sessionBody": "We could not validate your session to open this space. Try again — if it persists, sign in again.",
+  "workspace.unavailable.sessionBody":
+    "We could not validate your session to open this space. Try again — if it persists, sign in again.",
   "workspace.unavailable.transientTitle": "Could not open this space",
   "workspace.unavailable.transientBody": "Something unstable happened while loading the space. Try again in a moment.",
   "workspace.unavailable.backToSpaces": "Back to workspaces",
@@ -266,7 +269,8 @@ export const enKeys: Readonly<Record<MessageKey, string>> = {
   "board.umlClass": "UML class",
   "board.infraService": "Infrastructure service",
   "error.boundaryTitle": "Could not open Vindra",
-  "error.boundaryBody": "The app hit an unexpected error. Your documents are still saved; local page drafts were also kept in this browser.",
+  "error.boundaryBody":
+    "The app hit an unexpected error. Your documents are still saved; local page drafts were also kept in this browser.",
   "error.reloadApp": "Try again",
   "notFound.title": "Page not found",
   "notFound.body": "The address you opened does not exist or was moved.",

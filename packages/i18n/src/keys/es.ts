@@ -49,7 +49,8 @@ export const esKeys: Readonly<Record<MessageKey, string>> = {
   "desktop.shortcutHint": "El cambio se aplica de inmediato en este equipo.",
   "desktop.shortcutDisabled": "Desactivado",
   "desktop.shortcutUnavailable": "No se pudo registrar este atajo. Puede que otra aplicación lo esté usando.",
-  "desktop.backgroundHint": "Cerrar la ventana principal mantiene Vindra en la bandeja; ábrelo de nuevo desde el icono o el ejecutable.",
+  "desktop.backgroundHint":
+    "Cerrar la ventana principal mantiene Vindra en la bandeja; ábrelo de nuevo desde el icono o el ejecutable.",
   "desktop.stickyTitle": "Nota adhesiva",
   "desktop.stickyNew": "Nueva nota adhesiva",
   "desktop.stickyCreateError": "No se pudo crear la nota adhesiva.",
@@ -159,13 +160,16 @@ export const esKeys: Readonly<Record<MessageKey, string>> = {
   "workspace.emptyTrash": "Vaciar papelera",
   "workspace.unavailable.eyebrow": "Espacio no disponible",
   "workspace.unavailable.notFoundTitle": "No encontramos este espacio",
-  "workspace.unavailable.notFoundBody": "Puede haber sido eliminado o el enlace está desactualizado. Elige uno de tus espacios abajo para continuar.",
+  "workspace.unavailable.notFoundBody":
+    "Puede haber sido eliminado o el enlace está desactualizado. Elige uno de tus espacios abajo para continuar.",
   "workspace.unavailable.noAccessTitle": "No tienes acceso a este espacio",
-  "workspace.unavailable.noAccessBody": "Pide a un miembro del espacio que te invite. Mientras tanto, continúa en uno de tus espacios.",
+  "workspace.unavailable.noAccessBody":
+    "Pide a un miembro del espacio que te invite. Mientras tanto, continúa en uno de tus espacios.",
   "workspace.unavailable.offlineTitle": "Sin conexión con el servidor",
   "workspace.unavailable.offlineBody": "Revisa tu red. En cuanto vuelva la conexión, intenta abrir el espacio de nuevo.",
   "workspace.unavailable.sessionTitle": "Tu sesión necesita atención",
-  "workspace.unavailable.sessionBody": "No pudimos validar tu sesión para abrir este espacio. Inténtalo de nuevo; si persiste, vuelve a iniciar sesión.",
+  "workspace.unavailable.sessionBody":
+    "No pudimos validar tu sesión para abrir este espacio. Inténtalo de nuevo; si persiste, vuelve a iniciar sesión.",
   "workspace.unavailable.transientTitle": "No se pudo abrir este espacio",
   "workspace.unavailable.transientBody": "Algo inestable ocurrió al cargar el espacio. Inténtalo de nuevo en unos instantes.",
   "workspace.unavailable.backToSpaces": "Volver a los espacios",
@@ -266,7 +270,8 @@ export const esKeys: Readonly<Record<MessageKey, string>> = {
   "board.umlClass": "Clase UML",
   "board.infraService": "Servicio de infraestructura",
   "error.boundaryTitle": "No se pudo abrir Vindra",
-  "error.boundaryBody": "La aplicación encontró un error inesperado. Tus documentos siguen guardados; el borrador local de las páginas también se conservó en este navegador.",
+  "error.boundaryBody":
+    "La aplicación encontró un error inesperado. Tus documentos siguen guardados; el borrador local de las páginas también se conservó en este navegador.",
   "error.reloadApp": "Intentar de nuevo",
   "notFound.title": "Página no encontrada",
   "notFound.body": "La dirección que abriste no existe o se movió.",

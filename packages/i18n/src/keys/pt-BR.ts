@@ -157,13 +157,16 @@ export const ptBRKeys = {
   "workspace.emptyTrash": "Esvaziar lixeira",
   "workspace.unavailable.eyebrow": "Espaço indisponível",
   "workspace.unavailable.notFoundTitle": "Não encontramos este espaço",
-  "workspace.unavailable.notFoundBody": "Ele pode ter sido removido ou o link está desatualizado. Escolha um dos seus espaços abaixo para continuar.",
+  "workspace.unavailable.notFoundBody":
+    "Ele pode ter sido removido ou o link está desatualizado. Escolha um dos seus espaços abaixo para continuar.",
   "workspace.unavailable.noAccessTitle": "Você não tem acesso a este espaço",
-  "workspace.unavailable.noAccessBody": "Peça a um membro do espaço para convidar você. Enquanto isso, continue em um dos seus espaços.",
+  "workspace.unavailable.noAccessBody":
+    "Peça a um membro do espaço para convidar você. Enquanto isso, continue em um dos seus espaços.",
   "workspace.unavailable.offlineTitle": "Sem conexão com o servidor",
   "workspace.unavailable.offlineBody": "Verifique sua rede. Assim que a conexão voltar, tente abrir o espaço de novo.",
   "workspace.unavailable.sessionTitle": "Sua sessão precisa de atenção",
-  "workspace.unavailable.sessionBody": "Não conseguimos validar sua sessão para abrir este espaço. Tente de novo — se persistir, entre novamente.",
+  "workspace.unavailable.sessionBody":
+    "Não conseguimos validar sua sessão para abrir este espaço. Tente de novo — se persistir, entre novamente.",
   "workspace.unavailable.transientTitle": "Não foi possível abrir este espaço",
   "workspace.unavailable.transientBody": "Algo instável aconteceu ao carregar o espaço. Tente de novo em instantes.",
   "workspace.unavailable.backToSpaces": "Voltar aos espaços",
@@ -264,7 +267,8 @@ export const ptBRKeys = {
   "board.umlClass": "Classe UML",
   "board.infraService": "Serviço de infraestrutura",
   "error.boundaryTitle": "Não foi possível abrir o Vindra",
-  "error.boundaryBody": "O app encontrou um erro inesperado. Seus documentos continuam salvos; o rascunho local de páginas também foi preservado neste navegador.",
+  "error.boundaryBody":
+    "O app encontrou um erro inesperado. Seus documentos continuam salvos; o rascunho local de páginas também foi preservado neste navegador.",
   "error.reloadApp": "Tentar novamente",
   "notFound.title": "Página não encontrada",
   "notFound.body": "O endereço que você abriu não existe ou foi movido.",

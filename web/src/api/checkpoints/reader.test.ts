@@ -56,10 +56,22 @@ describe("readCheckpointContent", () => {
   });
 
   it.each([
-    { name: "generation changed", pages: [page({ snapshot: SNAPSHOT, hasMore: true, nextSeq: 20 }), page({ generation: 4 })], want: "O checkpoint mudou de geração durante a leitura." },
+    {
+      name: "generation changed",
+      pages: [page({ snapshot: SNAPSHOT, hasMore: true, nextSeq: 20 }), page({ generation: 4 })],
+      want: "O checkpoint mudou de geração durante a leitura.",
+    },
     { name: "no snapshot", pages: [page({ ops: [op(1)] })], want: "O checkpoint não retornou a cena de referência." },
-    { name: "first page does not pass its snapshot", pages: [page({ snapshot: SNAPSHOT, hasMore: true, nextSeq: 10 })], want: "A paginação do checkpoint não avançou." },
-    { name: "later page stands still", pages: [page({ snapshot: SNAPSHOT, hasMore: true, nextSeq: 20 }), page({ hasMore: true, nextSeq: 20 })], want: "A paginação do checkpoint não avançou." },
+    {
+      name: "first page does not pass its snapshot",
+      pages: [page({ snapshot: SNAPSHOT, hasMore: true, nextSeq: 10 })],
+      want: "A paginação do checkpoint não avançou.",
+    },
+    {
+      name: "later page stands still",
+      pages: [page({ snapshot: SNAPSHOT, hasMore: true, nextSeq: 20 }), page({ hasMore: true, nextSeq: 20 })],
+      want: "A paginação do checkpoint não avançou.",
+    },
   ])("$name", async ({ pages, want }) => {
     await expect(readCheckpointContent(scripted(pages).read, WS, DOC, 3)).rejects.toThrow(want);
   });

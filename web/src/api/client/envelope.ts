@@ -28,8 +28,7 @@ export function errorFromAnswer(status: number, body: string, requestIdHeader: s
   return new ApiRequestError({
     status,
     code: text(member(envelope, "code")) ?? "INTERNAL",
-    message:
-      text(member(envelope, "message")) ?? translate("A API respondeu com status {{value1}}.", { value1: status }),
+    message: text(member(envelope, "message")) ?? translate("A API respondeu com status {{value1}}.", { value1: status }),
     ...(requestId === undefined ? {} : { requestId }),
     ...(details === undefined ? {} : { details }),
   });

@@ -66,10 +66,7 @@ async function failure(response: Response, signal: AbortSignal | undefined): Pro
 }
 
 /** Sends with the current headers; on a 401 refreshes once and sends once more. */
-async function sendAuthenticated(
-  path: string,
-  options: RequestOptions,
-): Promise<{ response: Response; sessionLost: boolean }> {
+async function sendAuthenticated(path: string, options: RequestOptions): Promise<{ response: Response; sessionLost: boolean }> {
   const first = await send(path, options, await getAuthHeaders());
   if (first.status !== 401) return { response: first, sessionLost: false };
   const fresh = await refreshAuthHeaders();

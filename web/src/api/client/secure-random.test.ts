@@ -5,9 +5,13 @@ const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f
 
 describe("ids and digests outside a secure context", () => {
   it("builds a version-4 UUID from getRandomValues when randomUUID is missing", () => {
-    const filled = { getRandomValues: <T extends ArrayBufferView | null>(array: T) => (new Uint8Array(array!.buffer).fill(0xff), array) };
+    const filled = {
+      getRandomValues: <T extends ArrayBufferView | null>(array: T) => (new Uint8Array(array!.buffer).fill(0xff), array),
+    };
     expect(randomUuid(filled)).toBe("ffffffff-ffff-4fff-bfff-ffffffffffff");
-    const ids = new Set(Array.from({ length: 50 }, () => randomUuid({ getRandomValues: (array) => globalThis.crypto.getRandomValues(array) })));
+    const ids = new Set(
+      Array.from({ length: 50 }, () => randomUuid({ getRandomValues: (array) => globalThis.crypto.getRandomValues(array) })),
+    );
     expect(ids.size).toBe(50);
     for (const id of ids) expect(id).toMatch(UUID_V4);
   });

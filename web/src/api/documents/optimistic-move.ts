@@ -38,7 +38,6 @@ export function applyOptimisticMove<T extends MovableDocument>(list: readonly T[
   const moved = { ...document, parentId: targetParent };
   const next = siblings[slot];
   const previous = siblings[slot - 1];
-  const at =
-    next !== undefined ? rest.indexOf(next) : previous !== undefined ? rest.indexOf(previous) + 1 : rest.length;
+  const at = next !== undefined ? rest.indexOf(next) : previous !== undefined ? rest.indexOf(previous) + 1 : rest.length;
   return [...rest.slice(0, at), moved, ...rest.slice(at)];
 }

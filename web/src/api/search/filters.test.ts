@@ -14,14 +14,24 @@ const AUTHOR = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
 describe("search query string", () => {
   it.each([
     { filters: DEFAULT_SEARCH_FILTERS, offset: 0, want: "q=plano+de+a%C3%A7%C3%A3o", count: 0 },
-    { filters: { ...DEFAULT_SEARCH_FILTERS, kind: "board" as const }, offset: 20, want: "q=plano+de+a%C3%A7%C3%A3o&kind=board&offset=20", count: 1 },
+    {
+      filters: { ...DEFAULT_SEARCH_FILTERS, kind: "board" as const },
+      offset: 20,
+      want: "q=plano+de+a%C3%A7%C3%A3o&kind=board&offset=20",
+      count: 1,
+    },
     {
       filters: { ...withPeriod(DEFAULT_SEARCH_FILTERS, 7, NOW), authorId: AUTHOR },
       offset: 0,
       want: `q=plano+de+a%C3%A7%C3%A3o&authorId=${AUTHOR}&updatedAfter=2025-03-03T12%3A00%3A00.000Z`,
       count: 2,
     },
-    { filters: withPeriod(withPeriod(DEFAULT_SEARCH_FILTERS, 30, NOW), "any", NOW), offset: 0, want: "q=plano+de+a%C3%A7%C3%A3o", count: 0 },
+    {
+      filters: withPeriod(withPeriod(DEFAULT_SEARCH_FILTERS, 30, NOW), "any", NOW),
+      offset: 0,
+      want: "q=plano+de+a%C3%A7%C3%A3o",
+      count: 0,
+    },
   ])("$want", ({ filters, offset, want, count }) => {
     expect(searchPageQueryString("  plano de ação ", filters, offset)).toBe(want);
     expect(activeFilterCount(filters)).toBe(count);

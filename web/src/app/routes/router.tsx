@@ -25,17 +25,11 @@ import { SessionGate, SessionPending } from "./session-gate";
 import type { SessionWatch } from "../../frame/session/session-watch";
 import { LoginScreen } from "./login-screen";
 import * as pending from "./pending";
-import {
-  validateAccountSearch,
-  validateDocumentSearch,
-  validateInvitationSearch,
-  validateLoginSearch,
-} from "./search";
+import { validateAccountSearch, validateDocumentSearch, validateInvitationSearch, validateLoginSearch } from "./search";
 
 /** Every screen but the login page loads on first use. */
 const screens = () => import("./screen-placeholders");
-const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) =>
-  lazyRouteComponent(screens, name);
+const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) => lazyRouteComponent(screens, name);
 
 interface RouterContext {
   session: SessionWatch;

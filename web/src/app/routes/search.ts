@@ -9,7 +9,8 @@ type Search = Record<string, unknown>;
 const text = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
 
 function oneOf<const Values extends readonly string[]>(values: Values, fallback: Values[number]) {
-  return (value: unknown): Values[number] => (values as readonly unknown[]).includes(value) ? (value as Values[number]) : fallback;
+  return (value: unknown): Values[number] =>
+    (values as readonly unknown[]).includes(value) ? (value as Values[number]) : fallback;
 }
 
 export interface DocumentSearch {

@@ -77,7 +77,14 @@ function setUp(answers: (() => Promise<CollaborationTicket>)[] = []) {
   return { client, sockets, requestTicket, storage };
 }
 
-const ready = (generation = 1, seeded = true) => ({ type: "ready", generation, lastSeq: 0, seeded, canSeed: false, self: { userId: "u1" } });
+const ready = (generation = 1, seeded = true) => ({
+  type: "ready",
+  generation,
+  lastSeq: 0,
+  seeded,
+  canSeed: false,
+  self: { userId: "u1" },
+});
 
 /** Connects and completes the exchange with a seeded room. */
 async function connected(env: ReturnType<typeof setUp>) {
@@ -185,7 +192,13 @@ describe("the collaboration client", () => {
 
 describe("the room pool", () => {
   const fakeClient = () => {
-    const client = { seeded: true, status: "saved", destroyed: false, setActive: vi.fn(), disconnect: vi.fn(() => (client.destroyed = true)) };
+    const client = {
+      seeded: true,
+      status: "saved",
+      destroyed: false,
+      setActive: vi.fn(),
+      disconnect: vi.fn(() => (client.destroyed = true)),
+    };
     return client as typeof client & CollaborationClient;
   };
 

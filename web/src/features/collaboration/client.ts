@@ -374,7 +374,8 @@ export class CollaborationClient {
   }
 
   private resync(): void {
-    if (this.seededValue || !this.waitingForSeed) this.send({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(this.doc)) });
+    if (this.seededValue || !this.waitingForSeed)
+      this.send({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(this.doc)) });
   }
 
   private handle(frame: ServerFrame): void {
@@ -604,7 +605,8 @@ export class CollaborationClient {
   }
 
   private reconcileSeed(ticket: CollaborationTicket): void {
-    if (ticket.page?.seeded === true && this.claimedSeed && !this.seedAcknowledged && !this.seedConflictValue) this.enterSeedConflict();
+    if (ticket.page?.seeded === true && this.claimedSeed && !this.seedAcknowledged && !this.seedConflictValue)
+      this.enterSeedConflict();
   }
 
   private enterSeedConflict(): void {
@@ -646,7 +648,10 @@ export class CollaborationClient {
   };
 
   /** The library renews this client's state every 15 s; the renewal goes out like a change. */
-  private readonly onAwarenessUpdate = (change: { added: number[]; updated: number[]; removed: number[] }, origin: unknown): void => {
+  private readonly onAwarenessUpdate = (
+    change: { added: number[]; updated: number[]; removed: number[] },
+    origin: unknown,
+  ): void => {
     const mine = [...change.added, ...change.updated, ...change.removed].includes(this.doc.clientID);
     if (origin === "local" && mine) this.scheduleAwareness();
   };

@@ -60,12 +60,16 @@ export interface PresenceSummary {
 }
 
 /** "N pessoas neste documento: você e …", for the distinct others (none: null). */
-export function presenceSummary(others: readonly PresenceParticipant[], join: (names: string[]) => string): PresenceSummary | null {
+export function presenceSummary(
+  others: readonly PresenceParticipant[],
+  join: (names: string[]) => string,
+): PresenceSummary | null {
   if (others.length === 0) return null;
   const count = others.length + 1;
   const names = others.map((participant) => participant.name).filter((name) => name !== "");
   if (names.length === 0) return { text: "Outra pessoa neste documento", params: {} };
-  if (names.length === 1) return { text: "{{value1}} pessoas neste documento: você e {{value2}}", params: { value1: count, value2: names[0]! } };
+  if (names.length === 1)
+    return { text: "{{value1}} pessoas neste documento: você e {{value2}}", params: { value1: count, value2: names[0]! } };
   return {
     text: "{{value1}} pessoas neste documento: você, {{value2}} e {{value3}}",
     params: { value1: count, value2: join(names.slice(0, -1)), value3: names.at(-1)! },
@@ -74,7 +78,10 @@ export function presenceSummary(others: readonly PresenceParticipant[], join: (n
 
 /** Initials: the first two characters of a single word, else the first letters of the first and last words. */
 export function initials(name: string, locale: string): string {
-  const words = name.trim().split(/\s+/).filter((word) => word !== "");
+  const words = name
+    .trim()
+    .split(/\s+/)
+    .filter((word) => word !== "");
   const lettered = words.filter((word) => /\p{L}/u.test(word));
   const chosen = lettered.length > 0 ? lettered : words;
   if (chosen.length === 0) return "?";

@@ -14,5 +14,7 @@ export interface RoomIdentity {
 
 /** One pooled connection per document, lineage, schema, kind, mode and user. */
 export function roomKey(room: RoomIdentity): string {
-  return [room.workspaceId, room.documentId, room.generation, room.contentSchemaVersion, room.kind, room.mode, room.userId].join(":");
+  return [room.workspaceId, room.documentId, room.generation, room.contentSchemaVersion, room.kind, room.mode, room.userId].join(
+    ":",
+  );
 }

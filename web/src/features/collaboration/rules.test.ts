@@ -41,7 +41,10 @@ describe("presence", () => {
   it.each([
     [[], null],
     [["Ana"], ["{{value1}} pessoas neste documento: você e {{value2}}", { value1: 2, value2: "Ana" }]],
-    [["Ana", "Ana", "Bo", "Cris"], ["{{value1}} pessoas neste documento: você, {{value2}} e {{value3}}", { value1: 4, value2: "Ana, Bo", value3: "Cris" }]],
+    [
+      ["Ana", "Ana", "Bo", "Cris"],
+      ["{{value1}} pessoas neste documento: você, {{value2}} e {{value3}}", { value1: 4, value2: "Ana, Bo", value3: "Cris" }],
+    ],
   ])("the summary for %j", (names, expected) => {
     const others = distinctParticipants(names.map((name, at) => ({ clientId: at, userId: name, name, color: "#6d4aff" })));
     const summary = presenceSummary(others, (list) => list.join(", "));

@@ -1,4 +1,11 @@
-import { apiRequest, collaborationTicketSchema, issueCollaborationTicketInputSchema, resources, type CollaborationMode, type CollaborationTicket } from "./outside";
+import {
+  apiRequest,
+  collaborationTicketSchema,
+  issueCollaborationTicketInputSchema,
+  resources,
+  type CollaborationMode,
+  type CollaborationTicket,
+} from "./outside";
 
 /** A ticket for one connection to a document's room, checked against the contract. */
 export async function requestCollaborationTicket(

@@ -61,19 +61,30 @@ export function useCollaboration(document: CollaborationTarget, mode: Collaborat
 
   useEffect(() => {
     if (!active || user === null) return;
-    const key = roomKey({ workspaceId: document.workspaceId, documentId: document.id, generation: document.generation, contentSchemaVersion: document.contentSchemaVersion, kind: "page", mode, userId: user.sub });
-    const acquired = roomPool.acquire(key, true, () =>
-      new CollaborationClient({
-        workspaceId: document.workspaceId,
-        documentId: document.id,
-        generation: document.generation,
-        mode,
-        user: { id: user.sub, name: presenceName(user.name) },
-        address: collaborationAddress(apiBaseUrl, window.location.origin),
-        apiBase: apiBaseUrl,
-        windowOrigin: window.location.origin,
-        requestTicket: (input) => requestCollaborationTicket(document.workspaceId, document.id, input),
-      }),
+    const key = roomKey({
+      workspaceId: document.workspaceId,
+      documentId: document.id,
+      generation: document.generation,
+      contentSchemaVersion: document.contentSchemaVersion,
+      kind: "page",
+      mode,
+      userId: user.sub,
+    });
+    const acquired = roomPool.acquire(
+      key,
+      true,
+      () =>
+        new CollaborationClient({
+          workspaceId: document.workspaceId,
+          documentId: document.id,
+          generation: document.generation,
+          mode,
+          user: { id: user.sub, name: presenceName(user.name) },
+          address: collaborationAddress(apiBaseUrl, window.location.origin),
+          apiBase: apiBaseUrl,
+          windowOrigin: window.location.origin,
+          requestTicket: (input) => requestCollaborationTicket(document.workspaceId, document.id, input),
+        }),
     );
     const { client } = acquired;
     const snapshot = (previous: Room): Room => {
@@ -88,7 +99,8 @@ export function useCollaboration(document: CollaborationTarget, mode: Collaborat
         seedAllowed: previous.seedAllowed && !client.seeded,
         seeded: client.seeded,
         synced: previous.synced || client.synced || status === "saving" || status === "saved" || status === "offline",
-        documentReady: previous.documentReady || client.documentReady || (client.seeded && (status === "saving" || status === "saved")),
+        documentReady:
+          previous.documentReady || client.documentReady || (client.seeded && (status === "saving" || status === "saved")),
         seedConflict: previous.seedConflict || client.seedConflict,
         error: client.lastError,
       };
@@ -112,7 +124,16 @@ export function useCollaboration(document: CollaborationTarget, mode: Collaborat
       acquired.release();
       setRoom(DISABLED);
     };
-  }, [active, user?.sub, user?.name, document.workspaceId, document.id, document.generation, document.contentSchemaVersion, mode]);
+  }, [
+    active,
+    user?.sub,
+    user?.name,
+    document.workspaceId,
+    document.id,
+    document.generation,
+    document.contentSchemaVersion,
+    mode,
+  ]);
 
   if (!active) return { ...DISABLED, authPending: enabled && (auth.isLoading || (user !== null && !auth.authHeadersReady)) };
   return room;

@@ -156,7 +156,9 @@ export function DesktopSettingsCard() {
 
   const current = settings === null ? null : shortcutChoice(settings);
   const choiceLabel = (choice: string) =>
-    choice === SHORTCUT_OFF ? t("desktop.shortcutDisabled") : (SHORTCUT_CHOICES.find((known) => known.value === choice)?.label ?? choice);
+    choice === SHORTCUT_OFF
+      ? t("desktop.shortcutDisabled")
+      : (SHORTCUT_CHOICES.find((known) => known.value === choice)?.label ?? choice);
 
   const chooseShortcut = (choice: string) => {
     const accelerator = shortcutToSend(choice, settings);
@@ -209,7 +211,10 @@ export function DesktopSettingsCard() {
           </DropdownMenuContent>
         </DropdownMenu>
         {settings?.shortcutIssue === "unavailable" && (
-          <div role="alert" className="flex flex-wrap items-center gap-3 rounded-md border border-destructive/40 bg-destructive/10 px-3 py-2 text-sm text-destructive">
+          <div
+            role="alert"
+            className="flex flex-wrap items-center gap-3 rounded-md border border-destructive/40 bg-destructive/10 px-3 py-2 text-sm text-destructive"
+          >
             <span className="flex-1">{t("desktop.shortcutUnavailable")}</span>
             <Button
               variant="outline"

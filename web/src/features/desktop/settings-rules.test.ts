@@ -14,7 +14,12 @@ describe("search shortcut choices", () => {
   it.each([
     { name: "the accelerator in force, no issue", choice: SPACE, current: settings(SPACE), sent: undefined },
     { name: "off while off", choice: "disabled", current: settings(null), sent: undefined },
-    { name: "the accelerator in force while its registration failed", choice: SPACE, current: settings(SPACE, true), sent: SPACE },
+    {
+      name: "the accelerator in force while its registration failed",
+      choice: SPACE,
+      current: settings(SPACE, true),
+      sent: SPACE,
+    },
     { name: "another accelerator", choice: K, current: settings(SPACE), sent: K },
     { name: "off", choice: "disabled", current: settings(SPACE), sent: null },
     { name: "any choice before the settings are known", choice: SPACE, current: null, sent: SPACE },
@@ -37,20 +42,48 @@ describe("update box", () => {
 
   it.each([
     { name: "idle before any check", steps: [], message: null, failed: false },
-    { name: "checking hides the last answer", steps: [{ type: "checked", found: { available: false } }, { type: "check" }], message: null, failed: false },
-    { name: "nothing offered", steps: [{ type: "check" }, { type: "checked", found: { available: false } }], message: "up-to-date", failed: false },
+    {
+      name: "checking hides the last answer",
+      steps: [{ type: "checked", found: { available: false } }, { type: "check" }],
+      message: null,
+      failed: false,
+    },
+    {
+      name: "nothing offered",
+      steps: [{ type: "check" }, { type: "checked", found: { available: false } }],
+      message: "up-to-date",
+      failed: false,
+    },
     { name: "an offer", steps: [{ type: "check" }, { type: "checked", found: offered }], message: "available", failed: false },
-    { name: "installing keeps the offer shown", steps: [{ type: "checked", found: offered }, { type: "install" }], message: "available", failed: false },
-    { name: "installed", steps: [{ type: "checked", found: offered }, { type: "install" }, { type: "installed" }], message: "installed", failed: false },
+    {
+      name: "installing keeps the offer shown",
+      steps: [{ type: "checked", found: offered }, { type: "install" }],
+      message: "available",
+      failed: false,
+    },
+    {
+      name: "installed",
+      steps: [{ type: "checked", found: offered }, { type: "install" }, { type: "installed" }],
+      message: "installed",
+      failed: false,
+    },
     {
       name: "an install that finds nothing says the version is the latest, not that it restarts",
       steps: [{ type: "checked", found: offered }, { type: "install" }, { type: "nothing-to-install" }],
       message: "up-to-date",
       failed: false,
     },
-    { name: "a failed install", steps: [{ type: "checked", found: offered }, { type: "install" }, { type: "failed" }], message: "available", failed: true },
-  ] as { name: string; steps: UpdateStep[]; message: string | null; failed: boolean }[])("$name", ({ steps, message, failed }) => {
-    const box = run(...steps);
-    expect({ message: updateMessage(box), failed: box.failed }).toEqual({ message, failed });
-  });
+    {
+      name: "a failed install",
+      steps: [{ type: "checked", found: offered }, { type: "install" }, { type: "failed" }],
+      message: "available",
+      failed: true,
+    },
+  ] as { name: string; steps: UpdateStep[]; message: string | null; failed: boolean }[])(
+    "$name",
+    ({ steps, message, failed }) => {
+      const box = run(...steps);
+      expect({ message: updateMessage(box), failed: box.failed }).toEqual({ message, failed });
+    },
+  );
 });

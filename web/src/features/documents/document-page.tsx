@@ -102,7 +102,8 @@ function DocumentView({
   const readOnlyRef = useRef(readOnly);
   readOnlyRef.current = readOnly;
 
-  const openDocument = (id: string) => void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId, documentId: id } });
+  const openDocument = (id: string) =>
+    void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId, documentId: id } });
   const immersive = document.kind === "board" && immersiveId === document.id;
   const page = document.kind === "page";
 
@@ -142,7 +143,12 @@ function DocumentView({
             )}
             {page && !readOnly && (
               <div className="flex items-center gap-1 opacity-0 transition-opacity group-focus-within/docheader:opacity-100 group-hover/docheader:opacity-100">
-                <Button variant="ghost" size="sm" className="gap-1.5 text-muted-foreground" onClick={() => dispatchWindowEvent("vindra:toggle-comments")}>
+                <Button
+                  variant="ghost"
+                  size="sm"
+                  className="gap-1.5 text-muted-foreground"
+                  onClick={() => dispatchWindowEvent("vindra:toggle-comments")}
+                >
                   <MessageSquarePlusIcon />
                   {tr("Comentar")}
                 </Button>
@@ -166,13 +172,35 @@ function DocumentView({
               </div>
             )}
           </div>
-          <TitleField key={document.id} workspaceId={workspaceId} document={document} readOnly={readOnly} readOnlyRef={readOnlyRef} />
+          <TitleField
+            key={document.id}
+            workspaceId={workspaceId}
+            document={document}
+            readOnly={readOnly}
+            readOnlyRef={readOnlyRef}
+          />
         </div>
       )}
-      <Suspense fallback={document.kind === "board" ? <BoardSkeleton /> : document.kind === "collection" ? <DocumentSkeleton label={tr("Carregando coleção…")} /> : <EditorContentSkeleton />}>
+      <Suspense
+        fallback={
+          document.kind === "board" ? (
+            <BoardSkeleton />
+          ) : document.kind === "collection" ? (
+            <DocumentSkeleton label={tr("Carregando coleção…")} />
+          ) : (
+            <EditorContentSkeleton />
+          )
+        }
+      >
         {document.kind === "page" && (
           <div data-page-shell="" data-width={document.pageWidth} className={cn("mx-auto w-full px-8", !full && "max-w-3xl")}>
-            <PageScreen key={document.id} document={document} documents={documents} openDocument={openDocument} readOnly={readOnly} />
+            <PageScreen
+              key={document.id}
+              document={document}
+              documents={documents}
+              openDocument={openDocument}
+              readOnly={readOnly}
+            />
           </div>
         )}
         {document.kind === "board" && (

@@ -44,9 +44,16 @@ function harness(statuses: number[] = [], options: { refreshed?: boolean; hold?:
 describe("the asset loader", () => {
   it("fetches an asset and variant once and hands out one object URL for it", async () => {
     const { cache, calls } = harness();
-    const urls = await Promise.all([cache.loadObjectUrl(WS, ASSET), cache.loadObjectUrl(WS, ASSET), cache.loadObjectUrl(WS, ASSET, "thumbnail")]);
+    const urls = await Promise.all([
+      cache.loadObjectUrl(WS, ASSET),
+      cache.loadObjectUrl(WS, ASSET),
+      cache.loadObjectUrl(WS, ASSET, "thumbnail"),
+    ]);
     expect(urls).toEqual(["blob:1", "blob:1", "blob:2"]);
-    expect(calls.map((call) => call.url)).toEqual([`/workspaces/${WS}/assets/${ASSET}/content`, `/workspaces/${WS}/assets/${ASSET}/thumbnail`]);
+    expect(calls.map((call) => call.url)).toEqual([
+      `/workspaces/${WS}/assets/${ASSET}/content`,
+      `/workspaces/${WS}/assets/${ASSET}/thumbnail`,
+    ]);
   });
 
   it("refreshes the headers once on a 401; a second 401 is a failure", async () => {

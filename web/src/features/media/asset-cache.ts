@@ -45,7 +45,8 @@ export function createAssetCache(pieces: AssetCachePieces): AssetCache {
   const entries = new Map<string, Entry>();
 
   async function fetchImage(url: string, signal: AbortSignal): Promise<Blob> {
-    const send = (headers: Readonly<Record<string, string>>) => pieces.fetch(url, { headers, signal, credentials: "omit", cache: "default" });
+    const send = (headers: Readonly<Record<string, string>>) =>
+      pieces.fetch(url, { headers, signal, credentials: "omit", cache: "default" });
     let response = await send(await pieces.headers());
     if (response.status === 401) {
       const fresh = await pieces.refresh();

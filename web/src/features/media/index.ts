@@ -7,7 +7,13 @@ import { browserImagePieces } from "./browser-pieces";
 import { readAsDataUrl } from "./data-url";
 import { prepareBoardImage, preparePageImage, type BoardImage, type PreparedImage } from "./prepare";
 
-export { createAssetCache, ASSET_LOAD_TIMEOUT_MS, type AssetCache, type AssetCachePieces, type AssetVariant } from "./asset-cache";
+export {
+  createAssetCache,
+  ASSET_LOAD_TIMEOUT_MS,
+  type AssetCache,
+  type AssetCachePieces,
+  type AssetVariant,
+} from "./asset-cache";
 export { altFromFileName, formatBytes, splitDataUrl } from "./data-url";
 export { isMediaError, MediaError } from "./errors";
 export { carriesMetadata, imageSignature } from "./metadata";
@@ -20,7 +26,8 @@ const windowAssets = createAssetCache({
   headers: getAuthHeaders,
   refresh: refreshAuthHeaders,
   url: (workspaceId, assetId, variant) =>
-    apiBaseUrl + (variant === "thumbnail" ? resources.assetThumbnail(workspaceId, assetId) : resources.assetContent(workspaceId, assetId)),
+    apiBaseUrl +
+    (variant === "thumbnail" ? resources.assetThumbnail(workspaceId, assetId) : resources.assetContent(workspaceId, assetId)),
   createObjectUrl: (blob) => URL.createObjectURL(blob),
   revokeObjectUrl: (url) => URL.revokeObjectURL(url),
   readDataUrl: (blob) => readAsDataUrl(blob, "Falha ao ler a imagem."),
@@ -34,7 +41,8 @@ export const loadAssetObjectUrl = (workspaceId: string, assetId: string, variant
   windowAssets.loadObjectUrl(workspaceId, assetId, variant);
 
 /** The full image of the asset as a base64 data URL. */
-export const loadAssetDataUrl = (workspaceId: string, assetId: string): Promise<string> => windowAssets.loadDataUrl(workspaceId, assetId);
+export const loadAssetDataUrl = (workspaceId: string, assetId: string): Promise<string> =>
+  windowAssets.loadDataUrl(workspaceId, assetId);
 
 /** Called when a page screen closes; the end of a session clears it too. */
 export const clearAssetCache = (): void => windowAssets.clear();

@@ -10,7 +10,18 @@ import { BOARD_PREPARATION, fitSize, PAGE_PREPARATION, type Size } from "./sets"
  */
 
 const PNG_HEAD = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-const chunk = (type: string, data: number[] = []) => [0, 0, 0, data.length, ...[...type].map((c) => c.charCodeAt(0)), ...data, 0, 0, 0, 0];
+const chunk = (type: string, data: number[] = []) => [
+  0,
+  0,
+  0,
+  data.length,
+  ...[...type].map((c) => c.charCodeAt(0)),
+  ...data,
+  0,
+  0,
+  0,
+  0,
+];
 const png = (...chunks: number[][]) => new Uint8Array([...PNG_HEAD, ...chunks.flat()]);
 const PLAIN_PNG = png(chunk("IHDR", new Array(13).fill(0)), chunk("IDAT", [1, 2, 3]), chunk("IEND"));
 const jpeg = (...segments: number[][]) => new Uint8Array([0xff, 0xd8, ...segments.flat(), 0xff, 0xda, 0, 2, 0xff, 0xd9]);
@@ -115,11 +126,7 @@ describe("preparation set choice and the size ladder", () => {
   it("falls back to JPEG at the same quality where no WebP comes out", async () => {
     const { pieces: p, trace } = pieces({ size: { width: 3_000, height: 3_000 }, bytesPerPixel: 0.15, webp: false });
     const prepared = await prepareImage(file(3_000_000, "image/jpeg"), BOARD_PREPARATION, p);
-    expect(trace.encodings.map((e) => `${e.type} ${e.quality}`)).toEqual([
-      "image/png 0.9",
-      "image/jpeg 0.9",
-      "image/jpeg 0.8",
-    ]);
+    expect(trace.encodings.map((e) => `${e.type} ${e.quality}`)).toEqual(["image/png 0.9", "image/jpeg 0.9", "image/jpeg 0.8"]);
     expect(prepared.src.startsWith("data:image/jpeg;")).toBe(true);
     expect(prepared.width).toBe(1_600);
   });
@@ -136,7 +143,9 @@ describe("preparation set choice and the size ladder", () => {
   it("says the image cannot be read when decoding fails or gives no pixels", async () => {
     const { pieces: p } = pieces({ size: { width: 0, height: 10 }, bytesPerPixel: 1 });
     await expect(prepareImage(file(10), PAGE_PREPARATION, p)).rejects.toThrow("Não foi possível ler esta imagem.");
-    await expect(prepareImage(file(10), PAGE_PREPARATION, { ...p, decode: async () => null })).rejects.toThrow("Não foi possível ler esta imagem.");
+    await expect(prepareImage(file(10), PAGE_PREPARATION, { ...p, decode: async () => null })).rejects.toThrow(
+      "Não foi possível ler esta imagem.",
+    );
   });
 
   it("the board entry point refuses non-images with its own text and answers the chosen file's type", async () => {

@@ -1,7 +1,17 @@
 import { base64ByteLength, splitDataUrl } from "./data-url";
 import { MediaError } from "./errors";
 import { carriesMetadata, imageSignature } from "./metadata";
-import { BOARD_PREPARATION, fitSize, MAX_INPUT_BYTES, PAGE_PREPARATION, QUALITY_STEPS, SCALE_STEPS, scaledSize, type PreparationSet, type Size } from "./sets";
+import {
+  BOARD_PREPARATION,
+  fitSize,
+  MAX_INPUT_BYTES,
+  PAGE_PREPARATION,
+  QUALITY_STEPS,
+  SCALE_STEPS,
+  scaledSize,
+  type PreparationSet,
+  type Size,
+} from "./sets";
 
 /*
  * Image preparation: decode, fit, then either send the file as it is or search the scale and quality steps
@@ -65,7 +75,12 @@ interface Encoding {
 }
 
 /** One canvas per scale step, up to four encodings on it; stops at the first one within the target. */
-async function search<I extends DecodedImage, C>(pieces: ImagePieces<I, C>, image: I, fitted: Size, set: PreparationSet): Promise<Encoding | null> {
+async function search<I extends DecodedImage, C>(
+  pieces: ImagePieces<I, C>,
+  image: I,
+  fitted: Size,
+  set: PreparationSet,
+): Promise<Encoding | null> {
   let kept: Encoding | null = null;
   let webp = true;
   for (const scale of SCALE_STEPS) {
@@ -99,7 +114,11 @@ async function search<I extends DecodedImage, C>(pieces: ImagePieces<I, C>, imag
 }
 
 /** A file prepared with a set; every failure is a MediaError with its display text. */
-export async function prepareImage<I extends DecodedImage, C>(file: Blob, set: PreparationSet, pieces: ImagePieces<I, C>): Promise<PreparedImage> {
+export async function prepareImage<I extends DecodedImage, C>(
+  file: Blob,
+  set: PreparationSet,
+  pieces: ImagePieces<I, C>,
+): Promise<PreparedImage> {
   if (!file.type.startsWith("image/")) throw new MediaError(NOT_AN_IMAGE);
   if (file.size > MAX_INPUT_BYTES) throw new MediaError(TOO_LARGE);
   const image = await pieces.decode(file).catch(() => null);
@@ -109,7 +128,8 @@ export async function prepareImage<I extends DecodedImage, C>(file: Blob, set: P
     const fitted = fitSize(image, set.maxEdge);
     if (fitted.width === image.width && fitted.height === image.height && file.size <= set.targetBytes) {
       const src = await asItIs(pieces, file);
-      if (src !== null) return { src, width: image.width, height: image.height, bytes: base64ByteLength(splitDataUrl(src)?.base64 ?? "") };
+      if (src !== null)
+        return { src, width: image.width, height: image.height, bytes: base64ByteLength(splitDataUrl(src)?.base64 ?? "") };
     }
     const kept = await search(pieces, image, fitted, set);
     if (kept === null) throw new MediaError(NO_ENCODING);

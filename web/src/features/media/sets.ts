@@ -12,7 +12,12 @@ export interface PreparationSet {
 }
 
 export const PAGE_PREPARATION: PreparationSet = { maxEdge: 2_000, targetBytes: 614_400, maxOutputBytes: 1_500_000, minEdge: 640 };
-export const BOARD_PREPARATION: PreparationSet = { maxEdge: 1_600, targetBytes: 327_680, maxOutputBytes: 1_000_000, minEdge: 640 };
+export const BOARD_PREPARATION: PreparationSet = {
+  maxEdge: 1_600,
+  targetBytes: 327_680,
+  maxOutputBytes: 1_000_000,
+  minEdge: 640,
+};
 
 export const MAX_INPUT_BYTES = 10_485_760;
 export const SCALE_STEPS = [1, 0.82, 0.66] as const;

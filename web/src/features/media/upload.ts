@@ -50,7 +50,10 @@ export async function uploadImage(workspaceId: string, dataUrl: string, document
     throw new ApiRequestError({
       status: response.status,
       code: typeof envelope.code === "string" && envelope.code !== "" ? envelope.code : "INTERNAL",
-      message: typeof envelope.message === "string" && envelope.message !== "" ? envelope.message : translate("Upload falhou ({{value1}}).", { value1: response.status }),
+      message:
+        typeof envelope.message === "string" && envelope.message !== ""
+          ? envelope.message
+          : translate("Upload falhou ({{value1}}).", { value1: response.status }),
     });
   }
   return assetSchema.parse(JSON.parse(text));

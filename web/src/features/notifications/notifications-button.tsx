@@ -46,7 +46,11 @@ export function NotificationsButton({ workspaceId }: { workspaceId: string }) {
           >
             <BellIcon />
             {unread > 0 && (
-              <span aria-hidden data-unread-badge="" className="absolute -top-0.5 -right-1 min-w-4 rounded-full bg-primary px-1 text-[10px] leading-4 font-semibold text-primary-foreground">
+              <span
+                aria-hidden
+                data-unread-badge=""
+                className="absolute -top-0.5 -right-1 min-w-4 rounded-full bg-primary px-1 text-[10px] leading-4 font-semibold text-primary-foreground"
+              >
                 {badgeText(unread)}
               </span>
             )}
@@ -54,7 +58,9 @@ export function NotificationsButton({ workspaceId }: { workspaceId: string }) {
         </TooltipTrigger>
         <TooltipContent>{tr("Atividade recente")}</TooltipContent>
       </Tooltip>
-      {open && button.current && <NotificationsPanel workspaceId={workspaceId} anchor={button.current} onClose={() => setOpen(false)} />}
+      {open && button.current && (
+        <NotificationsPanel workspaceId={workspaceId} anchor={button.current} onClose={() => setOpen(false)} />
+      )}
     </>
   );
 }
@@ -77,7 +83,8 @@ function NotificationsPanel({ workspaceId, anchor, onClose }: { workspaceId: str
 
   useEffect(() => {
     const close = () => latestClose.current();
-    const outside = (target: EventTarget | null) => target instanceof Node && !panel.current?.contains(target) && !anchor.contains(target);
+    const outside = (target: EventTarget | null) =>
+      target instanceof Node && !panel.current?.contains(target) && !anchor.contains(target);
     const onPointer = (event: PointerEvent) => outside(event.target) && close();
     const onScroll = (event: Event) => outside(event.target) && close();
     const onKey = (event: KeyboardEvent) => {
@@ -121,7 +128,9 @@ function NotificationsPanel({ workspaceId, anchor, onClose }: { workspaceId: str
         <div className="grid flex-1">
           <h2 className="text-sm font-semibold">{tr("Atividade")}</h2>
           <p className="text-xs text-muted-foreground">
-            {unread > 0 ? tr("{{value1}} não {{value2}}", { value1: String(unread), value2: unread === 1 ? tr("lida") : tr("lidas") }) : tr("Em dia")}
+            {unread > 0
+              ? tr("{{value1}} não {{value2}}", { value1: String(unread), value2: unread === 1 ? tr("lida") : tr("lidas") })
+              : tr("Em dia")}
           </p>
         </div>
         {unread > 0 && (
@@ -155,11 +164,20 @@ function NotificationsPanel({ workspaceId, anchor, onClose }: { workspaceId: str
                   type="button"
                   data-notification=""
                   data-unread={entry.readAt === null || undefined}
-                  className={cn("flex w-full gap-2 rounded-md px-2 py-2 text-left text-sm hover:bg-accent", entry.readAt === null && "bg-primary/5")}
+                  className={cn(
+                    "flex w-full gap-2 rounded-md px-2 py-2 text-left text-sm hover:bg-accent",
+                    entry.readAt === null && "bg-primary/5",
+                  )}
                   onClick={() => choose(entry)}
                 >
                   <span aria-hidden className="mt-0.5 text-muted-foreground">
-                    {entry.type === "mention" ? <AtSignIcon className="size-4" /> : entry.type === "resolved" ? <CheckCircle2Icon className="size-4" /> : <MessageCircleIcon className="size-4" />}
+                    {entry.type === "mention" ? (
+                      <AtSignIcon className="size-4" />
+                    ) : entry.type === "resolved" ? (
+                      <CheckCircle2Icon className="size-4" />
+                    ) : (
+                      <MessageCircleIcon className="size-4" />
+                    )}
                   </span>
                   <span className="grid min-w-0 flex-1 gap-0.5">
                     <span>

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import type { DocumentNotification } from "@vindra/contract";
 import { badgeText, notificationHref, notificationTime, notificationVerb } from "./rules";
 
-const tr = (text: string, params?: Record<string, string>) => text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => params?.[name] ?? "");
+const tr = (text: string, params?: Record<string, string>) =>
+  text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => params?.[name] ?? "");
 // Noon by the local clock, so that the dates below fall on the same days in every time zone.
 const NOW = new Date(2026, 2, 10, 12).getTime();
 const ago = (ms: number) => new Date(NOW - ms).toISOString();
@@ -62,8 +63,16 @@ describe("notification entries", () => {
   ])("$name", ({ over, verb }) => expect(notificationVerb(entry(over), tr)).toBe(verb));
 
   it.each([
-    { name: "a record body opens the record", over: { source: "record-body" as const, recordId: "r", commentId: "c" }, href: "/w/w/d/d/r/r" },
-    { name: "a reply opens the comment", over: { type: "reply" as const, commentId: "c", blockId: "b" }, href: "/w/w/d/d?comment=c" },
+    {
+      name: "a record body opens the record",
+      over: { source: "record-body" as const, recordId: "r", commentId: "c" },
+      href: "/w/w/d/d/r/r",
+    },
+    {
+      name: "a reply opens the comment",
+      over: { type: "reply" as const, commentId: "c", blockId: "b" },
+      href: "/w/w/d/d?comment=c",
+    },
     { name: "a block without comment opens the block", over: { blockId: "b" }, href: "/w/w/d/d?block=b" },
     { name: "else the document", over: { source: "record-body" as const }, href: "/w/w/d/d" },
   ])("$name", ({ over, href }) => expect(notificationHref(entry(over))).toBe(href));

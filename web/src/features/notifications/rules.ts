@@ -27,7 +27,13 @@ export function notificationVerb(entry: Pick<DocumentNotification, "type" | "sou
   if (entry.type === "reply") return tr("respondeu");
   if (entry.type === "resolved") return tr("resolveu uma conversa");
   const where =
-    entry.source === "page-body" ? tr("no corpo da página") : entry.source === "board-text" ? tr("no quadro") : entry.source === "record-body" ? tr("no registro") : "";
+    entry.source === "page-body"
+      ? tr("no corpo da página")
+      : entry.source === "board-text"
+        ? tr("no quadro")
+        : entry.source === "record-body"
+          ? tr("no registro")
+          : "";
   return where === "" ? tr("mencionou você") : `${tr("mencionou você")} ${where}`;
 }
 

@@ -16,17 +16,22 @@ export { pageContentSchema, type PageContent } from "@vindra/contract/content";
 export { documentBacklinksResultSchema, type DocumentMetadata } from "@vindra/contract";
 export type { WorkspaceMember } from "@vindra/contract";
 export { MENTION_PATTERN, formatMention } from "@vindra/contract";
-export {
-  COMMENT_BODY_LIMITS,
-  DOCUMENT_COMMENT_MAX_DEPTH,
-  type DocumentComment,
-} from "@vindra/contract";
+export { COMMENT_BODY_LIMITS, DOCUMENT_COMMENT_MAX_DEPTH, type DocumentComment } from "@vindra/contract";
 export { useNotice } from "../../frame/notices/notice-provider";
 export { EditorContentSkeleton } from "../../frame/placeholders";
 export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
 export { useAuth } from "../../frame/session/auth-context";
 export { draftOwnerPart, localStore, readLocalItem, writeLocalItem } from "../../frame/session/local-drafts";
-export { useLocale, useTranslate, translate, t as translateKey, getCurrentLocale, normalizeSearch, formatDateTime, initials } from "../../i18n";
+export {
+  useLocale,
+  useTranslate,
+  translate,
+  t as translateKey,
+  getCurrentLocale,
+  normalizeSearch,
+  formatDateTime,
+  initials,
+} from "../../i18n";
 export type { Locale } from "../../i18n";
 export { Button } from "../../ui/button";
 export { ConfirmDialog } from "../../ui/confirm-dialog";
@@ -35,7 +40,14 @@ export { Switch } from "../../ui/switch";
 export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui/dialog";
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
-export { PresenceBadge, presenceColour, putPageProjection, useCollaboration, type CollaborationClient, type Room } from "../collaboration";
+export {
+  PresenceBadge,
+  presenceColour,
+  putPageProjection,
+  useCollaboration,
+  type CollaborationClient,
+  type Room,
+} from "../collaboration";
 export {
   altFromFileName,
   clearAssetCache,

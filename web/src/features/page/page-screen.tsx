@@ -153,23 +153,48 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
   const shownReadOnly = readOnly || revoked || room.seedConflict || (collaborative && !room.seeded);
   const saveState = displayedSaveState(collaborative, view.saveState, room);
   const slot = window.document.getElementById("page-presence-slot");
-  const badge = room.enabled && room.presence.length > 0 && <PresenceBadge participants={room.presence} status={room.status} pending={room.pending} variant="stack" />;
+  const badge = room.enabled && room.presence.length > 0 && (
+    <PresenceBadge participants={room.presence} status={room.status} pending={room.pending} variant="stack" />
+  );
 
   return (
-    <div data-page-screen={document.id} data-read-only={shownReadOnly || undefined} data-collaborative={collaborative || undefined} className="relative pb-24">
+    <div
+      data-page-screen={document.id}
+      data-read-only={shownReadOnly || undefined}
+      data-collaborative={collaborative || undefined}
+      className="relative pb-24"
+    >
       {badge !== false && (slot === null ? <div className="mb-2 flex justify-end">{badge}</div> : createPortal(badge, slot))}
       <PageNoticeBar notice={pageNotice.notice} onDismiss={pageNotice.dismiss} />
-      <CollaborationHint room={room} collaborative={collaborative} stayLocal={stayLocal} onReload={() => window.location.reload()} />
+      <CollaborationHint
+        room={room}
+        collaborative={collaborative}
+        stayLocal={stayLocal}
+        onReload={() => window.location.reload()}
+      />
       {collaborative && projectionError !== null && (
-        <div role="alert" data-projection-error="" className="mb-3 rounded-md border border-destructive/40 bg-destructive/5 px-3 py-2 text-sm">
+        <div
+          role="alert"
+          data-projection-error=""
+          className="mb-3 rounded-md border border-destructive/40 bg-destructive/5 px-3 py-2 text-sm"
+        >
           {tr(projectionError)}
         </div>
       )}
       {!collaborative && !readOnly && view.conflict !== null && (
-        <ConflictNotice conflict={view.conflict} documentId={document.id} onReload={() => persistence.reloadFromServer()} onExport={exportHtml} />
+        <ConflictNotice
+          conflict={view.conflict}
+          documentId={document.id}
+          onReload={() => persistence.reloadFromServer()}
+          onExport={exportHtml}
+        />
       )}
       {!collaborative && !readOnly && view.conflict === null && view.failure !== null && (
-        <SaveErrorNotice failure={view.failure} onRetry={() => persistence.retrySave()} onDismiss={() => persistence.dismissSaveFailure()} />
+        <SaveErrorNotice
+          failure={view.failure}
+          onRetry={() => persistence.retrySave()}
+          onDismiss={() => persistence.dismissSaveFailure()}
+        />
       )}
       {collaborative && room.client !== null ? (
         <SharedPageEditor
@@ -220,7 +245,18 @@ interface SharedPageEditorProps {
 }
 
 /** The editor on the shared document: seeds a room nobody seeded yet and writes the readers' copy. */
-function SharedPageEditor({ document, readOnly, maySeed, room, client, seedContent, notify, onEditor, onProjectionError, saveState }: SharedPageEditorProps) {
+function SharedPageEditor({
+  document,
+  readOnly,
+  maySeed,
+  room,
+  client,
+  seedContent,
+  notify,
+  onEditor,
+  onProjectionError,
+  saveState,
+}: SharedPageEditorProps) {
   const tr = useTranslate();
   const { user } = useAuth();
   const [editor, setEditor] = useState<Editor | null>(null);
@@ -228,7 +264,10 @@ function SharedPageEditor({ document, readOnly, maySeed, room, client, seedConte
   const collaboration = useMemo(() => {
     const id = user?.sub ?? "";
     const caretUser = { id, name: user?.name?.trim() || "Pessoa do Vindra", color: presenceColour(id) };
-    return [Collaboration.configure({ document: client.doc, field: "body" }), CollaborationCaret.configure({ provider: { awareness: client.awareness }, user: caretUser })];
+    return [
+      Collaboration.configure({ document: client.doc, field: "body" }),
+      CollaborationCaret.configure({ provider: { awareness: client.awareness }, user: caretUser }),
+    ];
   }, [client, user?.sub, user?.name]);
   const projection = useMemo(
     () =>
@@ -283,7 +322,10 @@ function SharedPageEditor({ document, readOnly, maySeed, room, client, seedConte
     })();
   }, [editor, room.seeded, room.seedAllowed, maySeed]);
 
-  const writable = !readOnly && room.seeded && (room.status === "saving" || room.status === "saved" || room.status === "offline" || room.status === "syncing");
+  const writable =
+    !readOnly &&
+    room.seeded &&
+    (room.status === "saving" || room.status === "saved" || room.status === "offline" || room.status === "syncing");
   return (
     <PageEditor
       document={document}
@@ -357,7 +399,13 @@ function PageEditor({
   const workspaceId = document.workspaceId;
   const media = useMediaDialog(workspaceId, document.id);
   const flows = useMemo(() => ({ ...media.flows, ...givenFlows }), [media.flows, givenFlows]);
-  const stores = useMemo(() => ({ slash: new ExternalStore<SlashMenuState | null>(null), mention: new ExternalStore<MentionPickerState | null>(null) }), []);
+  const stores = useMemo(
+    () => ({
+      slash: new ExternalStore<SlashMenuState | null>(null),
+      mention: new ExternalStore<MentionPickerState | null>(null),
+    }),
+    [],
+  );
   const members = useQuery({ ...membersQuery(workspaceId), enabled: !readOnly });
   const memberList = useRef<readonly WorkspaceMember[]>([]);
   memberList.current = members.data ?? [];
@@ -397,7 +445,8 @@ function PageEditor({
       },
       onCreate: ({ editor: created }) => {
         setTimeout(() => {
-          if (!created.isDestroyed) created.view.dispatch(created.state.tr.setMeta(INITIALIZED, true).setMeta("addToHistory", false));
+          if (!created.isDestroyed)
+            created.view.dispatch(created.state.tr.setMeta(INITIALIZED, true).setMeta("addToHistory", false));
         });
       },
       onTransaction: ({ editor: current, transaction }) => {
@@ -481,7 +530,14 @@ function PageEditor({
   useWindowEvent("vindra:append-page-paragraph", () => {
     if (!editor || readOnly) return;
     const end = editor.state.doc.content.size;
-    editor.chain().focus().setMeta("uiEvent", "append-paragraph").insertContentAt(end, { type: "paragraph" }).setTextSelection(end + 1).scrollIntoView().run();
+    editor
+      .chain()
+      .focus()
+      .setMeta("uiEvent", "append-paragraph")
+      .insertContentAt(end, { type: "paragraph" })
+      .setTextSelection(end + 1)
+      .scrollIntoView()
+      .run();
   });
 
   useBlockLinkNavigation(editor, editor !== null && navigationReady, (message) => notify(message, "info"));
@@ -493,7 +549,15 @@ function PageEditor({
       ariaLabel: translateKey("contextMenu.pageFormatting"),
       allowEditable: true,
       items: pageContextMenu(
-        { editor, readOnly, commands, openFind, openLink, openComments: () => setCommentsOpen(true), notify: (message, tone) => notifyApp(message, tone) },
+        {
+          editor,
+          readOnly,
+          commands,
+          openFind,
+          openLink,
+          openComments: () => setCommentsOpen(true),
+          notify: (message, tone) => notifyApp(message, tone),
+        },
         pos,
       ),
     });
@@ -514,21 +578,31 @@ function PageEditor({
       {!readOnly && <BubbleToolbar editor={editor} openLink={openLink} />}
       {!readOnly && <SlashMenu store={stores.slash} />}
       {!readOnly && <MentionPicker store={stores.mention} />}
-      <CommentsHost editor={editor} workspaceId={workspaceId} documentId={document.id} readOnly={readOnly} open={commentsOpen} setOpen={setCommentsOpen} />
+      <CommentsHost
+        editor={editor}
+        workspaceId={workspaceId}
+        documentId={document.id}
+        readOnly={readOnly}
+        open={commentsOpen}
+        setOpen={setCommentsOpen}
+      />
       <ImageBatchPill store={imageFiles.progress} />
       {media.element}
       <BlockHandle editor={editor} readOnly={readOnly} />
       <BlockRangeBar editor={editor} readOnly={readOnly} />
       <TableChrome editor={editor} readOnly={readOnly} />
       <ColumnChrome editor={editor} readOnly={readOnly} />
-      {findOpen && <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />}
+      {findOpen && (
+        <FindPanel editor={editor} readOnly={readOnly} onClose={() => (setFindOpen(false), editor.commands.focus())} />
+      )}
       <ShortcutsDialog
         open={shortcutsOpen}
         onOpenChange={setShortcutsOpen}
         onClosed={() => {
           const back = shortcutsReturn.current;
           const fallback =
-            window.document.querySelector<HTMLElement>('[data-toolbar-item="more-format"]') ?? window.document.querySelector<HTMLElement>(".vindra-editor");
+            window.document.querySelector<HTMLElement>('[data-toolbar-item="more-format"]') ??
+            window.document.querySelector<HTMLElement>(".vindra-editor");
           (back?.isConnected ? back : fallback)?.focus();
         }}
       />

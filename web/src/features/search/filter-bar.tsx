@@ -79,7 +79,9 @@ export function FilterBar({ filters, members, membersLoading, onChange, onClear 
         accessibleName={tr("Período: {{value1}}", { value1: periodLabel })}
         value={String(filters.period)}
         choices={PERIOD_CHOICES.map((choice) => ({ value: String(choice.value), label: tr(choice.label) }))}
-        onChange={(value) => onChange({ period: PERIOD_CHOICES.find((choice) => String(choice.value) === value)?.value ?? "any" })}
+        onChange={(value) =>
+          onChange({ period: PERIOD_CHOICES.find((choice) => String(choice.value) === value)?.value ?? "any" })
+        }
       />
       {count > 0 && (
         <Button type="button" variant="ghost" size="xs" onClick={onClear}>

@@ -1,7 +1,8 @@
 import { clampIndex, stepIndex } from "./rows";
 
 /** What a key on the palette's input does: move the active row, or act on it. */
-export type PaletteKey = { readonly type: "move"; readonly index: number } | { readonly type: "enter"; readonly index: number } | null;
+export type PaletteKey =
+  { readonly type: "move"; readonly index: number } | { readonly type: "enter"; readonly index: number } | null;
 
 export function paletteKey(key: string, index: number, count: number): PaletteKey {
   switch (key) {

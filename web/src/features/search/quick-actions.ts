@@ -14,7 +14,10 @@ export interface QuickAction {
 
 /** Accents and case do not matter when matching actions: "configuracoes" finds "Configurações". */
 export function foldText(text: string): string {
-  return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLocaleLowerCase("pt-BR");
+  return text
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .toLocaleLowerCase("pt-BR");
 }
 
 function labelScore(label: string, query: string): number {

@@ -109,7 +109,9 @@ function Option(props: {
       className={cn(
         "relative flex cursor-pointer items-center gap-3 rounded-md px-2.5 py-2 text-sm",
         props.active && "bg-accent text-accent-foreground",
-        props.active && props.variant === "desktop" && "before:absolute before:inset-y-1 before:left-0 before:w-0.5 before:rounded-full before:bg-primary",
+        props.active &&
+          props.variant === "desktop" &&
+          "before:absolute before:inset-y-1 before:left-0 before:w-0.5 before:rounded-full before:bg-primary",
       )}
     >
       {props.children}
@@ -202,7 +204,10 @@ export function SearchPaletteBody(props: SearchPaletteBodyProps) {
       const { action } = row;
       return (
         <Option key={row.id} {...common} onClick={() => props.onRunAction(action)}>
-          <span className="flex size-8 shrink-0 items-center justify-center rounded-md bg-muted text-muted-foreground [&_svg]:size-4" aria-hidden>
+          <span
+            className="flex size-8 shrink-0 items-center justify-center rounded-md bg-muted text-muted-foreground [&_svg]:size-4"
+            aria-hidden
+          >
             {action.icon ?? <CommandIcon />}
           </span>
           <span className="flex min-w-0 flex-1 flex-col">
@@ -235,7 +240,9 @@ export function SearchPaletteBody(props: SearchPaletteBodyProps) {
           {props.loadingMore ? <Spinner aria-hidden role="presentation" /> : <ChevronRightIcon className="size-4" />}
         </span>
         <span className="flex min-w-0 flex-1 flex-col">
-          <span className="font-medium">{props.loadingMore ? tr("Carregando mais resultados…") : tr("Carregar mais resultados")}</span>
+          <span className="font-medium">
+            {props.loadingMore ? tr("Carregando mais resultados…") : tr("Carregar mais resultados")}
+          </span>
           <span className="text-xs text-muted-foreground">{tr("Continuar a busca a partir desta página.")}</span>
         </span>
       </Option>
@@ -382,7 +389,12 @@ export function SearchPaletteBody(props: SearchPaletteBodyProps) {
       </div>
 
       {/* The search window is narrower than 760 px by design and keeps its footer. */}
-      <div className={cn("flex shrink-0 items-center gap-4 border-t px-3 py-2 text-xs text-muted-foreground", !desktop && "max-[760px]:hidden")}>
+      <div
+        className={cn(
+          "flex shrink-0 items-center gap-4 border-t px-3 py-2 text-xs text-muted-foreground",
+          !desktop && "max-[760px]:hidden",
+        )}
+      >
         <span className="flex items-center gap-1">
           <KeyCap>
             <ArrowUpIcon className="size-3" aria-hidden />

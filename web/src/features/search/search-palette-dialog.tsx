@@ -21,7 +21,14 @@ export interface SearchPaletteDialogProps {
  * "Busca e comandos": the workspace's palette. The shell creates it anew for each initial query; its query,
  * filters and active row live as long as it does.
  */
-export function SearchPaletteDialog({ workspaceId, docs, open, onOpenChange, initialQuery = "", quickActions = [] }: SearchPaletteDialogProps) {
+export function SearchPaletteDialog({
+  workspaceId,
+  docs,
+  open,
+  onOpenChange,
+  initialQuery = "",
+  quickActions = [],
+}: SearchPaletteDialogProps) {
   const tr = useTranslate();
   const navigate = useNavigate();
   const palette = usePalette({

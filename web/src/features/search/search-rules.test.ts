@@ -18,8 +18,18 @@ const action = (id: string, label: string, keywords: string[] = [], description?
 
 const ACTIONS = [
   action("new-page", "Nova página", ["criar", "nova", "pagina", "page", "documento"], "Criar uma página na raiz do espaço."),
-  action("open-settings", "Configurações do espaço", ["configuracoes", "settings", "pessoas", "membros", "lixeira"], "Pessoas, acesso e lixeira do espaço."),
-  action("toggle-theme", "Alternar tema", ["tema", "claro", "escuro", "dark", "light", "aparencia", "alternar"], "Alternar entre claro e escuro."),
+  action(
+    "open-settings",
+    "Configurações do espaço",
+    ["configuracoes", "settings", "pessoas", "membros", "lixeira"],
+    "Pessoas, acesso e lixeira do espaço.",
+  ),
+  action(
+    "toggle-theme",
+    "Alternar tema",
+    ["tema", "claro", "escuro", "dark", "light", "aparencia", "alternar"],
+    "Alternar entre claro e escuro.",
+  ),
   action("theme-extra", "Tema da página", ["tema"]),
   action("theme", "Tema", []),
 ];
@@ -42,7 +52,9 @@ describe("ranking quick actions", () => {
 });
 
 const marked = (text: string, query: string) =>
-  highlightPieces(text, query).map((piece) => (piece.marked ? `[${piece.text}]` : piece.text)).join("");
+  highlightPieces(text, query)
+    .map((piece) => (piece.marked ? `[${piece.text}]` : piece.text))
+    .join("");
 
 describe("highlighting", () => {
   it.each([
@@ -63,8 +75,16 @@ describe("search term", () => {
     { name: "trimmed", query: "  ab ", want: "ab" },
     { name: "at the limit", query: "x".repeat(SEARCH_QUERY_MAX), want: "x".repeat(SEARCH_QUERY_MAX) },
     { name: "cut to the limit", query: "y".repeat(SEARCH_QUERY_MAX + 50), want: "y".repeat(SEARCH_QUERY_MAX) },
-    { name: "cut before a character split in two", query: `${"z".repeat(SEARCH_QUERY_MAX - 1)}😀tail`, want: "z".repeat(SEARCH_QUERY_MAX - 1) },
-    { name: "cut, then trimmed again", query: `${"w".repeat(SEARCH_QUERY_MAX - 2)}   more`, want: "w".repeat(SEARCH_QUERY_MAX - 2) },
+    {
+      name: "cut before a character split in two",
+      query: `${"z".repeat(SEARCH_QUERY_MAX - 1)}😀tail`,
+      want: "z".repeat(SEARCH_QUERY_MAX - 1),
+    },
+    {
+      name: "cut, then trimmed again",
+      query: `${"w".repeat(SEARCH_QUERY_MAX - 2)}   more`,
+      want: "w".repeat(SEARCH_QUERY_MAX - 2),
+    },
   ])("$name", ({ query, want }) => {
     expect(searchTerm(query)).toBe(want);
   });
@@ -72,7 +92,11 @@ describe("search term", () => {
 
 const hit = (id: string, title = id): DocumentSearchHit =>
   ({ document: { id, title }, match: "title", snippet: null }) as unknown as DocumentSearchHit;
-const page = (ids: string[], hasMore: boolean): DocumentSearchResult => ({ query: "q", results: ids.map((id) => hit(id)), hasMore });
+const page = (ids: string[], hasMore: boolean): DocumentSearchResult => ({
+  query: "q",
+  results: ids.map((id) => hit(id)),
+  hasMore,
+});
 
 describe("rows of the palette", () => {
   it("lists each document once across pages, in the order first received", () => {
@@ -123,7 +147,10 @@ describe("filters", () => {
       period: 7,
       updatedAfter: "2025-03-03T12:00:00.000Z",
     });
-    expect(mergeFilters(withAuthor, { authorId: null, kind: "board" }, now)).toEqual({ ...DEFAULT_SEARCH_FILTERS, kind: "board" });
+    expect(mergeFilters(withAuthor, { authorId: null, kind: "board" }, now)).toEqual({
+      ...DEFAULT_SEARCH_FILTERS,
+      kind: "board",
+    });
   });
 
   it("has every text of the choices and summaries in the English and Spanish catalogs", async () => {

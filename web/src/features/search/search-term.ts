@@ -13,4 +13,3 @@ export function searchTerm(query: string): string {
   if (last >= 0xd800 && last <= 0xdbff) end -= 1;
   return trimmed.slice(0, end).trimEnd();
 }
-

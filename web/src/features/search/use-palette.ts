@@ -25,7 +25,14 @@ export interface PaletteOptions {
  * search, the filters, the active row and what the keys on the input do. `body` is what the palette's body
  * takes, but for the documents that the host knows.
  */
-export function usePalette({ workspaceId, initialQuery = "", enabled, quickActions = [], onOpenResult, onRunAction }: PaletteOptions) {
+export function usePalette({
+  workspaceId,
+  initialQuery = "",
+  enabled,
+  quickActions = [],
+  onOpenResult,
+  onRunAction,
+}: PaletteOptions) {
   const [query, setQueryText] = useState(initialQuery);
   const [filters, setFilters] = useState<SearchFilters>(DEFAULT_SEARCH_FILTERS);
   const [activeIndex, setActiveIndex] = useState(0);

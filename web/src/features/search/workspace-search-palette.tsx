@@ -1,6 +1,15 @@
 import { useQuery } from "@tanstack/react-query";
 import { useNavigate, useParams } from "@tanstack/react-router";
-import { FilePlusIcon, HistoryIcon, LayoutDashboardIcon, LinkIcon, SettingsIcon, Share2Icon, SunMoonIcon, TableIcon } from "lucide-react";
+import {
+  FilePlusIcon,
+  HistoryIcon,
+  LayoutDashboardIcon,
+  LinkIcon,
+  SettingsIcon,
+  Share2Icon,
+  SunMoonIcon,
+  TableIcon,
+} from "lucide-react";
 import { workspaceQuery } from "../../api/reads";
 import { useTheme } from "../../frame/theme/theme-provider";
 import { dispatchWindowEvent } from "../../frame/window-events";

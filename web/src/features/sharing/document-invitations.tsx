@@ -47,7 +47,10 @@ export function DocumentInvitations({ workspaceId, documentId }: { workspaceId: 
   const copyCreated = async () => {
     if (created === null) return;
     const copied = await copyText(documentInvitationLink(created.token));
-    notify(copied ? tr("Link do convite copiado.") : tr("Não foi possível copiar automaticamente. Selecione e copie manualmente."), copied ? "success" : "error");
+    notify(
+      copied ? tr("Link do convite copiado.") : tr("Não foi possível copiar automaticamente. Selecione e copie manualmente."),
+      copied ? "success" : "error",
+    );
   };
 
   const revokeOne = async (inviteId: string) => {
@@ -60,7 +63,8 @@ export function DocumentInvitations({ workspaceId, documentId }: { workspaceId: 
     }
   };
 
-  const permissionLabel = (value: DocumentPermission) => (value === "edit" ? t("share.permissionEdit") : t("share.permissionView"));
+  const permissionLabel = (value: DocumentPermission) =>
+    value === "edit" ? t("share.permissionEdit") : t("share.permissionView");
 
   return (
     <section aria-labelledby="share-invite-heading" className="grid grid-cols-1 gap-2">
@@ -96,7 +100,9 @@ export function DocumentInvitations({ workspaceId, documentId }: { workspaceId: 
         <div data-document-invitation-link="" className="grid grid-cols-1 gap-1.5 rounded-lg border bg-muted/40 p-3 text-sm">
           <span className="font-medium">{tr("Link do convite")}</span>
           <div className="flex items-center gap-2">
-            <code className="min-w-0 flex-1 truncate rounded bg-background px-2 py-1 text-xs">{documentInvitationLink(created.token)}</code>
+            <code className="min-w-0 flex-1 truncate rounded bg-background px-2 py-1 text-xs">
+              {documentInvitationLink(created.token)}
+            </code>
             <Button size="sm" variant="outline" aria-label={t("common.copyLink")} onClick={() => void copyCreated()}>
               <CopyIcon />
               {t("common.copy")}

@@ -14,7 +14,13 @@ import { copyText } from "../workspace";
 import { publicationLink } from "./share-rules";
 
 /** Publishing a page or board to the open web under a secret link, and taking it back. */
-export function PublicationSection({ workspaceId, document }: { workspaceId: string; document: Pick<DocumentMetadata, "id" | "kind"> }) {
+export function PublicationSection({
+  workspaceId,
+  document,
+}: {
+  workspaceId: string;
+  document: Pick<DocumentMetadata, "id" | "kind">;
+}) {
   const { t } = useLocale();
   const tr = useTranslate();
   const { notify } = useNotice();
@@ -54,11 +60,18 @@ export function PublicationSection({ workspaceId, document }: { workspaceId: str
     setCopying(true);
     const copied = await copyText(link);
     setCopying(false);
-    notify(copied ? tr("Link copiado.") : tr("Não foi possível copiar o link. Selecione e copie manualmente."), copied ? "success" : "error");
+    notify(
+      copied ? tr("Link copiado.") : tr("Não foi possível copiar o link. Selecione e copie manualmente."),
+      copied ? "success" : "error",
+    );
   };
 
   return (
-    <section aria-labelledby="share-publication-heading" data-publication={publication === null ? "none" : "published"} className="grid grid-cols-1 gap-2">
+    <section
+      aria-labelledby="share-publication-heading"
+      data-publication={publication === null ? "none" : "published"}
+      className="grid grid-cols-1 gap-2"
+    >
       <h3 id="share-publication-heading" className="flex items-center gap-2 text-sm font-semibold">
         <GlobeIcon aria-hidden className="size-4" />
         {title}
@@ -93,7 +106,12 @@ export function PublicationSection({ workspaceId, document }: { workspaceId: str
         <>
           <p className="text-xs text-muted-foreground">{hint}</p>
           <div>
-            <Button size="sm" variant="outline" disabled={publish.isPending || !state.data.canPublish} onClick={() => void runPublish()}>
+            <Button
+              size="sm"
+              variant="outline"
+              disabled={publish.isPending || !state.data.canPublish}
+              onClick={() => void runPublish()}
+            >
               {document.kind === "board" ? tr("Publicar quadro") : tr("Publicar página")}
             </Button>
           </div>

@@ -46,7 +46,11 @@ export function ShareDialog({ open, onOpenChange, workspaceId, document }: Share
           </DialogDescription>
         </DialogHeader>
         {access.isError ? (
-          <ErrorBlock title={tr("Não foi possível carregar o acesso")} detail={apiErrorMessage(access.error)} onRetry={() => void access.refetch()} />
+          <ErrorBlock
+            title={tr("Não foi possível carregar o acesso")}
+            detail={apiErrorMessage(access.error)}
+            onRetry={() => void access.refetch()}
+          />
         ) : !loaded ? (
           <LoadingLine label={tr("Carregando acessos…")} />
         ) : !access.data.canManage ? (
@@ -146,6 +150,14 @@ function ManagementForm({ workspaceId, document, access, onSaved, onFailed, onCa
 }
 
 /** The shell's slot: open while its host keeps it, closing through the host. */
-export function ShareDialogSlot({ workspaceId, document, onClose }: { workspaceId: string; document: DocumentMetadata; onClose: () => void }) {
+export function ShareDialogSlot({
+  workspaceId,
+  document,
+  onClose,
+}: {
+  workspaceId: string;
+  document: DocumentMetadata;
+  onClose: () => void;
+}) {
   return <ShareDialog open workspaceId={workspaceId} document={document} onOpenChange={(open) => !open && onClose()} />;
 }

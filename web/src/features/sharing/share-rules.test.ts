@@ -1,7 +1,15 @@
 import { interpolate } from "@vindra/i18n";
 import { describe, expect, it } from "vitest";
 import type { Translate } from "../workspace";
-import { chooseGrant, formFromAccess, memberAccessLine, outsideGrantees, peopleWithAccess, removeGrantLabel, savedGrants } from "./share-rules";
+import {
+  chooseGrant,
+  formFromAccess,
+  memberAccessLine,
+  outsideGrantees,
+  peopleWithAccess,
+  removeGrantLabel,
+  savedGrants,
+} from "./share-rules";
 
 const tr: Translate = (text, params) => interpolate(text, params ?? {});
 
@@ -23,11 +31,39 @@ describe("share form", () => {
   it("finds the grant holders who are not members", () => expect(outside.map((grant) => grant.userId)).toEqual(["paula"]));
 
   it.each([
-    { visibility: "workspace" as const, change: null, count: 5, lucia: "Leitor · acesso explícito", rui: "Leitor", removing: "Herdado do espaço" },
-    { visibility: "restricted" as const, change: null, count: 3, lucia: "Acesso explícito", rui: "Sem acesso", removing: "Sem acesso" },
+    {
+      visibility: "workspace" as const,
+      change: null,
+      count: 5,
+      lucia: "Leitor · acesso explícito",
+      rui: "Leitor",
+      removing: "Herdado do espaço",
+    },
+    {
+      visibility: "restricted" as const,
+      change: null,
+      count: 3,
+      lucia: "Acesso explícito",
+      rui: "Sem acesso",
+      removing: "Sem acesso",
+    },
     // Set back to the removing entry, Lucía still counts under "workspace" but not under "restricted".
-    { visibility: "workspace" as const, change: "lucia", count: 5, lucia: "Leitor", rui: "Leitor", removing: "Herdado do espaço" },
-    { visibility: "restricted" as const, change: "lucia", count: 2, lucia: "Sem acesso", rui: "Sem acesso", removing: "Sem acesso" },
+    {
+      visibility: "workspace" as const,
+      change: "lucia",
+      count: 5,
+      lucia: "Leitor",
+      rui: "Leitor",
+      removing: "Herdado do espaço",
+    },
+    {
+      visibility: "restricted" as const,
+      change: "lucia",
+      count: 2,
+      lucia: "Sem acesso",
+      rui: "Sem acesso",
+      removing: "Sem acesso",
+    },
   ])("under $visibility (grant removed: $change) counts $count", ({ visibility, change, count, lucia, rui, removing }) => {
     let form = { ...formFromAccess({ visibility: "workspace", grants: opened }), visibility };
     if (change !== null) form = chooseGrant(form, change, "none");

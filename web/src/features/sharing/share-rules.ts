@@ -33,7 +33,10 @@ export const savedGrants = (form: ShareForm): { userId: string; permission: Docu
   [...form.grants].map(([userId, permission]) => ({ userId, permission }));
 
 /** The people who held a grant when the dialog opened but are not members of the workspace. */
-export function outsideGrantees(opened: readonly DocumentGrant[], members: readonly Pick<WorkspaceMember, "userId">[]): DocumentGrant[] {
+export function outsideGrantees(
+  opened: readonly DocumentGrant[],
+  members: readonly Pick<WorkspaceMember, "userId">[],
+): DocumentGrant[] {
   const memberIds = new Set(members.map((member) => member.userId));
   return opened.filter((grant) => !memberIds.has(grant.userId));
 }
@@ -41,7 +44,11 @@ export function outsideGrantees(opened: readonly DocumentGrant[], members: reado
 type MemberLike = Pick<WorkspaceMember, "userId" | "role">;
 
 /** Owners, everyone under "workspace", and grant holders; then the outside people still holding a grant. */
-export function peopleWithAccess(form: ShareForm, members: readonly MemberLike[], outside: readonly Pick<DocumentGrant, "userId">[]): number {
+export function peopleWithAccess(
+  form: ShareForm,
+  members: readonly MemberLike[],
+  outside: readonly Pick<DocumentGrant, "userId">[],
+): number {
   const inside = members.filter(
     (member) => member.role === "owner" || form.visibility === "workspace" || form.grants.has(member.userId),
   ).length;

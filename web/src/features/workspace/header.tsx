@@ -67,7 +67,11 @@ export const Header = forwardRef<HTMLElement, HeaderProps>(function Header(props
 
   const shared = document?.sharedWithPeople === true;
   return (
-    <header ref={ref} data-workspace-header="" className="flex min-h-12 items-center gap-2 border-b px-3 max-[760px]:min-h-[54px]">
+    <header
+      ref={ref}
+      data-workspace-header=""
+      className="flex min-h-12 items-center gap-2 border-b px-3 max-[760px]:min-h-[54px]"
+    >
       <Button
         variant="ghost"
         size="icon-sm"
@@ -87,7 +91,10 @@ export const Header = forwardRef<HTMLElement, HeaderProps>(function Header(props
                 type="button"
                 className="max-w-40 truncate rounded-sm px-1 text-muted-foreground hover:bg-accent hover:text-foreground"
                 onClick={() =>
-                  void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId: props.workspaceId, documentId: parent.id } })
+                  void navigate({
+                    to: "/w/$workspaceId/d/$documentId",
+                    params: { workspaceId: props.workspaceId, documentId: parent.id },
+                  })
                 }
               >
                 {parent.title || untitled}
@@ -187,7 +194,10 @@ function WorkspaceSwitcher({ workspace }: { workspace: WorkspaceSummary | undefi
               key={item.id}
               onSelect={() => void navigate({ to: "/w/$workspaceId", params: { workspaceId: item.id } })}
             >
-              <span aria-hidden className="flex size-6 shrink-0 items-center justify-center rounded-md bg-primary/15 text-xs font-semibold text-primary">
+              <span
+                aria-hidden
+                className="flex size-6 shrink-0 items-center justify-center rounded-md bg-primary/15 text-xs font-semibold text-primary"
+              >
                 {Array.from(item.name)[0]?.toLocaleUpperCase(locale) ?? ""}
               </span>
               <span className="grid min-w-0 flex-1">

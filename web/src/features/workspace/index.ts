@@ -6,7 +6,10 @@ import { lazyRouteComponent } from "@tanstack/react-router";
  */
 export const WorkspaceLayout = /* @__PURE__ */ lazyRouteComponent(() => import("./workspace-layout"), "WorkspaceLayout");
 export const WorkspaceListPage = /* @__PURE__ */ lazyRouteComponent(() => import("./workspace-list-page"), "WorkspaceListPage");
-export const WorkspaceStartPage = /* @__PURE__ */ lazyRouteComponent(() => import("./workspace-start-page"), "WorkspaceStartPage");
+export const WorkspaceStartPage = /* @__PURE__ */ lazyRouteComponent(
+  () => import("./workspace-start-page"),
+  "WorkspaceStartPage",
+);
 export const WorkspaceHomePage = /* @__PURE__ */ lazyRouteComponent(() => import("./workspace-home-page"), "WorkspaceHomePage");
 export const WorkspaceSettingsPage = /* @__PURE__ */ lazyRouteComponent(
   () => import("./workspace-settings-page"),

@@ -48,7 +48,10 @@ export const readLastWorkspace = () => read(LAST_WORKSPACE_KEY);
 export const writeLastWorkspace = (workspaceId: string) => write(LAST_WORKSPACE_KEY, workspaceId);
 
 /** The stored workspace when it is still listed, else the first listed one, else none. */
-export function pickWorkspace<T extends { readonly id: string }>(workspaces: readonly T[], stored = readLastWorkspace()): T | null {
+export function pickWorkspace<T extends { readonly id: string }>(
+  workspaces: readonly T[],
+  stored = readLastWorkspace(),
+): T | null {
   return workspaces.find((workspace) => workspace.id === stored) ?? workspaces[0] ?? null;
 }
 

@@ -15,7 +15,10 @@ export function InitialsAvatar({ letters, className }: { letters: ReactNode; cla
   return (
     <span
       aria-hidden
-      className={cn("flex size-8 shrink-0 items-center justify-center rounded-full bg-primary/15 text-xs font-semibold text-primary", className)}
+      className={cn(
+        "flex size-8 shrink-0 items-center justify-center rounded-full bg-primary/15 text-xs font-semibold text-primary",
+        className,
+      )}
     >
       {letters}
     </span>
@@ -34,10 +37,23 @@ export function RoleBadge({ role, guest, ownerLook }: { role: WorkspaceRole; gue
 }
 
 /** A failed read: its heading, the error's text and a retry. */
-export function ErrorBlock({ title, detail, onRetry, className }: { title: string; detail: string; onRetry: () => void; className?: string }) {
+export function ErrorBlock({
+  title,
+  detail,
+  onRetry,
+  className,
+}: {
+  title: string;
+  detail: string;
+  onRetry: () => void;
+  className?: string;
+}) {
   const { t } = useLocale();
   return (
-    <div role="alert" className={cn("grid gap-2 rounded-lg border border-destructive/30 bg-destructive/5 p-4 text-sm", className)}>
+    <div
+      role="alert"
+      className={cn("grid gap-2 rounded-lg border border-destructive/30 bg-destructive/5 p-4 text-sm", className)}
+    >
       <p className="font-medium">{title}</p>
       <p className="text-muted-foreground">{detail}</p>
       <div>
@@ -50,5 +66,10 @@ export function ErrorBlock({ title, detail, onRetry, className }: { title: strin
 }
 
 export function Card({ className, ...props }: ComponentProps<"section">) {
-  return <section className={cn("grid grid-cols-1 gap-4 rounded-xl border bg-card p-5 text-card-foreground shadow-xs", className)} {...props} />;
+  return (
+    <section
+      className={cn("grid grid-cols-1 gap-4 rounded-xl border bg-card p-5 text-card-foreground shadow-xs", className)}
+      {...props}
+    />
+  );
 }

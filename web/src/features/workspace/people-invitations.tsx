@@ -8,7 +8,13 @@ import { useNotice } from "../../frame/notices/notice-provider";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { ConfirmDialog } from "../../ui/confirm-dialog";
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuSeparator, DropdownMenuTrigger } from "../../ui/dropdown-menu";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from "../../ui/dropdown-menu";
 import { Input } from "../../ui/input";
 import { Label } from "../../ui/label";
 import { copyText } from "./clipboard";
@@ -76,7 +82,14 @@ export function InvitationForm({ workspaceId, memory }: { workspaceId: string; m
       <div className="grid gap-3 sm:grid-cols-[1fr_auto_auto] sm:items-end">
         <div className="grid gap-1.5">
           <Label htmlFor={emailId}>{tr("Email (opcional)")}</Label>
-          <Input id={emailId} type="email" value={email} maxLength={EMAIL_MAX} placeholder="nome@empresa.com" onChange={(event) => setEmail(event.target.value)} />
+          <Input
+            id={emailId}
+            type="email"
+            value={email}
+            maxLength={EMAIL_MAX}
+            placeholder="nome@empresa.com"
+            onChange={(event) => setEmail(event.target.value)}
+          />
         </div>
         <div className="grid gap-1.5">
           <Label htmlFor={roleId}>{tr("Papel")}</Label>
@@ -105,7 +118,15 @@ export function InvitationForm({ workspaceId, memory }: { workspaceId: string; m
 }
 
 /** One pending invitation with its state, and copying, resending and revoking it. */
-export function InvitationRow({ workspaceId, invite, memory }: { workspaceId: string; invite: WorkspaceInvite; memory: InvitationMemory }) {
+export function InvitationRow({
+  workspaceId,
+  invite,
+  memory,
+}: {
+  workspaceId: string;
+  invite: WorkspaceInvite;
+  memory: InvitationMemory;
+}) {
   const { t, formatDateTime } = useLocale();
   const tr = useTranslate();
   const { notify } = useNotice();
@@ -154,7 +175,9 @@ export function InvitationRow({ workspaceId, invite, memory }: { workspaceId: st
       const renewed = await renew();
       if (memory.shown?.inviteId === invite.id) memory.show(renewed.id, renewed.token);
       notify(
-        renewed.emailSent === true ? tr("Novo link enviado por email. O anterior foi invalidado.") : tr("Novo link gerado. O anterior foi invalidado."),
+        renewed.emailSent === true
+          ? tr("Novo link enviado por email. O anterior foi invalidado.")
+          : tr("Novo link gerado. O anterior foi invalidado."),
         "success",
       );
     } catch (error) {

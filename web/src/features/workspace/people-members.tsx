@@ -104,7 +104,9 @@ export function MemberList({ workspace, members }: { workspace: WorkspaceSummary
                         </Button>
                       </span>
                     </TooltipTrigger>
-                    <TooltipContent>{last ? tr("O espaço precisa manter ao menos um proprietário") : tr("Remover do espaço")}</TooltipContent>
+                    <TooltipContent>
+                      {last ? tr("O espaço precisa manter ao menos um proprietário") : tr("Remover do espaço")}
+                    </TooltipContent>
                   </Tooltip>
                 </>
               ) : (

@@ -47,7 +47,12 @@ export function usePurgeTrash(workspaceId: string) {
       deleted = (await (which === "all" ? emptyAll : purgeExpired).mutateAsync()).deleted;
     } catch (error) {
       setAsking(null);
-      notify(apiErrorMessage(error, which === "all" ? tr("Não foi possível esvaziar a lixeira.") : tr("Não foi possível expurgar a lixeira vencida.")));
+      notify(
+        apiErrorMessage(
+          error,
+          which === "all" ? tr("Não foi possível esvaziar a lixeira.") : tr("Não foi possível expurgar a lixeira vencida."),
+        ),
+      );
       return;
     }
     const gone = await documentsGone(which, before);
@@ -91,9 +96,12 @@ export function PurgeTrashQuestions({ purge }: { purge: PurgeTrash }) {
         description={
           count === 1
             ? tr("Excluir permanentemente o documento na lixeira? O conteúdo será apagado e não poderá ser restaurado.")
-            : tr("Excluir permanentemente os {{value1}} documentos da lixeira? O conteúdo será apagado e não poderá ser restaurado.", {
-                value1: String(count),
-              })
+            : tr(
+                "Excluir permanentemente os {{value1}} documentos da lixeira? O conteúdo será apagado e não poderá ser restaurado.",
+                {
+                  value1: String(count),
+                },
+              )
         }
         confirmLabel={t("workspace.emptyTrash")}
         destructive

@@ -99,7 +99,12 @@ function RenameForm({ workspace }: { workspace: WorkspaceSummary }) {
     <form className="grid gap-2" onSubmit={(event) => void submit(event)}>
       <Label htmlFor={fieldId}>{t("workspace.nameLabel")}</Label>
       <div className="flex gap-2">
-        <Input id={fieldId} value={name} maxLength={WORKSPACE_NAME_LIMITS.max} onChange={(event) => setName(event.target.value)} />
+        <Input
+          id={fieldId}
+          value={name}
+          maxLength={WORKSPACE_NAME_LIMITS.max}
+          onChange={(event) => setName(event.target.value)}
+        />
         <Button type="submit" disabled={!enabled} aria-busy={rename.isPending || undefined}>
           {rename.isPending ? t("common.saving") : tr("Salvar nome")}
         </Button>
@@ -144,12 +149,16 @@ function DangerZone({ workspace }: { workspace: WorkspaceSummary }) {
         <h2 id="workspace-danger-heading" className="font-semibold">
           {tr("Excluir espaço")}
         </h2>
-        <p className="text-sm text-muted-foreground">{tr("Uma ação permanente para encerrar este espaço e todo o seu conteúdo.")}</p>
+        <p className="text-sm text-muted-foreground">
+          {tr("Uma ação permanente para encerrar este espaço e todo o seu conteúdo.")}
+        </p>
       </div>
       <div className="grid gap-1 rounded-lg border border-destructive/30 bg-destructive/5 p-4">
         <p className="font-medium">{tr("Excluir “{{value1}}”", { value1: workspace.name })}</p>
         <p className="text-sm text-muted-foreground">
-          {tr("Páginas, quadros, conteúdo, pessoas e permissões serão removidos definitivamente. Esta ação não pode ser desfeita.")}
+          {tr(
+            "Páginas, quadros, conteúdo, pessoas e permissões serão removidos definitivamente. Esta ação não pode ser desfeita.",
+          )}
         </p>
         <div className="pt-2">
           <Button variant="destructive" onClick={() => setAsking(true)}>
@@ -161,9 +170,12 @@ function DangerZone({ workspace }: { workspace: WorkspaceSummary }) {
         open={asking}
         onOpenChange={(open) => !remove.isPending && setAsking(open)}
         title={tr("Excluir espaço permanentemente")}
-        description={tr("Esta ação apaga “{{value1}}”, todas as páginas, quadros, conteúdo e pessoas. Não é possível restaurar depois.", {
-          value1: workspace.name,
-        })}
+        description={tr(
+          "Esta ação apaga “{{value1}}”, todas as páginas, quadros, conteúdo e pessoas. Não é possível restaurar depois.",
+          {
+            value1: workspace.name,
+          },
+        )}
         confirmLabel={tr("Excluir espaço")}
         destructive
         busy={remove.isPending}

@@ -26,7 +26,10 @@ export function SettingsPeopleTab({ workspace, memory }: { workspace: WorkspaceS
   const copyShown = async () => {
     if (memory.shown === null) return;
     const copied = await copyText(memory.shown.link);
-    notify(copied ? tr("Link copiado.") : tr("Não foi possível copiar automaticamente. Selecione e copie manualmente."), copied ? "success" : "error");
+    notify(
+      copied ? tr("Link copiado.") : tr("Não foi possível copiar automaticamente. Selecione e copie manualmente."),
+      copied ? "success" : "error",
+    );
   };
 
   return (
@@ -35,7 +38,9 @@ export function SettingsPeopleTab({ workspace, memory }: { workspace: WorkspaceS
         <h2 id="people-heading" className="font-semibold">
           {t("workspace.tabPeople")}
         </h2>
-        <p className="text-sm text-muted-foreground">{tr("Quem participa deste espaço, convites pendentes e o papel de cada pessoa.")}</p>
+        <p className="text-sm text-muted-foreground">
+          {tr("Quem participa deste espaço, convites pendentes e o papel de cada pessoa.")}
+        </p>
       </div>
       {owner && <InvitationForm workspaceId={workspace.id} memory={memory} />}
       {memory.shown !== null && (
@@ -51,7 +56,11 @@ export function SettingsPeopleTab({ workspace, memory }: { workspace: WorkspaceS
         </div>
       )}
       {members.isError ? (
-        <ErrorBlock title={tr("Não foi possível carregar as pessoas")} detail={apiErrorMessage(members.error)} onRetry={() => void members.refetch()} />
+        <ErrorBlock
+          title={tr("Não foi possível carregar as pessoas")}
+          detail={apiErrorMessage(members.error)}
+          onRetry={() => void members.refetch()}
+        />
       ) : members.isPending ? (
         <LoadingLine label={tr("Carregando pessoas…")} />
       ) : (
@@ -59,7 +68,11 @@ export function SettingsPeopleTab({ workspace, memory }: { workspace: WorkspaceS
       )}
       {owner &&
         (invites.isError ? (
-          <ErrorBlock title={tr("Não foi possível carregar os convites")} detail={apiErrorMessage(invites.error)} onRetry={() => void invites.refetch()} />
+          <ErrorBlock
+            title={tr("Não foi possível carregar os convites")}
+            detail={apiErrorMessage(invites.error)}
+            onRetry={() => void invites.refetch()}
+          />
         ) : invites.isPending ? (
           <LoadingLine label={tr("Carregando convites…")} />
         ) : pending.length > 0 ? (

@@ -52,7 +52,9 @@ export function SettingsTrashTab({ workspace }: { workspace: WorkspaceSummary })
           <h2 id="trash-heading" className="font-semibold">
             {t("nav.trash")}
           </h2>
-          <p className="text-sm text-muted-foreground">{tr("Documentos excluídos podem ser restaurados enquanto estiverem aqui.")}</p>
+          <p className="text-sm text-muted-foreground">
+            {tr("Documentos excluídos podem ser restaurados enquanto estiverem aqui.")}
+          </p>
           <p className="text-sm text-muted-foreground">
             {owner
               ? tr("Esvaziar a lixeira apaga tudo permanentemente. Itens há mais de 30 dias podem ser expurgados separadamente.")
@@ -61,7 +63,10 @@ export function SettingsTrashTab({ workspace }: { workspace: WorkspaceSummary })
         </div>
         {trash.isSuccess && (
           <span data-trash-count="" className="text-sm text-muted-foreground">
-            {tr("{{value1}} {{value2}} na lixeira", { value1: String(count), value2: count === 1 ? tr("documento") : tr("documentos") })}
+            {tr("{{value1}} {{value2}} na lixeira", {
+              value1: String(count),
+              value2: count === 1 ? tr("documento") : tr("documentos"),
+            })}
           </span>
         )}
       </div>
@@ -90,7 +95,11 @@ export function SettingsTrashTab({ workspace }: { workspace: WorkspaceSummary })
         </div>
       )}
       {trash.isError ? (
-        <ErrorBlock title={tr("Não foi possível carregar a lixeira")} detail={apiErrorMessage(trash.error)} onRetry={() => void trash.refetch()} />
+        <ErrorBlock
+          title={tr("Não foi possível carregar a lixeira")}
+          detail={apiErrorMessage(trash.error)}
+          onRetry={() => void trash.refetch()}
+        />
       ) : trash.isPending ? (
         <LoadingLine label={tr("Carregando lixeira…")} />
       ) : count === 0 ? (

@@ -78,7 +78,10 @@ export function Sidebar(props: SidebarProps) {
       <div className="px-3 pt-3">
         <label className="relative block">
           <span className="sr-only">{t("common.search")}</span>
-          <SearchIcon aria-hidden className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground" />
+          <SearchIcon
+            aria-hidden
+            className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
+          />
           <input
             ref={props.searchInput}
             type="search"
@@ -97,7 +100,10 @@ export function Sidebar(props: SidebarProps) {
             }}
             className="h-8 w-full rounded-md border border-input bg-background pr-12 pl-7 text-sm outline-none focus:ring-2 focus:ring-ring/40"
           />
-          <kbd aria-hidden className="pointer-events-none absolute top-1/2 right-2 -translate-y-1/2 text-[10px] text-muted-foreground">
+          <kbd
+            aria-hidden
+            className="pointer-events-none absolute top-1/2 right-2 -translate-y-1/2 text-[10px] text-muted-foreground"
+          >
             {tr("Ctrl K")}
           </kbd>
         </label>

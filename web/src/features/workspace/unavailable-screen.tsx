@@ -16,7 +16,11 @@ const TEXTS: Record<UnavailableKind, { title: MessageKey; body: MessageKey; Icon
   session: { title: "workspace.unavailable.sessionTitle", body: "workspace.unavailable.sessionBody", Icon: KeyRoundIcon },
   "not-found": { title: "workspace.unavailable.notFoundTitle", body: "workspace.unavailable.notFoundBody", Icon: SearchXIcon },
   "no-access": { title: "workspace.unavailable.noAccessTitle", body: "workspace.unavailable.noAccessBody", Icon: LockIcon },
-  transient: { title: "workspace.unavailable.transientTitle", body: "workspace.unavailable.transientBody", Icon: TriangleAlertIcon },
+  transient: {
+    title: "workspace.unavailable.transientTitle",
+    body: "workspace.unavailable.transientBody",
+    Icon: TriangleAlertIcon,
+  },
 };
 
 export interface UnavailableScreenProps {
@@ -67,7 +71,9 @@ export function UnavailableScreen({ workspaceId, error, detail, retry }: Unavail
     <main data-unavailable={kind} className="flex min-h-screen items-center justify-center bg-background p-6">
       <div className="w-full max-w-md rounded-xl border bg-card p-6 text-card-foreground shadow-sm">
         <Icon aria-hidden className="mb-3 size-8 text-muted-foreground" />
-        <p className="text-xs font-semibold tracking-wide text-muted-foreground uppercase">{t("workspace.unavailable.eyebrow")}</p>
+        <p className="text-xs font-semibold tracking-wide text-muted-foreground uppercase">
+          {t("workspace.unavailable.eyebrow")}
+        </p>
         <h1 className="mt-1 text-xl font-semibold">{t(title)}</h1>
         <p className="mt-2 text-sm text-muted-foreground">{t(body)}</p>
         <p data-unavailable-detail="" className="mt-3 text-xs break-words text-muted-foreground">

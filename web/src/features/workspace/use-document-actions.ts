@@ -7,7 +7,12 @@ import { apiErrorMessage } from "../../api/client/messages";
 import { apiRequest } from "../../api/client/request";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { resources } from "../../api/resources";
-import { createDocumentMutation, deleteDocumentMutation, duplicateDocumentMutation, updateDocumentMutation } from "../../api/writes";
+import {
+  createDocumentMutation,
+  deleteDocumentMutation,
+  duplicateDocumentMutation,
+  updateDocumentMutation,
+} from "../../api/writes";
 import { useNotice } from "../../frame/notices/notice-provider";
 import { useTranslate } from "../../i18n/locale-context";
 import {
@@ -76,7 +81,12 @@ export function useDocumentActions({ workspaceId, documents, canEdit, currentDoc
                 await cacheEffects.collectionCreated(client, workspaceId, document);
                 return document;
               })
-            : await createDocument.mutateAsync({ kind, title: kind === "page" ? "Nova página" : "Novo quadro", parentId, ...visibility });
+            : await createDocument.mutateAsync({
+                kind,
+                title: kind === "page" ? "Nova página" : "Novo quadro",
+                parentId,
+                ...visibility,
+              });
         void openDocument(created.id);
       } catch (error) {
         notify(apiErrorMessage(error, tr("Não foi possível criar o documento.")));

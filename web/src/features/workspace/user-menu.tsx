@@ -29,7 +29,8 @@ export function UserMenu({ workspaceId }: { workspaceId?: string }) {
 
   const name = displayName(user);
   const letters = initials(user.name ?? "", locale);
-  const item = "flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-sm outline-none hover:bg-accent focus-visible:bg-accent";
+  const item =
+    "flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-sm outline-none hover:bg-accent focus-visible:bg-accent";
   const close = () => setOpen(false);
 
   return (
@@ -41,7 +42,10 @@ export function UserMenu({ workspaceId }: { workspaceId?: string }) {
           title={name}
           className="flex w-full min-w-0 items-center gap-2 rounded-md p-1.5 text-left outline-none hover:bg-accent focus-visible:ring-2 focus-visible:ring-ring/60"
         >
-          <span aria-hidden className="flex size-8 shrink-0 items-center justify-center rounded-full bg-primary/15 text-xs font-semibold text-primary">
+          <span
+            aria-hidden
+            className="flex size-8 shrink-0 items-center justify-center rounded-full bg-primary/15 text-xs font-semibold text-primary"
+          >
             {letters === "?" ? <UserRoundIcon className="size-4" /> : letters}
           </span>
           <span className="grid min-w-0">
@@ -53,11 +57,23 @@ export function UserMenu({ workspaceId }: { workspaceId?: string }) {
       <PopoverContent aria-label={t("account.title")} role="dialog" align="start" side="top" className="grid w-64 gap-1 p-2">
         {workspaceId ? (
           <>
-            <Link className={item} to="/w/$workspaceId/account" params={{ workspaceId }} search={{ tab: "geral" }} onClick={close}>
+            <Link
+              className={item}
+              to="/w/$workspaceId/account"
+              params={{ workspaceId }}
+              search={{ tab: "geral" }}
+              onClick={close}
+            >
               <UserIcon className="size-4" />
               {t("account.title")}
             </Link>
-            <Link className={item} to="/w/$workspaceId/account" params={{ workspaceId }} search={{ tab: "assistentes" }} onClick={close}>
+            <Link
+              className={item}
+              to="/w/$workspaceId/account"
+              params={{ workspaceId }}
+              search={{ tab: "assistentes" }}
+              onClick={close}
+            >
               <BotIcon className="size-4" />
               {tr("Conectar assistente")}
             </Link>

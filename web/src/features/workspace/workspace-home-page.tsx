@@ -71,7 +71,11 @@ export function WorkspaceHomePage() {
         ))}
       </ul>
       {documents.isError ? (
-        <ErrorBlock title={tr("Não foi possível carregar os documentos")} detail={apiErrorMessage(documents.error)} onRetry={() => void documents.refetch()} />
+        <ErrorBlock
+          title={tr("Não foi possível carregar os documentos")}
+          detail={apiErrorMessage(documents.error)}
+          onRetry={() => void documents.refetch()}
+        />
       ) : documents.isPending ? (
         <LoadingLine label={t("common.loading")} />
       ) : documents.data.length === 0 ? (
@@ -99,12 +103,14 @@ export function WorkspaceHomePage() {
           </ul>
           {canEdit && (
             <div className="flex flex-wrap gap-2">
-              {[...createButtons, { kind: "collection" as const, label: t("nav.newCollection"), Icon: TableIcon }].map(({ kind, label, Icon }) => (
-                <Button key={kind} variant="outline" size="sm" disabled={creating !== null} onClick={() => void create(kind)}>
-                  <Icon />
-                  {label}
-                </Button>
-              ))}
+              {[...createButtons, { kind: "collection" as const, label: t("nav.newCollection"), Icon: TableIcon }].map(
+                ({ kind, label, Icon }) => (
+                  <Button key={kind} variant="outline" size="sm" disabled={creating !== null} onClick={() => void create(kind)}>
+                    <Icon />
+                    {label}
+                  </Button>
+                ),
+              )}
             </div>
           )}
         </section>
@@ -118,8 +124,10 @@ function RecentRow({ workspaceId, document, canEdit }: { workspaceId: string; do
   const navigate = useNavigate();
   const menu = useContextMenu();
   const open = () => void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId, documentId: document.id } });
-  const raise = (name: Parameters<typeof dispatchWindowEvent>[0], detail: unknown = { documentId: document.id }) => () =>
-    dispatchWindowEvent(name, detail);
+  const raise =
+    (name: Parameters<typeof dispatchWindowEvent>[0], detail: unknown = { documentId: document.id }) =>
+    () =>
+      dispatchWindowEvent(name, detail);
 
   const onContextMenu = (event: MouseEvent) => {
     const items: ContextMenuEntry[] = [
@@ -143,11 +151,24 @@ function RecentRow({ workspaceId, document, canEdit }: { workspaceId: string; do
         { type: "separator", id: "recent-separator-actions" },
         ...(document.kind === "collection"
           ? []
-          : [{ type: "item" as const, id: "recent-duplicate", label: t("common.duplicate"), onSelect: raise("vindra:duplicate-document") }]),
+          : [
+              {
+                type: "item" as const,
+                id: "recent-duplicate",
+                label: t("common.duplicate"),
+                onSelect: raise("vindra:duplicate-document"),
+              },
+            ]),
         { type: "item", id: "recent-share", label: t("common.share"), onSelect: raise("vindra:share-document") },
         { type: "item", id: "recent-move", label: t("contextMenu.moveTo"), onSelect: raise("vindra:move-document") },
         { type: "separator", id: "recent-separator-remove" },
-        { type: "item", id: "recent-remove", label: t("contextMenu.moveToTrash"), destructive: true, onSelect: raise("vindra:remove-document") },
+        {
+          type: "item",
+          id: "recent-remove",
+          label: t("contextMenu.moveToTrash"),
+          destructive: true,
+          onSelect: raise("vindra:remove-document"),
+        },
       );
     }
     menu.openContextMenu(event, { ariaLabel: t("contextMenu.documentActions"), items });
@@ -163,7 +184,9 @@ function RecentRow({ workspaceId, document, canEdit }: { workspaceId: string; do
       >
         <DocumentIcon kind={document.kind} icon={document.icon} />
         <span className="min-w-0 flex-1 truncate font-medium">{document.title || t("common.untitled")}</span>
-        <span className="text-xs text-muted-foreground">{formatDateTime(document.updatedAt, { dateStyle: "medium", timeStyle: "short" })}</span>
+        <span className="text-xs text-muted-foreground">
+          {formatDateTime(document.updatedAt, { dateStyle: "medium", timeStyle: "short" })}
+        </span>
         <ArrowRightIcon aria-hidden className="size-3.5 text-muted-foreground" />
       </Link>
     </li>

@@ -62,7 +62,11 @@ export function WorkspaceLayout() {
       <UnavailableScreen
         workspaceId={workspaceId}
         error={workspace.error}
-        detail={workspace.isError ? apiErrorMessage(workspace.error, tr("Ele pode ter sido removido ou você perdeu o acesso.")) : tr("Ele pode ter sido removido ou você perdeu o acesso.")}
+        detail={
+          workspace.isError
+            ? apiErrorMessage(workspace.error, tr("Ele pode ter sido removido ou você perdeu o acesso."))
+            : tr("Ele pode ter sido removido ou você perdeu o acesso.")
+        }
         retry={workspace.refetch}
       />
     );
@@ -101,19 +105,26 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
   useHeaderHeightVariable(header);
 
   const slots = workspaceSlots;
-  const openPalette = useCallback((query: string) => {
-    if (!slots.searchPalette) return;
-    setPalette((current) => ({ query, counter: (current?.counter ?? 0) + 1 }));
-  }, [slots.searchPalette]);
-  const requestMove = useCallback((id: string) => setMoveRequest((current) => ({ documentId: id, counter: (current?.counter ?? 0) + 1 })), []);
+  const openPalette = useCallback(
+    (query: string) => {
+      if (!slots.searchPalette) return;
+      setPalette((current) => ({ query, counter: (current?.counter ?? 0) + 1 }));
+    },
+    [slots.searchPalette],
+  );
+  const requestMove = useCallback(
+    (id: string) => setMoveRequest((current) => ({ documentId: id, counter: (current?.counter ?? 0) + 1 })),
+    [],
+  );
   const share = slots.shareDialog ? (id: string) => setShareDocument(findDocument(list, id) ?? null) : undefined;
   const openTemplates = slots.templatesDialog ? (section: Section) => setTemplatesSection(section) : undefined;
-  const openHistory = slots.historyDialog && document?.kind === "page"
-    ? () => {
-        dispatchWindowEvent("vindra:flush-save");
-        setHistoryDocument(document);
-      }
-    : undefined;
+  const openHistory =
+    slots.historyDialog && document?.kind === "page"
+      ? () => {
+          dispatchWindowEvent("vindra:flush-save");
+          setHistoryDocument(document);
+        }
+      : undefined;
 
   // Ctrl or Cmd + K anywhere but where text is typed opens the palette with the sidebar's search text.
   const { locale } = useLocale();
@@ -289,9 +300,16 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
           onClose={() => setPalette(null)}
         />
       )}
-      {ShareDialog && shareDocument && <ShareDialog workspaceId={workspaceId} document={shareDocument} onClose={() => setShareDocument(null)} />}
+      {ShareDialog && shareDocument && (
+        <ShareDialog workspaceId={workspaceId} document={shareDocument} onClose={() => setShareDocument(null)} />
+      )}
       {HistoryDialog && historyDocument && (
-        <HistoryDialog workspaceId={workspaceId} document={historyDocument} readOnly={!canEdit} onClose={() => setHistoryDocument(null)} />
+        <HistoryDialog
+          workspaceId={workspaceId}
+          document={historyDocument}
+          readOnly={!canEdit}
+          onClose={() => setHistoryDocument(null)}
+        />
       )}
       {AppearanceDialog && appearanceDocument && (
         <AppearanceDialog workspaceId={workspaceId} document={appearanceDocument} onClose={() => setAppearanceDocument(null)} />

@@ -82,7 +82,11 @@ export function WorkspaceListPage() {
             </span>
           </div>
           {list.isError ? (
-            <ErrorBlock title={t("common.actionError")} detail={apiErrorMessage(list.error)} onRetry={() => void list.refetch()} />
+            <ErrorBlock
+              title={t("common.actionError")}
+              detail={apiErrorMessage(list.error)}
+              onRetry={() => void list.refetch()}
+            />
           ) : list.isPending ? (
             <LoadingLine label={t("common.loading")} />
           ) : list.data.length === 0 ? (
@@ -135,7 +139,17 @@ function EmptyList({ onCreate }: { onCreate: () => void }) {
   );
 }
 
-function WorkspaceGroup({ title, count, className, children }: { title: string; count: number; className?: string; children: ReactNode }) {
+function WorkspaceGroup({
+  title,
+  count,
+  className,
+  children,
+}: {
+  title: string;
+  count: number;
+  className?: string;
+  children: ReactNode;
+}) {
   return (
     <div className={className}>
       <h3 className="mb-3 flex items-center gap-2 text-sm font-semibold">
@@ -180,7 +194,11 @@ function WorkspaceCard({ workspace }: { workspace: WorkspaceSummary }) {
                 id: "ws-settings",
                 label: t("workspace.settingsTitle"),
                 onSelect: () =>
-                  void navigate({ to: "/w/$workspaceId/settings", params: { workspaceId: workspace.id }, search: { tab: "overview" } }),
+                  void navigate({
+                    to: "/w/$workspaceId/settings",
+                    params: { workspaceId: workspace.id },
+                    search: { tab: "overview" },
+                  }),
               },
             ]),
         { type: "separator", id: "ws-separator" },

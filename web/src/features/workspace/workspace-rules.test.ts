@@ -50,11 +50,21 @@ describe("people", () => {
 });
 
 describe("workspace list", () => {
-  const summary = (name: string, role: "owner" | "editor" | "viewer", access: "member" | "guest", kind: "team" | "personal" = "team", owner = "Oliver Bennett") =>
-    ({ name, role, access, kind, ownerDisplayName: owner });
+  const summary = (
+    name: string,
+    role: "owner" | "editor" | "viewer",
+    access: "member" | "guest",
+    kind: "team" | "personal" = "team",
+    owner = "Oliver Bennett",
+  ) => ({ name, role, access, kind, ownerDisplayName: owner });
 
   it("groups own workspaces apart from shared ones, keeping the service's order", () => {
-    const list = [summary("A", "editor", "member"), summary("B", "owner", "member"), summary("C", "owner", "guest"), summary("D", "owner", "member")];
+    const list = [
+      summary("A", "editor", "member"),
+      summary("B", "owner", "member"),
+      summary("C", "owner", "guest"),
+      summary("D", "owner", "member"),
+    ];
     const { own, shared } = groupWorkspaces(list);
     expect(own.map((w) => w.name)).toEqual(["B", "D"]);
     expect(shared.map((w) => w.name)).toEqual(["A", "C"]);

@@ -1,6 +1,13 @@
 import type { TranslationParams } from "@vindra/i18n";
 import { publicWebOrigin } from "../../api/client/config";
-import type { DocumentKind, DocumentMetadata, MemberDocumentGrant, WorkspaceMember, WorkspaceRole, WorkspaceSummary } from "@vindra/contract";
+import type {
+  DocumentKind,
+  DocumentMetadata,
+  MemberDocumentGrant,
+  WorkspaceMember,
+  WorkspaceRole,
+  WorkspaceSummary,
+} from "@vindra/contract";
 
 /*
  * The rules of the workspace pages, kept apart from the screens: what counts as one's own workspace, the
@@ -19,7 +26,9 @@ export const isOwnWorkspace = (workspace: Pick<WorkspaceSummary, "access" | "rol
   workspace.access === "member" && workspace.role === "owner";
 
 /** The workspace list's two groups, each in the service's order. */
-export function groupWorkspaces<W extends Pick<WorkspaceSummary, "access" | "role">>(list: readonly W[]): { own: W[]; shared: W[] } {
+export function groupWorkspaces<W extends Pick<WorkspaceSummary, "access" | "role">>(
+  list: readonly W[],
+): { own: W[]; shared: W[] } {
   return { own: list.filter(isOwnWorkspace), shared: list.filter((workspace) => !isOwnWorkspace(workspace)) };
 }
 
@@ -29,15 +38,21 @@ export function workspaceDescription(
   tr: Translate,
 ): string {
   const owner = workspace.ownerDisplayName.trim();
-  if (workspace.access === "guest") return owner ? tr("Compartilhado por {{value1}}", { value1: owner }) : tr("Compartilhado com você");
+  if (workspace.access === "guest")
+    return owner ? tr("Compartilhado por {{value1}}", { value1: owner }) : tr("Compartilhado com você");
   const kind = workspace.kind === "personal" ? tr("Espaço pessoal") : tr("Espaço de equipe");
-  if (workspace.role === "owner") return workspace.kind === "personal" ? tr("Espaço pessoal · Você é o dono") : tr("Espaço de equipe · Você é o dono");
+  if (workspace.role === "owner")
+    return workspace.kind === "personal" ? tr("Espaço pessoal · Você é o dono") : tr("Espaço de equipe · Você é o dono");
   return owner ? tr("{{value1}} · Dono: {{value2}}", { value1: kind, value2: owner }) : kind;
 }
 
 /** An active owner while the workspace has at most one active owner. */
-export function isLastOwner(member: Pick<WorkspaceMember, "role" | "status">, members: readonly Pick<WorkspaceMember, "role" | "status">[]): boolean {
-  const activeOwner = (candidate: Pick<WorkspaceMember, "role" | "status">) => candidate.role === "owner" && candidate.status === "active";
+export function isLastOwner(
+  member: Pick<WorkspaceMember, "role" | "status">,
+  members: readonly Pick<WorkspaceMember, "role" | "status">[],
+): boolean {
+  const activeOwner = (candidate: Pick<WorkspaceMember, "role" | "status">) =>
+    candidate.role === "owner" && candidate.status === "active";
   return activeOwner(member) && members.filter(activeOwner).length <= 1;
 }
 
@@ -75,7 +90,10 @@ export function recentDocuments<D extends Pick<DocumentMetadata, "updatedAt">>(d
 }
 
 /** Where the start page sends the user: the remembered document while listed, else the latest updated one. */
-export function startDocumentId(documents: readonly Pick<DocumentMetadata, "id" | "updatedAt">[], lastDocumentId: string | null): string | null {
+export function startDocumentId(
+  documents: readonly Pick<DocumentMetadata, "id" | "updatedAt">[],
+  lastDocumentId: string | null,
+): string | null {
   if (lastDocumentId !== null && documents.some((document) => document.id === lastDocumentId)) return lastDocumentId;
   return recentDocuments(documents, 1)[0]?.id ?? null;
 }
@@ -87,9 +105,16 @@ export function countByKind(documents: readonly Pick<DocumentMetadata, "kind">[]
 }
 
 /** The tail of the removal question naming a member's explicit grants: empty while unknown or none. */
-export function grantsSummary(grants: readonly Pick<MemberDocumentGrant, "title">[] | undefined, tr: Translate, untitled: string): string {
+export function grantsSummary(
+  grants: readonly Pick<MemberDocumentGrant, "title">[] | undefined,
+  tr: Translate,
+  untitled: string,
+): string {
   if (grants === undefined || grants.length === 0) return "";
-  const titles = grants.slice(0, 3).map((grant) => grant.title.trim() || untitled).join(", ");
+  const titles = grants
+    .slice(0, 3)
+    .map((grant) => grant.title.trim() || untitled)
+    .join(", ");
   return ` ${tr("({{value1}} documento(s): {{value2}}{{value3}})", {
     value1: String(grants.length),
     value2: titles,
@@ -116,10 +141,14 @@ export function leftTrash(before: readonly string[], after: readonly Pick<Docume
 }
 
 /** The success notice of a new invitation, workspace or document alike. */
-export function invitationCreatedNotice(invite: { email: string | null; emailSent?: boolean | undefined }, tr: Translate): string {
+export function invitationCreatedNotice(
+  invite: { email: string | null; emailSent?: boolean | undefined },
+  tr: Translate,
+): string {
   if (invite.email !== null && invite.emailSent === true) {
     return tr("Convite enviado para {{value1}}. O link também está disponível abaixo.", { value1: invite.email });
   }
-  if (invite.email !== null) return tr("Convite criado para {{value1}}. Copie o link abaixo para enviar.", { value1: invite.email });
+  if (invite.email !== null)
+    return tr("Convite criado para {{value1}}. Copie o link abaixo para enviar.", { value1: invite.email });
   return tr("Convite por link criado. Copie o link abaixo para enviar.");
 }

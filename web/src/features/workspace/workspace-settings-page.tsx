@@ -38,7 +38,11 @@ export function WorkspaceSettingsPage() {
   if (workspace.isError) {
     return (
       <div className="mx-auto grid max-w-2xl gap-4 px-6 py-10">
-        <ErrorBlock title={tr("Não foi possível carregar o espaço")} detail={apiErrorMessage(workspace.error)} onRetry={() => void workspace.refetch()} />
+        <ErrorBlock
+          title={tr("Não foi possível carregar o espaço")}
+          detail={apiErrorMessage(workspace.error)}
+          onRetry={() => void workspace.refetch()}
+        />
         <div>{backToSpaces}</div>
       </div>
     );
@@ -56,7 +60,11 @@ export function WorkspaceSettingsPage() {
   if (current.access === "guest") {
     return (
       <div className="mx-auto grid max-w-2xl gap-3 px-6 py-10">
-        <Link to="/w/$workspaceId" params={{ workspaceId }} className="flex items-center gap-1 text-sm text-muted-foreground hover:text-foreground">
+        <Link
+          to="/w/$workspaceId"
+          params={{ workspaceId }}
+          className="flex items-center gap-1 text-sm text-muted-foreground hover:text-foreground"
+        >
           <ArrowLeftIcon className="size-4" />
           {tr("Voltar ao espaço")}
         </Link>

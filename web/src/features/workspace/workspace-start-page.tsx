@@ -23,7 +23,8 @@ export function WorkspaceStartPage() {
   const { create, creating } = useCreateDocument(workspaceId, { remember: true });
 
   useEffect(() => {
-    if (target !== null) void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId, documentId: target }, replace: true });
+    if (target !== null)
+      void navigate({ to: "/w/$workspaceId/d/$documentId", params: { workspaceId, documentId: target }, replace: true });
   }, [navigate, target, workspaceId]);
 
   if (documents.isError) {
@@ -54,16 +55,27 @@ export function WorkspaceStartPage() {
       {canEditWorkspace(workspace) ? (
         <div className="flex flex-wrap gap-2">
           {actions.map(({ kind, label, Icon }) => (
-            <Button key={kind} variant={kind === "page" ? "default" : "outline"} disabled={creating !== null} onClick={() => void create(kind)}>
+            <Button
+              key={kind}
+              variant={kind === "page" ? "default" : "outline"}
+              disabled={creating !== null}
+              onClick={() => void create(kind)}
+            >
               <Icon />
               {label}
             </Button>
           ))}
         </div>
       ) : (
-        <p className="text-sm text-muted-foreground">{tr("Você tem acesso somente leitura. Peça a um editor para criar o primeiro documento.")}</p>
+        <p className="text-sm text-muted-foreground">
+          {tr("Você tem acesso somente leitura. Peça a um editor para criar o primeiro documento.")}
+        </p>
       )}
-      <Link to="/w/$workspaceId/overview" params={{ workspaceId }} className="text-sm font-medium text-primary underline-offset-4 hover:underline">
+      <Link
+        to="/w/$workspaceId/overview"
+        params={{ workspaceId }}
+        className="text-sm font-medium text-primary underline-offset-4 hover:underline"
+      >
         {tr("Ver visão geral do espaço")}
       </Link>
     </section>

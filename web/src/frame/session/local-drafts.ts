@@ -16,7 +16,10 @@ const MAX_OWNER_LENGTH = 120;
  * colon is replaced too, since it separates the key's parts: "a:b" and "a" would otherwise share drafts.
  */
 export function draftOwnerPart(subject: string): string {
-  const safe = subject.trim().replace(/[^A-Za-z0-9_.@-]/g, "_").slice(0, MAX_OWNER_LENGTH);
+  const safe = subject
+    .trim()
+    .replace(/[^A-Za-z0-9_.@-]/g, "_")
+    .slice(0, MAX_OWNER_LENGTH);
   return safe === "" ? "anon" : safe;
 }
 

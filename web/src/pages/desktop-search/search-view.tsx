@@ -157,7 +157,12 @@ export function SearchView() {
               palette.body.onActiveChange(0);
             }}
           >
-            <SelectTrigger size="sm" aria-label={t("desktop.searchSpace")} title={scopeWorkspace.name} className="max-w-40 min-w-0 text-xs">
+            <SelectTrigger
+              size="sm"
+              aria-label={t("desktop.searchSpace")}
+              title={scopeWorkspace.name}
+              className="max-w-40 min-w-0 text-xs"
+            >
               <SelectValue />
             </SelectTrigger>
             <SelectContent position="popper" align="end">
@@ -171,7 +176,13 @@ export function SearchView() {
         ) : (
           <span className="max-w-40 truncate text-xs text-muted-foreground">{scopeWorkspace.name}</span>
         )}
-        <Button type="button" variant="ghost" size="icon-sm" aria-label={t("desktop.searchClose")} onClick={() => void hideDesktopSearch().catch(() => undefined)}>
+        <Button
+          type="button"
+          variant="ghost"
+          size="icon-sm"
+          aria-label={t("desktop.searchClose")}
+          onClick={() => void hideDesktopSearch().catch(() => undefined)}
+        >
           <XIcon />
         </Button>
       </header>

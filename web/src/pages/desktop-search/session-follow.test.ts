@@ -30,8 +30,21 @@ describe("following the program's session on reveal", () => {
     { name: "signed out elsewhere", steps: [["ana", null, true]] },
     { name: "another person", steps: [["ana", "oliver", true]] },
     // The page loaded again but its own read still failed: once is enough for the same session.
-    { name: "no second reload for the same session", steps: [[null, "ana", true], [null, "ana", false]] },
-    { name: "a later change is followed again", steps: [[null, "ana", true], ["ana", "ana", false], ["ana", null, true]] },
+    {
+      name: "no second reload for the same session",
+      steps: [
+        [null, "ana", true],
+        [null, "ana", false],
+      ],
+    },
+    {
+      name: "a later change is followed again",
+      steps: [
+        [null, "ana", true],
+        ["ana", "ana", false],
+        ["ana", null, true],
+      ],
+    },
   ] as { name: string; steps: [string | null, string | null, boolean][] }[])("$name", ({ steps }) => {
     const store = new MemoryStorage();
     expect(steps.map(([page, native]) => shouldReloadFor(page, native, store))).toEqual(steps.map(([, , reload]) => reload));

@@ -13,7 +13,11 @@ function harness(readOnly = false) {
     readOnly: () => readOnly,
     put: (baseRevision, text) =>
       new Promise((resolve, reject) => {
-        puts.push({ baseRevision, text, answer: (result) => (result instanceof Error ? reject(result) : resolve({ revision: result })) });
+        puts.push({
+          baseRevision,
+          text,
+          answer: (result) => (result instanceof Error ? reject(result) : resolve({ revision: result })),
+        });
       }),
     get: async () => served,
     drafts: { read: () => draft, write: (next) => void (draft = next), remove: () => void (draft = null) },
@@ -48,7 +52,10 @@ describe("the note's saving", () => {
     await settle();
     // The draft holds the newer text, based on the revision just written.
     expect(draft()).toEqual({ text: "abcd", baseRevision: 2 });
-    expect(puts.map(({ baseRevision, text }) => [baseRevision, text])).toEqual([[1, "abc"], [2, "abcd"]]);
+    expect(puts.map(({ baseRevision, text }) => [baseRevision, text])).toEqual([
+      [1, "abc"],
+      [2, "abcd"],
+    ]);
     puts[1]?.answer(3);
     await settle();
     expect(editor.snapshot().status).toBe("saved");
@@ -95,7 +102,10 @@ describe("the note's saving", () => {
     expect(draft()).toEqual({ text: "local 2", baseRevision: 1 });
     editor.useDraft();
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
-    expect(puts.map(({ baseRevision, text }) => [baseRevision, text])).toEqual([[1, "local"], [5, "local 2"]]);
+    expect(puts.map(({ baseRevision, text }) => [baseRevision, text])).toEqual([
+      [1, "local"],
+      [5, "local 2"],
+    ]);
   });
 
   it("never writes a read-only note", async () => {

@@ -27,7 +27,11 @@ export type DraftChoice = "none" | "remove" | "adopt" | "offer";
  * A draft equal to the service's text is spent; one based on the same revision is the newest text and taken
  * up; an older one is offered. A read-only note takes up nothing and leaves the draft where it is.
  */
-export function chooseDraft(draft: StickyNoteDraft | null, server: { text: string; revision: number }, readOnly: boolean): DraftChoice {
+export function chooseDraft(
+  draft: StickyNoteDraft | null,
+  server: { text: string; revision: number },
+  readOnly: boolean,
+): DraftChoice {
   if (draft === null) return "none";
   if (draft.text === server.text) return "remove";
   if (readOnly) return "none";

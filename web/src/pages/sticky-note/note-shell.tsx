@@ -138,7 +138,9 @@ function NoteShell({ editor, address, locked }: { editor: NoteEditor; address: S
   };
 
   const openPage = () => {
-    openDesktopDocument({ workspaceId: address.workspaceId, documentId: address.documentId }).catch(() => notify(t("desktop.openError")));
+    openDesktopDocument({ workspaceId: address.workspaceId, documentId: address.documentId }).catch(() =>
+      notify(t("desktop.openError")),
+    );
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
@@ -192,7 +194,11 @@ function NoteShell({ editor, address, locked }: { editor: NoteEditor; address: S
         </div>
       )}
       <footer className="flex items-center gap-1 border-t px-3 py-1.5">
-        <div role="status" aria-live="polite" className={cn("flex grow items-center gap-2 text-xs text-muted-foreground", failing && "text-destructive")}>
+        <div
+          role="status"
+          aria-live="polite"
+          className={cn("flex grow items-center gap-2 text-xs text-muted-foreground", failing && "text-destructive")}
+        >
           <span aria-hidden className={cn("size-2 rounded-full", DOT_CLASSES[status])} />
           <span data-sticky-status="">{t(STATUS_KEYS[status])}</span>
         </div>

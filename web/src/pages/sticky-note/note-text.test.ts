@@ -5,12 +5,28 @@ import { keepsAsPlainText, noteDocFromText, noteHtmlFromText, noteTextFromHtml }
 
 describe("the note's text from the page's HTML", () => {
   it.each([
-    ["one line per block, at most one empty line between", "<h1>Título</h1><ul><li>um</li><li>dois</li></ul><p>a<br>b<BR/>c</p>", "Título\num\ndois\na\nb\nc"],
-    ["empty paragraphs collapse to one empty line and none at the end", "<p>a</p><p></p><p></p><p></p><p>b</p><p></p><p></p>", "a\n\nb"],
+    [
+      "one line per block, at most one empty line between",
+      "<h1>Título</h1><ul><li>um</li><li>dois</li></ul><p>a<br>b<BR/>c</p>",
+      "Título\num\ndois\na\nb\nc",
+    ],
+    [
+      "empty paragraphs collapse to one empty line and none at the end",
+      "<p>a</p><p></p><p></p><p></p><p>b</p><p></p><p></p>",
+      "a\n\nb",
+    ],
     ["one empty paragraph between keeps its empty line", "<p>a</p><p></p><p>b</p>", "a\n\nb"],
     ["scripts and styles go with their content", "<p>x</p><SCRIPT type=x>alert(1)</script ><style>p{}</STYLE><p>y</p>", "x\ny"],
-    ["closing tags with blanks, any case", "<DIV>a</DIV ><pre>b</pre\t><blockquote>c</blockquote><table><tr><td>d</td></tr></table>", "a\nb\nc\nd"],
-    ["named references, any case; nbsp is a plain space", "<p>&AMP;&lt;&GT;&quot;&apos;&nbsp;x&copy;&Nbsp;</p>", "&<>\"' x&copy;"],
+    [
+      "closing tags with blanks, any case",
+      "<DIV>a</DIV ><pre>b</pre\t><blockquote>c</blockquote><table><tr><td>d</td></tr></table>",
+      "a\nb\nc\nd",
+    ],
+    [
+      "named references, any case; nbsp is a plain space",
+      "<p>&AMP;&lt;&GT;&quot;&apos;&nbsp;x&copy;&Nbsp;</p>",
+      "&<>\"' x&copy;",
+    ],
     ["numeric references", "<p>&#65;&#x1F600;&#X41;&#0233;</p>", "A😀Aé"],
     ["a reference beyond U+10FFFF stays as written", "<p>&#x110000;&#1114112;</p>", "&#x110000;&#1114112;"],
     ["surrogate halves stay as written", "<p>&#xD83D;&#55357;&#xDFFF;</p>", "&#xD83D;&#55357;&#xDFFF;"],
@@ -24,8 +40,20 @@ describe("the note's text from the page's HTML", () => {
 describe("the page from the note's text", () => {
   it.each([
     ["", "<p></p>", [{ type: "paragraph" }]],
-    ["a\n\nb", "<p>a</p><p></p><p>b</p>", [{ type: "paragraph", content: [{ type: "text", text: "a" }] }, { type: "paragraph" }, { type: "paragraph", content: [{ type: "text", text: "b" }] }]],
-    ["x\r\ny\rz", "<p>x</p><p>y</p><p>z</p>", ["x", "y", "z"].map((text) => ({ type: "paragraph", content: [{ type: "text", text }] }))],
+    [
+      "a\n\nb",
+      "<p>a</p><p></p><p>b</p>",
+      [
+        { type: "paragraph", content: [{ type: "text", text: "a" }] },
+        { type: "paragraph" },
+        { type: "paragraph", content: [{ type: "text", text: "b" }] },
+      ],
+    ],
+    [
+      "x\r\ny\rz",
+      "<p>x</p><p>y</p><p>z</p>",
+      ["x", "y", "z"].map((text) => ({ type: "paragraph", content: [{ type: "text", text }] })),
+    ],
     [`<b>&"'`, "<p>&lt;b&gt;&amp;&quot;&#39;</p>", [{ type: "paragraph", content: [{ type: "text", text: `<b>&"'` }] }]],
     ["a\n", "<p>a</p><p></p>", [{ type: "paragraph", content: [{ type: "text", text: "a" }] }, { type: "paragraph" }]],
   ])("%j", (text, html, content) => {
@@ -43,14 +71,24 @@ describe("which pages the note may write", () => {
   const para = (text: string) => ({ type: "paragraph", attrs: { blockId: null }, content: [{ type: "text", text }] });
   it.each([
     ["empty", "", null, true],
-    ["plain paragraphs with a line break", "<p>a<br>b</p><p></p>", { type: "doc", content: [para("a"), { type: "paragraph" }] }, true],
+    [
+      "plain paragraphs with a line break",
+      "<p>a<br>b</p><p></p>",
+      { type: "doc", content: [para("a"), { type: "paragraph" }] },
+      true,
+    ],
     ["a heading", "<h1>a</h1>", null, false],
     ["a list", "<ul><li>a</li></ul>", null, false],
     ["an image", '<p><img src="x.png"></p>', null, false],
     ["bold text", "<p><strong>a</strong></p>", null, false],
     ["a block id", '<p data-block-id="b1">a</p>', null, false],
     ["a tree with a block id", "<p>a</p>", { type: "doc", content: [{ ...para("a"), attrs: { blockId: "b1" } }] }, false],
-    ["a tree with a mark", "<p>a</p>", { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "a", marks: [{ type: "bold" }] }] }] }, false],
+    [
+      "a tree with a mark",
+      "<p>a</p>",
+      { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "a", marks: [{ type: "bold" }] }] }] },
+      false,
+    ],
     ["a tree with an embed", "<p>a</p>", { type: "doc", content: [para("a"), { type: "boardEmbed" }] }, false],
   ])("%s", (_name, html, json, plain) => {
     expect(keepsAsPlainText({ html, json })).toBe(plain);

@@ -58,14 +58,18 @@ export interface NoteDoc {
 export function noteDocFromText(text: string): NoteDoc {
   return {
     type: "doc",
-    content: linesOf(text).map((line): NoteParagraph => (line === "" ? { type: "paragraph" } : { type: "paragraph", content: [{ type: "text", text: line }] })),
+    content: linesOf(text).map((line): NoteParagraph =>
+      line === "" ? { type: "paragraph" } : { type: "paragraph", content: [{ type: "text", text: line }] },
+    ),
   };
 }
 
 const PLAIN_HTML = /^(?:<p>(?:[^<]|<br\s*\/?>)*<\/p>)*$/;
 
-const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
-const noAttributes = (node: Record<string, unknown>) => !isRecord(node.attrs) || Object.values(node.attrs).every((value) => value === null);
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+const noAttributes = (node: Record<string, unknown>) =>
+  !isRecord(node.attrs) || Object.values(node.attrs).every((value) => value === null);
 /** Unformatted text or a line break inside a paragraph. */
 const plainText = (node: unknown) =>
   isRecord(node) &&
@@ -86,5 +90,7 @@ const plainParagraph = (node: unknown) =>
 export function keepsAsPlainText(content: { html: string; json: unknown }): boolean {
   if (!PLAIN_HTML.test(content.html.trim())) return false;
   if (!isRecord(content.json) || content.json.type !== "doc") return true;
-  return content.json.content === undefined || (Array.isArray(content.json.content) && content.json.content.every(plainParagraph));
+  return (
+    content.json.content === undefined || (Array.isArray(content.json.content) && content.json.content.every(plainParagraph))
+  );
 }

@@ -12,7 +12,8 @@ export function useCloseRequested(close: () => void): void {
   useEffect(() => listenWhileMounted(listenStickyCloseRequested, () => onRequest()), []);
 }
 
-export const isAccessRefusal = (error: unknown, statuses: readonly number[]) => isApiRequestError(error) && statuses.includes(error.status);
+export const isAccessRefusal = (error: unknown, statuses: readonly number[]) =>
+  isApiRequestError(error) && statuses.includes(error.status);
 
 /** Statuses of a failed save or reload that mean the note is out of reach. */
 export const isLostAccess = (error: unknown) => isAccessRefusal(error, [401, 403]);
@@ -42,4 +43,3 @@ export function UnavailableView({ message }: { message: string }) {
     </main>
   );
 }
-

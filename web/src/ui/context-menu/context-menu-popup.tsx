@@ -1,13 +1,5 @@
 import { CheckIcon, ChevronRightIcon } from "lucide-react";
-import {
-  useCallback,
-  useEffect,
-  useLayoutEffect,
-  useRef,
-  useState,
-  type KeyboardEvent,
-  type ReactNode,
-} from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useKitTexts } from "../kit-texts";
 import { cn } from "../cn";
@@ -44,9 +36,7 @@ function focusElement(element: Element | null | undefined) {
 function focusFirstEntry(popup: HTMLElement | null) {
   requestAnimationFrame(() => {
     if (!popup) return;
-    const first =
-      [...popup.querySelectorAll(ITEM_SELECTOR)].find(enabled) ??
-      [...popup.querySelectorAll("button")].find(enabled);
+    const first = [...popup.querySelectorAll(ITEM_SELECTOR)].find(enabled) ?? [...popup.querySelectorAll("button")].find(enabled);
     focusElement(first);
   });
 }
@@ -227,9 +217,7 @@ export function ContextMenuPopup({ point, items, ariaLabel, onClose }: PopupProp
     if (entries.length === 0) return;
     // A quick bar is one stop: focus on any of its buttons counts as focus on its marked first button.
     const current = entries.findIndex(
-      (element) =>
-        element === active ||
-        (!!active && !!element.closest('[data-vd-cm-quickbar="true"]')?.contains(active)),
+      (element) => element === active || (!!active && !!element.closest('[data-vd-cm-quickbar="true"]')?.contains(active)),
     );
     let next: number;
     if (key === "Home") next = 0;

@@ -39,17 +39,72 @@ function messages(schema: z.ZodType, input: unknown): string[] {
 
 describe("field settings rules", () => {
   it.each([
-    { name: "select without options", kind: "select", settings: undefined, message: "Um campo de seleção precisa de ao menos uma opção" },
-    { name: "select labels differing only in case", kind: "select", settings: { options: [{ label: "Ação" }, { label: "AÇÃO" }] }, message: "Rótulo de opção duplicado" },
-    { name: "select with a repeated option id", kind: "select", settings: { options: [{ id: O1, label: "A" }, { id: O1, label: "B" }] }, message: "Opção duplicada" },
-    { name: "formula of 51 nodes", kind: "formula", settings: { expression: balanced(26) }, message: "A fórmula aceita até 50 elementos" },
-    { name: "formula nested 11 levels", kind: "formula", settings: { expression: nested(11) }, message: "A fórmula aceita até 10 níveis" },
-    { name: "formula with a foreign member", kind: "formula", settings: { expression: { type: "literal", value: 1, note: "x" } }, message: "Expressão de fórmula inválida" },
-    { name: "formula literal beyond 10^15", kind: "formula", settings: { expression: literal(2e15) }, message: "Expressão de fórmula inválida" },
+    {
+      name: "select without options",
+      kind: "select",
+      settings: undefined,
+      message: "Um campo de seleção precisa de ao menos uma opção",
+    },
+    {
+      name: "select labels differing only in case",
+      kind: "select",
+      settings: { options: [{ label: "Ação" }, { label: "AÇÃO" }] },
+      message: "Rótulo de opção duplicado",
+    },
+    {
+      name: "select with a repeated option id",
+      kind: "select",
+      settings: {
+        options: [
+          { id: O1, label: "A" },
+          { id: O1, label: "B" },
+        ],
+      },
+      message: "Opção duplicada",
+    },
+    {
+      name: "formula of 51 nodes",
+      kind: "formula",
+      settings: { expression: balanced(26) },
+      message: "A fórmula aceita até 50 elementos",
+    },
+    {
+      name: "formula nested 11 levels",
+      kind: "formula",
+      settings: { expression: nested(11) },
+      message: "A fórmula aceita até 10 níveis",
+    },
+    {
+      name: "formula with a foreign member",
+      kind: "formula",
+      settings: { expression: { type: "literal", value: 1, note: "x" } },
+      message: "Expressão de fórmula inválida",
+    },
+    {
+      name: "formula literal beyond 10^15",
+      kind: "formula",
+      settings: { expression: literal(2e15) },
+      message: "Expressão de fórmula inválida",
+    },
     { name: "formula without expression", kind: "formula", settings: {}, message: "Informe a expressão da fórmula" },
-    { name: "rollup sum without target", kind: "rollup", settings: { relationFieldId: F1, rollupFunction: "sum" }, message: "Escolha o campo numérico de destino do rollup" },
-    { name: "relation without target collection", kind: "relation", settings: { cardinality: "many" }, message: "Escolha a coleção de destino da relação" },
-    { name: "text with options", kind: "text", settings: { options: [{ label: "A" }] }, message: "Somente campos de seleção aceitam opções" },
+    {
+      name: "rollup sum without target",
+      kind: "rollup",
+      settings: { relationFieldId: F1, rollupFunction: "sum" },
+      message: "Escolha o campo numérico de destino do rollup",
+    },
+    {
+      name: "relation without target collection",
+      kind: "relation",
+      settings: { cardinality: "many" },
+      message: "Escolha a coleção de destino da relação",
+    },
+    {
+      name: "text with options",
+      kind: "text",
+      settings: { options: [{ label: "A" }] },
+      message: "Somente campos de seleção aceitam opções",
+    },
   ])("refuses $name", ({ kind, settings, message }) => {
     expect(messages(createCollectionFieldInputSchema, { label: "Campo", kind, settings })).toContain(message);
   });
@@ -58,7 +113,11 @@ describe("field settings rules", () => {
     { name: "rollup count without target", kind: "rollup", settings: { relationFieldId: F1, rollupFunction: "count" } },
     { name: "formula of 49 nodes within 10 levels", kind: "formula", settings: { expression: balanced(25) } },
     { name: "formula nested 10 levels", kind: "formula", settings: { expression: nested(10) } },
-    { name: "select with distinct labels", kind: "select", settings: { options: [{ label: "A", color: "red" }, { label: "B" }] } },
+    {
+      name: "select with distinct labels",
+      kind: "select",
+      settings: { options: [{ label: "A", color: "red" }, { label: "B" }] },
+    },
     { name: "relation with target", kind: "relation", settings: { targetCollectionId: F2, cardinality: "one" } },
   ])("accepts $name", ({ kind, settings }) => {
     expect(messages(createCollectionFieldInputSchema, { label: "Campo", kind, settings })).toEqual([]);
@@ -78,7 +137,11 @@ describe("field settings rules", () => {
 describe("formula measures", () => {
   it.each([
     { name: "a lone literal", expression: literal(3), stats: { nodes: 1, depth: 1 } },
-    { name: "a field plus a literal", expression: { type: "add", left: field(F1), right: literal(1) }, stats: { nodes: 3, depth: 2 } },
+    {
+      name: "a field plus a literal",
+      expression: { type: "add", left: field(F1), right: literal(1) },
+      stats: { nodes: 3, depth: 2 },
+    },
     { name: "an operation missing an operand", expression: { type: "divide", left: literal(1) }, stats: { nodes: 3, depth: 2 } },
     { name: "a text", expression: "1 + 1", stats: { nodes: 1, depth: 1 } },
   ])("counts $name", ({ expression, stats }) => {
@@ -131,7 +194,14 @@ describe("record and view writes", () => {
     {
       name: "a field named twice",
       schema: updateCollectionRecordInputSchema,
-      input: { generation: 1, schemaVersion: 2, cells: [{ fieldId: F1, value: "a", expectedRevision: 0 }, { fieldId: F1, value: null, expectedRevision: 1 }] },
+      input: {
+        generation: 1,
+        schemaVersion: 2,
+        cells: [
+          { fieldId: F1, value: "a", expectedRevision: 0 },
+          { fieldId: F1, value: null, expectedRevision: 1 },
+        ],
+      },
       message: "Campo repetido na mesma edição",
     },
     {

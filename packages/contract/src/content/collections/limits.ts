@@ -25,16 +25,7 @@ export const COLLECTION_LIMITS = {
   formulaDepthMax: 10,
 } as const;
 
-export const COLLECTION_FIELD_KINDS = [
-  "text",
-  "number",
-  "date",
-  "checkbox",
-  "select",
-  "relation",
-  "formula",
-  "rollup",
-] as const;
+export const COLLECTION_FIELD_KINDS = ["text", "number", "date", "checkbox", "select", "relation", "formula", "rollup"] as const;
 export const COLLECTION_OPTION_COLORS = ["gray", "red", "orange", "yellow", "green", "blue", "purple", "pink"] as const;
 export const COLLECTION_RELATION_CARDINALITIES = ["one", "many"] as const;
 export const COLLECTION_ROLLUP_FUNCTIONS = ["count", "sum", "average", "min", "max"] as const;
@@ -104,12 +95,7 @@ export const COLLECTION_FILTER_OPERATORS_BY_KIND: Readonly<Record<CollectionFiel
   rollup: NUMERIC_OPERATORS,
 };
 
-const VALUELESS_OPERATORS: ReadonlySet<CollectionFilterOperator> = new Set([
-  "isEmpty",
-  "isNotEmpty",
-  "isChecked",
-  "isUnchecked",
-]);
+const VALUELESS_OPERATORS: ReadonlySet<CollectionFilterOperator> = new Set(["isEmpty", "isNotEmpty", "isChecked", "isUnchecked"]);
 
 export function collectionOperatorNeedsValue(operator: CollectionFilterOperator): boolean {
   return !VALUELESS_OPERATORS.has(operator);

@@ -16,7 +16,9 @@ export interface CommentsHostProps {
 /** The comments panel of the page editor: opened by the header's toggle, the menu, or a link to a comment. */
 export function CommentsHost({ editor, workspaceId, documentId, readOnly, open, setOpen }: CommentsHostProps) {
   const router = useRouter();
-  const param: unknown = useRouterState({ select: (state): unknown => (state.location.search as Record<string, unknown>).comment });
+  const param: unknown = useRouterState({
+    select: (state): unknown => (state.location.search as Record<string, unknown>).comment,
+  });
   const target = typeof param === "string" && param.trim() !== "" ? param.trim() : null;
 
   useWindowEvent("vindra:toggle-comments", () => setOpen((current) => !current));

@@ -88,7 +88,15 @@ function selectionBlockText(editor: Editor): string | null {
 }
 
 /** The comments panel of a page: composer, filters, threads, and the comment a link points at. */
-export function PageComments({ editor, workspaceId, documentId, readOnly, targetCommentId, clearTarget, onClose }: PageCommentsProps) {
+export function PageComments({
+  editor,
+  workspaceId,
+  documentId,
+  readOnly,
+  targetCommentId,
+  clearTarget,
+  onClose,
+}: PageCommentsProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { notify } = useNotice();
@@ -106,7 +114,11 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
   const [replyTo, setReplyTo] = useState<string | null>(null);
   const [reply, setReply] = useState("");
   const [pendingDelete, setPendingDelete] = useState<DocumentComment | null>(null);
-  const target = useRef<{ id: string | null; switched: boolean; focused: boolean }>({ id: null, switched: false, focused: false });
+  const target = useRef<{ id: string | null; switched: boolean; focused: boolean }>({
+    id: null,
+    switched: false,
+    focused: false,
+  });
 
   const list = comments.data;
   const threads = useMemo(() => buildThreads(list ?? []), [list]);
@@ -270,10 +282,16 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
           tabIndex={-1}
           data-comment-card=""
           data-target={isTarget || undefined}
-          className={cn("grid gap-1.5 rounded-md border p-2.5 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring/60", isTarget && "border-primary bg-primary/5")}
+          className={cn(
+            "grid gap-1.5 rounded-md border p-2.5 text-sm outline-none focus-visible:ring-2 focus-visible:ring-ring/60",
+            isTarget && "border-primary bg-primary/5",
+          )}
         >
           <header className="flex items-center gap-2">
-            <span aria-hidden className="flex size-6 shrink-0 items-center justify-center rounded-full bg-primary/15 text-[11px] font-semibold text-primary">
+            <span
+              aria-hidden
+              className="flex size-6 shrink-0 items-center justify-center rounded-full bg-primary/15 text-[11px] font-semibold text-primary"
+            >
               {initials(comment.authorName, locale)}
             </span>
             <span className="min-w-0 truncate font-medium">{comment.authorName}</span>
@@ -313,7 +331,12 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
                 {comment.resolvedAt === null ? tr("Resolver") : tr("Reabrir")}
               </Button>
             )}
-            <Button variant="ghost" size="xs" aria-label={tr("Copiar link do comentário de {{value1}}", { value1: comment.authorName })} onClick={() => void copyLink(comment)}>
+            <Button
+              variant="ghost"
+              size="xs"
+              aria-label={tr("Copiar link do comentário de {{value1}}", { value1: comment.authorName })}
+              onClick={() => void copyLink(comment)}
+            >
               {tr("Copiar link")}
             </Button>
             {!readOnly && (
@@ -334,7 +357,9 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
             onSend={() => void sendReply(comment)}
           />
         )}
-        {node.replies.length > 0 && <ul className="ml-3 grid gap-2 border-l pl-3">{node.replies.map((child) => renderNode(child, thread))}</ul>}
+        {node.replies.length > 0 && (
+          <ul className="ml-3 grid gap-2 border-l pl-3">{node.replies.map((child) => renderNode(child, thread))}</ul>
+        )}
       </li>
     );
   };
@@ -343,11 +368,23 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
     if (targetCommentId === null || list === undefined) return null;
     if (targetThread === null) {
       return (
-        <Hint text={tr("Comentário não encontrado")} detail={tr("Ele pode ter sido excluído ou você não tem acesso a ele.")} action={tr("Ver todos os comentários")} onAction={showAll} />
+        <Hint
+          text={tr("Comentário não encontrado")}
+          detail={tr("Ele pode ter sido excluído ou você não tem acesso a ele.")}
+          action={tr("Ver todos os comentários")}
+          onAction={showAll}
+        />
       );
     }
-    if (filterShows(filter, targetThread)) return <Hint text={tr("Comentário do link em destaque.")} action={tr("Ver todos")} onAction={showAll} />;
-    return <Hint text={tr("O comentário do link está em outro filtro.")} action={tr("Mostrar")} onAction={() => setFilter(isResolved(targetThread) ? "resolved" : "open")} />;
+    if (filterShows(filter, targetThread))
+      return <Hint text={tr("Comentário do link em destaque.")} action={tr("Ver todos")} onAction={showAll} />;
+    return (
+      <Hint
+        text={tr("O comentário do link está em outro filtro.")}
+        action={tr("Mostrar")}
+        onAction={() => setFilter(isResolved(targetThread) ? "resolved" : "open")}
+      />
+    );
   })();
 
   const emptyText =
@@ -390,7 +427,8 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
             }}
           >
             <p className="truncate text-xs text-muted-foreground">
-              {tr("Comentar em:")} <span className="text-foreground">{currentText?.trim() ? cutText(currentText, 60) : tr("Bloco atual")}</span>
+              {tr("Comentar em:")}{" "}
+              <span className="text-foreground">{currentText?.trim() ? cutText(currentText, 60) : tr("Bloco atual")}</span>
             </p>
             <CommentMentionField
               workspaceId={workspaceId}
@@ -441,7 +479,9 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
             </div>
           </div>
         ) : shown.length === 0 ? (
-          targetCommentId !== null && targetThread === null ? null : <p className="text-sm text-muted-foreground">{emptyText}</p>
+          targetCommentId !== null && targetThread === null ? null : (
+            <p className="text-sm text-muted-foreground">{emptyText}</p>
+          )
         ) : (
           <ul className="grid gap-3" data-comment-threads="">
             {shown.map((thread) => renderNode(thread, thread))}
@@ -452,7 +492,9 @@ export function PageComments({ editor, workspaceId, documentId, readOnly, target
         open={pendingDelete !== null}
         onOpenChange={(open) => !open && !remove.isPending && setPendingDelete(null)}
         title={tr("Excluir comentário?")}
-        description={tr("Esta ação remove o comentário permanentemente. Respostas encadeadas também serão removidas. O histórico de versões não é afetado.")}
+        description={tr(
+          "Esta ação remove o comentário permanentemente. Respostas encadeadas também serão removidas. O histórico de versões não é afetado.",
+        )}
         confirmLabel={tr("Excluir comentário")}
         destructive
         busy={remove.isPending}

@@ -22,11 +22,36 @@ const shape = (node: CommentNode): Shape => [node.comment.id, node.replies.map(s
 
 describe("threads", () => {
   it.each([
-    { name: "replies nest under their parents", list: [comment("a"), comment("b", "a"), comment("c", "b"), comment("d")], threads: [["a", [["b", [["c", []]]]]], ["d", []]] },
+    {
+      name: "replies nest under their parents",
+      list: [comment("a"), comment("b", "a"), comment("c", "b"), comment("d")],
+      threads: [
+        ["a", [["b", [["c", []]]]]],
+        ["d", []],
+      ],
+    },
     { name: "a missing parent starts a thread", list: [comment("a", "gone")], threads: [["a", []]] },
-    { name: "repeated ids count once", list: [comment("a"), comment("a", "x"), comment("b", "a")], threads: [["a", [["b", []]]]] },
-    { name: "a two-comment cycle puts both on top", list: [comment("a", "b"), comment("b", "a")], threads: [["a", []], ["b", []]] },
-    { name: "a reply below a cycle still nests", list: [comment("a", "b"), comment("b", "a"), comment("c", "a")], threads: [["a", [["c", []]]], ["b", []]] },
+    {
+      name: "repeated ids count once",
+      list: [comment("a"), comment("a", "x"), comment("b", "a")],
+      threads: [["a", [["b", []]]]],
+    },
+    {
+      name: "a two-comment cycle puts both on top",
+      list: [comment("a", "b"), comment("b", "a")],
+      threads: [
+        ["a", []],
+        ["b", []],
+      ],
+    },
+    {
+      name: "a reply below a cycle still nests",
+      list: [comment("a", "b"), comment("b", "a"), comment("c", "a")],
+      threads: [
+        ["a", [["c", []]]],
+        ["b", []],
+      ],
+    },
     { name: "a comment that is its own parent", list: [comment("a", "a")], threads: [["a", []]] },
   ])("$name", ({ list, threads }) => {
     expect(buildThreads(list).map(shape)).toEqual(threads);

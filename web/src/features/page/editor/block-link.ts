@@ -54,7 +54,9 @@ export function useBlockLinkNavigation(editor: Editor | null, ready: boolean, no
       const node = state.doc.nodeAt(entry.pos);
       if (!node) return;
       const selection =
-        node.isAtom || node.isLeaf ? NodeSelection.create(state.doc, entry.pos) : TextSelection.near(state.doc.resolve(entry.pos + 1));
+        node.isAtom || node.isLeaf
+          ? NodeSelection.create(state.doc, entry.pos)
+          : TextSelection.near(state.doc.resolve(entry.pos + 1));
       view.dispatch(state.tr.setSelection(selection).scrollIntoView().setMeta("addToHistory", false));
       editor.commands.setBlockTarget({ id, pos: entry.pos });
       if (editor.isEditable) view.focus();

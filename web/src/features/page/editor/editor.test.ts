@@ -78,7 +78,10 @@ describe("block ids", () => {
 
   it("hands out an id for a block without one, out of the history", () => {
     const target = open({ type: "doc", content: [paragraph("a", "p1")] });
-    const tr = target.state.tr.setNodeAttribute(0, "blockId", null).setMeta("vindraBlockIdRepair", ["skip"]).setMeta("addToHistory", false);
+    const tr = target.state.tr
+      .setNodeAttribute(0, "blockId", null)
+      .setMeta("vindraBlockIdRepair", ["skip"])
+      .setMeta("addToHistory", false);
     target.view.dispatch(tr);
     expect(ids(target)).toEqual([]);
     const id = ensureBlockIdAt(target, 0);
@@ -125,7 +128,18 @@ describe("page index", () => {
 });
 
 describe("slash catalogue", () => {
-  const titles = (query: string) => filterCommands(slashCommands({ openImageDialog: () => {}, openReferencePicker: () => {}, openBoardPicker: () => {}, createBoardEmbed: () => {}, createCollectionEmbed: () => {}, openCollectionEmbedChooser: () => {} }), query).map((command) => command.title);
+  const titles = (query: string) =>
+    filterCommands(
+      slashCommands({
+        openImageDialog: () => {},
+        openReferencePicker: () => {},
+        openBoardPicker: () => {},
+        createBoardEmbed: () => {},
+        createCollectionEmbed: () => {},
+        openCollectionEmbedChooser: () => {},
+      }),
+      query,
+    ).map((command) => command.title);
 
   it("holds 26 commands when every flow is there, and drops those whose flow is not", () => {
     expect(titles("")).toHaveLength(SLASH_COMMAND_COUNT);

@@ -6,16 +6,35 @@ export const menuItemClass =
   "flex w-full items-center rounded px-2 py-1 text-left text-sm hover:bg-accent focus-visible:bg-accent focus-visible:outline-none disabled:pointer-events-none disabled:opacity-50";
 
 /** A menu over the page, placed beside its anchor; closes on a press outside, Escape, an outside scroll or a resize. */
-export function FloatingMenu({ anchor, label, ignore, onClose, children }: { anchor: DOMRect; label: string; ignore: HTMLElement | null; onClose: () => void; children: ReactNode }) {
+export function FloatingMenu({
+  anchor,
+  label,
+  ignore,
+  onClose,
+  children,
+}: {
+  anchor: DOMRect;
+  label: string;
+  ignore: HTMLElement | null;
+  onClose: () => void;
+  children: ReactNode;
+}) {
   const ref = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ left: number; top: number } | null>(null);
   useLayoutEffect(() => {
     const menu = ref.current;
     if (!menu) return;
-    setPlace(blockMenuPosition(anchor, { width: menu.offsetWidth, height: menu.offsetHeight }, { width: window.innerWidth, height: window.innerHeight }));
+    setPlace(
+      blockMenuPosition(
+        anchor,
+        { width: menu.offsetWidth, height: menu.offsetHeight },
+        { width: window.innerWidth, height: window.innerHeight },
+      ),
+    );
   }, [anchor]);
   useEffect(() => {
-    const inside = (target: EventTarget | null) => target instanceof Node && (ref.current?.contains(target) || ignore?.contains(target));
+    const inside = (target: EventTarget | null) =>
+      target instanceof Node && (ref.current?.contains(target) || ignore?.contains(target));
     const onPointer = (event: PointerEvent) => !inside(event.target) && onClose();
     const onKey = (event: KeyboardEvent) => event.key === "Escape" && (event.preventDefault(), onClose());
     const onScroll = (event: Event) => !inside(event.target) && onClose();

@@ -36,11 +36,33 @@ export interface FormattingFlags {
 }
 
 export const NO_EDITOR_FLAGS: FormattingFlags = {
-  bold: false, italic: false, underline: false, strike: false, code: false, highlight: false, link: false,
-  subscript: false, superscript: false, paragraph: true, heading1: false, heading2: false, heading3: false,
-  bulletList: false, orderedList: false, taskList: false, blockquote: false, codeBlock: false, callout: false,
-  details: false, table: false, alignLeft: true, alignCenter: false, alignRight: false, alignJustify: false,
-  canUndo: false, canRedo: false,
+  bold: false,
+  italic: false,
+  underline: false,
+  strike: false,
+  code: false,
+  highlight: false,
+  link: false,
+  subscript: false,
+  superscript: false,
+  paragraph: true,
+  heading1: false,
+  heading2: false,
+  heading3: false,
+  bulletList: false,
+  orderedList: false,
+  taskList: false,
+  blockquote: false,
+  codeBlock: false,
+  callout: false,
+  details: false,
+  table: false,
+  alignLeft: true,
+  alignCenter: false,
+  alignRight: false,
+  alignJustify: false,
+  canUndo: false,
+  canRedo: false,
 };
 
 /** The node types around the caret, innermost first, read from its resolved position alone. */
@@ -132,7 +154,8 @@ export function run(editor: Editor, build: (chain: ChainedCommands) => ChainedCo
   return build(editor.chain().focus().setMeta(UI_EVENT, source)).run();
 }
 
-export type BlockKind = "paragraph" | "heading1" | "heading2" | "heading3" | "blockquote" | "codeBlock" | "bulletList" | "orderedList" | "taskList";
+export type BlockKind =
+  "paragraph" | "heading1" | "heading2" | "heading3" | "blockquote" | "codeBlock" | "bulletList" | "orderedList" | "taskList";
 
 export function setBlockKind(editor: Editor, kind: BlockKind, source?: string): void {
   run(

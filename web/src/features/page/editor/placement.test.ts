@@ -32,10 +32,15 @@ describe("popup placement", () => {
 });
 
 describe("mention candidates", () => {
-  const member = (displayName: string, status = "active") => ({ userId: displayName, displayName, role: "editor", status, createdAt: "" }) as never;
+  const member = (displayName: string, status = "active") =>
+    ({ userId: displayName, displayName, role: "editor", status, createdAt: "" }) as never;
 
   it("folds accents, keeps active members only and stops at six", () => {
-    const members = [member("Lucía Fernández"), member("Luciano", "removed"), ...Array.from({ length: 8 }, (_, at) => member(`Lu ${at}`))];
+    const members = [
+      member("Lucía Fernández"),
+      member("Luciano", "removed"),
+      ...Array.from({ length: 8 }, (_, at) => member(`Lu ${at}`)),
+    ];
     expect(mentionCandidates(members, "luci").map((m: { displayName: string }) => m.displayName)).toEqual(["Lucía Fernández"]);
     expect(mentionCandidates(members, " ")).toHaveLength(6);
   });

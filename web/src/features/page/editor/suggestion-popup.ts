@@ -21,8 +21,19 @@ export function storeRenderer<Item>(
   accept: (event: KeyboardEvent) => boolean,
 ): NonNullable<SuggestionOptions<Item>["render"]> {
   return () => {
-    const publish = (props: { query: string; items: Item[]; command: (item: Item) => void; clientRect?: (() => DOMRect | null) | null }) =>
-      store.set({ query: props.query, items: props.items, index: 0, rect: props.clientRect?.() ?? null, choose: (item) => props.command(item) });
+    const publish = (props: {
+      query: string;
+      items: Item[];
+      command: (item: Item) => void;
+      clientRect?: (() => DOMRect | null) | null;
+    }) =>
+      store.set({
+        query: props.query,
+        items: props.items,
+        index: 0,
+        rect: props.clientRect?.() ?? null,
+        choose: (item) => props.command(item),
+      });
     return {
       onStart: publish,
       onUpdate: publish,
@@ -55,7 +66,11 @@ export function useCaretPlacement(rect: DOMRect | null | undefined, itemCount: n
   useLayoutEffect(() => {
     if (!rect || !popup.current) return;
     setPosition(
-      placeAtCaret(rect, { width: popup.current.offsetWidth, height: popup.current.offsetHeight }, { width: window.innerWidth, height: window.innerHeight }),
+      placeAtCaret(
+        rect,
+        { width: popup.current.offsetWidth, height: popup.current.offsetHeight },
+        { width: window.innerWidth, height: window.innerHeight },
+      ),
     );
   }, [rect, itemCount]);
   return { popup, style: position ?? { left: -9999, top: 0, visibility: "hidden" as const } };

@@ -17,7 +17,16 @@ export interface CommentMentionFieldProps {
 }
 
 /** A comment's text area that offers the workspace's people while "@name" is typed and writes their tokens. */
-export function CommentMentionField({ workspaceId, value, onChange, placeholder, label, rows, fieldRef, onKeyDown }: CommentMentionFieldProps) {
+export function CommentMentionField({
+  workspaceId,
+  value,
+  onChange,
+  placeholder,
+  label,
+  rows,
+  fieldRef,
+  onKeyDown,
+}: CommentMentionFieldProps) {
   const tr = useTranslate();
   const listId = useId();
   const own = useRef<HTMLTextAreaElement>(null);

@@ -17,7 +17,11 @@ describe("mention segments", () => {
         { kind: "text", text: ", tudo?" },
       ],
     },
-    { name: "a name of blanks reads Pessoa", text: `@[  ](${ID})`, segments: [{ kind: "mention", userId: ID, displayName: "Pessoa", token: `@[  ](${ID})` }] },
+    {
+      name: "a name of blanks reads Pessoa",
+      text: `@[  ](${ID})`,
+      segments: [{ kind: "mention", userId: ID, displayName: "Pessoa", token: `@[  ](${ID})` }],
+    },
     { name: "a broken token stays text", text: "@[Ana](não-é-id)", segments: [{ kind: "text", text: "@[Ana](não-é-id)" }] },
   ])("$name", ({ text, segments }) => {
     expect(mentionSegments(text)).toEqual(segments);
@@ -55,7 +59,13 @@ describe("inserting a mention", () => {
 
 describe("mention candidates", () => {
   const member = (displayName: string, status?: WorkspaceMember["status"]): WorkspaceMember =>
-    ({ userId: displayName, displayName, role: "editor", ...(status === undefined ? {} : { status }), createdAt: "" }) as WorkspaceMember;
+    ({
+      userId: displayName,
+      displayName,
+      role: "editor",
+      ...(status === undefined ? {} : { status }),
+      createdAt: "",
+    }) as WorkspaceMember;
   const people = [
     member("Márcia Alves"),
     member("Mariana", "invited"),
@@ -67,8 +77,16 @@ describe("mention candidates", () => {
   it.each([
     { name: "accents dropped on both sides", query: "MÁR", names: ["Márcia Alves", "Maria Silva"] },
     { name: "invited and removed left out", query: "mar", names: ["Márcia Alves", "Maria Silva"] },
-    { name: "at most six, in list order", query: "a", names: ["Márcia Alves", "Maria Silva", "Tomás 1", "Tomás 2", "Tomás 3", "Tomás 4"] },
-    { name: "an empty query keeps everyone", query: "  ", names: ["Márcia Alves", "Maria Silva", "Tomás 1", "Tomás 2", "Tomás 3", "Tomás 4"] },
+    {
+      name: "at most six, in list order",
+      query: "a",
+      names: ["Márcia Alves", "Maria Silva", "Tomás 1", "Tomás 2", "Tomás 3", "Tomás 4"],
+    },
+    {
+      name: "an empty query keeps everyone",
+      query: "  ",
+      names: ["Márcia Alves", "Maria Silva", "Tomás 1", "Tomás 2", "Tomás 3", "Tomás 4"],
+    },
     { name: "nobody", query: "zé", names: [] },
   ])("$name", ({ query, names }) => {
     expect(mentionCandidates(people, query).map((candidate) => candidate.displayName)).toEqual(names);

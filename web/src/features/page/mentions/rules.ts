@@ -2,8 +2,7 @@ import { MENTION_PATTERN, formatMention } from "../outside";
 
 /** One piece of a text with mentions: plain text, or a mention with its id, its name and the token as written. */
 export type MentionSegment =
-  | { kind: "text"; text: string }
-  | { kind: "mention"; userId: string; displayName: string; token: string };
+  { kind: "text"; text: string } | { kind: "mention"; userId: string; displayName: string; token: string };
 
 const FALLBACK_NAME = "Pessoa";
 
@@ -37,7 +36,11 @@ export function mentionAtCaret(text: string, caret: number): { start: number; qu
  * The text with a person's token and one space in place of the mention being typed (or at the caret when
  * none is), and the caret right after that space.
  */
-export function insertMention(text: string, caret: number, person: { displayName: string; userId: string }): { text: string; caret: number } {
+export function insertMention(
+  text: string,
+  caret: number,
+  person: { displayName: string; userId: string },
+): { text: string; caret: number } {
   const at = Math.max(0, Math.min(caret, text.length));
   const typing = mentionAtCaret(text, at);
   const start = typing === null ? at : typing.start;

@@ -5,7 +5,8 @@ import { isRecord } from "./text";
 /** Formats a Portuguese source text with its placeholders; the caller may pass its translator instead. */
 export type Translator = (text: string, params?: Record<string, string>) => string;
 
-const fill: Translator = (text, params) => text.replace(/\{\{\s*([\w.-]+)\s*\}\}/g, (whole, name: string) => params?.[name] ?? whole);
+const fill: Translator = (text, params) =>
+  text.replace(/\{\{\s*([\w.-]+)\s*\}\}/g, (whole, name: string) => params?.[name] ?? whole);
 
 /** One block as listed for links and comments. */
 export interface BlockOutlineEntry {
@@ -50,18 +51,32 @@ export function blockLabel(node: PMNode, tr: Translator = fill): string {
       return named("Mapa mental", "Mapa mental: {{value1}}", typeof root === "string" ? root.trim() : "");
     }
     case "boardEmbed":
-      return named("Quadro incorporado", "Quadro incorporado: {{value1}}", typeof node.attrs.boardTitle === "string" ? node.attrs.boardTitle.trim() : "");
+      return named(
+        "Quadro incorporado",
+        "Quadro incorporado: {{value1}}",
+        typeof node.attrs.boardTitle === "string" ? node.attrs.boardTitle.trim() : "",
+      );
     case "timeline":
-      return named("Linha do tempo", "Linha do tempo: {{value1}}", firstNonBlank(isRecord(data) ? data.events : undefined, (event) => event.title));
+      return named(
+        "Linha do tempo",
+        "Linha do tempo: {{value1}}",
+        firstNonBlank(isRecord(data) ? data.events : undefined, (event) => event.title),
+      );
     case "flowDiagram":
-      return named("Diagrama de fluxo", "Diagrama de fluxo: {{value1}}", firstNonBlank(isRecord(data) ? data.nodes : undefined, (flowNode) => flowNode.text));
+      return named(
+        "Diagrama de fluxo",
+        "Diagrama de fluxo: {{value1}}",
+        firstNonBlank(isRecord(data) ? data.nodes : undefined, (flowNode) => flowNode.text),
+      );
     default:
       return node.type.name;
   }
 }
 
 export const blockIdOf = (node: PMNode): string | null =>
-  carriesBlockId(node.type.name) && typeof node.attrs.blockId === "string" && node.attrs.blockId !== "" ? node.attrs.blockId : null;
+  carriesBlockId(node.type.name) && typeof node.attrs.blockId === "string" && node.attrs.blockId !== ""
+    ? node.attrs.blockId
+    : null;
 
 /** Every block that already carries an id, in document order. */
 export function listBlocks(doc: PMNode, tr: Translator = fill): BlockOutlineEntry[] {

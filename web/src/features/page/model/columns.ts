@@ -17,7 +17,8 @@ export function readColumnCount(value: unknown): number {
 export function normaliseWidths(value: unknown): number[] | null {
   let numbers: number[];
   if (Array.isArray(value)) numbers = value.map((item) => (typeof item === "number" ? item : Number.NaN));
-  else if (typeof value === "string") numbers = value.split(",").map((piece) => (piece.trim() === "" ? Number.NaN : Number(piece.trim())));
+  else if (typeof value === "string")
+    numbers = value.split(",").map((piece) => (piece.trim() === "" ? Number.NaN : Number(piece.trim())));
   else return null;
   if (numbers.length === 0 || numbers.some((n) => !Number.isFinite(n) || n <= 0)) return null;
   const sum = numbers.reduce((total, n) => total + n, 0);
@@ -100,7 +101,13 @@ export function insertColumn(
 export function duplicateColumn(list: PMNode, index: number): PMNode | null {
   if (index < 0 || index >= list.childCount) return null;
   const original = list.child(index);
-  return insertColumn(list, index, "after", list.type.schema, original.type.create({ ...original.attrs, blockId: null }, original.content));
+  return insertColumn(
+    list,
+    index,
+    "after",
+    list.type.schema,
+    original.type.create({ ...original.attrs, blockId: null }, original.content),
+  );
 }
 
 export type RemovedColumn = { list: PMNode } | { unwrap: Fragment };

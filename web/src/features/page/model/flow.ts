@@ -130,16 +130,17 @@ export const edgeCount = (data: FlowDiagramData): number => data.edges.length;
 const refuse = (data: FlowDiagramData, error: FlowError): FlowResult => ({ data, focus: null, error });
 const hasNode = (data: FlowDiagramData, id: string) => data.nodes.some((node) => node.id === id);
 
-export function addNode(
-  data: FlowDiagramData,
-  options: { parentId?: string; kind?: FlowKind; text?: string } = {},
-): FlowResult {
+export function addNode(data: FlowDiagramData, options: { parentId?: string; kind?: FlowKind; text?: string } = {}): FlowResult {
   if (data.nodes.length >= FLOW_LIMITS.nodes) return refuse(data, "limit");
   const { parentId } = options;
   if (parentId !== undefined && !hasNode(data, parentId)) return refuse(data, "missing");
   if (parentId !== undefined && data.edges.length >= FLOW_LIMITS.edges) return refuse(data, "limit");
   const kind = options.kind && isKind(options.kind) ? options.kind : "process";
-  const node: FlowNode = { id: newFlowId(), kind, text: options.text === undefined ? defaultText(kind) : oneLine(options.text, FLOW_LIMITS.text) };
+  const node: FlowNode = {
+    id: newFlowId(),
+    kind,
+    text: options.text === undefined ? defaultText(kind) : oneLine(options.text, FLOW_LIMITS.text),
+  };
   const edges = parentId === undefined ? data.edges : [...data.edges, { id: newFlowId(), from: parentId, to: node.id }];
   return { data: { nodes: [...data.nodes, node], edges }, focus: node.id };
 }
@@ -150,7 +151,10 @@ export function updateNode(data: FlowDiagramData, id: string, changes: { kind?: 
   const kind = isKind(changes.kind) ? changes.kind : node.kind;
   const text = changes.text === undefined ? node.text : oneLine(changes.text, FLOW_LIMITS.text);
   if (kind === node.kind && text === node.text) return { data, focus: id };
-  return { data: { ...data, nodes: data.nodes.map((candidate) => (candidate === node ? { id, kind, text } : candidate)) }, focus: id };
+  return {
+    data: { ...data, nodes: data.nodes.map((candidate) => (candidate === node ? { id, kind, text } : candidate)) },
+    focus: id,
+  };
 }
 
 export function connect(data: FlowDiagramData, from: string, to: string): FlowResult {

@@ -20,9 +20,18 @@ describe("page schema", () => {
     const schema = pageSchema();
     expect(Object.keys(schema.nodes)).toHaveLength(31);
     expect(Object.keys(schema.nodes)).toContain("collectionView");
-    expect(Object.keys(schema.marks).sort()).toEqual(
-      ["bold", "code", "highlight", "italic", "link", "strike", "subscript", "superscript", "textStyle", "underline"],
-    );
+    expect(Object.keys(schema.marks).sort()).toEqual([
+      "bold",
+      "code",
+      "highlight",
+      "italic",
+      "link",
+      "strike",
+      "subscript",
+      "superscript",
+      "textStyle",
+      "underline",
+    ]);
   });
 
   it("gives the same tree back after a trip through HTML", () => {
@@ -60,7 +69,9 @@ describe("page schema", () => {
   });
 
   it("ignores column widths whose count differs from the columns", () => {
-    const tree = toJSON(`<div data-type="columnList" data-widths="1,2"><div data-type="column"><p>a</p></div><div data-type="column"><p>b</p></div><div data-type="column"><p>c</p></div></div>`);
+    const tree = toJSON(
+      `<div data-type="columnList" data-widths="1,2"><div data-type="column"><p>a</p></div><div data-type="column"><p>b</p></div><div data-type="column"><p>c</p></div></div>`,
+    );
     expect(tree.content![0]!.attrs).toMatchObject({ cols: 3, widths: null });
     expect(toHTML(tree)).not.toContain("grid-template-columns");
   });
@@ -84,21 +95,31 @@ describe("what reaches a style or an address is checked when drawn", () => {
     },
   );
 
-  it.each(["https://vindra.test", "http://a.test/x?y", "mailto:ana@vindra.test", "tel:+5511999"])("a link to %j stays a link", (href) => {
-    expect(toHTML(link(href))).toContain(`href="${href}"`);
-  });
+  it.each(["https://vindra.test", "http://a.test/x?y", "mailto:ana@vindra.test", "tel:+5511999"])(
+    "a link to %j stays a link",
+    (href) => {
+      expect(toHTML(link(href))).toContain(`href="${href}"`);
+    },
+  );
 
   it("drops styles that could end their declaration", () => {
     const html = toHTML(
       doc(
         p("a", { textAlign: "center; background: url(x)" }, [
-          { type: "textStyle", attrs: { color: "red; background-image: url(https://x.test)", fontFamily: "a;b", fontSize: "12px;x" } },
+          {
+            type: "textStyle",
+            attrs: { color: "red; background-image: url(https://x.test)", fontFamily: "a;b", fontSize: "12px;x" },
+          },
           { type: "highlight", attrs: { color: "url(x)" } },
         ]),
-        { type: "columnList", attrs: { cols: 2, widths: "1,1);background:url(x" }, content: [
-          { type: "column", content: [p("a")] },
-          { type: "column", content: [p("b")] },
-        ] },
+        {
+          type: "columnList",
+          attrs: { cols: 2, widths: "1,1);background:url(x" },
+          content: [
+            { type: "column", content: [p("a")] },
+            { type: "column", content: [p("b")] },
+          ],
+        },
       ),
     );
     expect(html).not.toMatch(/url|background-image|text-align|;b|12px;/);

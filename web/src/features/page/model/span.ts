@@ -91,11 +91,19 @@ export function changedSpan(transforms: readonly StepsAndMaps[], oldDoc: PMNode,
     oldEnd >= start &&
     (start === 0 || oldDoc.child(start - 1) === newDoc.child(start - 1)) &&
     (suffix === 0 || oldDoc.child(oldEnd) === newDoc.child(newEnd));
-  return consistent ? { start, oldEnd, newEnd, from: Math.max(0, fromPos), to: Math.min(size, toPos) } : wholeSpan(oldDoc, newDoc);
+  return consistent
+    ? { start, oldEnd, newEnd, from: Math.max(0, fromPos), to: Math.min(size, toPos) }
+    : wholeSpan(oldDoc, newDoc);
 }
 
 /** Calls `visit` for each top-level block of the run with its position. */
-export function forEachInSpan(doc: PMNode, start: number, end: number, from: number, visit: (node: PMNode, pos: number) => void): void {
+export function forEachInSpan(
+  doc: PMNode,
+  start: number,
+  end: number,
+  from: number,
+  visit: (node: PMNode, pos: number) => void,
+): void {
   let pos = from;
   for (let index = start; index < end; index += 1) {
     const child = doc.child(index);

@@ -1,6 +1,16 @@
 import { describe, expect, it } from "vitest";
 import { addEvent, deleteEvent, formatEventDate, normaliseTimeline, parseTimeline, updateEvent, validDate } from "./timeline";
-import { addNode, connect, deleteNode, FLOW_LIMITS, layoutFlow, normaliseFlow, parseFlow, serialiseFlow, type FlowDiagramData } from "./flow";
+import {
+  addNode,
+  connect,
+  deleteNode,
+  FLOW_LIMITS,
+  layoutFlow,
+  normaliseFlow,
+  parseFlow,
+  serialiseFlow,
+  type FlowDiagramData,
+} from "./flow";
 import { normaliseWidths, resizePair, resizePairByPixels, widthsFor, gridTemplate } from "./columns";
 import { buildBlockLink, parseBlockParam, withoutBlockParam } from "./block-link";
 import { readPageBody } from "./payload";
@@ -116,8 +126,15 @@ describe("flow diagrams", () => {
   });
 
   it("lays out levels by the longest path", () => {
-    const layout = layoutFlow({ ...chain("A", "B", "C"), edges: [...chain("A", "B", "C").edges, { id: "x", from: "A", to: "C" }] });
-    expect([...layout.positions.values()].map((p) => [p.x, p.y])).toEqual([[26, 26], [310, 26], [594, 26]]);
+    const layout = layoutFlow({
+      ...chain("A", "B", "C"),
+      edges: [...chain("A", "B", "C").edges, { id: "x", from: "A", to: "C" }],
+    });
+    expect([...layout.positions.values()].map((p) => [p.x, p.y])).toEqual([
+      [26, 26],
+      [310, 26],
+      [594, 26],
+    ]);
     expect([layout.width, layout.height]).toEqual([52 + 3 * 200 + 2 * 84, 52 + 84]);
     expect(layoutFlow({ nodes: [], edges: [] })).toMatchObject({ width: 0, height: 0, levels: 0 });
   });
@@ -145,7 +162,11 @@ describe("timelines", () => {
   ])("date %s reads as %j", (date, expected) => expect(validDate(date)).toBe(expected));
 
   it("re-sorts on update, moves the focus on delete and stops at 100 events", () => {
-    const data = normaliseTimeline([{ id: "a", date: "2024-01-01" }, { id: "b", date: "2024-02-01" }, { id: "c", date: "2024-03-01" }]);
+    const data = normaliseTimeline([
+      { id: "a", date: "2024-01-01" },
+      { id: "b", date: "2024-02-01" },
+      { id: "c", date: "2024-03-01" },
+    ]);
     const moved = updateEvent(data, "a", { date: "2024-04-01" });
     expect(moved.data.events.map((event) => event.id)).toEqual(["b", "c", "a"]);
     expect(moved.focus).toBe("a");

@@ -75,9 +75,24 @@ export function newEvent(fields: Partial<Omit<TimelineEvent, "id">> = {}, today?
 export function defaultTimeline(today?: Date): TimelineData {
   return {
     events: [
-      { id: newTimelineId(), date: localDate(0, today), title: "Início", description: "Ponto de partida do projeto ou da iniciativa." },
-      { id: newTimelineId(), date: localDate(7, today), title: "Primeiro marco", description: "Descreva o resultado esperado para este momento." },
-      { id: newTimelineId(), date: localDate(21, today), title: "Entrega", description: "Revise o que foi concluído e os próximos passos." },
+      {
+        id: newTimelineId(),
+        date: localDate(0, today),
+        title: "Início",
+        description: "Ponto de partida do projeto ou da iniciativa.",
+      },
+      {
+        id: newTimelineId(),
+        date: localDate(7, today),
+        title: "Primeiro marco",
+        description: "Descreva o resultado esperado para este momento.",
+      },
+      {
+        id: newTimelineId(),
+        date: localDate(21, today),
+        title: "Entrega",
+        description: "Revise o que foi concluído e os próximos passos.",
+      },
     ],
   };
 }
@@ -92,7 +107,12 @@ export function normaliseTimeline(value: unknown): TimelineData {
     const given = readId(entry.id, TIMELINE_LIMITS.id);
     const id = given !== null && !ids.has(given) ? given : newTimelineId();
     ids.add(id);
-    events.push({ id, date: validDate(entry.date), title: normaliseTitle(entry.title), description: normaliseDescription(entry.description) });
+    events.push({
+      id,
+      date: validDate(entry.date),
+      title: normaliseTitle(entry.title),
+      description: normaliseDescription(entry.description),
+    });
   }
   return { events: sorted(events).slice(0, TIMELINE_LIMITS.events) };
 }

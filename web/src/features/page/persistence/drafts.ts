@@ -28,7 +28,8 @@ const keysOf = (base: string): DraftKeys => ({
   previousBackup: `${base}:backup:previous`,
 });
 
-export const pageDraftKeys = (subject: string, documentId: string): DraftKeys => keysOf(`${PREFIX}${draftOwnerPart(subject)}:${documentId}`);
+export const pageDraftKeys = (subject: string, documentId: string): DraftKeys =>
+  keysOf(`${PREFIX}${draftOwnerPart(subject)}:${documentId}`);
 const legacyDraftKeys = (documentId: string): DraftKeys => keysOf(`${PREFIX}${documentId}`);
 
 export interface DraftState {

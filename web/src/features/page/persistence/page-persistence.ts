@@ -112,7 +112,12 @@ export class PagePersistence {
   }
 
   view(): PersistenceView {
-    this.cachedView ??= { saveState: this.saveState, contentReady: this.contentReady, conflict: this.conflict, failure: this.failure };
+    this.cachedView ??= {
+      saveState: this.saveState,
+      contentReady: this.contentReady,
+      conflict: this.conflict,
+      failure: this.failure,
+    };
     return this.cachedView;
   }
 
@@ -315,7 +320,10 @@ export class PagePersistence {
       this.failure = null;
       this.saveState = "saving";
     });
-    const payload = buildPagePayload(this.host.document, next.json === undefined ? { html: next.html } : { html: next.html, json: next.json });
+    const payload = buildPagePayload(
+      this.host.document,
+      next.json === undefined ? { html: next.html } : { html: next.html, json: next.json },
+    );
     this.host.put({ baseRevision: this.baseRevision, payload }).then(
       (saved) => this.succeeded(next, saved, editsAtStart),
       (error: unknown) => this.failed(next, error),

@@ -107,7 +107,7 @@ describe("draft keys", () => {
     const store = memoryStorage();
     const keys = pageDraftKeys("ana", DOC.id);
     expect(stashBackup(keys, "<p>primeiro</p>", sameContent, store)).toBe(true);
-    expect(stashBackup(keys, '<p >primeiro</p>', sameContent, store)).toBe(true);
+    expect(stashBackup(keys, "<p >primeiro</p>", sameContent, store)).toBe(true);
     expect(store.getItem(keys.previousBackup)).toBeNull();
     expect(stashBackup(keys, "<p>segundo</p>", sameContent, store)).toBe(true);
     expect([store.getItem(keys.backup), store.getItem(keys.previousBackup)]).toEqual(["<p>segundo</p>", "<p>primeiro</p>"]);

@@ -53,11 +53,21 @@ export function ConflictNotice({
 }
 
 /** A write failed for another reason; the draft stays in this browser. */
-export function SaveErrorNotice({ failure, onRetry, onDismiss }: { failure: SaveFailure; onRetry: () => void; onDismiss: () => void }) {
+export function SaveErrorNotice({
+  failure,
+  onRetry,
+  onDismiss,
+}: {
+  failure: SaveFailure;
+  onRetry: () => void;
+  onDismiss: () => void;
+}) {
   const tr = useTranslate();
   return (
     <div role="alert" data-save-error={failure.kind} className={noticeClass}>
-      <p className="font-medium">{failure.retryable ? tr("Não foi possível sincronizar com o servidor") : tr("A página excedeu o limite do servidor")}</p>
+      <p className="font-medium">
+        {failure.retryable ? tr("Não foi possível sincronizar com o servidor") : tr("A página excedeu o limite do servidor")}
+      </p>
       <p className="mt-1">
         {tr(failure.message)} {tr("Seu rascunho continua neste navegador.")}
       </p>

@@ -19,7 +19,12 @@ export function persistenceEditor(editor: Editor): PersistenceEditor {
   return {
     body: () => ({ html: editor.getHTML(), json: editor.getJSON() }),
     apply: (content) => {
-      editor.chain().setMeta(SERVER_CONTENT, true).setMeta("addToHistory", false).setContent(content, { emitUpdate: false }).run();
+      editor
+        .chain()
+        .setMeta(SERVER_CONTENT, true)
+        .setMeta("addToHistory", false)
+        .setContent(content, { emitUpdate: false })
+        .run();
     },
   };
 }

@@ -26,8 +26,12 @@ export function CollaborationHint({
     );
   }
   if (collaborative && !room.seeded) return <Hint text={tr("Preparando a edição colaborativa…")} />;
-  if (stayLocal) return <Hint text={tr("Edições locais salvas. Esta aba segue sem colaboração em tempo real para não sobrescrever o conteúdo.")} />;
-  if (!collaborative && room.status === "offline") return <Hint text={tr("Colaboração indisponível; suas edições continuam sendo salvas normalmente.")} />;
+  if (stayLocal)
+    return (
+      <Hint text={tr("Edições locais salvas. Esta aba segue sem colaboração em tempo real para não sobrescrever o conteúdo.")} />
+    );
+  if (!collaborative && room.status === "offline")
+    return <Hint text={tr("Colaboração indisponível; suas edições continuam sendo salvas normalmente.")} />;
   if (room.status === "error") {
     const text = collaborative
       ? tr("A colaboração caiu; as alterações ainda não confirmadas continuam neste navegador.")
@@ -45,7 +49,10 @@ export function CollaborationHint({
 
 function Hint({ text, children }: { text: string; children?: ReactNode }) {
   return (
-    <div data-collaboration-hint="" className="mb-3 flex items-center gap-2 rounded-md border px-3 py-2 text-sm text-muted-foreground">
+    <div
+      data-collaboration-hint=""
+      className="mb-3 flex items-center gap-2 rounded-md border px-3 py-2 text-sm text-muted-foreground"
+    >
       <p className="flex-1">{text}</p>
       {children}
     </div>

@@ -1,7 +1,16 @@
 import { describe, expect, it } from "vitest";
 import { displayedSaveState, isEmptySeed, switchDecision } from "./rules";
 
-const room = { enabled: true, client: null, status: "syncing", seeded: false, documentReady: false, seedAllowed: false, pending: 0, seedConflict: false } as const;
+const room = {
+  enabled: true,
+  client: null,
+  status: "syncing",
+  seeded: false,
+  documentReady: false,
+  seedAllowed: false,
+  pending: 0,
+  seedConflict: false,
+} as const;
 const withClient = { ...room, client: {} as never };
 
 describe("switching to the shared document", () => {

@@ -12,7 +12,11 @@ export type SwitchDecision = "switch" | "stay-local" | "wait";
  * its document is ready, unless the user already edited in this tab; an unseeded one once this client may
  * seed it with the loaded content.
  */
-export function switchDecision(room: Pick<Room, "enabled" | "client" | "status" | "seeded" | "documentReady" | "seedAllowed">, contentReady: boolean, edited: boolean): SwitchDecision {
+export function switchDecision(
+  room: Pick<Room, "enabled" | "client" | "status" | "seeded" | "documentReady" | "seedAllowed">,
+  contentReady: boolean,
+  edited: boolean,
+): SwitchDecision {
   if (!room.enabled || room.client === null || room.status === "revoked") return "wait";
   if (room.seeded) {
     if (!room.documentReady) return "wait";
@@ -25,14 +29,21 @@ export function switchDecision(room: Pick<Room, "enabled" | "client" | "status" 
  * Whether a page in the saving mode will stay there for now: no room, a room that failed or went away, a
  * tab that keeps its own edits, or a room that waits for someone else's seed.
  */
-export function savingModeSettled(room: Pick<Room, "enabled" | "authPending" | "status" | "seeded" | "seedAllowed">, stayLocal: boolean): boolean {
+export function savingModeSettled(
+  room: Pick<Room, "enabled" | "authPending" | "status" | "seeded" | "seedAllowed">,
+  stayLocal: boolean,
+): boolean {
   if (!room.enabled) return !room.authPending;
   if (stayLocal || room.status === "error" || room.status === "revoked" || room.status === "offline") return true;
   return room.status === "syncing" && !room.seeded && !room.seedAllowed;
 }
 
 /** The meta line's state: the saving mode's own, or the room's in collaborative mode. */
-export function displayedSaveState(collaborative: boolean, saving: PersistenceSaveState, room: Pick<Room, "status" | "pending" | "seedConflict">): PageSaveState {
+export function displayedSaveState(
+  collaborative: boolean,
+  saving: PersistenceSaveState,
+  room: Pick<Room, "status" | "pending" | "seedConflict">,
+): PageSaveState {
   if (!collaborative) return saving;
   if (room.seedConflict) return "error";
   if (room.status === "saved" && room.pending === 0) return "saved";
@@ -41,7 +52,8 @@ export function displayedSaveState(collaborative: boolean, saving: PersistenceSa
   return "saving";
 }
 
-const isEmptyParagraph = (node: JSONContent | undefined) => node?.type === "paragraph" && (node.content === undefined || node.content.length === 0);
+const isEmptyParagraph = (node: JSONContent | undefined) =>
+  node?.type === "paragraph" && (node.content === undefined || node.content.length === 0);
 
 /** Whether seed content would put nothing into the shared document. */
 export function isEmptySeed(content: { html: string; json?: unknown } | null): boolean {

@@ -1,6 +1,14 @@
 import { useMutation, useQueryClient, type UseMutationOptions } from "@tanstack/react-query";
 import { Link, useNavigate } from "@tanstack/react-router";
-import { CheckCircle2Icon, FileTextIcon, LayoutDashboardIcon, LogInIcon, MailIcon, TableIcon, TriangleAlertIcon } from "lucide-react";
+import {
+  CheckCircle2Icon,
+  FileTextIcon,
+  LayoutDashboardIcon,
+  LogInIcon,
+  MailIcon,
+  TableIcon,
+  TriangleAlertIcon,
+} from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode, type Ref } from "react";
 import type { DocumentKind, DocumentMetadata, WorkspaceSummary } from "@vindra/contract";
 import { acceptDocumentInviteMutation, acceptWorkspaceInviteMutation } from "../../../api/members";
@@ -76,7 +84,15 @@ function InvitationAcceptance<Answer>({ path, texts, mutation: options, success 
 
   if (session.isLoading) {
     return (
-      <InvitationPanel icon={<MailIcon />} eyebrow={texts.eyebrow} title={tr("Verificando sua sessão…")} description={tr("Confirmando se você já está autenticado para aceitar o convite.")} tone="neutral" role="status" busy />
+      <InvitationPanel
+        icon={<MailIcon />}
+        eyebrow={texts.eyebrow}
+        title={tr("Verificando sua sessão…")}
+        description={tr("Confirmando se você já está autenticado para aceitar o convite.")}
+        tone="neutral"
+        role="status"
+        busy
+      />
     );
   }
   if (token === null) {
@@ -85,7 +101,9 @@ function InvitationAcceptance<Answer>({ path, texts, mutation: options, success 
         icon={<TriangleAlertIcon />}
         eyebrow={texts.eyebrow}
         title={tr("Convite inválido")}
-        description={tr("Este link não contém o token do convite. Abra o link completo que você recebeu ou peça um novo a quem convidou.")}
+        description={tr(
+          "Este link não contém o token do convite. Abra o link completo que você recebeu ou peça um novo a quem convidou.",
+        )}
         actions={
           session.isAuthenticated ? (
             home(true)
@@ -102,18 +120,40 @@ function InvitationAcceptance<Answer>({ path, texts, mutation: options, success 
   }
   if (!session.isAuthenticated) {
     return (
-      <InvitationPanel icon={<MailIcon />} eyebrow={texts.signInEyebrow} title={texts.signInTitle} description={texts.signInBody} actions={signIn(tr("Entrar para aceitar"))} tone="neutral" role="status" />
+      <InvitationPanel
+        icon={<MailIcon />}
+        eyebrow={texts.signInEyebrow}
+        title={texts.signInTitle}
+        description={texts.signInBody}
+        actions={signIn(tr("Entrar para aceitar"))}
+        tone="neutral"
+        role="status"
+      />
     );
   }
   if (!session.authHeadersReady) {
     return (
-      <InvitationPanel icon={<MailIcon />} eyebrow={texts.eyebrow} title={tr("Preparando seu acesso…")} description={tr("Aguardando suas credenciais para aceitar o convite.")} tone="neutral" role="status" busy />
+      <InvitationPanel
+        icon={<MailIcon />}
+        eyebrow={texts.eyebrow}
+        title={tr("Preparando seu acesso…")}
+        description={tr("Aguardando suas credenciais para aceitar o convite.")}
+        tone="neutral"
+        role="status"
+        busy
+      />
     );
   }
   if (accept.isError) {
     const failure = invitationFailure(accept.error);
     const actions = [
-      ...(failure.retry ? [<Button key="retry" onClick={() => accept.mutate(token)}>{t("common.retry")}</Button>] : []),
+      ...(failure.retry
+        ? [
+            <Button key="retry" onClick={() => accept.mutate(token)}>
+              {t("common.retry")}
+            </Button>,
+          ]
+        : []),
       ...(failure.kind === "session" ? [signIn(tr("Entrar novamente"))] : []),
     ];
     return (
@@ -131,7 +171,15 @@ function InvitationAcceptance<Answer>({ path, texts, mutation: options, success 
   }
   if (accept.isSuccess) return <>{success(accept.data, heading)}</>;
   return (
-    <InvitationPanel icon={<MailIcon />} eyebrow={texts.eyebrow} title={tr("Aceitando convite…")} description={texts.acceptingBody} tone="neutral" role="status" busy />
+    <InvitationPanel
+      icon={<MailIcon />}
+      eyebrow={texts.eyebrow}
+      title={tr("Aceitando convite…")}
+      description={texts.acceptingBody}
+      tone="neutral"
+      role="status"
+      busy
+    />
   );
 }
 
@@ -146,7 +194,9 @@ export function InviteAcceptPage() {
         eyebrow: tr("CONVITE"),
         signInEyebrow: tr("CONVITE PARA O VINDRA"),
         signInTitle: tr("Entre para aceitar o convite"),
-        signInBody: tr("Use sua conta Kelbor. Depois do login, você volta para este convite automaticamente para concluir o aceite."),
+        signInBody: tr(
+          "Use sua conta Kelbor. Depois do login, você volta para este convite automaticamente para concluir o aceite.",
+        ),
         acceptingBody: tr("Estamos vinculando seu acesso ao espaço. Não feche esta aba."),
       }}
       mutation={acceptWorkspaceInviteMutation(client)}
@@ -158,7 +208,8 @@ export function InviteAcceptPage() {
           title={tr("Convite aceito")}
           description={
             <>
-              {tr("Seu acesso a")} <strong className="text-foreground">{workspace.name}</strong> {tr("está ativo. O espaço já aparece em Meus espaços.")}
+              {tr("Seu acesso a")} <strong className="text-foreground">{workspace.name}</strong>{" "}
+              {tr("está ativo. O espaço já aparece em Meus espaços.")}
             </>
           }
           actions={
@@ -182,7 +233,11 @@ export function InviteAcceptPage() {
   );
 }
 
-const KIND_ICONS: Record<DocumentKind, typeof FileTextIcon> = { page: FileTextIcon, board: LayoutDashboardIcon, collection: TableIcon };
+const KIND_ICONS: Record<DocumentKind, typeof FileTextIcon> = {
+  page: FileTextIcon,
+  board: LayoutDashboardIcon,
+  collection: TableIcon,
+};
 const OPEN_LABELS: Record<DocumentKind, string> = { page: "Abrir página", board: "Abrir quadro", collection: "Abrir coleção" };
 
 /** "/invite/document?token=": access to one document and its subpages. */
@@ -213,7 +268,8 @@ export function DocumentInviteAcceptPage() {
             title={tr("Convite aceito")}
             description={
               <>
-                {tr("Você agora pode abrir")} <strong className="text-foreground">{document.title || t("common.untitled")}</strong> {tr("em")}{" "}
+                {tr("Você agora pode abrir")}{" "}
+                <strong className="text-foreground">{document.title || t("common.untitled")}</strong> {tr("em")}{" "}
                 <strong className="text-foreground">{workspace.name}</strong>.
               </>
             }

@@ -40,10 +40,20 @@ export function invitationFailure(error: unknown): InvitationFailure {
   const code = api?.code;
   const status = api?.status;
   if (code === "INVALID_INPUT" || status === 400) {
-    return { kind: "invalid", title: "Convite inválido", message: "O link do convite está incompleto ou inválido. Peça um novo link a quem convidou.", retry: false };
+    return {
+      kind: "invalid",
+      title: "Convite inválido",
+      message: "O link do convite está incompleto ou inválido. Peça um novo link a quem convidou.",
+      retry: false,
+    };
   }
   if (code === "INVITE_EXPIRED") {
-    return { kind: "expired", title: "Convite expirado", message: "Este convite expirou. Peça a quem convidou que envie um novo link.", retry: false };
+    return {
+      kind: "expired",
+      title: "Convite expirado",
+      message: "Este convite expirou. Peça a quem convidou que envie um novo link.",
+      retry: false,
+    };
   }
   if (code === "INVITE_ALREADY_USED") {
     return {
@@ -65,13 +75,23 @@ export function invitationFailure(error: unknown): InvitationFailure {
     return { kind: "server", title: "Muitas tentativas", message: "Aguarde um pouco antes de tentar novamente.", retry: true };
   }
   if (code === "NETWORK") {
-    return { kind: "network", title: "Não foi possível conectar", message: "Verifique sua conexão e tente novamente.", retry: true };
+    return {
+      kind: "network",
+      title: "Não foi possível conectar",
+      message: "Verifique sua conexão e tente novamente.",
+      retry: true,
+    };
   }
   if (status === 401) {
     return { kind: "session", title: "Sua sessão expirou", message: "Entre novamente para aceitar o convite.", retry: false };
   }
   if (status !== undefined && status >= 500) {
-    return { kind: "server", title: ACCEPT_FAILED, message: "O servidor não respondeu agora. Tente novamente em instantes.", retry: true };
+    return {
+      kind: "server",
+      title: ACCEPT_FAILED,
+      message: "O servidor não respondeu agora. Tente novamente em instantes.",
+      retry: true,
+    };
   }
   return { kind: "unknown", title: ACCEPT_FAILED, message: "Não foi possível aceitar o convite.", retry: true };
 }

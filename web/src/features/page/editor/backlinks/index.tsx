@@ -1,6 +1,15 @@
 import { useQuery } from "@tanstack/react-query";
 import { LayoutDashboardIcon, FileTextIcon } from "lucide-react";
-import { apiRequest, documentBacklinksResultSchema, queryKeys, readPolicies, resources, useLocale, useTranslate, type DocumentMetadata } from "../../outside";
+import {
+  apiRequest,
+  documentBacklinksResultSchema,
+  queryKeys,
+  readPolicies,
+  resources,
+  useLocale,
+  useTranslate,
+  type DocumentMetadata,
+} from "../../outside";
 
 export interface BacklinkGroup {
   document: DocumentMetadata;
@@ -21,7 +30,9 @@ export function groupBacklinks(backlinks: readonly { document: DocumentMetadata;
 export const backlinksQuery = (workspaceId: string, documentId: string) => ({
   queryKey: queryKeys.documentBacklinks(workspaceId, documentId),
   queryFn: async ({ signal }: { signal: AbortSignal }) =>
-    documentBacklinksResultSchema.parse(await apiRequest<unknown>(resources.documentBacklinks(workspaceId, documentId), { signal })).backlinks,
+    documentBacklinksResultSchema.parse(
+      await apiRequest<unknown>(resources.documentBacklinks(workspaceId, documentId), { signal }),
+    ).backlinks,
   ...readPolicies.documentBacklinks,
 });
 
@@ -54,7 +65,13 @@ export function Backlinks({
               onClick={() => open(document.id, document.kind === "page" ? anchors[0] : undefined)}
             >
               <span aria-hidden className="flex size-5 items-center justify-center">
-                {document.icon ? document.icon : document.kind === "board" ? <LayoutDashboardIcon className="size-4" /> : <FileTextIcon className="size-4" />}
+                {document.icon ? (
+                  document.icon
+                ) : document.kind === "board" ? (
+                  <LayoutDashboardIcon className="size-4" />
+                ) : (
+                  <FileTextIcon className="size-4" />
+                )}
               </span>
               <span className="flex-1 truncate">{document.title || t("common.untitled")}</span>
               {anchors.length > 1 && (

@@ -35,7 +35,14 @@ function liveBlock(editor: Editor, block: Current | null): Current | null {
 }
 
 function insertParagraph(editor: Editor, at: number): void {
-  editor.chain().focus().setMeta(UI_EVENT, "block-handle").insertContentAt(at, { type: "paragraph" }).setTextSelection(at + 1).scrollIntoView().run();
+  editor
+    .chain()
+    .focus()
+    .setMeta(UI_EVENT, "block-handle")
+    .insertContentAt(at, { type: "paragraph" })
+    .setTextSelection(at + 1)
+    .scrollIntoView()
+    .run();
 }
 
 /**
@@ -56,7 +63,8 @@ export function BlockHandle({ editor, readOnly }: { editor: Editor; readOnly: bo
     ({ node: given, pos: near }: { node: PMNode | null; pos: number }) => {
       anchor.current = null;
       const mark = (pos: number | null) => {
-        if (!editor.isDestroyed && blockHoverKey.getState(editor.state) !== pos) editor.view.dispatch(editor.state.tr.setMeta(blockHoverKey, pos).setMeta("addToHistory", false));
+        if (!editor.isDestroyed && blockHoverKey.getState(editor.state) !== pos)
+          editor.view.dispatch(editor.state.tr.setMeta(blockHoverKey, pos).setMeta("addToHistory", false));
       };
       if (given === null || near < 0 || near > editor.state.doc.content.size) return (mark(null), setCurrent(null));
       // The library names the top-level block but may give the position of a block inside it.
@@ -116,14 +124,23 @@ export function BlockHandle({ editor, readOnly }: { editor: Editor; readOnly: bo
     if (!readOnly) dispatchWindowEvent("vindra:flush-save");
     const link = buildBlockLink(window.location.href, id);
     const ok = await copyToClipboard(link);
-    notify(ok ? tr("Link do bloco copiado.") : tr("Não foi possível copiar automaticamente. Link: {{value1}}", { value1: link }), ok ? "success" : "info");
+    notify(
+      ok ? tr("Link do bloco copiado.") : tr("Não foi possível copiar automaticamente. Link: {{value1}}", { value1: link }),
+      ok ? "success" : "info",
+    );
   };
 
   const entries: { label: string; run: (block: Current) => void; editingOnly: boolean; destructive?: boolean }[] = [
     {
       label: "Duplicar bloco",
       editingOnly: true,
-      run: (block) => editor.chain().focus().setMeta(UI_EVENT, "block-handle").insertContentAt(block.pos + block.size, block.node.toJSON()).run(),
+      run: (block) =>
+        editor
+          .chain()
+          .focus()
+          .setMeta(UI_EVENT, "block-handle")
+          .insertContentAt(block.pos + block.size, block.node.toJSON())
+          .run(),
     },
     {
       label: "Selecionar vários blocos",
@@ -142,7 +159,13 @@ export function BlockHandle({ editor, readOnly }: { editor: Editor; readOnly: bo
       label: "Excluir bloco",
       editingOnly: true,
       destructive: true,
-      run: (block) => editor.chain().focus().setMeta(UI_EVENT, "block-handle").deleteRange({ from: block.pos, to: block.pos + block.size }).run(),
+      run: (block) =>
+        editor
+          .chain()
+          .focus()
+          .setMeta(UI_EVENT, "block-handle")
+          .deleteRange({ from: block.pos, to: block.pos + block.size })
+          .run(),
     },
   ];
 
@@ -203,7 +226,13 @@ export function BlockHandle({ editor, readOnly }: { editor: Editor; readOnly: bo
           {entries
             .filter((entry) => editing || !entry.editingOnly)
             .map((entry) => (
-              <button key={entry.label} type="button" role="menuitem" className={entry.destructive ? `${itemClass} text-destructive` : itemClass} onClick={act(entry.run)}>
+              <button
+                key={entry.label}
+                type="button"
+                role="menuitem"
+                className={entry.destructive ? `${itemClass} text-destructive` : itemClass}
+                onClick={act(entry.run)}
+              >
                 {tr(entry.label)}
               </button>
             ))}

@@ -8,7 +8,8 @@ const paragraph = (text: string) => schema.nodes.paragraph!.create(null, schema.
 // Three paragraphs: "um" at 0 (size 4), "dois" at 4 (size 6), "três" at 10 (size 6); the document is 16 long.
 const doc = schema.nodes.doc!.create(null, [paragraph("um"), paragraph("dois"), paragraph("três")]);
 const block = (pos: number) => ({ pos, size: doc.nodeAt(pos)!.nodeSize });
-const texts = (a: number, b: number) => blocksInRange(doc, rangeBetween(doc.content.size, a, b)).map((entry) => entry.node.textContent);
+const texts = (a: number, b: number) =>
+  blocksInRange(doc, rangeBetween(doc.content.size, a, b)).map((entry) => entry.node.textContent);
 
 describe("completing a range of blocks", () => {
   it.each([

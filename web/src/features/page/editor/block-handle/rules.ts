@@ -19,7 +19,11 @@ const MENU_GAP = 6;
 const EDGE = 8;
 
 /** Left of the grip (its right edge 6 px away), or right of it when that leaves less than 8 px; kept 8 px above the bottom. */
-export function blockMenuPosition(grip: Box, menu: { width: number; height: number }, viewport: { width: number; height: number }) {
+export function blockMenuPosition(
+  grip: Box,
+  menu: { width: number; height: number },
+  viewport: { width: number; height: number },
+) {
   const leftSide = grip.left - MENU_GAP - menu.width;
   const left = leftSide < EDGE ? grip.right + MENU_GAP : leftSide;
   const top = Math.max(EDGE, Math.min(grip.top, viewport.height - EDGE - menu.height));
@@ -44,4 +48,7 @@ export function blocksInRange(doc: PMNode, range: BlockRange): { node: PMNode; p
 }
 
 /** The text selection a block's transformation acts on: inside the block, at least one position. */
-export const blockTextSelection = (block: Block) => ({ from: block.pos + 1, to: Math.max(block.pos + 1, block.pos + block.size - 1) });
+export const blockTextSelection = (block: Block) => ({
+  from: block.pos + 1,
+  to: Math.max(block.pos + 1, block.pos + block.size - 1),
+});

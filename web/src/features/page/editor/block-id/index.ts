@@ -1,7 +1,16 @@
 import type { Editor } from "@tiptap/core";
 import { Fragment, Slice, type Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
-import { blockIdOf, BlockIdAttribute, carriesBlockId, changedSpan, countIds, newBlockId, planRepair, type IdCounts } from "../../model";
+import {
+  blockIdOf,
+  BlockIdAttribute,
+  carriesBlockId,
+  changedSpan,
+  countIds,
+  newBlockId,
+  planRepair,
+  type IdCounts,
+} from "../../model";
 import { MARK_DIRTY, UI_EVENT } from "../meta";
 
 /*
@@ -36,7 +45,10 @@ function repairTransaction(state: EditorState, span: { start: number; end: numbe
   if (assignments.length === 0) return null;
   const tr = state.tr;
   for (const { pos, id } of assignments) tr.setNodeAttribute(pos, "blockId", id);
-  return tr.setMeta("addToHistory", false).setMeta(REPAIR, assignments.map((assignment) => assignment.id));
+  return tr.setMeta("addToHistory", false).setMeta(
+    REPAIR,
+    assignments.map((assignment) => assignment.id),
+  );
 }
 
 function stripIds(fragment: Fragment): Fragment {
@@ -106,12 +118,16 @@ export function ensureBlockIdAt(editor: Editor, pos: number): string | null {
   if (existing !== null) {
     // An id from the repair on load is not stored yet: handing it out makes the page worth saving.
     if (blockIdKey.getState(editor.state)?.unsaved.has(existing)) {
-      editor.view.dispatch(editor.state.tr.setMeta(UI_EVENT, "block-link").setMeta(MARK_DIRTY, true).setMeta("addToHistory", false));
+      editor.view.dispatch(
+        editor.state.tr.setMeta(UI_EVENT, "block-link").setMeta(MARK_DIRTY, true).setMeta("addToHistory", false),
+      );
     }
     return existing;
   }
   const id = newBlockId();
-  editor.view.dispatch(editor.state.tr.setNodeAttribute(pos, "blockId", id).setMeta("addToHistory", false).setMeta(UI_EVENT, "block-link"));
+  editor.view.dispatch(
+    editor.state.tr.setNodeAttribute(pos, "blockId", id).setMeta("addToHistory", false).setMeta(UI_EVENT, "block-link"),
+  );
   return id;
 }
 

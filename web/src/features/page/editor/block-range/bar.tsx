@@ -41,17 +41,26 @@ export function BlockRangeBar({ editor, readOnly }: { editor: Editor; readOnly: 
 
   const duplicate = () => {
     const slice = editor.state.doc.slice(range.from, range.to);
-    editor.view.dispatch(editor.state.tr.insert(range.to, slice.content).setMeta(blockRangeKey, null).setMeta(UI_EVENT, "block-range"));
+    editor.view.dispatch(
+      editor.state.tr.insert(range.to, slice.content).setMeta(blockRangeKey, null).setMeta(UI_EVENT, "block-range"),
+    );
   };
   const copy = async () => {
     const ok = await copyToClipboard(blocks.map((block) => block.node.textBetween(0, block.node.content.size, "\n")).join("\n"));
-    notify(ok ? tr("Texto dos blocos copiado.") : tr("Não foi possível copiar o texto neste navegador."), ok ? "success" : "error");
+    notify(
+      ok ? tr("Texto dos blocos copiado.") : tr("Não foi possível copiar o texto neste navegador."),
+      ok ? "success" : "error",
+    );
   };
   const remove = () => {
     const first = blocks[0]!;
     const last = blocks.at(-1)!;
     editor.view.dispatch(
-      editor.state.tr.delete(first.pos, last.pos + last.node.nodeSize).setMeta(blockRangeKey, null).setMeta(UI_EVENT, "block-range").scrollIntoView(),
+      editor.state.tr
+        .delete(first.pos, last.pos + last.node.nodeSize)
+        .setMeta(blockRangeKey, null)
+        .setMeta(UI_EVENT, "block-range")
+        .scrollIntoView(),
     );
     editor.commands.focus();
     notify(tr("Blocos excluídos."), "info");
@@ -90,7 +99,9 @@ export function BlockRangeBar({ editor, readOnly }: { editor: Editor; readOnly: 
         open={asking}
         onOpenChange={setAsking}
         title={tr("Excluir {{value1}} {{value2}}?", { value1: blocks.length, value2: noun })}
-        description={tr("Os blocos selecionados serão removidos desta página. Você pode desfazer enquanto o editor estiver aberto.")}
+        description={tr(
+          "Os blocos selecionados serão removidos desta página. Você pode desfazer enquanto o editor estiver aberto.",
+        )}
         confirmLabel={tr("Excluir blocos")}
         destructive
         onConfirm={remove}

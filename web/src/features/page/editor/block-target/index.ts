@@ -54,7 +54,9 @@ export const VindraBlockTarget = Extension.create({
             const target = blockTargetKey.getState(state);
             const node = target ? state.doc.nodeAt(target.pos) : null;
             if (!target || !node) return null;
-            return DecorationSet.create(state.doc, [Decoration.node(target.pos, target.pos + node.nodeSize, { class: "vd-block-target" })]);
+            return DecorationSet.create(state.doc, [
+              Decoration.node(target.pos, target.pos + node.nodeSize, { class: "vd-block-target" }),
+            ]);
           },
         },
       }),

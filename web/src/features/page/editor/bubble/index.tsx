@@ -2,7 +2,16 @@ import type { Editor } from "@tiptap/core";
 import { NodeSelection, TextSelection, type EditorState } from "@tiptap/pm/state";
 import { useEditorState } from "@tiptap/react";
 import { BubbleMenu } from "@tiptap/react/menus";
-import { BoldIcon, ChevronDownIcon, EllipsisIcon, HighlighterIcon, ItalicIcon, LinkIcon, StrikethroughIcon, UnderlineIcon } from "lucide-react";
+import {
+  BoldIcon,
+  ChevronDownIcon,
+  EllipsisIcon,
+  HighlighterIcon,
+  ItalicIcon,
+  LinkIcon,
+  StrikethroughIcon,
+  UnderlineIcon,
+} from "lucide-react";
 import { useRef, useState, type ReactNode } from "react";
 import { NO_BUBBLE_TYPES } from "../../model";
 import { cn, useTranslate } from "../../outside";
@@ -29,7 +38,12 @@ export function BubbleToolbar({ editor, openLink }: { editor: Editor; openLink?:
   const tr = useTranslate();
   const flags = useEditorState({ editor, selector: ({ editor: current }) => formattingFlags(current) });
   const [open, setOpen] = useState<"turn" | "highlight" | "align" | "more" | null>(null);
-  const anchors = { turn: useRef<HTMLButtonElement>(null), highlight: useRef<HTMLButtonElement>(null), align: useRef<HTMLButtonElement>(null), more: useRef<HTMLButtonElement>(null) };
+  const anchors = {
+    turn: useRef<HTMLButtonElement>(null),
+    highlight: useRef<HTMLButtonElement>(null),
+    align: useRef<HTMLButtonElement>(null),
+    more: useRef<HTMLButtonElement>(null),
+  };
   const close = () => setOpen(null);
 
   const button = (label: string, icon: ReactNode, action: () => void, active?: boolean, ref?: React.Ref<HTMLButtonElement>) => (
@@ -58,7 +72,9 @@ export function BubbleToolbar({ editor, openLink }: { editor: Editor; openLink?:
       editor={editor}
       shouldShow={({ editor: current, state }) => current.isEditable && bubbleWanted(state)}
       options={{ offset: 8 }}
-      className={cn("vd-bubble z-40 flex items-center gap-0.5 rounded-lg border bg-popover p-1 text-popover-foreground shadow-md")}
+      className={cn(
+        "vd-bubble z-40 flex items-center gap-0.5 rounded-lg border bg-popover p-1 text-popover-foreground shadow-md",
+      )}
       data-page-bubble=""
     >
       {button(
@@ -75,7 +91,13 @@ export function BubbleToolbar({ editor, openLink }: { editor: Editor; openLink?:
       {button(tr("Itálico"), <ItalicIcon />, () => run(editor, (c) => c.toggleItalic(), "bubble"), flags.italic)}
       {button(tr("Sublinhado"), <UnderlineIcon />, () => run(editor, (c) => c.toggleUnderline(), "bubble"), flags.underline)}
       {button(tr("Tachado"), <StrikethroughIcon />, () => run(editor, (c) => c.toggleStrike(), "bubble"), flags.strike)}
-      {button(tr("Destacar"), <HighlighterIcon />, () => setOpen(open === "highlight" ? null : "highlight"), flags.highlight, anchors.highlight)}
+      {button(
+        tr("Destacar"),
+        <HighlighterIcon />,
+        () => setOpen(open === "highlight" ? null : "highlight"),
+        flags.highlight,
+        anchors.highlight,
+      )}
       {openLink && button(tr("Adicionar ou editar link"), <LinkIcon />, openLink, flags.link)}
       {button(tr("Alinhamento"), ALIGNMENTS[0]!.icon, () => setOpen(open === "align" ? null : "align"), undefined, anchors.align)}
       {button(tr("Mais formatação"), <EllipsisIcon />, () => setOpen(open === "more" ? null : "more"), undefined, anchors.more)}

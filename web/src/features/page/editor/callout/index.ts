@@ -64,7 +64,8 @@ class CalloutView extends ChromeNodeView {
   protected render(): void {
     const tone = readCalloutTone(this.node.attrs.tone);
     this.dom.dataset.tone = tone;
-    this.icon.textContent = typeof this.node.attrs.emoji === "string" && this.node.attrs.emoji !== "" ? this.node.attrs.emoji : DEFAULT_CALLOUT_EMOJI;
+    this.icon.textContent =
+      typeof this.node.attrs.emoji === "string" && this.node.attrs.emoji !== "" ? this.node.attrs.emoji : DEFAULT_CALLOUT_EMOJI;
     for (const dot of this.tones) dot.setAttribute("aria-pressed", String(dot.dataset.tone === tone));
   }
 

@@ -56,7 +56,8 @@ export interface HighlightRun {
 
 /** The code's runs with their classes; an empty or unknown language is detected. */
 export function highlightRuns(code: string, language: string | null): HighlightRun[] {
-  const tree = language !== null && lowlight.registered(language) ? lowlight.highlight(language, code) : lowlight.highlightAuto(code);
+  const tree =
+    language !== null && lowlight.registered(language) ? lowlight.highlight(language, code) : lowlight.highlightAuto(code);
   const runs: HighlightRun[] = [];
   const walk = (nodes: readonly HastNode[], classes: string[]) => {
     for (const node of nodes) {

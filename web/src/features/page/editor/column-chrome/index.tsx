@@ -40,7 +40,10 @@ function selectedList(editor: Editor): Selected | null {
   return element instanceof HTMLElement ? { pos: selection.from, node: selection.node, element } : null;
 }
 
-const columnElements = (list: HTMLElement): HTMLElement[] => Array.from(list.children).filter((child): child is HTMLElement => child instanceof HTMLElement && child.classList.contains("vd-column"));
+const columnElements = (list: HTMLElement): HTMLElement[] =>
+  Array.from(list.children).filter(
+    (child): child is HTMLElement => child instanceof HTMLElement && child.classList.contains("vd-column"),
+  );
 
 const equalWidths = (count: number): number[] => Array.from({ length: count }, () => Math.round(10_000 / count) / 10_000);
 
@@ -69,7 +72,6 @@ export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: b
   const [dropLine, setDropLine] = useState<{ left: number; top: number; height: number } | null>(null);
   const handle = useRef<HTMLButtonElement>(null);
   const dragging = useRef<{ pos: number; from: number; target: number | null } | null>(null);
-
 
   const list = readOnly ? null : selectedList(editor);
   const listPos = list?.pos ?? null;
@@ -218,7 +220,11 @@ export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: b
 
   return createPortal(
     <div data-column-chrome="">
-      <div aria-hidden className="pointer-events-none fixed z-30 rounded-md border-2 border-primary/50" style={{ left: listRect.left - 4, top: listRect.top - 4, width: listRect.width + 8, height: listRect.height + 8 }} />
+      <div
+        aria-hidden
+        className="pointer-events-none fixed z-30 rounded-md border-2 border-primary/50"
+        style={{ left: listRect.left - 4, top: listRect.top - 4, width: listRect.width + 8, height: listRect.height + 8 }}
+      />
       <button
         ref={handle}
         type="button"
@@ -267,26 +273,67 @@ export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: b
           />
         );
       })}
-      {guide !== null && <div aria-hidden className="pointer-events-none fixed z-50 w-0.5 bg-primary" style={{ left: guide - 1, top: listRect.top, height: listRect.height }} />}
+      {guide !== null && (
+        <div
+          aria-hidden
+          className="pointer-events-none fixed z-50 w-0.5 bg-primary"
+          style={{ left: guide - 1, top: listRect.top, height: listRect.height }}
+        />
+      )}
       {dropLine && <div aria-hidden className="pointer-events-none fixed z-50 w-0.5 bg-primary" style={dropLine} />}
       {menu && (
         <FloatingMenu anchor={menu} label={tr("Ações da coluna")} ignore={handle.current} onClose={() => setMenu(null)}>
-          <button type="button" role="menuitem" className={menuItemClass} disabled={full} onClick={change((node) => guarded(insertColumn(node, index, "before", node.type.schema), index))}>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            disabled={full}
+            onClick={change((node) => guarded(insertColumn(node, index, "before", node.type.schema), index))}
+          >
             {tr("Adicionar coluna à esquerda")}
           </button>
-          <button type="button" role="menuitem" className={menuItemClass} disabled={full} onClick={change((node) => guarded(insertColumn(node, index, "after", node.type.schema), index + 1))}>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            disabled={full}
+            onClick={change((node) => guarded(insertColumn(node, index, "after", node.type.schema), index + 1))}
+          >
             {tr("Adicionar coluna à direita")}
           </button>
-          <button type="button" role="menuitem" className={menuItemClass} disabled={full} onClick={change((node) => guarded(duplicateColumn(node, index), index + 1))}>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            disabled={full}
+            onClick={change((node) => guarded(duplicateColumn(node, index), index + 1))}
+          >
             {tr("Duplicar coluna")}
           </button>
-          <button type="button" role="menuitem" className={menuItemClass} disabled={index === 0} onClick={change((node) => guarded(moveColumn(node, index, index - 1), index - 1))}>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            disabled={index === 0}
+            onClick={change((node) => guarded(moveColumn(node, index, index - 1), index - 1))}
+          >
             {tr("Mover para esquerda")}
           </button>
-          <button type="button" role="menuitem" className={menuItemClass} disabled={index >= count - 1} onClick={change((node) => guarded(moveColumn(node, index, index + 1), index + 1))}>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            disabled={index >= count - 1}
+            onClick={change((node) => guarded(moveColumn(node, index, index + 1), index + 1))}
+          >
             {tr("Mover para direita")}
           </button>
-          <button type="button" role="menuitem" className={menuItemClass} onClick={change((node) => guarded(setWidths(node, equalWidths(count)), index))}>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            onClick={change((node) => guarded(setWidths(node, equalWidths(count)), index))}
+          >
             {tr("Larguras iguais")}
           </button>
           <button
@@ -296,12 +343,19 @@ export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: b
             onClick={change((node) => {
               const removed = removeColumn(node, index);
               if (removed === null) return null;
-              return "unwrap" in removed ? { next: removed.unwrap, column: 0 } : { next: removed.list, column: Math.min(index, removed.list.childCount - 1) };
+              return "unwrap" in removed
+                ? { next: removed.unwrap, column: 0 }
+                : { next: removed.list, column: Math.min(index, removed.list.childCount - 1) };
             })}
           >
             {tr("Remover coluna")}
           </button>
-          <button type="button" role="menuitem" className={menuItemClass} onClick={change((node) => ({ next: flattenColumns(node), column: 0 }))}>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            onClick={change((node) => ({ next: flattenColumns(node), column: 0 }))}
+          >
             {tr("Desfazer layout")}
           </button>
         </FloatingMenu>

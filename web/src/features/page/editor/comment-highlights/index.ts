@@ -58,9 +58,13 @@ export const VindraCommentHighlights = Extension.create({
           init: () => ({ ids: new Set(), decorations: DecorationSet.empty }),
           apply(tr, value, oldState, newState) {
             const ids = tr.getMeta(commentHighlightsKey) as ReadonlySet<string> | undefined;
-            if (ids !== undefined) return { ids, decorations: ids.size === 0 ? DecorationSet.empty : decorateAll(newState.doc, decorator(ids)) };
+            if (ids !== undefined)
+              return { ids, decorations: ids.size === 0 ? DecorationSet.empty : decorateAll(newState.doc, decorator(ids)) };
             if (!tr.docChanged || value.ids.size === 0) return value;
-            return { ids: value.ids, decorations: updateBlockDecorations(value.decorations, tr, oldState.doc, decorator(value.ids)) };
+            return {
+              ids: value.ids,
+              decorations: updateBlockDecorations(value.decorations, tr, oldState.doc, decorator(value.ids)),
+            };
           },
         },
         props: { decorations: (state) => commentHighlightsKey.getState(state)?.decorations },

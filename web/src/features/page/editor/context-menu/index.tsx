@@ -95,16 +95,42 @@ export function pageContextMenu(deps: ContextMenuDeps, pos: number): ContextMenu
 
   if (readOnly) {
     return [
-      ...(selectedText ? [{ type: "item" as const, id: "copy-selection", label: t("common.copy"), shortcut: "Ctrl+C", onSelect: () => void copy(selectedText) }] : []),
+      ...(selectedText
+        ? [
+            {
+              type: "item" as const,
+              id: "copy-selection",
+              label: t("common.copy"),
+              shortcut: "Ctrl+C",
+              onSelect: () => void copy(selectedText),
+            },
+          ]
+        : []),
       ...(block
         ? [
-            ...(blockText ? [{ type: "item" as const, id: "copy-block-text", label: t("contextMenu.copyBlockText"), onSelect: () => void copy(blockText) }] : []),
-            { type: "item" as const, id: "copy-block-link", label: t("contextMenu.copyBlockLink"), onSelect: () => void copyLink() },
+            ...(blockText
+              ? [
+                  {
+                    type: "item" as const,
+                    id: "copy-block-text",
+                    label: t("contextMenu.copyBlockText"),
+                    onSelect: () => void copy(blockText),
+                  },
+                ]
+              : []),
+            {
+              type: "item" as const,
+              id: "copy-block-link",
+              label: t("contextMenu.copyBlockLink"),
+              onSelect: () => void copyLink(),
+            },
           ]
         : []),
       { type: "separator", id: "read-only-tools" },
       { type: "item", id: "find-in-page", label: t("contextMenu.searchInPage"), shortcut: "Ctrl+F", onSelect: deps.openFind },
-      ...(deps.openComments ? [{ type: "item" as const, id: "open-comments", label: t("editor.comments"), onSelect: deps.openComments }] : []),
+      ...(deps.openComments
+        ? [{ type: "item" as const, id: "open-comments", label: t("editor.comments"), onSelect: deps.openComments }]
+        : []),
     ];
   }
 
@@ -117,20 +143,78 @@ export function pageContextMenu(deps: ContextMenuDeps, pos: number): ContextMenu
       id: "quick-format",
       ariaLabel: t("contextMenu.quickFormat"),
       items: [
-        { id: "bold", label: t("contextMenu.bold"), icon: <BoldIcon />, shortcut: "Ctrl+B", active: flags.bold, onSelect: mark(() => run(editor, (c) => c.toggleBold(), SOURCE)) },
-        { id: "italic", label: t("contextMenu.italic"), icon: <ItalicIcon />, shortcut: "Ctrl+I", active: flags.italic, onSelect: mark(() => run(editor, (c) => c.toggleItalic(), SOURCE)) },
-        { id: "underline", label: t("contextMenu.underline"), icon: <UnderlineIcon />, shortcut: "Ctrl+U", active: flags.underline, onSelect: mark(() => run(editor, (c) => c.toggleUnderline(), SOURCE)) },
-        { id: "strike", label: t("contextMenu.strike"), icon: <StrikethroughIcon />, shortcut: "Ctrl+Shift+S", active: flags.strike, onSelect: mark(() => run(editor, (c) => c.toggleStrike(), SOURCE)) },
-        { id: "code", label: t("contextMenu.inlineCode"), icon: <CodeIcon />, shortcut: "Ctrl+E", active: flags.code, onSelect: mark(() => run(editor, (c) => c.toggleCode(), SOURCE)) },
-        ...(deps.openLink ? [{ id: "link", label: t("contextMenu.link"), icon: <LinkIcon />, shortcut: "Ctrl+K", active: flags.link, onSelect: deps.openLink }] : []),
+        {
+          id: "bold",
+          label: t("contextMenu.bold"),
+          icon: <BoldIcon />,
+          shortcut: "Ctrl+B",
+          active: flags.bold,
+          onSelect: mark(() => run(editor, (c) => c.toggleBold(), SOURCE)),
+        },
+        {
+          id: "italic",
+          label: t("contextMenu.italic"),
+          icon: <ItalicIcon />,
+          shortcut: "Ctrl+I",
+          active: flags.italic,
+          onSelect: mark(() => run(editor, (c) => c.toggleItalic(), SOURCE)),
+        },
+        {
+          id: "underline",
+          label: t("contextMenu.underline"),
+          icon: <UnderlineIcon />,
+          shortcut: "Ctrl+U",
+          active: flags.underline,
+          onSelect: mark(() => run(editor, (c) => c.toggleUnderline(), SOURCE)),
+        },
+        {
+          id: "strike",
+          label: t("contextMenu.strike"),
+          icon: <StrikethroughIcon />,
+          shortcut: "Ctrl+Shift+S",
+          active: flags.strike,
+          onSelect: mark(() => run(editor, (c) => c.toggleStrike(), SOURCE)),
+        },
+        {
+          id: "code",
+          label: t("contextMenu.inlineCode"),
+          icon: <CodeIcon />,
+          shortcut: "Ctrl+E",
+          active: flags.code,
+          onSelect: mark(() => run(editor, (c) => c.toggleCode(), SOURCE)),
+        },
+        ...(deps.openLink
+          ? [
+              {
+                id: "link",
+                label: t("contextMenu.link"),
+                icon: <LinkIcon />,
+                shortcut: "Ctrl+K",
+                active: flags.link,
+                onSelect: deps.openLink,
+              },
+            ]
+          : []),
       ],
     });
-    if (flags.link) entries.push({ type: "item", id: "remove-link", label: t("contextMenu.removeLink"), onSelect: () => run(editor, (c) => c.extendMarkRange("link").unsetLink(), SOURCE) });
+    if (flags.link)
+      entries.push({
+        type: "item",
+        id: "remove-link",
+        label: t("contextMenu.removeLink"),
+        onSelect: () => run(editor, (c) => c.extendMarkRange("link").unsetLink(), SOURCE),
+      });
     entries.push({
       type: "submenu",
       id: "turn-into",
       label: t("contextMenu.turnInto"),
-      items: TURN_INTO.map(({ kind, key }) => ({ type: "item" as const, id: kind, label: t(key), checked: flags[kind], onSelect: () => setBlockKind(editor, kind, SOURCE) })),
+      items: TURN_INTO.map(({ kind, key }) => ({
+        type: "item" as const,
+        id: kind,
+        label: t(key),
+        checked: flags[kind],
+        onSelect: () => setBlockKind(editor, kind, SOURCE),
+      })),
     });
     const textColor = (editor.getAttributes("textStyle").color as string | undefined) ?? null;
     const highlight = (editor.getAttributes("highlight").color as string | undefined) ?? null;
@@ -175,9 +259,20 @@ export function pageContextMenu(deps: ContextMenuDeps, pos: number): ContextMenu
           ["right", "contextMenu.alignRight", flags.alignRight],
           ["justify", "contextMenu.alignJustify", flags.alignJustify],
         ] as const
-      ).map(([value, key, checked]) => ({ type: "item" as const, id: value, label: t(key), checked, onSelect: () => setAlignment(editor, value, SOURCE) })),
+      ).map(([value, key, checked]) => ({
+        type: "item" as const,
+        id: value,
+        label: t(key),
+        checked,
+        onSelect: () => setAlignment(editor, value, SOURCE),
+      })),
     });
-    entries.push({ type: "item", id: "clear-formatting", label: t("contextMenu.clearFormatting"), onSelect: () => clearFormatting(editor, SOURCE) });
+    entries.push({
+      type: "item",
+      id: "clear-formatting",
+      label: t("contextMenu.clearFormatting"),
+      onSelect: () => clearFormatting(editor, SOURCE),
+    });
     entries.push({ type: "separator", id: "after-format" });
   }
 
@@ -192,7 +287,13 @@ export function pageContextMenu(deps: ContextMenuDeps, pos: number): ContextMenu
   });
   if (flags.table) {
     const can = editor.can();
-    const table = (id: string, key: Parameters<typeof t>[0], action: Parameters<typeof run>[1], enabled = true, destructive = false) => ({
+    const table = (
+      id: string,
+      key: Parameters<typeof t>[0],
+      action: Parameters<typeof run>[1],
+      enabled = true,
+      destructive = false,
+    ) => ({
       type: "item" as const,
       id,
       label: t(key),
@@ -220,7 +321,14 @@ export function pageContextMenu(deps: ContextMenuDeps, pos: number): ContextMenu
     });
   }
   entries.push({ type: "separator", id: "clipboard" });
-  if (selectedText) entries.push({ type: "item", id: "cut", label: t("contextMenu.cut"), shortcut: "Ctrl+X", onSelect: () => void cutSelection(deps) });
+  if (selectedText)
+    entries.push({
+      type: "item",
+      id: "cut",
+      label: t("contextMenu.cut"),
+      shortcut: "Ctrl+X",
+      onSelect: () => void cutSelection(deps),
+    });
   entries.push({
     type: "item",
     id: "copy",
@@ -229,7 +337,13 @@ export function pageContextMenu(deps: ContextMenuDeps, pos: number): ContextMenu
     disabled: !selectedText && !blockText,
     onSelect: () => void copy(selectedText || blockText),
   });
-  entries.push({ type: "item", id: "paste-plain", label: t("contextMenu.pastePlainText"), shortcut: "Ctrl+Shift+V", onSelect: () => void pastePlain(deps) });
+  entries.push({
+    type: "item",
+    id: "paste-plain",
+    label: t("contextMenu.pastePlainText"),
+    shortcut: "Ctrl+Shift+V",
+    onSelect: () => void pastePlain(deps),
+  });
   if (block) {
     const at = block.pos;
     entries.push({ type: "separator", id: "block" });
@@ -247,10 +361,26 @@ export function pageContextMenu(deps: ContextMenuDeps, pos: number): ContextMenu
     }
     entries.push(
       { type: "item", id: "duplicate-block", label: t("contextMenu.duplicateBlock"), onSelect: () => duplicateBlock(editor, at) },
-      { type: "item", id: "insert-above", label: t("contextMenu.insertParagraphAbove"), onSelect: () => insertParagraph(editor, at) },
-      { type: "item", id: "insert-below", label: t("contextMenu.insertParagraphBelow"), onSelect: () => insertParagraph(editor, at + block.node.nodeSize) },
+      {
+        type: "item",
+        id: "insert-above",
+        label: t("contextMenu.insertParagraphAbove"),
+        onSelect: () => insertParagraph(editor, at),
+      },
+      {
+        type: "item",
+        id: "insert-below",
+        label: t("contextMenu.insertParagraphBelow"),
+        onSelect: () => insertParagraph(editor, at + block.node.nodeSize),
+      },
       { type: "item", id: "copy-block-link", label: t("contextMenu.copyBlockLink"), onSelect: () => void copyLink() },
-      { type: "item", id: "delete-block", label: t("contextMenu.deleteBlock"), destructive: true, onSelect: () => deleteBlock(editor, at) },
+      {
+        type: "item",
+        id: "delete-block",
+        label: t("contextMenu.deleteBlock"),
+        destructive: true,
+        onSelect: () => deleteBlock(editor, at),
+      },
     );
   }
   return entries;
@@ -322,7 +452,9 @@ async function pastePlain({ editor, notify }: ContextMenuDeps): Promise<void> {
   if (!normalised.includes("\n") || inCode) {
     view.dispatch(state.tr.insertText(normalised, range.from, range.to).setMeta(UI_EVENT, SOURCE));
   } else {
-    const paragraphs = normalised.split("\n").map((line) => state.schema.nodes.paragraph!.create(null, line === "" ? null : state.schema.text(line)));
+    const paragraphs = normalised
+      .split("\n")
+      .map((line) => state.schema.nodes.paragraph!.create(null, line === "" ? null : state.schema.text(line)));
     view.dispatch(state.tr.replaceWith(range.from, range.to, paragraphs).setMeta(UI_EVENT, SOURCE));
   }
   view.focus();

@@ -24,7 +24,7 @@ function matchesInText(text: string, base: number, query: FindQuery, found: Find
     return;
   }
   // Lower case changed the text's length: compare at each position of the original instead.
-  for (let at = 0; at + query.text.length <= text.length; ) {
+  for (let at = 0; at + query.text.length <= text.length;) {
     if (text.slice(at, at + query.text.length).toLocaleLowerCase(LOCALE) === needle) {
       found.push({ from: base + at, to: base + at + query.text.length });
       at += query.text.length;

@@ -15,7 +15,11 @@ export function FindPanel({ editor, readOnly, onClose }: { editor: Editor; readO
   const [caseSensitive, setCaseSensitive] = useState(false);
   const [index, setIndex] = useState(0);
   const input = useRef<HTMLInputElement>(null);
-  const matches = useEditorState({ editor, selector: ({ editor: current }) => (current ? readFind(current.state).matches : []), equalityFn: (a, b) => a === b });
+  const matches = useEditorState({
+    editor,
+    selector: ({ editor: current }) => (current ? readFind(current.state).matches : []),
+    equalityFn: (a, b) => a === b,
+  });
 
   useEffect(() => {
     const timer = setTimeout(() => {
@@ -26,7 +30,9 @@ export function FindPanel({ editor, readOnly, onClose }: { editor: Editor; readO
   }, []);
 
   useEffect(() => {
-    editor.view.dispatch(editor.state.tr.setMeta(findKey, text === "" ? null : { text, caseSensitive }).setMeta("addToHistory", false));
+    editor.view.dispatch(
+      editor.state.tr.setMeta(findKey, text === "" ? null : { text, caseSensitive }).setMeta("addToHistory", false),
+    );
     setIndex(0);
   }, [editor, text, caseSensitive]);
 
@@ -64,7 +70,12 @@ export function FindPanel({ editor, readOnly, onClose }: { editor: Editor; readO
     editor.view.dispatch(transaction.setMeta(UI_EVENT, "replace-all"));
   };
 
-  const count = text === "" ? tr("Digite para buscar") : matches.length === 0 ? tr("Nenhum resultado") : tr("{{value1}} de {{value2}}", { value1: String(current + 1), value2: String(matches.length) });
+  const count =
+    text === ""
+      ? tr("Digite para buscar")
+      : matches.length === 0
+        ? tr("Nenhum resultado")
+        : tr("{{value1}} de {{value2}}", { value1: String(current + 1), value2: String(matches.length) });
 
   return (
     <section

@@ -7,7 +7,10 @@ function pieces(failUpload?: number) {
   const log: string[] = [];
   let uploads = 0;
   const batch: ImageBatchPieces = {
-    prepare: async (file) => (log.push(`prepare ${file.name}`), { src: `data:image/webp;base64,${file.name}`, width: 10, height: 5, bytes: 1 }),
+    prepare: async (file) => (
+      log.push(`prepare ${file.name}`),
+      { src: `data:image/webp;base64,${file.name}`, width: 10, height: 5, bytes: 1 }
+    ),
     upload: async (src) => {
       uploads += 1;
       log.push(`upload ${src.slice(-5)}`);
@@ -22,7 +25,11 @@ function pieces(failUpload?: number) {
 
 describe("pasted and dropped images", () => {
   it("takes only images, the first four of them", () => {
-    const files = [image("a.png"), new File(["x"], "b.txt", { type: "text/plain" }), ...["c", "d", "e", "f", "g"].map((n) => image(`${n}.png`))];
+    const files = [
+      image("a.png"),
+      new File(["x"], "b.txt", { type: "text/plain" }),
+      ...["c", "d", "e", "f", "g"].map((n) => image(`${n}.png`)),
+    ];
     expect(imageFilesOf(files, 4).map((file) => file.name)).toEqual(["a.png", "c.png", "d.png", "e.png"]);
   });
 

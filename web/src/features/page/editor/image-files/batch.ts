@@ -18,7 +18,8 @@ export interface ImageBatchPieces {
 }
 
 /** The image files among the given ones, the first `max` of them. */
-export const imageFilesOf = (files: readonly File[], max: number): File[] => files.filter((file) => file.type.startsWith("image/")).slice(0, max);
+export const imageFilesOf = (files: readonly File[], max: number): File[] =>
+  files.filter((file) => file.type.startsWith("image/")).slice(0, max);
 
 /** Every image's node attributes, or the first failure: a batch is inserted whole or not at all. */
 export async function prepareImageBatch(files: readonly File[], pieces: ImageBatchPieces): Promise<ImageNodeAttrs[]> {

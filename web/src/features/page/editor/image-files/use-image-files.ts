@@ -27,10 +27,24 @@ export function useImageFileInsertion(workspaceId: string, documentId: string, n
           if (editor.isDestroyed) return;
           const size = editor.state.doc.content.size;
           const at = position === null ? editor.state.selection.from : Math.min(position, size);
-          editor.chain().focus().insertContentAt(at, nodes.map((attrs) => ({ type: "image", attrs }))).scrollIntoView().run();
+          editor
+            .chain()
+            .focus()
+            .insertContentAt(
+              at,
+              nodes.map((attrs) => ({ type: "image", attrs })),
+            )
+            .scrollIntoView()
+            .run();
         },
         (error: unknown) =>
-          notify(isMediaError(error) ? tr(error.message) : isApiRequestError(error) ? error.message : tr("Não foi possível enviar a imagem.")),
+          notify(
+            isMediaError(error)
+              ? tr(error.message)
+              : isApiRequestError(error)
+                ? error.message
+                : tr("Não foi possível enviar a imagem."),
+          ),
       );
     },
     [workspaceId, documentId, notify, progress, tr],

@@ -9,7 +9,11 @@ import { isMediaError, loadAssetObjectUrl, translate } from "../../outside";
  */
 
 const dimension = (value: unknown): string | null =>
-  typeof value === "number" && Number.isFinite(value) && value > 0 ? String(value) : typeof value === "string" && /^\d{1,5}$/.test(value) ? value : null;
+  typeof value === "number" && Number.isFinite(value) && value > 0
+    ? String(value)
+    : typeof value === "string" && /^\d{1,5}$/.test(value)
+      ? value
+      : null;
 
 class PageImageView implements NodeView {
   dom: HTMLImageElement;

@@ -31,10 +31,16 @@ import { imageAddress, normaliseLinkAddress } from "./rules";
 
 type Mode = { kind: "link"; current: string | null } | { kind: "image" };
 
-export type DialogValue = { kind: "link"; value: string } | { kind: "image"; url: string; prepared: (PreparedImage & { name: string }) | null };
+export type DialogValue =
+  { kind: "link"; value: string } | { kind: "image"; url: string; prepared: (PreparedImage & { name: string }) | null };
 
 /** Applies the dialog's value to the editor; answers a display text on failure, null on success. */
-async function applyValue(editor: Editor | null, value: DialogValue, target: { workspaceId: string; documentId: string }, tr: (text: string) => string): Promise<string | null> {
+async function applyValue(
+  editor: Editor | null,
+  value: DialogValue,
+  target: { workspaceId: string; documentId: string },
+  tr: (text: string) => string,
+): Promise<string | null> {
   if (!editor || editor.isDestroyed) return tr("O editor ainda não está pronto.");
   if (value.kind === "link") {
     const chain = editor.chain().focus().setMeta(UI_EVENT, "media-dialog").extendMarkRange("link");
@@ -50,11 +56,20 @@ async function applyValue(editor: Editor | null, value: DialogValue, target: { w
   if (value.prepared) {
     try {
       const asset = await uploadImage(target.workspaceId, value.prepared.src, target.documentId);
-      const attrs = { assetId: asset.id, width: value.prepared.width, height: value.prepared.height, alt: altFromFileName(value.prepared.name) };
+      const attrs = {
+        assetId: asset.id,
+        width: value.prepared.width,
+        height: value.prepared.height,
+        alt: altFromFileName(value.prepared.name),
+      };
       editor.chain().focus().setMeta(UI_EVENT, "media-dialog").insertContent({ type: "image", attrs }).run();
       return null;
     } catch (error) {
-      return isMediaError(error) ? tr(error.message) : isApiRequestError(error) ? error.message : tr("Não foi possível enviar a imagem.");
+      return isMediaError(error)
+        ? tr(error.message)
+        : isApiRequestError(error)
+          ? error.message
+          : tr("Não foi possível enviar a imagem.");
     }
   }
   if (value.url.trim() === "") return tr("Escolha um arquivo ou informe uma URL.");
@@ -64,7 +79,15 @@ async function applyValue(editor: Editor | null, value: DialogValue, target: { w
   return null;
 }
 
-function MediaDialog({ mode, onClose, apply }: { mode: Mode; onClose: () => void; apply: (value: DialogValue) => Promise<string | null> }) {
+function MediaDialog({
+  mode,
+  onClose,
+  apply,
+}: {
+  mode: Mode;
+  onClose: () => void;
+  apply: (value: DialogValue) => Promise<string | null>;
+}) {
   const tr = useTranslate();
   const [url, setUrl] = useState(mode.kind === "link" ? (mode.current ?? "") : "");
   const [tab, setTab] = useState("url");
@@ -90,7 +113,10 @@ function MediaDialog({ mode, onClose, apply }: { mode: Mode; onClose: () => void
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     setBusy(true);
-    const value: DialogValue = mode.kind === "link" ? { kind: "link", value: url } : { kind: "image", url: tab === "url" ? url : "", prepared: tab === "file" ? prepared : null };
+    const value: DialogValue =
+      mode.kind === "link"
+        ? { kind: "link", value: url }
+        : { kind: "image", url: tab === "url" ? url : "", prepared: tab === "file" ? prepared : null };
     const failure = await apply(value);
     setBusy(false);
     if (failure === null) onClose();
@@ -123,18 +149,34 @@ function MediaDialog({ mode, onClose, apply }: { mode: Mode; onClose: () => void
               </TabsList>
               <TabsContent value="url" className="grid gap-1.5 pt-2">
                 <Label htmlFor="vd-media-url">{tr("URL")}</Label>
-                <Input id="vd-media-url" autoFocus placeholder="https://exemplo.com/imagem.png" value={url} onChange={(event) => setUrl(event.target.value)} />
+                <Input
+                  id="vd-media-url"
+                  autoFocus
+                  placeholder="https://exemplo.com/imagem.png"
+                  value={url}
+                  onChange={(event) => setUrl(event.target.value)}
+                />
               </TabsContent>
               <TabsContent value="file" className="grid gap-2 pt-2">
                 <Label htmlFor="vd-media-file">{preparing ? tr("Otimizando imagem…") : tr("Escolher imagem")}</Label>
-                <Input id="vd-media-file" type="file" accept={IMAGE_ACCEPT} disabled={working} onChange={(event) => void choose(event.target.files?.[0])} />
+                <Input
+                  id="vd-media-file"
+                  type="file"
+                  accept={IMAGE_ACCEPT}
+                  disabled={working}
+                  onChange={(event) => void choose(event.target.files?.[0])}
+                />
                 <p className="text-xs text-muted-foreground">
                   {tr("PNG, JPG, WebP ou GIF · até")} {formatBytes(MAX_INPUT_BYTES)}
                 </p>
                 {preparing && <p className="text-xs">{tr("Redimensionando e comprimindo…")}</p>}
                 {prepared && !preparing && (
                   <figure className="grid gap-1">
-                    <img src={prepared.src} alt={tr("Prévia da imagem escolhida")} className="max-h-40 rounded border object-contain" />
+                    <img
+                      src={prepared.src}
+                      alt={tr("Prévia da imagem escolhida")}
+                      className="max-h-40 rounded border object-contain"
+                    />
                     <figcaption className="text-xs text-muted-foreground">
                       {prepared.width}×{prepared.height} · {formatBytes(prepared.bytes)} {tr("depois de otimizada")}
                     </figcaption>
@@ -150,7 +192,14 @@ function MediaDialog({ mode, onClose, apply }: { mode: Mode; onClose: () => void
           )}
           <DialogFooter>
             {mode.kind === "link" && mode.current !== null && (
-              <Button type="button" variant="ghost" disabled={busy} onClick={() => void apply({ kind: "link", value: "" }).then((failure) => (failure === null ? onClose() : setError(failure)))}>
+              <Button
+                type="button"
+                variant="ghost"
+                disabled={busy}
+                onClick={() =>
+                  void apply({ kind: "link", value: "" }).then((failure) => (failure === null ? onClose() : setError(failure)))
+                }
+              >
                 {tr("Remover link")}
               </Button>
             )}
@@ -179,6 +228,12 @@ export function useMediaDialog(workspaceId: string, documentId: string) {
     setOpen({ editor, mode: { kind: "link", current: typeof href === "string" && href !== "" ? href : null } });
   }, []);
   const flows = useMemo(() => ({ openImageDialog, openLinkDialog }), [openImageDialog, openLinkDialog]);
-  const element = open ? <MediaDialog mode={open.mode} onClose={() => setOpen(null)} apply={(value) => applyValue(open.editor, value, target.current, tr)} /> : null;
+  const element = open ? (
+    <MediaDialog
+      mode={open.mode}
+      onClose={() => setOpen(null)}
+      apply={(value) => applyValue(open.editor, value, target.current, tr)}
+    />
+  ) : null;
   return { flows, element };
 }

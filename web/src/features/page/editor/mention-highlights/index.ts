@@ -35,7 +35,8 @@ export const VindraMentionHighlights = Extension.create({
         key: mentionHighlightsKey,
         state: {
           init: (_, state) => decorateAll(state.doc, decorateMentions),
-          apply: (tr, value, oldState) => (tr.docChanged ? updateBlockDecorations(value, tr, oldState.doc, decorateMentions) : value),
+          apply: (tr, value, oldState) =>
+            tr.docChanged ? updateBlockDecorations(value, tr, oldState.doc, decorateMentions) : value,
         },
         props: { decorations: (state) => mentionHighlightsKey.getState(state) },
       }),

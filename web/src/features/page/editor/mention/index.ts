@@ -46,7 +46,12 @@ export const VindraMention = Extension.create<MentionOptions>({
         allowSpaces: false,
         items: ({ query }) => mentionCandidates(members(), query),
         command: ({ editor, range, props }) =>
-          editor.chain().focus().setMeta(UI_EVENT, "mention").insertContentAt(range, `${formatMention(props.displayName, props.userId)} `).run(),
+          editor
+            .chain()
+            .focus()
+            .setMeta(UI_EVENT, "mention")
+            .insertContentAt(range, `${formatMention(props.displayName, props.userId)} `)
+            .run(),
         render: storeRenderer(store, (event) => event.key === "Enter" || event.key === "Tab"),
       }),
     ];

@@ -27,7 +27,9 @@ export function MentionPicker({ store }: { store: ExternalStore<MentionPickerSta
           {state.items.length > 0 ? tr("{{value1}} resultados", { value1: String(state.items.length) }) : tr("Sem resultados")}
         </span>
       </div>
-      {state.items.length === 0 && <p className="px-2 py-2 text-sm text-muted-foreground">{tr("Sem acesso ou fora do espaço.")}</p>}
+      {state.items.length === 0 && (
+        <p className="px-2 py-2 text-sm text-muted-foreground">{tr("Sem acesso ou fora do espaço.")}</p>
+      )}
       {state.items.map((member, index) => (
         <div
           key={member.userId}

@@ -43,7 +43,8 @@ export function MetaLine({
       const text = `${counts.words}/${counts.characters}`;
       if (text === shown) return;
       shown = text;
-      if (words.current) words.current.textContent = `${formatNumber(counts.words)} ${tr(counts.words === 1 ? "palavra" : "palavras")}`;
+      if (words.current)
+        words.current.textContent = `${formatNumber(counts.words)} ${tr(counts.words === 1 ? "palavra" : "palavras")}`;
       if (characters.current) {
         characters.current.textContent = `${formatNumber(counts.characters)} ${tr(counts.characters === 1 ? "caractere" : "caracteres")}`;
       }
@@ -66,7 +67,10 @@ export function MetaLine({
         ? tr(collaborative ? "Salvo para todos" : "Salvo no servidor")
         : tr(SAVE_TEXTS[saveState]);
   return (
-    <div data-meta-line="" className="mt-6 flex flex-wrap items-center gap-x-4 gap-y-1 border-t pt-3 text-xs text-muted-foreground">
+    <div
+      data-meta-line=""
+      className="mt-6 flex flex-wrap items-center gap-x-4 gap-y-1 border-t pt-3 text-xs text-muted-foreground"
+    >
       {status !== null && (
         <span className="flex items-center gap-1.5" data-save-state={readOnly ? "read-only" : saveState}>
           <span

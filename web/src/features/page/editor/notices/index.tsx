@@ -43,7 +43,12 @@ export function PageNoticeBar({ notice, onDismiss }: { notice: PageNotice | null
       )}
     >
       <p className="flex-1">{notice.message}</p>
-      <button type="button" aria-label={tr("Fechar aviso")} className="rounded p-0.5 text-muted-foreground hover:text-foreground" onClick={onDismiss}>
+      <button
+        type="button"
+        aria-label={tr("Fechar aviso")}
+        className="rounded p-0.5 text-muted-foreground hover:text-foreground"
+        onClick={onDismiss}
+      >
         <XIcon className="size-4" />
       </button>
     </div>

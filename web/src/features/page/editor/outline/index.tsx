@@ -7,7 +7,8 @@ import { readPageIndex, type HeadingEntry } from "../page-index";
 const MAX_BARS = 8;
 const NO_HEADINGS: readonly HeadingEntry[] = [];
 
-export const outlineStorageKey = (subject: string, documentId: string) => `vindra:page-outline:${draftOwnerPart(subject)}:${documentId}`;
+export const outlineStorageKey = (subject: string, documentId: string) =>
+  `vindra:page-outline:${draftOwnerPart(subject)}:${documentId}`;
 
 function readPinned(key: string): boolean {
   try {
@@ -32,7 +33,9 @@ export const railOffset = (windowHeight: number) => Math.round(Math.min(168, Mat
 const reducedMotion = () => window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
 
 function headingElements(editor: Editor): HTMLElement[] {
-  return [...editor.view.dom.querySelectorAll<HTMLElement>("h1, h2, h3")].filter((element) => (element.textContent ?? "").trim() !== "");
+  return [...editor.view.dom.querySelectorAll<HTMLElement>("h1, h2, h3")].filter(
+    (element) => (element.textContent ?? "").trim() !== "",
+  );
 }
 
 /** The floating outline of the page's headings, with its rail and a pin remembered per user and page. */
@@ -116,13 +119,19 @@ export function PageOutline({ editor, subject, documentId }: { editor: Editor; s
               key={index}
               data-level={heading.level}
               data-active={index === active || undefined}
-              className={cn("block h-0.5 rounded-full bg-muted-foreground/40 data-[active]:bg-primary", heading.level === 1 ? "w-5" : heading.level === 2 ? "w-4" : "w-3")}
+              className={cn(
+                "block h-0.5 rounded-full bg-muted-foreground/40 data-[active]:bg-primary",
+                heading.level === 1 ? "w-5" : heading.level === 2 ? "w-4" : "w-3",
+              )}
             />
           ))}
         </button>
       )}
       {open && (
-        <div data-outline-panel="" className="grid max-h-[60vh] w-64 gap-2 overflow-y-auto rounded-lg border bg-popover p-3 text-sm shadow-lg">
+        <div
+          data-outline-panel=""
+          className="grid max-h-[60vh] w-64 gap-2 overflow-y-auto rounded-lg border bg-popover p-3 text-sm shadow-lg"
+        >
           <div className="flex items-center justify-between gap-2">
             <span className="font-semibold">{tr("Sumário")}</span>
             <label className="flex items-center gap-1.5 text-xs text-muted-foreground">

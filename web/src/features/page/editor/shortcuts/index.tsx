@@ -51,7 +51,15 @@ export const SHORTCUT_GROUPS: readonly { title: string; rows: readonly Row[] }[]
 ];
 
 /** The editor's keyboard reference. */
-export function ShortcutsDialog({ open, onOpenChange, onClosed }: { open: boolean; onOpenChange: (open: boolean) => void; onClosed: () => void }) {
+export function ShortcutsDialog({
+  open,
+  onOpenChange,
+  onClosed,
+}: {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  onClosed: () => void;
+}) {
   const tr = useTranslate();
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
@@ -66,7 +74,9 @@ export function ShortcutsDialog({ open, onOpenChange, onClosed }: { open: boolea
         <DialogHeader>
           <p className="text-[11px] font-semibold tracking-wider text-muted-foreground">{tr("REFERÊNCIA RÁPIDA")}</p>
           <DialogTitle>{tr("Atalhos do editor")}</DialogTitle>
-          <DialogDescription>{tr("Use Ctrl no Windows/Linux e ⌘ no Mac. Fora de campos de texto, ? também abre esta ajuda.")}</DialogDescription>
+          <DialogDescription>
+            {tr("Use Ctrl no Windows/Linux e ⌘ no Mac. Fora de campos de texto, ? também abre esta ajuda.")}
+          </DialogDescription>
         </DialogHeader>
         <div className="grid gap-5 sm:grid-cols-2">
           {SHORTCUT_GROUPS.map((group) => (

@@ -29,7 +29,9 @@ export function SlashMenu({ store }: { store: ExternalStore<SlashMenuState | nul
       <div className="flex items-baseline justify-between border-b px-3 py-2 text-xs">
         <span className="font-semibold">{tr("Blocos")}</span>
         <span className="text-muted-foreground">
-          {query === "" ? tr("Digite para filtrar") : `${state.items.length} ${tr(state.items.length === 1 ? "resultado" : "resultados")}`}
+          {query === ""
+            ? tr("Digite para filtrar")
+            : `${state.items.length} ${tr(state.items.length === 1 ? "resultado" : "resultados")}`}
         </span>
       </div>
       <div role="listbox" aria-label={tr("Inserir bloco")} className="min-h-0 flex-1 overflow-y-auto p-1">
@@ -43,7 +45,9 @@ export function SlashMenu({ store }: { store: ExternalStore<SlashMenuState | nul
           if (members.length === 0) return null;
           return (
             <div key={group} role="group" aria-label={tr(group)}>
-              <div className="px-2 pt-2 pb-1 text-[11px] font-medium tracking-wide text-muted-foreground uppercase">{tr(group)}</div>
+              <div className="px-2 pt-2 pb-1 text-[11px] font-medium tracking-wide text-muted-foreground uppercase">
+                {tr(group)}
+              </div>
               {members.map((item) => (
                 <div
                   key={item.id}

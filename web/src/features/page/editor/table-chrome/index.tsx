@@ -77,7 +77,12 @@ function liveTable(editor: Editor, hover: Hover): PMNode | null {
 }
 
 /** Replaces the table in one transaction and puts the caret into the moved row or column's cell. */
-function applyMove(editor: Editor, tablePos: number, moved: Moved | null, cell: (index: number) => { row: number; column: number }): void {
+function applyMove(
+  editor: Editor,
+  tablePos: number,
+  moved: Moved | null,
+  cell: (index: number) => { row: number; column: number },
+): void {
   if (moved === null) return;
   const { tr } = editor.state;
   const old = editor.state.doc.nodeAt(tablePos);
@@ -136,7 +141,17 @@ function Swatches({ label, current, pick }: { label: string; current: string | n
   );
 }
 
-function ToolButton({ label, disabled, onClick, children }: { label: string; disabled?: boolean; onClick: () => void; children: ReactNode }) {
+function ToolButton({
+  label,
+  disabled,
+  onClick,
+  children,
+}: {
+  label: string;
+  disabled?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
   return (
     <button
       type="button"
@@ -217,13 +232,21 @@ function TableToolbar({ editor }: { editor: Editor }) {
         label={tr("Excluir tabela")}
         onClick={() => {
           if (inCell) act((c) => c.deleteTable());
-          else editor.view.dispatch(editor.state.tr.delete(table.pos, table.pos + table.node.nodeSize).setMeta(UI_EVENT, "table-chrome"));
+          else
+            editor.view.dispatch(
+              editor.state.tr.delete(table.pos, table.pos + table.node.nodeSize).setMeta(UI_EVENT, "table-chrome"),
+            );
         }}
       >
         <Trash2Icon className="size-4 text-destructive" />
       </ToolButton>
       {swatches && inCell && (
-        <FloatingMenu anchor={ref.current!.getBoundingClientRect()} label={tr("Cor da célula")} ignore={ref.current} onClose={() => setSwatches(false)}>
+        <FloatingMenu
+          anchor={ref.current!.getBoundingClientRect()}
+          label={tr("Cor da célula")}
+          ignore={ref.current}
+          onClose={() => setSwatches(false)}
+        >
           <Swatches
             label={tr("Cor da célula")}
             current={null}
@@ -274,7 +297,8 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
         setHover(hoverOf(cell, event.clientX));
         return;
       }
-      if (hideTimer.current === null && !menuOpen.current) hideTimer.current = setTimeout(() => ((hideTimer.current = null), setHover(null)), HIDE_DELAY_MS);
+      if (hideTimer.current === null && !menuOpen.current)
+        hideTimer.current = setTimeout(() => ((hideTimer.current = null), setHover(null)), HIDE_DELAY_MS);
     };
     const hideNow = () => {
       if (dragRef.current) return;
@@ -335,8 +359,10 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
       if (at === null) return;
       const table = editor.state.doc.nodeAt(active.tablePos);
       if (table?.type.name !== "table") return;
-      if (active.kind === "row") applyMove(editor, active.tablePos, moveRow(table, active.index, at), (row) => ({ row, column: active.hover.column }));
-      else applyMove(editor, active.tablePos, moveColumn(table, active.index, at), (column) => ({ row: active.hover.row, column }));
+      if (active.kind === "row")
+        applyMove(editor, active.tablePos, moveRow(table, active.index, at), (row) => ({ row, column: active.hover.column }));
+      else
+        applyMove(editor, active.tablePos, moveColumn(table, active.index, at), (column) => ({ row: active.hover.row, column }));
     };
     document.addEventListener("dragover", onOver, true);
     document.addEventListener("drop", onDrop, true);
@@ -357,7 +383,12 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
     event.dataTransfer.setData(kind === "row" ? TABLE_ROW_DRAG : TABLE_COLUMN_DRAG, "1");
     event.dataTransfer.setData("text/plain", "");
     event.dataTransfer.effectAllowed = "move";
-    const next: Drag = { kind, tablePos: current.table.pos, index: kind === "row" ? current.row : current.column, hover: current };
+    const next: Drag = {
+      kind,
+      tablePos: current.table.pos,
+      index: kind === "row" ? current.row : current.column,
+      hover: current,
+    };
     dragRef.current = next;
     setDrag(next);
     setMenu(null);
@@ -384,37 +415,149 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
       const headers = headerRowCount(table);
       const firstCell = table.child(current.row)?.firstChild;
       const move = (direction: "up" | "down") =>
-        applyMove(editor, current.table.pos, moveRow(table, current.row, menuRowTarget(current.row, direction)), (row) => ({ row, column: current.column }));
+        applyMove(editor, current.table.pos, moveRow(table, current.row, menuRowTarget(current.row, direction)), (row) => ({
+          row,
+          column: current.column,
+        }));
       return (
         <>
-          <button type="button" role="menuitem" className={menuItemClass} onClick={act(() => inCell(current, (c) => c.addRowBefore()))}>{tr("Inserir linha acima")}</button>
-          <button type="button" role="menuitem" className={menuItemClass} onClick={act(() => inCell(current, (c) => c.addRowAfter()))}>{tr("Inserir linha abaixo")}</button>
-          <button type="button" role="menuitem" className={menuItemClass} onClick={act(() => applyMove(editor, current.table.pos, duplicateRow(table, current.row), (row) => ({ row, column: current.column })))}>{tr("Duplicar linha")}</button>
-          <button type="button" role="menuitem" className={menuItemClass} disabled={current.row <= headers} onClick={act(() => move("up"))}>{tr("Mover linha para cima")}</button>
-          <button type="button" role="menuitem" className={menuItemClass} disabled={current.row >= table.childCount - 1} onClick={act(() => move("down"))}>{tr("Mover linha para baixo")}</button>
-          <Swatches label={tr("Cor da linha")} current={typeof firstCell?.attrs.background === "string" ? firstCell.attrs.background : null} pick={(token) => (setMenu(null), setCellsBackground(editor, current, "row", token))} />
-          <button type="button" role="menuitem" className={`${menuItemClass} text-destructive`} onClick={act(() => inCell(current, (c) => c.deleteRow()))}>{tr("Excluir linha")}</button>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            onClick={act(() => inCell(current, (c) => c.addRowBefore()))}
+          >
+            {tr("Inserir linha acima")}
+          </button>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            onClick={act(() => inCell(current, (c) => c.addRowAfter()))}
+          >
+            {tr("Inserir linha abaixo")}
+          </button>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            onClick={act(() =>
+              applyMove(editor, current.table.pos, duplicateRow(table, current.row), (row) => ({ row, column: current.column })),
+            )}
+          >
+            {tr("Duplicar linha")}
+          </button>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            disabled={current.row <= headers}
+            onClick={act(() => move("up"))}
+          >
+            {tr("Mover linha para cima")}
+          </button>
+          <button
+            type="button"
+            role="menuitem"
+            className={menuItemClass}
+            disabled={current.row >= table.childCount - 1}
+            onClick={act(() => move("down"))}
+          >
+            {tr("Mover linha para baixo")}
+          </button>
+          <Swatches
+            label={tr("Cor da linha")}
+            current={typeof firstCell?.attrs.background === "string" ? firstCell.attrs.background : null}
+            pick={(token) => (setMenu(null), setCellsBackground(editor, current, "row", token))}
+          />
+          <button
+            type="button"
+            role="menuitem"
+            className={`${menuItemClass} text-destructive`}
+            onClick={act(() => inCell(current, (c) => c.deleteRow()))}
+          >
+            {tr("Excluir linha")}
+          </button>
         </>
       );
     }
     const firstRowCell = table.child(0)?.maybeChild(current.column);
     const move = (direction: "left" | "right") =>
-      applyMove(editor, current.table.pos, moveColumn(table, current.column, menuColumnTarget(current.column, direction)), (column) => ({ row: current.row, column }));
+      applyMove(
+        editor,
+        current.table.pos,
+        moveColumn(table, current.column, menuColumnTarget(current.column, direction)),
+        (column) => ({ row: current.row, column }),
+      );
     return (
       <>
-        <button type="button" role="menuitem" className={menuItemClass} onClick={act(() => inCell(current, (c) => c.addColumnBefore()))}>{tr("Inserir coluna à esquerda")}</button>
-        <button type="button" role="menuitem" className={menuItemClass} onClick={act(() => inCell(current, (c) => c.addColumnAfter()))}>{tr("Inserir coluna à direita")}</button>
-        <button type="button" role="menuitem" className={menuItemClass} onClick={act(() => applyMove(editor, current.table.pos, duplicateColumn(table, current.column), (column) => ({ row: current.row, column })))}>{tr("Duplicar coluna")}</button>
-        <button type="button" role="menuitem" className={menuItemClass} disabled={current.column === 0} onClick={act(() => move("left"))}>{tr("Mover coluna para esquerda")}</button>
-        <button type="button" role="menuitem" className={menuItemClass} disabled={current.column >= current.columns - 1} onClick={act(() => move("right"))}>{tr("Mover coluna para direita")}</button>
-        <Swatches label={tr("Cor da coluna")} current={typeof firstRowCell?.attrs.background === "string" ? firstRowCell.attrs.background : null} pick={(token) => (setMenu(null), setCellsBackground(editor, current, "column", token))} />
-        <button type="button" role="menuitem" className={`${menuItemClass} text-destructive`} onClick={act(() => inCell(current, (c) => c.deleteColumn()))}>{tr("Excluir coluna")}</button>
+        <button
+          type="button"
+          role="menuitem"
+          className={menuItemClass}
+          onClick={act(() => inCell(current, (c) => c.addColumnBefore()))}
+        >
+          {tr("Inserir coluna à esquerda")}
+        </button>
+        <button
+          type="button"
+          role="menuitem"
+          className={menuItemClass}
+          onClick={act(() => inCell(current, (c) => c.addColumnAfter()))}
+        >
+          {tr("Inserir coluna à direita")}
+        </button>
+        <button
+          type="button"
+          role="menuitem"
+          className={menuItemClass}
+          onClick={act(() =>
+            applyMove(editor, current.table.pos, duplicateColumn(table, current.column), (column) => ({
+              row: current.row,
+              column,
+            })),
+          )}
+        >
+          {tr("Duplicar coluna")}
+        </button>
+        <button
+          type="button"
+          role="menuitem"
+          className={menuItemClass}
+          disabled={current.column === 0}
+          onClick={act(() => move("left"))}
+        >
+          {tr("Mover coluna para esquerda")}
+        </button>
+        <button
+          type="button"
+          role="menuitem"
+          className={menuItemClass}
+          disabled={current.column >= current.columns - 1}
+          onClick={act(() => move("right"))}
+        >
+          {tr("Mover coluna para direita")}
+        </button>
+        <Swatches
+          label={tr("Cor da coluna")}
+          current={typeof firstRowCell?.attrs.background === "string" ? firstRowCell.attrs.background : null}
+          pick={(token) => (setMenu(null), setCellsBackground(editor, current, "column", token))}
+        />
+        <button
+          type="button"
+          role="menuitem"
+          className={`${menuItemClass} text-destructive`}
+          onClick={act(() => inCell(current, (c) => c.deleteColumn()))}
+        >
+          {tr("Excluir coluna")}
+        </button>
       </>
     );
   };
 
   const shown = drag?.hover ?? hover;
-  const handleClass = "fixed z-40 grid size-5 place-items-center rounded border bg-background text-muted-foreground shadow-sm hover:text-foreground cursor-grab";
+  const handleClass =
+    "fixed z-40 grid size-5 place-items-center rounded border bg-background text-muted-foreground shadow-sm hover:text-foreground cursor-grab";
   const columnTop = shown ? (shown.tableRect.top < 34 ? shown.tableRect.bottom + 4 : shown.tableRect.top - 26) : 0;
 
   return (
@@ -476,14 +619,25 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
               <PlusIcon className="size-3.5" />
             </button>
             {shown.resize && !drag && (
-              <div aria-hidden className="pointer-events-none fixed z-30 w-0.5 bg-primary" style={{ left: shown.cellRect.right - 1, top: shown.cellRect.top, height: shown.cellRect.height }} />
+              <div
+                aria-hidden
+                className="pointer-events-none fixed z-30 w-0.5 bg-primary"
+                style={{ left: shown.cellRect.right - 1, top: shown.cellRect.top, height: shown.cellRect.height }}
+              />
             )}
-            {line && <div aria-hidden data-table-drop-line="" className="pointer-events-none fixed z-50 bg-primary" style={line} />}
+            {line && (
+              <div aria-hidden data-table-drop-line="" className="pointer-events-none fixed z-50 bg-primary" style={line} />
+            )}
           </div>,
           document.body,
         )}
       {menu && (
-        <FloatingMenu anchor={menu.anchor} label={menu.kind === "row" ? tr("Ações da linha") : tr("Ações da coluna")} ignore={chrome.current} onClose={() => setMenu(null)}>
+        <FloatingMenu
+          anchor={menu.anchor}
+          label={menu.kind === "row" ? tr("Ações da linha") : tr("Ações da coluna")}
+          ignore={chrome.current}
+          onClose={() => setMenu(null)}
+        >
           {menuEntries(menu)}
         </FloatingMenu>
       )}

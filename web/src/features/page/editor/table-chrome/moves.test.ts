@@ -1,7 +1,17 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { describe, expect, it } from "vitest";
 import { pageSchema } from "../../model";
-import { cellIndexAt, columnCount, duplicateColumn, headerRowCount, menuColumnTarget, menuRowTarget, moveColumn, moveRow, rowDropTarget } from "./moves";
+import {
+  cellIndexAt,
+  columnCount,
+  duplicateColumn,
+  headerRowCount,
+  menuColumnTarget,
+  menuRowTarget,
+  moveColumn,
+  moveRow,
+  rowDropTarget,
+} from "./moves";
 
 const schema = pageSchema();
 const cell = (text: string, attrs: Record<string, unknown> = {}, type = "tableCell") =>

@@ -36,9 +36,17 @@ export function headerRowCount(table: PMNode): number {
 
 /** The widest row's sum of column spans. */
 export const columnCount = (table: PMNode): number =>
-  rowsOf(table).reduce((widest, row) => Math.max(widest, cellsOf(row).reduce((sum, cell) => sum + span(cell, "colspan"), 0)), 0);
+  rowsOf(table).reduce(
+    (widest, row) =>
+      Math.max(
+        widest,
+        cellsOf(row).reduce((sum, cell) => sum + span(cell, "colspan"), 0),
+      ),
+    0,
+  );
 
-export const hasRowSpan = (table: PMNode): boolean => rowsOf(table).some((row) => cellsOf(row).some((cell) => span(cell, "rowspan") > 1));
+export const hasRowSpan = (table: PMNode): boolean =>
+  rowsOf(table).some((row) => cellsOf(row).some((cell) => span(cell, "rowspan") > 1));
 export const hasAnySpan = (table: PMNode): boolean =>
   rowsOf(table).some((row) => cellsOf(row).some((cell) => span(cell, "rowspan") > 1 || span(cell, "colspan") > 1));
 
@@ -120,4 +128,5 @@ export function duplicateColumn(table: PMNode, index: number): Moved | null {
 
 /** The menu's moves as insertion targets: up is the row before, down is two further. */
 export const menuRowTarget = (row: number, direction: "up" | "down"): number => (direction === "up" ? row - 1 : row + 2);
-export const menuColumnTarget = (column: number, direction: "left" | "right"): number => (direction === "left" ? column - 1 : column + 2);
+export const menuColumnTarget = (column: number, direction: "left" | "right"): number =>
+  direction === "left" ? column - 1 : column + 2;

@@ -22,7 +22,10 @@ class TableOfContentsView extends ChromeNodeView {
     head.className = "vd-toc-head";
     const title = document.createElement("span");
     title.textContent = translate("Sumário");
-    head.append(title, chromeButton(translate("Remover sumário"), "vd-toc-remove", () => this.deleteNode()));
+    head.append(
+      title,
+      chromeButton(translate("Remover sumário"), "vd-toc-remove", () => this.deleteNode()),
+    );
     this.empty.className = "vd-toc-empty";
     this.empty.textContent = translate("Adicione títulos para navegar pela página.");
     frame.append(head, this.list, this.empty);

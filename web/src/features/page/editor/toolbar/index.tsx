@@ -26,7 +26,16 @@ import {
 } from "lucide-react";
 import { useCallback, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { cn, useTranslate } from "../../outside";
-import { blockTypeLabel, clearFormatting, formattingFlags, run, setAlignment, setBlockKind, type Alignment, type BlockKind } from "../formatting";
+import {
+  blockTypeLabel,
+  clearFormatting,
+  formattingFlags,
+  run,
+  setAlignment,
+  setBlockKind,
+  type Alignment,
+  type BlockKind,
+} from "../formatting";
 import { INSERT_MENU_IDS, type SlashCommand } from "../slash";
 import { ToolbarPopup } from "./popup";
 import { HighlightChoices, PopupItem, TextColorChoices, TypographyChoices } from "./parts";
@@ -85,7 +94,11 @@ export function PageToolbar({ editor, commands, openLink, openShortcuts }: Toolb
     if (at < 0) return;
     event.preventDefault();
     const next =
-      event.key === "Home" ? 0 : event.key === "End" ? list.length - 1 : (at + (event.key === "ArrowRight" ? 1 : list.length - 1)) % list.length;
+      event.key === "Home"
+        ? 0
+        : event.key === "End"
+          ? list.length - 1
+          : (at + (event.key === "ArrowRight" ? 1 : list.length - 1)) % list.length;
     list[next]?.focus();
   };
 
@@ -96,7 +109,13 @@ export function PageToolbar({ editor, commands, openLink, openShortcuts }: Toolb
     });
   }, []);
 
-  const button = (id: string, label: string, icon: ReactNode, action: () => void, options: { active?: boolean; disabled?: boolean } = {}) => (
+  const button = (
+    id: string,
+    label: string,
+    icon: ReactNode,
+    action: () => void,
+    options: { active?: boolean; disabled?: boolean } = {},
+  ) => (
     <ToolbarButton
       key={id}
       id={id}
@@ -110,7 +129,13 @@ export function PageToolbar({ editor, commands, openLink, openShortcuts }: Toolb
     </ToolbarButton>
   );
 
-  const menu = (id: string, label: string, trigger: ReactNode, content: (close: () => void) => ReactNode, popupClass?: string) => (
+  const menu = (
+    id: string,
+    label: string,
+    trigger: ReactNode,
+    content: (close: () => void) => ReactNode,
+    popupClass?: string,
+  ) => (
     <ToolbarMenu
       key={id}
       id={id}
@@ -126,7 +151,9 @@ export function PageToolbar({ editor, commands, openLink, openShortcuts }: Toolb
     </ToolbarMenu>
   );
 
-  const insertable = INSERT_MENU_IDS.map((id) => commands.find((command) => command.id === id)).filter((command) => command !== undefined);
+  const insertable = INSERT_MENU_IDS.map((id) => commands.find((command) => command.id === id)).filter(
+    (command) => command !== undefined,
+  );
 
   return (
     <div
@@ -159,45 +186,72 @@ export function PageToolbar({ editor, commands, openLink, openShortcuts }: Toolb
           )),
       )}
       {insertable.length > 0 &&
-        menu("insert", tr("Inserir bloco"), <PlusIcon />, (done) =>
-          insertable.map((command) => (
-            <PopupItem key={command.id} onSelect={() => (command.run({ editor }), done())}>
-              <span className="grid">
-                <span>{tr(command.title)}</span>
-                <span className="text-xs text-muted-foreground">{tr(command.description)}</span>
-              </span>
-            </PopupItem>
-          )),
-        "w-72",
+        menu(
+          "insert",
+          tr("Inserir bloco"),
+          <PlusIcon />,
+          (done) =>
+            insertable.map((command) => (
+              <PopupItem key={command.id} onSelect={() => (command.run({ editor }), done())}>
+                <span className="grid">
+                  <span>{tr(command.title)}</span>
+                  <span className="text-xs text-muted-foreground">{tr(command.description)}</span>
+                </span>
+              </PopupItem>
+            )),
+          "w-72",
         )}
       <Separator />
       {button("bold", tr("Negrito"), <BoldIcon />, () => run(editor, (c) => c.toggleBold()), { active: flags.bold })}
       {button("italic", tr("Itálico"), <ItalicIcon />, () => run(editor, (c) => c.toggleItalic()), { active: flags.italic })}
-      {button("underline", tr("Sublinhado"), <UnderlineIcon />, () => run(editor, (c) => c.toggleUnderline()), { active: flags.underline })}
-      {button("strike", tr("Tachado"), <StrikethroughIcon />, () => run(editor, (c) => c.toggleStrike()), { active: flags.strike })}
+      {button("underline", tr("Sublinhado"), <UnderlineIcon />, () => run(editor, (c) => c.toggleUnderline()), {
+        active: flags.underline,
+      })}
+      {button("strike", tr("Tachado"), <StrikethroughIcon />, () => run(editor, (c) => c.toggleStrike()), {
+        active: flags.strike,
+      })}
       {button("code", tr("Código embutido"), <CodeIcon />, () => run(editor, (c) => c.toggleCode()), { active: flags.code })}
-      {menu("text-color", tr("Cor do texto"), <BaselineIcon />, (done) => <TextColorChoices editor={editor} close={done} />)}
-      {menu("highlight", tr("Destacar"), <HighlighterIcon />, (done) => <HighlightChoices editor={editor} close={done} />)}
+      {menu("text-color", tr("Cor do texto"), <BaselineIcon />, (done) => (
+        <TextColorChoices editor={editor} close={done} />
+      ))}
+      {menu("highlight", tr("Destacar"), <HighlighterIcon />, (done) => (
+        <HighlightChoices editor={editor} close={done} />
+      ))}
       {openLink && button("link", tr("Adicionar link"), <LinkIcon />, openLink, { active: flags.link })}
-      {menu("alignment", tr("Alinhamento"), ALIGNMENTS.find((entry) => flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"])?.icon ?? <AlignLeftIcon />, (done) =>
-        ALIGNMENTS.map((entry) => (
-          <PopupItem
-            key={entry.value}
-            active={flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"]}
-            onSelect={() => (setAlignment(editor, entry.value), done())}
-          >
-            {entry.icon}
-            {tr(entry.label)}
-          </PopupItem>
-        )),
+      {menu(
+        "alignment",
+        tr("Alinhamento"),
+        ALIGNMENTS.find((entry) => flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"])
+          ?.icon ?? <AlignLeftIcon />,
+        (done) =>
+          ALIGNMENTS.map((entry) => (
+            <PopupItem
+              key={entry.value}
+              active={flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"]}
+              onSelect={() => (setAlignment(editor, entry.value), done())}
+            >
+              {entry.icon}
+              {tr(entry.label)}
+            </PopupItem>
+          )),
       )}
       <Separator />
-      {button("bullet-list", tr("Lista com marcadores"), <ListIcon />, () => run(editor, (c) => c.toggleBulletList()), { active: flags.bulletList })}
-      {button("ordered-list", tr("Lista numerada"), <ListOrderedIcon />, () => run(editor, (c) => c.toggleOrderedList()), { active: flags.orderedList })}
-      {button("task-list", tr("Lista de tarefas"), <ListChecksIcon />, () => run(editor, (c) => c.toggleTaskList()), { active: flags.taskList })}
+      {button("bullet-list", tr("Lista com marcadores"), <ListIcon />, () => run(editor, (c) => c.toggleBulletList()), {
+        active: flags.bulletList,
+      })}
+      {button("ordered-list", tr("Lista numerada"), <ListOrderedIcon />, () => run(editor, (c) => c.toggleOrderedList()), {
+        active: flags.orderedList,
+      })}
+      {button("task-list", tr("Lista de tarefas"), <ListChecksIcon />, () => run(editor, (c) => c.toggleTaskList()), {
+        active: flags.taskList,
+      })}
       <Separator />
-      {menu("typography", tr("Tipografia"), <TypeIcon />, (done) => <TypographyChoices editor={editor} close={done} />)}
-      {menu("table", tr("Tabela"), <TableIcon />, (done) => <TableChoices editor={editor} inTable={flags.table} close={done} />)}
+      {menu("typography", tr("Tipografia"), <TypeIcon />, (done) => (
+        <TypographyChoices editor={editor} close={done} />
+      ))}
+      {menu("table", tr("Tabela"), <TableIcon />, (done) => (
+        <TableChoices editor={editor} inTable={flags.table} close={done} />
+      ))}
       {menu("more-format", tr("Mais formatação"), <EllipsisIcon />, (done) => (
         <>
           <PopupItem active={flags.subscript} onSelect={() => (run(editor, (c) => c.toggleSubscript()), done())}>

@@ -25,7 +25,10 @@ export function PopupItem({
       aria-label={label}
       aria-pressed={active}
       data-active={active || undefined}
-      className={cn("flex w-full items-center gap-2 rounded px-2 py-1.5 text-left text-sm hover:bg-accent data-[active]:bg-accent/70", className)}
+      className={cn(
+        "flex w-full items-center gap-2 rounded px-2 py-1.5 text-left text-sm hover:bg-accent data-[active]:bg-accent/70",
+        className,
+      )}
       onClick={onSelect}
     >
       {children}

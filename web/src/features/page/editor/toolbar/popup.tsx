@@ -40,7 +40,13 @@ export function ToolbarPopup({
     const trigger = anchor.current?.getBoundingClientRect();
     const own = popup.current;
     if (!trigger || !own) return;
-    setPlace(placePopup(trigger, { width: own.offsetWidth, height: own.scrollHeight }, { width: window.innerWidth, height: window.innerHeight }));
+    setPlace(
+      placePopup(
+        trigger,
+        { width: own.offsetWidth, height: own.scrollHeight },
+        { width: window.innerWidth, height: window.innerHeight },
+      ),
+    );
   }, [anchor]);
 
   useLayoutEffect(() => {
@@ -69,8 +75,13 @@ export function ToolbarPopup({
       role="dialog"
       aria-label={label}
       data-page-popup=""
-      className={cn("vd-page-popup fixed z-50 overflow-auto rounded-md border bg-popover p-1.5 text-popover-foreground shadow-md", className)}
-      style={place ? { left: place.left, top: place.top, maxHeight: place.maxHeight } : { left: -9999, top: 0, visibility: "hidden" }}
+      className={cn(
+        "vd-page-popup fixed z-50 overflow-auto rounded-md border bg-popover p-1.5 text-popover-foreground shadow-md",
+        className,
+      )}
+      style={
+        place ? { left: place.left, top: place.top, maxHeight: place.maxHeight } : { left: -9999, top: 0, visibility: "hidden" }
+      }
       onMouseDown={(event) => {
         // Choices keep the editor's selection.
         if (!(event.target instanceof HTMLInputElement)) event.preventDefault();

@@ -32,7 +32,8 @@ function dataAtom(name: string, attribute: string, className: string, label: str
     },
 
     renderHTML({ node, HTMLAttributes }) {
-      const data = node.attrs.data === null || node.attrs.data === undefined ? {} : { [attribute]: codec.serialise(node.attrs.data) };
+      const data =
+        node.attrs.data === null || node.attrs.data === undefined ? {} : { [attribute]: codec.serialise(node.attrs.data) };
       return ["div", mergeAttributes(HTMLAttributes, { "data-type": name, class: className, "aria-label": label }, data)];
     },
   });
@@ -59,7 +60,8 @@ export const BOARD_EMBED_HEIGHT = { min: 260, max: 720, default: 420 } as const;
 
 /** A number rounded and clamped to 260–720; anything else 420. */
 export function readEmbedHeight(value: unknown): number {
-  const number = typeof value === "number" ? value : typeof value === "string" && value.trim() !== "" ? Number(value) : Number.NaN;
+  const number =
+    typeof value === "number" ? value : typeof value === "string" && value.trim() !== "" ? Number(value) : Number.NaN;
   if (!Number.isFinite(number)) return BOARD_EMBED_HEIGHT.default;
   return Math.min(BOARD_EMBED_HEIGHT.max, Math.max(BOARD_EMBED_HEIGHT.min, Math.round(number)));
 }
@@ -80,7 +82,11 @@ export const BoardEmbed = Node.create({
       boardId: { default: null, parseHTML: (element) => textOrNull(element.getAttribute("data-board-id")), rendered: false },
       boardTitle: { default: "", parseHTML: (element) => element.getAttribute("data-board-title") ?? "", rendered: false },
       frameId: { default: null, parseHTML: (element) => textOrNull(element.getAttribute("data-frame-id")), rendered: false },
-      height: { default: BOARD_EMBED_HEIGHT.default, parseHTML: (element) => readEmbedHeight(element.getAttribute("data-height")), rendered: false },
+      height: {
+        default: BOARD_EMBED_HEIGHT.default,
+        parseHTML: (element) => readEmbedHeight(element.getAttribute("data-height")),
+        rendered: false,
+      },
       mode: { default: "edit", parseHTML: (element) => readEmbedMode(element.getAttribute("data-mode")), rendered: false },
     };
   },
@@ -146,7 +152,11 @@ export const CollectionView = Node.create({
 
   addAttributes() {
     return {
-      collectionId: { default: null, parseHTML: (element) => textOrNull(element.getAttribute("data-collection-id")), rendered: false },
+      collectionId: {
+        default: null,
+        parseHTML: (element) => textOrNull(element.getAttribute("data-collection-id")),
+        rendered: false,
+      },
       viewId: { default: null, parseHTML: (element) => textOrNull(element.getAttribute("data-view-id")), rendered: false },
       title: { default: "", parseHTML: (element) => element.getAttribute("data-title") ?? "", rendered: false },
     };

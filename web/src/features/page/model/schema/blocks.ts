@@ -82,7 +82,10 @@ export const ColumnList = Node.create({
       widths: {
         default: null,
         parseHTML: (element) => {
-          const widths = widthsFor(element.getAttribute("data-widths"), element.querySelectorAll(':scope > div[data-type="column"]').length);
+          const widths = widthsFor(
+            element.getAttribute("data-widths"),
+            element.querySelectorAll(':scope > div[data-type="column"]').length,
+          );
           return widths === null ? null : widthsText(widths);
         },
         rendered: false,
@@ -154,7 +157,14 @@ export const PageCodeBlock = CodeBlock.extend({
     const language = readLanguage(node.attrs.language);
     return ["pre", mergeAttributes(HTMLAttributes), ["code", language === null ? {} : { class: `language-${language}` }, 0]];
   },
-}).configure({ languageClassPrefix: "language-", exitOnTripleEnter: true, exitOnArrowDown: true, exitOnArrowUp: true, enableTabIndentation: false, tabSize: 4 });
+}).configure({
+  languageClassPrefix: "language-",
+  exitOnTripleEnter: true,
+  exitOnArrowDown: true,
+  exitOnArrowUp: true,
+  enableTabIndentation: false,
+  tabSize: 4,
+});
 
 export const PageDetails = Details.configure({ persist: true, HTMLAttributes: {} });
 export { DetailsContent as PageDetailsContent, DetailsSummary as PageDetailsSummary };

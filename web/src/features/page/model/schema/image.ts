@@ -10,7 +10,11 @@ export const readImageAlign = (value: unknown): ImageAlign =>
 
 const text = (value: unknown): string | null => (typeof value === "string" && value !== "" ? value : null);
 const dimension = (value: unknown): string | number | null =>
-  typeof value === "number" && Number.isFinite(value) && value > 0 ? value : typeof value === "string" && /^\d{1,5}$/.test(value) ? value : null;
+  typeof value === "number" && Number.isFinite(value) && value > 0
+    ? value
+    : typeof value === "string" && /^\d{1,5}$/.test(value)
+      ? value
+      : null;
 
 export interface PageImageOptions {
   /** The workspace whose assets the image loads; read by the node view. */
@@ -31,12 +35,20 @@ export const PageImage = Image.extend<ImageOptions & PageImageOptions>({
   addAttributes() {
     return {
       src: { default: null, parseHTML: (element: HTMLElement) => safeImageSrc(element.getAttribute("src")), rendered: false },
-      assetId: { default: null, parseHTML: (element: HTMLElement) => element.getAttribute("data-asset-id") || null, rendered: false },
+      assetId: {
+        default: null,
+        parseHTML: (element: HTMLElement) => element.getAttribute("data-asset-id") || null,
+        rendered: false,
+      },
       alt: { default: null, rendered: false },
       title: { default: null, rendered: false },
       width: { default: null, rendered: false },
       height: { default: null, rendered: false },
-      align: { default: "left", parseHTML: (element: HTMLElement) => readImageAlign(element.getAttribute("data-align")), rendered: false },
+      align: {
+        default: "left",
+        parseHTML: (element: HTMLElement) => readImageAlign(element.getAttribute("data-align")),
+        rendered: false,
+      },
     };
   },
 

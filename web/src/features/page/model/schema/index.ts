@@ -8,7 +8,16 @@ import { StarterKit } from "@tiptap/starter-kit";
 import type { Schema } from "@tiptap/pm/model";
 import { BoardEmbed, CollectionView, DocumentReference, FlowDiagram, MindMap, Timeline } from "./atoms";
 import { BlockIdAttribute } from "./block-id";
-import { Callout, Column, ColumnList, PageCodeBlock, PageDetails, PageDetailsContent, PageDetailsSummary, TableOfContents } from "./blocks";
+import {
+  Callout,
+  Column,
+  ColumnList,
+  PageCodeBlock,
+  PageDetails,
+  PageDetailsContent,
+  PageDetailsSummary,
+  TableOfContents,
+} from "./blocks";
 import { PageImage } from "./image";
 import { SafeColor, SafeFontFamily, SafeFontSize, SafeHighlight, SafeLink, SafeTextAlign } from "./marks";
 import { PageTable, PageTableCell, PageTableHeader, PageTableRow } from "./table";

@@ -59,7 +59,12 @@ function styleAttribute(property: string, check: (value: unknown) => string | nu
 export const SafeColor = Color.extend({
   addGlobalAttributes() {
     const rule = styleAttribute("color", safeColor);
-    return [{ types: this.options.types, attributes: { color: { ...rule, renderHTML: (a: Record<string, unknown>) => rule.renderHTML(a, "color") } } }];
+    return [
+      {
+        types: this.options.types,
+        attributes: { color: { ...rule, renderHTML: (a: Record<string, unknown>) => rule.renderHTML(a, "color") } },
+      },
+    ];
   },
 });
 
@@ -67,7 +72,10 @@ export const SafeFontFamily = FontFamily.extend({
   addGlobalAttributes() {
     const rule = styleAttribute("font-family", safeFontFamily);
     return [
-      { types: this.options.types, attributes: { fontFamily: { ...rule, renderHTML: (a: Record<string, unknown>) => rule.renderHTML(a, "fontFamily") } } },
+      {
+        types: this.options.types,
+        attributes: { fontFamily: { ...rule, renderHTML: (a: Record<string, unknown>) => rule.renderHTML(a, "fontFamily") } },
+      },
     ];
   },
 });
@@ -76,7 +84,10 @@ export const SafeFontSize = FontSize.extend({
   addGlobalAttributes() {
     const rule = styleAttribute("font-size", safeFontSize);
     return [
-      { types: this.options.types, attributes: { fontSize: { ...rule, renderHTML: (a: Record<string, unknown>) => rule.renderHTML(a, "fontSize") } } },
+      {
+        types: this.options.types,
+        attributes: { fontSize: { ...rule, renderHTML: (a: Record<string, unknown>) => rule.renderHTML(a, "fontSize") } },
+      },
     ];
   },
 });
