@@ -395,8 +395,8 @@ describe("sticky notes", () => {
     // The page hangs: busy for a while, it answers nothing. The hang starts a little later, once the driver
     // is back on the main window: the windows share one web process, and a hang under way would hold the
     // driver's own switch until it ended.
-    const delayMs = 2_000;
-    const busyMs = 7_000;
+    const delayMs = 5_000;
+    const busyMs = 8_000;
     const hangStarts = Date.now() + delayMs;
     await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
       program.execute(
@@ -672,8 +672,13 @@ describe("a note made from the tray", () => {
     );
     await saveScreenshot(restarted, SHOTS, "reopened.png");
 
-    await pressLater(restarted, "Fechar nota");
-    await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
+    // Pressed again while the window stays: a press that lands while the restarted page is still settling is lost.
+    await waitFor("the note closed", async () => {
+      if ((await stickyWindows()).length === 0) return true;
+      await pressLater(restarted, "Fechar nota").catch(() => undefined);
+      await new Promise((resolve) => setTimeout(resolve, 1_000));
+      return undefined;
+    });
     expect(settingsFile(env).stickyNotes).toEqual([{ workspaceId, documentId, pinned: true, open: false }]);
   });
 });
