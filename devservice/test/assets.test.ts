@@ -1,18 +1,10 @@
 import { createHash } from "node:crypto";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { SEED } from "../src/workspace/index.js";
-import { control, startService, type Harness } from "./helpers.js";
-import { api, errorCode, TOKENS, useTestTokens } from "./workspace-helpers.js";
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startService();
-});
-afterAll(() => h.service.close());
-beforeEach(async () => {
-  await control(h, "/reset");
-  await useTestTokens(h);
-});
+import { api, errorCode, TOKENS, useWorkspaceService } from "./workspace-helpers.js";
+
+const h = useWorkspaceService();
 
 const WS = SEED.product;
 const PNG = Buffer.from("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489", "hex");

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   createServiceBoardRepository,
   createShapeElement,
@@ -11,18 +11,10 @@ import {
   type DocumentKey,
 } from "@vindra/board";
 import { SEED } from "../src/workspace/index.js";
-import { control, startService, type Harness } from "./helpers.js";
-import { api, errorCode, TOKENS, useTestTokens } from "./workspace-helpers.js";
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startService();
-});
-afterAll(() => h.service.close());
-beforeEach(async () => {
-  await control(h, "/reset");
-  await useTestTokens(h);
-});
+import { api, errorCode, TOKENS, useWorkspaceService } from "./workspace-helpers.js";
+
+const h = useWorkspaceService();
 
 const WS = SEED.product;
 const BOARD: string = SEED.architecture;

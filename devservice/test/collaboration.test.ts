@@ -1,19 +1,11 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import WebSocket from "ws";
 import * as Y from "yjs";
 import { SEED } from "../src/workspace/index.js";
-import { control, startService, type Harness } from "./helpers.js";
-import { api, OLIVER, TOKENS, useTestTokens } from "./workspace-helpers.js";
+import { control } from "./helpers.js";
+import { api, OLIVER, TOKENS, useWorkspaceService } from "./workspace-helpers.js";
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startService();
-});
-afterAll(() => h.service.close());
-beforeEach(async () => {
-  await control(h, "/reset");
-  await useTestTokens(h);
-});
+const h = useWorkspaceService();
 
 const PAGE = SEED.roadmap;
 const ticketPath = `/workspaces/${SEED.product}/documents/${PAGE}/collaboration-ticket`;

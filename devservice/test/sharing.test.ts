@@ -1,17 +1,9 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { SEED } from "../src/workspace/index.js";
-import { control, startService, type Harness } from "./helpers.js";
-import { api, errorCode, LUCIA, OLIVER, TOKENS, useTestTokens } from "./workspace-helpers.js";
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startService();
-});
-afterAll(() => h.service.close());
-beforeEach(async () => {
-  await control(h, "/reset");
-  await useTestTokens(h);
-});
+import { api, errorCode, LUCIA, OLIVER, TOKENS, useWorkspaceService } from "./workspace-helpers.js";
+
+const h = useWorkspaceService();
 
 const WS = SEED.product;
 const NOTES = SEED.privateNotes; // Ana's restricted page

@@ -1,9 +1,27 @@
-import { control, type Harness } from "./helpers.js";
+import { afterAll, beforeAll, beforeEach } from "vitest";
+import { control, startService, type Harness } from "./helpers.js";
 import { SEEDED_USERS } from "../src/users.js";
 
 export const [ANA, OLIVER, LUCIA] = SEEDED_USERS.map((user) => user.sub) as [string, string, string];
 /** Test bearer tokens of the three seeded users. */
 export const TOKENS = { ana: "token-ana", oliver: "token-oliver", lucia: "token-lucia" } as const;
+
+/**
+ * The service of a test file: started once for the file, reset to its seed with the test tokens before each
+ * case. The harness is filled in when the file starts.
+ */
+export function useWorkspaceService(): Harness {
+  const h = {} as Harness;
+  beforeAll(async () => {
+    Object.assign(h, await startService());
+  });
+  afterAll(() => h.service.close());
+  beforeEach(async () => {
+    await control(h, "/reset");
+    await useTestTokens(h);
+  });
+  return h;
+}
 
 export async function useTestTokens(h: Harness): Promise<void> {
   const answer = await control(h, "/api/tokens", {
