@@ -33,9 +33,12 @@ void release_on_main(PendingReply* pending) {
     post_to_main([pending] { delete pending; });
 }
 
-std::shared_ptr<PendingReply> hold_reply(WebKitScriptMessageReply* reply) {
+std::shared_ptr<PendingReply> hold_reply(WebKitScriptMessageReply* reply,
+                                         std::shared_ptr<const unsigned> page_generation) {
   std::shared_ptr<PendingReply> pending(new PendingReply, release_on_main);
   pending->reply.reset(webkit_script_message_reply_ref(reply));
+  pending->asked_in = *page_generation;
+  pending->page_generation = std::move(page_generation);
   return pending;
 }
 
@@ -119,9 +122,7 @@ bool Bridge::from_app_origin() const {
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                             gpointer self_ptr) {
   auto* self = static_cast<Bridge*>(self_ptr);
-  std::shared_ptr<PendingReply> pending = hold_reply(reply);
-  pending->page_generation = self->page_generation_;
-  pending->asked_in = *self->page_generation_;
+  std::shared_ptr<PendingReply> pending = hold_reply(reply, self->page_generation_);
 
   if (!self->from_app_origin()) {
     // Only the application's own pages may reach native code.

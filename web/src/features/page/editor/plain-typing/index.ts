@@ -16,7 +16,7 @@ export const PlainTyping = Extension.create({
         props: {
           handleKeyPress(view, event) {
             if (view.composing || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return false;
-            if (event.charCode < 32 || event.key.length === 0 || [...event.key].length !== 1) return false;
+            if (event.charCode < 32 || [...event.key].length !== 1) return false;
             const { selection } = view.state;
             if (!(selection instanceof TextSelection) || !selection.empty || !selection.$from.parent.inlineContent) return false;
             const text = event.key;
