@@ -81,12 +81,6 @@ export const HOVERED_BLOCK_TYPES: ReadonlySet<string> = new Set([
   "columnList",
   "callout",
   "details",
-  "codeBlock",
-  "image",
-  "tableOfContents",
-  "mindMap",
-  "boardEmbed",
-  "timeline",
-  "flowDiagram",
+  ...NO_BUBBLE_TYPES,
   "documentReference",
 ]);
