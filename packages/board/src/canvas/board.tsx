@@ -83,9 +83,8 @@ import {
   type ElementNode,
 } from "./mapping.ts";
 import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
+import type { BoardChromeOptions, BoardMenuKind, GetContextMenuActions } from "./host-options.ts";
 import "./board.css";
-
-export type BoardMenuKind = "pane" | "element" | "edge" | "connection";
 
 /** Where a board menu was asked for; its content belongs to the board's chrome. */
 export interface BoardMenuTarget {
@@ -136,6 +135,14 @@ export interface BoardProps {
   embedded?: boolean;
   focusElementId?: string;
   onlyRenderVisibleElements?: boolean;
+  chrome?: BoardChromeOptions;
+  /** Host content placed at the start of the top bar. */
+  toolbarActions?: ReactNode;
+  getContextMenuActions?: GetContextMenuActions;
+  /** Elements into which the style panel and the outline are portalled. */
+  stylePanelTarget?: HTMLElement | null;
+  outlineTarget?: HTMLElement | null;
+  onPresentationChange?: (presenting: boolean) => void;
   ref?: Ref<BoardHandle>;
 }
 

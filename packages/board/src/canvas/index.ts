@@ -1,5 +1,12 @@
 // The board on screen: the canvas component, the hooks for what is drawn inside it, and the mind-map view.
-export { Board, type BoardMenuKind, type BoardMenuTarget, type BoardProps, type NavigationBounds } from "./board.tsx";
+export { Board, type BoardMenuTarget, type BoardProps, type NavigationBounds } from "./board.tsx";
+export type {
+  BoardChromeOptions,
+  BoardContextMenuAction,
+  BoardContextMenuContext,
+  BoardMenuKind,
+  GetContextMenuActions,
+} from "./host-options.ts";
 export {
   useBoard,
   useBoardEdgeActions,
