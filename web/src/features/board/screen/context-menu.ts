@@ -81,8 +81,8 @@ export function hostContextMenuActions(
     }
     return actions;
   }
-  if (context.kind !== "element" || context.selectedElements.length !== 1) return actions;
-  const element = context.selectedElements[0];
+  const [element] = context.selectedElements;
+  if (context.kind !== "element" || context.selectedElements.length !== 1 || !element) return actions;
   if (element.type === "custom") {
     const data = element.data;
     const documentId = text(data.documentId);

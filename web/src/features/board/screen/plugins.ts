@@ -24,6 +24,8 @@ export interface LibrariesPanelProps {
   insert: (item: PlacementLibraryItem, libraryName: string, values?: Record<string, unknown>) => void;
   /** Reports a message of the panel's flows in the libraries banner. */
   report: (message: string) => void;
+  /** The panel's own element, so inserts can aim beside it. */
+  panelRef: (element: HTMLElement | null) => void;
   stylePanelTarget: (element: HTMLElement | null) => void;
   outlineTarget: (element: HTMLElement | null) => void;
   onClose: () => void;
