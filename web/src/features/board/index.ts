@@ -1,0 +1,7 @@
+/* Boards in the workspace: the custom element cards that reach documents, links and people. */
+export { boardElementTypesWithViews } from "./elements/registry";
+export { BoardCardBody, type BoardCardBodyProps } from "./elements/board-card-body";
+export { MentionTextArea, type MentionTextAreaProps } from "./elements/mention-text-area";
+export { DocumentReferenceCard, type DocumentOpener, type DocumentReferenceCardProps } from "./elements/document-reference-card";
+export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/external-link-card";
+export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
