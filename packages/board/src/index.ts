@@ -344,3 +344,7 @@ export {
   type BoardMessages,
   type MindMapMessages,
 } from "./controller/messages.ts";
+export * from "./custom/ids.ts";
+export * from "./custom/links.ts";
+export * from "./custom/preview.ts";
+export * from "./custom/definitions.ts";

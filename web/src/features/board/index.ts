@@ -1,4 +1,5 @@
-/* Boards in the workspace: loading and saving board documents, drafts and real-time sync. */
+/* Boards in the workspace: loading and saving board documents, drafts and real-time sync; the custom element cards
+ * that reach documents, links and people; the board document's screen and the board embedded in a page. */
 export { useBoardDocument } from "./sync/use-board-document";
 export { useBoardRealtime } from "./sync/use-board-realtime";
 export type {
@@ -10,3 +11,9 @@ export type {
   BoardRealtimeOptions,
   BoardSaveState,
 } from "./sync/types";
+export { boardElementTypesWithViews } from "./elements/registry";
+export { BoardCardBody, type BoardCardBodyProps } from "./elements/board-card-body";
+export { MentionTextArea, type MentionTextAreaProps } from "./elements/mention-text-area";
+export { DocumentReferenceCard, type DocumentOpener, type DocumentReferenceCardProps } from "./elements/document-reference-card";
+export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/external-link-card";
+export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
