@@ -17,3 +17,5 @@ export { MentionTextArea, type MentionTextAreaProps } from "./elements/mention-t
 export { DocumentReferenceCard, type DocumentOpener, type DocumentReferenceCardProps } from "./elements/document-reference-card";
 export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/external-link-card";
 export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
+export { BoardScreen, type BoardScreenProps } from "./screen/board-screen";
+export type { BoardHostPlugins } from "./screen/plugins";

@@ -7,7 +7,10 @@ import { ConfirmDialog } from "../../../ui/confirm-dialog";
 export function LibrariesBanner({ message, onClose }: { message: string; onClose: () => void }) {
   const tr = useTranslate();
   return (
-    <div role="status" className="vd-board-banner flex items-start gap-3 rounded-md border bg-background/95 px-3 py-2 text-sm shadow">
+    <div
+      role="status"
+      className="vd-board-banner flex items-start gap-3 rounded-md border bg-background/95 px-3 py-2 text-sm shadow"
+    >
       <div className="min-w-0 flex-1">
         <strong className="block">{tr("Bibliotecas")}</strong>
         <span>{message}</span>
@@ -33,7 +36,10 @@ export function SyncBanner({ title, text, restoreDraft, retry, discardDraft, not
   const tr = useTranslate();
   const [asking, setAsking] = useState<"restore" | "discard" | null>(null);
   return (
-    <div role="alert" className="vd-board-banner flex flex-col gap-2 rounded-md border border-destructive/40 bg-background/95 px-3 py-2 text-sm shadow">
+    <div
+      role="alert"
+      className="vd-board-banner flex flex-col gap-2 rounded-md border border-destructive/40 bg-background/95 px-3 py-2 text-sm shadow"
+    >
       <div>
         <strong className="block">{tr(title)}</strong>
         <span>{text}</span>

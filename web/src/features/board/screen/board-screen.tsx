@@ -1,6 +1,13 @@
 // The board document's screen: the canvas fed by the board's real-time channel, with the host's add menu, pickers,
 // placement, style painter, full screen, banners and the pieces plugged in around it.
-import type { BoardHandle, BoardOp, Point, TransactionEvent } from "@vindra/board";
+import {
+  boardMessages,
+  normaliseExternalUrl,
+  type BoardHandle,
+  type BoardOp,
+  type Point,
+  type TransactionEvent,
+} from "@vindra/board";
 import { Board, type BoardContextMenuContext } from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
@@ -12,6 +19,9 @@ import { cn } from "../../../ui/cn";
 import { useMediaQuery } from "../../../ui/use-media-query";
 import { PresenceBadge } from "../../collaboration";
 import { clearAssetCache, loadAssetObjectUrl, uploadImage } from "../../media";
+import { BoardCardBody } from "../elements/board-card-body";
+import { openExternalLink } from "../elements/external-link";
+import { boardElementTypesWithViews } from "../elements/registry";
 import { useBoardDocument } from "../sync/use-board-document";
 import { useBoardRealtime } from "../sync/use-board-realtime";
 import { LibrariesBanner, SyncBanner } from "./banners";
@@ -36,12 +46,23 @@ export interface BoardScreenProps {
   /** Both absent when the route does not offer immersive mode. */
   immersive?: boolean;
   setImmersive?: (immersive: boolean) => void;
-  /** Checks and normalises an external address; links are offered only with it. */
-  normaliseUrl: (text: string) => string | null;
   plugins?: BoardHostPlugins;
 }
 
-const TOOLS = ["select", "hand", "pen", "rectangle", "ellipse", "diamond", "arrow", "text", "note", "frame", "image", "eraser"] as const;
+const TOOLS = [
+  "select",
+  "hand",
+  "pen",
+  "rectangle",
+  "ellipse",
+  "diamond",
+  "arrow",
+  "text",
+  "note",
+  "frame",
+  "image",
+  "eraser",
+] as const;
 const LIBRARY_ERROR = "Não foi possível inserir este item da biblioteca.";
 const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
 
@@ -125,11 +146,14 @@ export function BoardScreen(props: BoardScreenProps) {
   }, []);
   usePickerDismissal(picker, () => setPicker(null));
 
-  const startPlacement = useCallback((request: PlacementRequest) => {
-    closePopups();
-    setLibraryMessage(null);
-    setPlacement((current) => (samePlacement(current, request) ? null : request));
-  }, [closePopups]);
+  const startPlacement = useCallback(
+    (request: PlacementRequest) => {
+      closePopups();
+      setLibraryMessage(null);
+      setPlacement((current) => (samePlacement(current, request) ? null : request));
+    },
+    [closePopups],
+  );
 
   const togglePicker = (kind: PickerKind) => {
     setSheet(null);
@@ -143,6 +167,7 @@ export function BoardScreen(props: BoardScreenProps) {
     }
     closePopups();
     setLibraryMessage(null);
+    handleRef.current?.closeStylePanel();
     setLibrariesOpen(true);
   };
 
@@ -151,6 +176,7 @@ export function BoardScreen(props: BoardScreenProps) {
   const insertLibraryItem = (request: Extract<PlacementRequest, { kind: "library-item" }>, point: Point) => {
     const handle = handleRef.current;
     if (!handle || !libraries) return;
+    handle.suppressNextStylePanel();
     libraries.insert(handle, request.item, request.libraryName, request.values, point).then(
       (ids) => {
         if (ids.length === 0) setLibraryMessage(tr("A cena do quadro recusou “{{value1}}”.", { value1: request.item.title }));
@@ -189,6 +215,7 @@ export function BoardScreen(props: BoardScreenProps) {
     if (request.kind === "template" && templates) {
       const content = templates.content(request.templateId);
       if (content) {
+        handle.suppressNextStylePanel();
         handle.insertContent(content, { at: point, anchor: "center", select: true });
       }
       return;
@@ -203,7 +230,8 @@ export function BoardScreen(props: BoardScreenProps) {
     const onKey = (event: KeyboardEvent) => {
       if (event.key.toLowerCase() !== "m" || event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
       const target = event.target;
-      if (target instanceof Element && (target.closest(FIELD) || (target instanceof HTMLElement && target.isContentEditable))) return;
+      if (target instanceof Element && (target.closest(FIELD) || (target instanceof HTMLElement && target.isContentEditable)))
+        return;
       event.preventDefault();
       event.stopPropagation();
       startPlacement({ kind: "mindmap" });
@@ -254,9 +282,15 @@ export function BoardScreen(props: BoardScreenProps) {
   const prepareCheckpoint = async () => {
     realtime.provider?.flush();
     await realtime.waitForIdle();
-    if (indicatorRef.current !== "saved") throw new Error(tr("Não foi possível confirmar o salvamento do quadro. Tente novamente."));
+    if (indicatorRef.current !== "saved")
+      throw new Error(tr("Não foi possível confirmar o salvamento do quadro. Tente novamente."));
   };
 
+  const elementTypes = useMemo(
+    () => boardElementTypesWithViews(documents, props.openDocument, workspaceId),
+    [documents, props.openDocument, workspaceId],
+  );
+  const messages = useMemo(() => boardMessages(locale), [locale]);
   const listedIds = useMemo(() => new Set(documents.map((document) => document.id)), [documents]);
   const getContextMenuActions = (context: BoardContextMenuContext) =>
     hostContextMenuActions(
@@ -271,14 +305,14 @@ export function BoardScreen(props: BoardScreenProps) {
       },
       {
         t,
-        normaliseUrl: props.normaliseUrl,
+        normaliseUrl: normaliseExternalUrl,
         openReferencePicker: () => togglePicker("reference"),
         openLinkPicker: () => togglePicker("link"),
         toggleLibraries,
         openCheckpoints: () => setCheckpointsOpen(true),
         toggleImmersive,
         openDocument: props.openDocument,
-        openLink: (url) => void window.open(url, "_blank", "noopener,noreferrer"),
+        openLink: (url) => void openExternalLink(url),
         copyStyle: togglePainter,
       },
     );
@@ -333,7 +367,11 @@ export function BoardScreen(props: BoardScreenProps) {
     toggleFullScreen: () => setFullScreen(!fullScreen),
   };
 
-  const banner = syncBanner({ realtimeStatus: realtime.status, realtimeError: realtime.error, recoveryRequired: doc.recoveryRequired });
+  const banner = syncBanner({
+    realtimeStatus: realtime.status,
+    realtimeError: realtime.error,
+    recoveryRequired: doc.recoveryRequired,
+  });
   const retry = () => {
     if (realtime.status === "error") realtime.provider?.retry();
     else if (realtime.status === "revoked") window.location.reload();
@@ -363,7 +401,10 @@ export function BoardScreen(props: BoardScreenProps) {
       data-document-screen="board"
       data-read-only={readOnly || undefined}
       data-full-screen={fullScreen || undefined}
-      className={cn("vd-board-screen relative flex min-h-[32rem] flex-1 flex-col", fullScreen && "fixed inset-0 z-[800] bg-background")}
+      className={cn(
+        "vd-board-screen relative flex min-h-[32rem] flex-1 flex-col",
+        fullScreen && "fixed inset-0 z-[800] bg-background",
+      )}
       onDragOver={onDragOver}
       onDrop={onDrop}
     >
@@ -372,6 +413,11 @@ export function BoardScreen(props: BoardScreenProps) {
         ref={handleRef}
         className="min-h-0 flex-1"
         locale={locale}
+        messages={messages}
+        elementTypes={elementTypes}
+        renderCard={(card) => (
+          <BoardCardBody element={card.element} update={card.update} readOnly={card.readOnly} workspaceId={workspaceId} />
+        )}
         initialScene={doc.sceneSeed}
         theme={resolvedTheme}
         onTransaction={onTransaction}
@@ -390,12 +436,19 @@ export function BoardScreen(props: BoardScreenProps) {
         toolbarActions={
           <>
             <PresenceBadge participants={realtime.presence} status={realtime.status} pending={realtime.pending} compact />
-            {narrow ? <NarrowTopBar state={topBarState} openSheet={setSheet} /> : <WideTopBar state={topBarState} actions={topBarActions} />}
+            {narrow ? (
+              <NarrowTopBar state={topBarState} openSheet={setSheet} />
+            ) : (
+              <WideTopBar state={topBarState} actions={topBarActions} />
+            )}
           </>
         }
         getContextMenuActions={getContextMenuActions}
       />
-      <div role="status" className={`vd-board-state vd-board-state--${indicator} pointer-events-none absolute right-3 bottom-3 z-20 rounded-full bg-background/90 px-2 py-0.5 text-xs text-muted-foreground shadow-sm`}>
+      <div
+        role="status"
+        className={`vd-board-state vd-board-state--${indicator} pointer-events-none absolute right-3 bottom-3 z-20 rounded-full bg-background/90 px-2 py-0.5 text-xs text-muted-foreground shadow-sm`}
+      >
         {tr(indicatorText(indicator, doc.recoveryRequired))}
       </div>
       <div className="pointer-events-none absolute top-14 left-1/2 z-30 flex w-[min(36rem,calc(100%-2rem))] -translate-x-1/2 flex-col gap-2 [&>*]:pointer-events-auto">
@@ -420,14 +473,22 @@ export function BoardScreen(props: BoardScreenProps) {
       {!readOnly && picker === "reference" && (
         <ReferencePicker documents={documents} boardId={documentId} onChoose={startPlacement} onClose={() => setPicker(null)} />
       )}
-      {!readOnly && picker === "link" && (
-        <LinkPicker normaliseUrl={props.normaliseUrl} onChoose={startPlacement} onClose={() => setPicker(null)} />
-      )}
+      {!readOnly && picker === "link" && <LinkPicker onChoose={startPlacement} onClose={() => setPicker(null)} />}
       {!readOnly && picker === "template" && templates && (
-        <TemplatePicker templates={templates.templates} narrow={narrow} onChoose={startPlacement} onClose={() => setPicker(null)} />
+        <TemplatePicker
+          templates={templates.templates}
+          narrow={narrow}
+          onChoose={startPlacement}
+          onClose={() => setPicker(null)}
+        />
       )}
       {narrow && (picker !== null || sheet !== null) && (
-        <button type="button" aria-label={tr("Fechar painel")} className="absolute inset-0 z-20 bg-black/20" onClick={closePopups} />
+        <button
+          type="button"
+          aria-label={tr("Fechar painel")}
+          className="absolute inset-0 z-20 bg-black/20"
+          onClick={closePopups}
+        />
       )}
       {narrow && (
         <BoardSheets
@@ -442,10 +503,20 @@ export function BoardScreen(props: BoardScreenProps) {
         />
       )}
       {placement && !readOnly && (
-        <PlacementLayer areaRef={areaRef} handleRef={handleRef} request={placement} narrow={narrow} onPlace={place} onCancel={() => setPlacement(null)} />
+        <PlacementLayer
+          areaRef={areaRef}
+          handleRef={handleRef}
+          request={placement}
+          narrow={narrow}
+          onPlace={place}
+          onCancel={() => setPlacement(null)}
+        />
       )}
       {painter && (
-        <div role="status" className="absolute bottom-16 left-1/2 z-30 flex -translate-x-1/2 items-center gap-2 rounded-full border bg-background/95 px-3 py-1 text-xs shadow">
+        <div
+          role="status"
+          className="absolute bottom-16 left-1/2 z-30 flex -translate-x-1/2 items-center gap-2 rounded-full border bg-background/95 px-3 py-1 text-xs shadow"
+        >
           <span>{tr("Clique em um elemento para aplicar o estilo")}</span>
           <Button size="xs" variant="ghost" onClick={() => setPainter(null)}>
             {tr("Cancelar")}

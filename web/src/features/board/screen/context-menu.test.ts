@@ -54,14 +54,14 @@ describe("host context-menu entries", () => {
       "vindra-board-checkpoints",
       "vindra-board-immersive",
     ]);
-    expect(ids(hostContextMenuActions(on("pane"), state({ hasLibraries: false, hasCheckpoints: false, immersive: null }), effects()))).toEqual([
-      "vindra-insert-reference",
-      "vindra-insert-external-link",
-    ]);
+    expect(
+      ids(hostContextMenuActions(on("pane"), state({ hasLibraries: false, hasCheckpoints: false, immersive: null }), effects())),
+    ).toEqual(["vindra-insert-reference", "vindra-insert-external-link"]);
     expect(ids(hostContextMenuActions(on("edge"), state(), effects()))).toEqual([]);
   });
 
-  const reference = (documentId: string) => createCustomElement("vindra.document-reference", { data: { documentId, kind: "page" } });
+  const reference = (documentId: string) =>
+    createCustomElement("vindra.document-reference", { data: { documentId, kind: "page" } });
   const link = (url: string) => createCustomElement("vindra.external-link", { data: { url } });
   const collection = (collectionId: string) => createCustomElement("vindra.collection-view", { data: { collectionId } });
 

@@ -1,7 +1,7 @@
 // The host's entries in the board's context menu.
 import type { BoardContextMenuAction, BoardContextMenuContext } from "@vindra/board/canvas";
 import type { MessageKey } from "../../../i18n";
-import { COLLECTION_VIEW_TYPE, DOCUMENT_REFERENCE_TYPE, EXTERNAL_LINK_TYPE } from "./placement";
+import { COLLECTION_VIEW_TYPE, DOCUMENT_REFERENCE_TYPE, EXTERNAL_LINK_TYPE } from "@vindra/board";
 
 export interface HostMenuState {
   readOnly: boolean;

@@ -1,4 +1,5 @@
 // The add menu's pickers: a document to reference, an external link, a board template.
+import { normaliseExternalUrl } from "@vindra/board";
 import type { DocumentMetadata } from "@vindra/contract";
 import { FileTextIcon, LayoutDashboardIcon, TableIcon, XIcon } from "lucide-react";
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from "react";
@@ -40,7 +41,13 @@ export function usePickerDismissal(open: PickerKind | null, close: () => void) {
   }, [open]);
 }
 
-function PickerShell({ title, closeLabel, text, onClose, children }: {
+function PickerShell({
+  title,
+  closeLabel,
+  text,
+  onClose,
+  children,
+}: {
   title: string;
   closeLabel: string;
   text: ReactNode;
@@ -72,7 +79,12 @@ function PickerShell({ title, closeLabel, text, onClose, children }: {
 const KIND_ICONS = { page: FileTextIcon, board: LayoutDashboardIcon, collection: TableIcon } as const;
 const KIND_TEXTS = { page: "Página", board: "Quadro", collection: "Coleção — visão somente leitura" } as const;
 
-export function ReferencePicker({ documents, boardId, onChoose, onClose }: {
+export function ReferencePicker({
+  documents,
+  boardId,
+  onChoose,
+  onClose,
+}: {
   documents: readonly DocumentMetadata[];
   boardId: string;
   onChoose: (request: PlacementRequest) => void;
@@ -106,7 +118,11 @@ export function ReferencePicker({ documents, boardId, onChoose, onClose }: {
                     )
                   }
                 >
-                  {document.icon ? <span aria-hidden>{document.icon}</span> : <Icon aria-hidden className="size-4 text-muted-foreground" />}
+                  {document.icon ? (
+                    <span aria-hidden>{document.icon}</span>
+                  ) : (
+                    <Icon aria-hidden className="size-4 text-muted-foreground" />
+                  )}
                   <span className="min-w-0 flex-1 truncate">{document.title.trim() || tr("Sem título")}</span>
                   <span className="shrink-0 text-xs text-muted-foreground">{tr(KIND_TEXTS[document.kind])}</span>
                 </button>
@@ -119,11 +135,7 @@ export function ReferencePicker({ documents, boardId, onChoose, onClose }: {
   );
 }
 
-export function LinkPicker({ normaliseUrl, onChoose, onClose }: {
-  normaliseUrl: (text: string) => string | null;
-  onChoose: (request: PlacementRequest) => void;
-  onClose: () => void;
-}) {
+export function LinkPicker({ onChoose, onClose }: { onChoose: (request: PlacementRequest) => void; onClose: () => void }) {
   const tr = useTranslate();
   const [url, setUrl] = useState("");
   const [title, setTitle] = useState("");
@@ -133,7 +145,7 @@ export function LinkPicker({ normaliseUrl, onChoose, onClose }: {
   const errorId = useId();
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    const normalised = normaliseUrl(url);
+    const normalised = normaliseExternalUrl(url);
     if (!normalised) {
       setError(tr("Informe uma URL http(s) válida."));
       return;
@@ -190,7 +202,12 @@ export function LinkPicker({ normaliseUrl, onChoose, onClose }: {
   );
 }
 
-export function TemplatePicker({ templates, narrow, onChoose, onClose }: {
+export function TemplatePicker({
+  templates,
+  narrow,
+  onChoose,
+  onClose,
+}: {
   templates: readonly BoardTemplateChoice[];
   narrow: boolean;
   onChoose: (request: PlacementRequest) => void;

@@ -32,7 +32,14 @@ export function boardPointAt(handle: BoardHandle, canvas: Element, clientX: numb
   return { x: (clientX - origin.left - viewport.x) / viewport.zoom, y: (clientY - origin.top - viewport.y) / viewport.zoom };
 }
 
-export function PlacementLayer({ areaRef, handleRef, request, narrow, onPlace, onCancel }: {
+export function PlacementLayer({
+  areaRef,
+  handleRef,
+  request,
+  narrow,
+  onPlace,
+  onCancel,
+}: {
   areaRef: RefObject<HTMLElement | null>;
   handleRef: RefObject<BoardHandle | null>;
   request: PlacementRequest;

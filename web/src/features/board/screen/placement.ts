@@ -1,17 +1,16 @@
 // What the add menu is about to place: the request kinds, their ghost sizes and labels, and how each is inserted.
 import {
+  COLLECTION_VIEW_TYPE,
+  DOCUMENT_REFERENCE_TYPE,
+  EXTERNAL_LINK_TYPE,
   createCardElement,
   createMindMapElement,
   createNoteElement,
   createTextElement,
   type BoardElement,
+  type DocumentReferenceKind,
   type Point,
 } from "@vindra/board";
-import type { DocumentKind } from "@vindra/contract";
-
-export const DOCUMENT_REFERENCE_TYPE = "vindra.document-reference";
-export const COLLECTION_VIEW_TYPE = "vindra.collection-view";
-export const EXTERNAL_LINK_TYPE = "vindra.external-link";
 
 export interface Size {
   width: number;
@@ -32,7 +31,7 @@ export type PlacementRequest =
   | { kind: "note" }
   | { kind: "text" }
   | { kind: "mindmap" }
-  | { kind: "reference"; documentId: string; documentKind: DocumentKind }
+  | { kind: "reference"; documentId: string; documentKind: DocumentReferenceKind }
   | { kind: "collection-view"; collectionId: string; viewId?: string }
   | { kind: "external-link"; url: string; title: string }
   | { kind: "template"; templateId: string; name?: string }

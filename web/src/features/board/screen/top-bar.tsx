@@ -52,7 +52,16 @@ export interface TopBarActions {
   toggleFullScreen: () => void;
 }
 
-function HostButton({ tooltip, hint, label, pressed, disabled, picker, onClick, children }: {
+function HostButton({
+  tooltip,
+  hint,
+  label,
+  pressed,
+  disabled,
+  picker,
+  onClick,
+  children,
+}: {
   tooltip: string;
   hint?: string;
   label?: string;
@@ -122,10 +131,18 @@ export function WideTopBar({ state, actions }: { state: TopBarState; actions: To
     <div {...{ [HOST_BAR_ATTRIBUTE]: "" }} className="flex items-center gap-0.5">
       {!state.readOnly && (
         <>
-          <HostButton tooltip={tr("Adicionar cartão de texto")} pressed={state.placing === "card"} onClick={() => actions.place("card")}>
+          <HostButton
+            tooltip={tr("Adicionar cartão de texto")}
+            pressed={state.placing === "card"}
+            onClick={() => actions.place("card")}
+          >
             <SquareIcon />
           </HostButton>
-          <HostButton tooltip={tr("Adicionar mapa mental")} pressed={state.placing === "mindmap"} onClick={() => actions.place("mindmap")}>
+          <HostButton
+            tooltip={tr("Adicionar mapa mental")}
+            pressed={state.placing === "mindmap"}
+            onClick={() => actions.place("mindmap")}
+          >
             <NetworkIcon />
           </HostButton>
           <HostButton
@@ -212,7 +229,13 @@ export function NarrowTopBar({ state, openSheet }: { state: TopBarState; openShe
           {tr("Adicionar")}
         </Button>
       )}
-      <Button variant="ghost" size="icon-sm" aria-label={tr("Opções do quadro")} title={tr("Opções do quadro")} onClick={() => openSheet("options")}>
+      <Button
+        variant="ghost"
+        size="icon-sm"
+        aria-label={tr("Opções do quadro")}
+        title={tr("Opções do quadro")}
+        onClick={() => openSheet("options")}
+      >
         <SlidersHorizontalIcon />
       </Button>
     </div>
@@ -237,7 +260,13 @@ function SheetEntry({ icon, title, text, onClick }: { icon: ReactNode; title: st
   );
 }
 
-export function BoardSheets({ sheet, state, actions, close, openLibraries }: {
+export function BoardSheets({
+  sheet,
+  state,
+  actions,
+  close,
+  openLibraries,
+}: {
   sheet: SheetKind | null;
   state: TopBarState;
   actions: TopBarActions;
@@ -253,17 +282,42 @@ export function BoardSheets({ sheet, state, actions, close, openLibraries }: {
             <SheetTitle>{tr("Adicionar ao quadro")}</SheetTitle>
             <SheetDescription>{tr("Escolha um item e toque no canvas para posicionar.")}</SheetDescription>
             <div className="grid grid-cols-2 gap-2">
-              <SheetEntry icon={<SquareIcon />} title={tr("Cartão")} text={tr("Texto livre")} onClick={() => actions.place("card")} />
-              <SheetEntry icon={<NetworkIcon />} title={tr("Mapa mental")} text={tr("Ideias conectadas")} onClick={() => actions.place("mindmap")} />
-              <SheetEntry icon={<StickyNoteIcon />} title={tr("Nota")} text={tr("Adesivo rápido")} onClick={() => actions.place("note")} />
-              <SheetEntry icon={<TypeIcon />} title={tr("Texto")} text={tr("Título solto")} onClick={() => actions.place("text")} />
+              <SheetEntry
+                icon={<SquareIcon />}
+                title={tr("Cartão")}
+                text={tr("Texto livre")}
+                onClick={() => actions.place("card")}
+              />
+              <SheetEntry
+                icon={<NetworkIcon />}
+                title={tr("Mapa mental")}
+                text={tr("Ideias conectadas")}
+                onClick={() => actions.place("mindmap")}
+              />
+              <SheetEntry
+                icon={<StickyNoteIcon />}
+                title={tr("Nota")}
+                text={tr("Adesivo rápido")}
+                onClick={() => actions.place("note")}
+              />
+              <SheetEntry
+                icon={<TypeIcon />}
+                title={tr("Texto")}
+                text={tr("Título solto")}
+                onClick={() => actions.place("text")}
+              />
               <SheetEntry
                 icon={<FileSymlinkIcon />}
                 title={tr("Referência")}
                 text={tr("Página, quadro ou coleção")}
                 onClick={() => actions.togglePicker("reference")}
               />
-              <SheetEntry icon={<LinkIcon />} title={tr("Link externo")} text={tr("Site ou arquivo")} onClick={() => actions.togglePicker("link")} />
+              <SheetEntry
+                icon={<LinkIcon />}
+                title={tr("Link externo")}
+                text={tr("Site ou arquivo")}
+                onClick={() => actions.togglePicker("link")}
+              />
               {state.hasTemplates && (
                 <SheetEntry
                   icon={<LayoutTemplateIcon />}
@@ -273,7 +327,12 @@ export function BoardSheets({ sheet, state, actions, close, openLibraries }: {
                 />
               )}
               {state.hasLibraries && (
-                <SheetEntry icon={<BookOpenIcon />} title={tr("Bibliotecas")} text={tr("Formas e cards prontos")} onClick={openLibraries} />
+                <SheetEntry
+                  icon={<BookOpenIcon />}
+                  title={tr("Bibliotecas")}
+                  text={tr("Formas e cards prontos")}
+                  onClick={openLibraries}
+                />
               )}
             </div>
           </>
