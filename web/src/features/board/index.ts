@@ -19,3 +19,4 @@ export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/externa
 export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
 export { BoardScreen, type BoardScreenProps } from "./screen/board-screen";
 export type { BoardHostPlugins } from "./screen/plugins";
+export { LoadedBoardEmbed, type BoardEmbedAttributes, type LoadedBoardEmbedProps } from "./embed/loaded-board-embed";

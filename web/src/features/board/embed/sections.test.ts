@@ -41,3 +41,13 @@ describe("embedded board sections", () => {
     expect(embedSubtitle([], null, tr)).toBe("Quadro inteiro");
   });
 });
+
+describe("sections followed through edits", () => {
+  it("keeps the same list while the frames stay, and takes a new one when they change", async () => {
+    const { sameSections } = await import("./sections");
+    const current = [{ id: "a", label: "A" }];
+    expect(sameSections(current, [{ id: "a", label: "A" }])).toBe(current);
+    expect(sameSections(current, [{ id: "a", label: "B" }])).toEqual([{ id: "a", label: "B" }]);
+    expect(sameSections(null, [])).toEqual([]);
+  });
+});

@@ -36,3 +36,15 @@ export function focusSelectLabel(sections: readonly BoardSection[], focus: Board
     value3: tr(sections.length === 1 ? "seção disponível" : "seções disponíveis"),
   });
 }
+
+/** The next list, or the current one when it names the same sections in the same order. */
+export function sameSections(current: BoardSection[] | null, next: BoardSection[]): BoardSection[] {
+  if (
+    current &&
+    current.length === next.length &&
+    current.every((section, at) => section.id === next[at]?.id && section.label === next[at]?.label)
+  ) {
+    return current;
+  }
+  return next;
+}

@@ -8,7 +8,7 @@ import {
   type Point,
   type TransactionEvent,
 } from "@vindra/board";
-import { Board, type BoardContextMenuContext } from "@vindra/board/canvas";
+import { Board, type BoardContextMenuContext, type CardRenderProps } from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { BoardSkeleton } from "../../../frame/placeholders";
@@ -291,6 +291,12 @@ export function BoardScreen(props: BoardScreenProps) {
     [documents, props.openDocument, workspaceId],
   );
   const messages = useMemo(() => boardMessages(locale), [locale]);
+  const renderCard = useCallback(
+    (card: CardRenderProps) => (
+      <BoardCardBody element={card.element} update={card.update} readOnly={card.readOnly} workspaceId={workspaceId} />
+    ),
+    [workspaceId],
+  );
   const listedIds = useMemo(() => new Set(documents.map((document) => document.id)), [documents]);
   const getContextMenuActions = (context: BoardContextMenuContext) =>
     hostContextMenuActions(
@@ -415,9 +421,7 @@ export function BoardScreen(props: BoardScreenProps) {
         locale={locale}
         messages={messages}
         elementTypes={elementTypes}
-        renderCard={(card) => (
-          <BoardCardBody element={card.element} update={card.update} readOnly={card.readOnly} workspaceId={workspaceId} />
-        )}
+        renderCard={renderCard}
         initialScene={doc.sceneSeed}
         theme={resolvedTheme}
         onTransaction={onTransaction}
