@@ -58,12 +58,13 @@ export class RealtimeBoardView {
 
   /**
    * The service stored a message. A duplicate was stored earlier and reached this client with a catch-up,
-   * so only a new one moves the confirmed scene.
+   * so only a new one moves the confirmed scene. Answers whether the message was this view's.
    */
-  acknowledged(messageId: string, lastSeq: number, duplicate: boolean): void {
+  acknowledged(messageId: string, lastSeq: number, duplicate: boolean): boolean {
     const ops = this.sent.get(messageId);
     this.sent.delete(messageId);
     if (ops && !duplicate) this.confirmedScene = applyOps(this.confirmedScene, ops, this.options);
     this.seq = Math.max(this.seq, lastSeq);
+    return ops !== undefined;
   }
 }

@@ -4,5 +4,12 @@
  */
 export { apiRequest } from "../../api/client/request";
 export { useAuth } from "../../frame/session/auth-context";
-export { translate, useTranslate } from "../../i18n";
-export type { CollaborationClient, CollaborationStatus } from "../collaboration";
+export { translate } from "../../i18n";
+export {
+  BOARD_SELECTION_MAX,
+  useCollaboration,
+  type BoardOpsEvent,
+  type CollaborationClient,
+  type CollaborationStatus,
+  type PresenceParticipant,
+} from "../collaboration";
