@@ -1,8 +1,7 @@
-import { sha256 } from "@noble/hashes/sha2.js";
-import { bytesToHex, utf8ToBytes } from "@noble/hashes/utils.js";
 import type { DocumentKey } from "../persistence/key.ts";
 import { parseScene, type ParseOptions } from "../scene/parse.ts";
 import { sceneDocument } from "../scene/serialize.ts";
+import { boardDraftKey, defaultDraftStorage } from "./draft-key.ts";
 import type { BoardScene } from "../scene/types.ts";
 
 /*
@@ -11,45 +10,12 @@ import type { BoardScene } from "../scene/types.ts";
  * failed write answers false.
  */
 
-export const BOARD_DRAFT_PREFIX = "vindra:poc:board:";
-const PART_LENGTH = 120;
-
-/**
- * The account's part of a draft key: the SHA-256 of the trimmed subject id in hexadecimal, "anon" when it
- * is empty. A digest rather than a cleaned-up subject, so two accounts whose ids differ only in characters
- * a key cannot hold, or beyond its length, never share drafts.
- */
-export function boardDraftAccountPart(accountId: string): string {
-  const subject = accountId.trim();
-  return subject === "" ? "anon" : bytesToHex(sha256(utf8ToBytes(subject)));
-}
-
-const keyPart = (value: string) =>
-  value
-    .trim()
-    .replace(/[^A-Za-z0-9_.@-]/g, "_")
-    .slice(0, PART_LENGTH);
-
-const generationPart = (value: number) => (Number.isFinite(value) ? Math.max(0, Math.trunc(value)) : 0);
-
-export function boardDraftKey(key: DocumentKey, accountId: string): string {
-  return `${BOARD_DRAFT_PREFIX}${boardDraftAccountPart(accountId)}:${keyPart(key.workspaceId)}:${keyPart(key.documentId)}:g${generationPart(key.generation)}`;
-}
-
 export interface DraftStorageOptions extends ParseOptions {
   /** The window's local storage when missing. */
   storage?: Storage | null;
 }
 
-function defaultStorage(): Storage | null {
-  try {
-    return typeof window === "undefined" ? null : window.localStorage;
-  } catch {
-    return null;
-  }
-}
-
-const storageOf = (options: DraftStorageOptions) => (options.storage === undefined ? defaultStorage() : options.storage);
+const storageOf = (options: DraftStorageOptions) => (options.storage === undefined ? defaultDraftStorage() : options.storage);
 
 /** The stored text of the draft; null when absent or unreadable. */
 export function readBoardDraftText(key: DocumentKey, accountId: string, options: DraftStorageOptions = {}): string | null {
@@ -140,21 +106,5 @@ export function clearBoardDraftIfSame(
     return true;
   } catch {
     return false;
-  }
-}
-
-/** Removes every board draft of the account (at sign-out); its part of the key is matched exactly. */
-export function clearAccountBoardDrafts(accountId: string, storage: Storage | null = defaultStorage()): void {
-  if (!storage) return;
-  const prefix = `${BOARD_DRAFT_PREFIX}${boardDraftAccountPart(accountId)}:`;
-  try {
-    const doomed: string[] = [];
-    for (let at = 0; at < storage.length; at += 1) {
-      const key = storage.key(at);
-      if (key !== null && key.startsWith(prefix)) doomed.push(key);
-    }
-    for (const key of doomed) storage.removeItem(key);
-  } catch {
-    // A draft left behind stays on this device only.
   }
 }

@@ -1,9 +1,6 @@
 export { createAutosaver, splitIntoBatches, type Autosaver, type AutosaverOptions, type AutosaverState } from "./autosaver.ts";
+export { BOARD_DRAFT_PREFIX, boardDraftAccountPart, boardDraftKey, clearAccountBoardDrafts } from "./draft-key.ts";
 export {
-  BOARD_DRAFT_PREFIX,
-  boardDraftAccountPart,
-  boardDraftKey,
-  clearAccountBoardDrafts,
   clearBoardDraftIfSame,
   parseBoardDraft,
   readBoardDraft,

@@ -31,6 +31,8 @@ export interface BoardDocumentState {
   localDraftUnavailable: boolean;
   /** A local draft that differs from the server awaits the user's choice. */
   recoveryRequired: boolean;
+  /** Saving stopped for good (the board changed elsewhere, no permission, too large): only a reload helps. */
+  reloadRequired: boolean;
   restoreDraft(): void;
   discardDraft(): void;
   onTransaction(event: TransactionEvent): void;
