@@ -5,7 +5,6 @@
 export { apiRequest } from "../../api/client/request";
 export { useAuth } from "../../frame/session/auth-context";
 export { translate } from "../../i18n";
-export type { CollaborationClient, CollaborationStatus } from "../collaboration";
 export { isApiRequestError } from "../../api/client/error";
 export { getPageContent } from "../../api/page-content";
 export { membersQuery } from "../../api/reads";
@@ -14,3 +13,11 @@ export { useLocale, useTranslate } from "../../i18n";
 export type { TranslationParams } from "../../i18n";
 export { cn } from "../../ui/cn";
 export { insertMention, mentionAtCaret, mentionCandidates, mentionSegments, roleName } from "../page";
+export {
+  BOARD_SELECTION_MAX,
+  useCollaboration,
+  type BoardOpsEvent,
+  type CollaborationClient,
+  type CollaborationStatus,
+  type PresenceParticipant,
+} from "../collaboration";

@@ -31,6 +31,8 @@ export interface BoardDocumentState {
   localDraftUnavailable: boolean;
   /** A local draft that differs from the server awaits the user's choice. */
   recoveryRequired: boolean;
+  /** Saving stopped for good (the board changed elsewhere, no permission, too large): only a reload helps. */
+  reloadRequired: boolean;
   restoreDraft(): void;
   discardDraft(): void;
   onTransaction(event: TransactionEvent): void;
@@ -50,7 +52,11 @@ export interface BoardRealtimeOptions {
   readOnly: boolean;
   /** The sequence the board was loaded at. */
   initialLastSeq: number;
+  /** The scene loaded at that sequence: the base the service's operations are applied to and snapshots taken of. */
+  initialScene?: BoardScene | null;
   enabled?: boolean;
+  /** The workspace's element types, for reading operations of others; the built-in ones when missing. */
+  registry?: ElementTypeRegistry;
   /** Applies operations of others (or rebased ones of this client) to the board as remote changes. */
   onRemoteOps(ops: BoardOp[]): void;
   /** The service says this copy is out of date: reload it. */
