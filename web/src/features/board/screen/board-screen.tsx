@@ -297,6 +297,10 @@ export function BoardScreen(props: BoardScreenProps) {
     ),
     [workspaceId],
   );
+  const badgePeople = useMemo(
+    () => realtime.presence.map(({ clientId, userId, name, color }) => ({ clientId, userId, name, color })),
+    [realtime.presence],
+  );
   const listedIds = useMemo(() => new Set(documents.map((document) => document.id)), [documents]);
   const getContextMenuActions = (context: BoardContextMenuContext) =>
     hostContextMenuActions(
@@ -439,7 +443,7 @@ export function BoardScreen(props: BoardScreenProps) {
         exportName={title || tr("quadro")}
         toolbarActions={
           <>
-            <PresenceBadge participants={realtime.presence} status={realtime.status} pending={realtime.pending} compact />
+            <PresenceBadge participants={badgePeople} status={realtime.status} pending={realtime.pending} compact />
             {narrow ? (
               <NarrowTopBar state={topBarState} openSheet={setSheet} />
             ) : (
