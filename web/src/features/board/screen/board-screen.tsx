@@ -418,41 +418,43 @@ export function BoardScreen(props: BoardScreenProps) {
       onDragOver={onDragOver}
       onDrop={onDrop}
     >
-      <Board
-        key={doc.resetKey}
-        ref={handleRef}
-        className="min-h-0 flex-1"
-        locale={locale}
-        messages={messages}
-        elementTypes={elementTypes}
-        renderCard={renderCard}
-        initialScene={doc.sceneSeed}
-        theme={resolvedTheme}
-        onTransaction={onTransaction}
-        persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, documentId)).id })}
-        resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
-        chrome={{ panelToggles: !librariesOpen }}
-        stylePanelTarget={librariesOpen ? stylePanelTarget : null}
-        outlineTarget={librariesOpen ? outlineTarget : null}
-        tools={TOOLS}
-        readOnly={readOnly}
-        presence={realtime.presence}
-        onCursorMove={realtime.onCursorMove}
-        onSelectionChange={onSelectionChange}
-        onPresentationChange={onPresentationChange}
-        exportName={title || tr("quadro")}
-        toolbarActions={
-          <>
-            <PresenceBadge participants={badgePeople} status={realtime.status} pending={realtime.pending} compact />
-            {narrow ? (
-              <NarrowTopBar state={topBarState} openSheet={setSheet} />
-            ) : (
-              <WideTopBar state={topBarState} actions={topBarActions} />
-            )}
-          </>
-        }
-        getContextMenuActions={getContextMenuActions}
-      />
+      {/* The canvas fills the screen's box, which grows with the route and never shrinks below 32rem. */}
+      <div className="absolute inset-0">
+        <Board
+          key={doc.resetKey}
+          ref={handleRef}
+          locale={locale}
+          messages={messages}
+          elementTypes={elementTypes}
+          renderCard={renderCard}
+          initialScene={doc.sceneSeed}
+          theme={resolvedTheme}
+          onTransaction={onTransaction}
+          persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, documentId)).id })}
+          resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
+          chrome={{ panelToggles: !librariesOpen }}
+          stylePanelTarget={librariesOpen ? stylePanelTarget : null}
+          outlineTarget={librariesOpen ? outlineTarget : null}
+          tools={TOOLS}
+          readOnly={readOnly}
+          presence={realtime.presence}
+          onCursorMove={realtime.onCursorMove}
+          onSelectionChange={onSelectionChange}
+          onPresentationChange={onPresentationChange}
+          exportName={title || tr("quadro")}
+          toolbarActions={
+            <>
+              <PresenceBadge participants={badgePeople} status={realtime.status} pending={realtime.pending} compact />
+              {narrow ? (
+                <NarrowTopBar state={topBarState} openSheet={setSheet} />
+              ) : (
+                <WideTopBar state={topBarState} actions={topBarActions} />
+              )}
+            </>
+          }
+          getContextMenuActions={getContextMenuActions}
+        />
+      </div>
       <div
         role="status"
         className={`vd-board-state vd-board-state--${indicator} pointer-events-none absolute right-3 bottom-3 z-20 rounded-full bg-background/90 px-2 py-0.5 text-xs text-muted-foreground shadow-sm`}
