@@ -48,7 +48,7 @@ describe("board frames", () => {
   });
 
   it("store a message sent again once, answering a duplicate", async () => {
-    await control(h, "/api/collaboration/board-answers", { drop: 1 });
+    await control(h, "/api/collaboration/acks", { drop: 1 });
     const ana = await join(TOKENS.ana);
     ana.send(ops(id(2), background(4)));
     await expect.poll(lastSeq).toBe(1);

@@ -475,7 +475,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     // Board answers: the next `drop` messages of operations are stored but never acknowledged; acknowledgements
     // wait `ackDelayMs`.
     controlRoute(
-      "/api/collaboration/board-answers",
+      "/api/collaboration/acks",
       z.strictObject({
         drop: z.number().int().min(0).max(1000).optional(),
         ackDelayMs: z.number().int().min(0).max(60_000).optional(),
