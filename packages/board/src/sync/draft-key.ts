@@ -32,16 +32,26 @@ export function boardDraftKey(key: DocumentKey, accountId: string): string {
   return `${BOARD_DRAFT_PREFIX}${boardDraftAccountPart(accountId)}:${keyPart(key.workspaceId)}:${keyPart(key.documentId)}:g${generationPart(key.generation)}`;
 }
 
-export function defaultDraftStorage(): Storage | null {
+/** What the drafts need of browser storage (the window's local storage has it). */
+export interface DraftStorage {
+  readonly length: number;
+  key(index: number): string | null;
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+  removeItem(key: string): void;
+}
+
+/** The window's local storage; null outside a page or when the browser refuses it. */
+export function defaultDraftStorage(): DraftStorage | null {
   try {
-    return typeof window === "undefined" ? null : window.localStorage;
+    return (globalThis as { localStorage?: DraftStorage }).localStorage ?? null;
   } catch {
     return null;
   }
 }
 
 /** Removes every board draft of the account (at sign-out); its part of the key is matched exactly. */
-export function clearAccountBoardDrafts(accountId: string, storage: Storage | null = defaultDraftStorage()): void {
+export function clearAccountBoardDrafts(accountId: string, storage: DraftStorage | null = defaultDraftStorage()): void {
   if (!storage) return;
   const prefix = `${BOARD_DRAFT_PREFIX}${boardDraftAccountPart(accountId)}:`;
   try {

@@ -1,7 +1,7 @@
 import type { DocumentKey } from "../persistence/key.ts";
 import { parseScene, type ParseOptions } from "../scene/parse.ts";
 import { sceneDocument } from "../scene/serialize.ts";
-import { boardDraftKey, defaultDraftStorage } from "./draft-key.ts";
+import { boardDraftKey, defaultDraftStorage, type DraftStorage } from "./draft-key.ts";
 import type { BoardScene } from "../scene/types.ts";
 
 /*
@@ -12,7 +12,7 @@ import type { BoardScene } from "../scene/types.ts";
 
 export interface DraftStorageOptions extends ParseOptions {
   /** The window's local storage when missing. */
-  storage?: Storage | null;
+  storage?: DraftStorage | null;
 }
 
 const storageOf = (options: DraftStorageOptions) => (options.storage === undefined ? defaultDraftStorage() : options.storage);

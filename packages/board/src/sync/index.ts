@@ -1,5 +1,11 @@
 export { createAutosaver, splitIntoBatches, type Autosaver, type AutosaverOptions, type AutosaverState } from "./autosaver.ts";
-export { BOARD_DRAFT_PREFIX, boardDraftAccountPart, boardDraftKey, clearAccountBoardDrafts } from "./draft-key.ts";
+export {
+  BOARD_DRAFT_PREFIX,
+  boardDraftAccountPart,
+  boardDraftKey,
+  clearAccountBoardDrafts,
+  type DraftStorage,
+} from "./draft-key.ts";
 export {
   clearBoardDraftIfSame,
   parseBoardDraft,
