@@ -19,7 +19,11 @@ const NOT_A_PLACE = [
   "[role='menu']",
   "[role='menubar']",
   "[role='dialog']",
-  "[role='group']",
+  ".vb-toolbar",
+  ".vb-top-bar",
+  ".vb-zoom-bar",
+  ".vb-style-panel",
+  ".vb-context-menu",
   `[${HOST_BAR_ATTRIBUTE}]`,
 ].join(", ");
 
