@@ -120,7 +120,7 @@ describe("the board screen", () => {
     await ana.getByRole("button", { name: "Inserir no quadro" }).click();
     await ana.getByRole("status").filter({ hasText: "Posicionando" }).waitFor(PATIENCE);
     const box = (await ana.locator(".react-flow").boundingBox())!;
-    await ana.mouse.click(box.x + 600, box.y + 120);
+    await ana.mouse.click(box.x + 520, box.y + 360);
     await expect.poll(() => ana.locator(".react-flow__node").filter({ hasText: "exemplo.com.br" }).count(), PATIENCE).toBe(1);
     await ana.close();
   });
