@@ -121,7 +121,9 @@ describe("the board screen", () => {
     await ana.getByRole("status").filter({ hasText: "Posicionando" }).waitFor(PATIENCE);
     const box = (await ana.locator(".react-flow").boundingBox())!;
     await ana.mouse.click(box.x + 520, box.y + 360);
-    await expect.poll(() => ana.locator(".react-flow__node").filter({ hasText: "exemplo.com.br" }).count(), PATIENCE).toBe(1);
+    const address = ana.getByLabel("URL do link externo");
+    await address.waitFor(PATIENCE);
+    expect(await address.inputValue()).toMatch(/^https:\/\/exemplo\.com\.br\/?$/);
     await ana.close();
   });
 
