@@ -348,3 +348,6 @@ export * from "./custom/ids.ts";
 export * from "./custom/links.ts";
 export * from "./custom/preview.ts";
 export * from "./custom/definitions.ts";
+export * from "./custom/structured-card.ts";
+export * from "./custom/uml-class.ts";
+export * from "./custom/infrastructure-service.ts";
