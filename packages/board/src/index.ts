@@ -341,9 +341,15 @@ export {
   BOARD_MESSAGES,
   MIND_MAP_MESSAGES,
   mergeBoardMessages,
+  NESTED_MESSAGE_KEYS,
   type BoardMessages,
+  type BoardMessagesOverride,
+  type ColourName,
   type MindMapMessages,
+  type ToolHints,
+  type ToolNames,
 } from "./controller/messages.ts";
+export { BOARD_MESSAGES_EN, BOARD_MESSAGES_ES, boardMessages, mindMapMessages } from "./controller/dictionaries.ts";
 export * from "./custom/ids.ts";
 export * from "./custom/links.ts";
 export * from "./custom/preview.ts";
