@@ -7,7 +7,11 @@ import {
   STRUCTURED_CARD_TYPE,
   UML_CLASS_TYPE,
 } from "./ids.ts";
-import { defaultInfrastructureService, exportInfrastructureService, parseInfrastructureService } from "./infrastructure-service.ts";
+import {
+  defaultInfrastructureService,
+  exportInfrastructureService,
+  parseInfrastructureService,
+} from "./infrastructure-service.ts";
 import {
   exportCollectionView,
   exportDocumentReference,

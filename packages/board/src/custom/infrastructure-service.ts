@@ -188,7 +188,16 @@ export function exportInfrastructureService(element: CustomElement, locale = "pt
   const details = [data.runtime, data.port === null ? "" : `:${data.port}`, data.owner].filter((part) => part !== "");
   if (details.length > 0) {
     primitives.push(
-      text({ x: x + 12, y: y + 47, width: s, height: 13, text: details.join(" · "), color: "#4d4a57", fontSize: 9.5, maxLines: 1 }),
+      text({
+        x: x + 12,
+        y: y + 47,
+        width: s,
+        height: 13,
+        text: details.join(" · "),
+        color: "#4d4a57",
+        fontSize: 9.5,
+        maxLines: 1,
+      }),
     );
   }
   if (data.description !== "" && height >= 120) {
@@ -218,7 +227,16 @@ export function exportInfrastructureService(element: CustomElement, locale = "pt
         bold: true,
       }),
       { kind: "rect", x: x + 12, y: y + height - 14, width: s, height: 4, fill: "#e3e8ef", strokeWidth: 0, radius: 2 },
-      { kind: "rect", x: x + 12, y: y + height - 14, width: Math.max(1, (s * data.uptime) / 100), height: 4, fill: a, strokeWidth: 0, radius: 2 },
+      {
+        kind: "rect",
+        x: x + 12,
+        y: y + height - 14,
+        width: Math.max(1, (s * data.uptime) / 100),
+        height: 4,
+        fill: a,
+        strokeWidth: 0,
+        radius: 2,
+      },
     );
   }
   return primitives;

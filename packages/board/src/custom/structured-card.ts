@@ -184,7 +184,8 @@ function parseIcon(value: unknown): string | undefined {
 
 function parseIdentity(source: JsonObject): Pick<StructuredCardDescriptor, "id" | "version" | "name"> {
   const id = source.id;
-  if (typeof id !== "string" || id.length < 1 || id.length > 120) fail("O identificador do descritor precisa ter até 120 caracteres.");
+  if (typeof id !== "string" || id.length < 1 || id.length > 120)
+    fail("O identificador do descritor precisa ter até 120 caracteres.");
   if (!DESCRIPTOR_ID.test(id as string)) fail("O identificador do descritor precisa estar em reverse-DNS minúsculo.");
   if (!isPositiveInteger(source.version)) fail("A versão do descritor precisa ser um inteiro positivo.");
   const name = boundedText(source.name, 1, 120, "O nome do descritor");
@@ -249,7 +250,8 @@ export function parseStructuredCardDescriptor(value: unknown): StructuredCardDes
   return descriptor;
 }
 
-const isEmptyValue = (value: unknown) => value === undefined || value === null || (typeof value === "string" && value.trim() === "");
+const isEmptyValue = (value: unknown) =>
+  value === undefined || value === null || (typeof value === "string" && value.trim() === "");
 
 /** What is wrong with one field's value, or null when it passes. */
 export function validateStructuredCardValue(field: StructuredCardField, value: unknown): string | null {
@@ -436,10 +438,7 @@ export interface StructuredCardElementOptions extends ElementOptions {
   label?: string;
 }
 
-export function createStructuredCardElement(
-  descriptor: unknown,
-  options: StructuredCardElementOptions = {},
-): CustomElement {
+export function createStructuredCardElement(descriptor: unknown, options: StructuredCardElementOptions = {}): CustomElement {
   const parsed = parseStructuredCardDescriptor(descriptor);
   const values = withDefaults(parsed, { ...options.values });
   return {
@@ -477,7 +476,17 @@ export function exportStructuredCard(element: CustomElement): ExportPrimitive[] 
     // Unreadable data is drawn with the label alone.
   }
   const primitives: ExportPrimitive[] = [
-    { kind: "rect", x, y, width, height, fill: style.fill, stroke: style.stroke, strokeWidth: style.strokeWidth, radius: style.borderRadius },
+    {
+      kind: "rect",
+      x,
+      y,
+      width,
+      height,
+      fill: style.fill,
+      stroke: style.stroke,
+      strokeWidth: style.strokeWidth,
+      radius: style.borderRadius,
+    },
     {
       kind: "text",
       x: x + 12,

@@ -172,7 +172,18 @@ export function exportUmlClass(element: CustomElement): ExportPrimitive[] {
     { kind: "rect", x, y: y + header + compartment - 0.5, width, height: 1, fill: ink, strokeWidth: 0 },
   ];
   if (marker) {
-    primitives.push({ kind: "text", x: x + 10, y: y + 4, width: width - 20, height: 12, text: marker, fontSize: 9, fontFamily: font, align: "center", color: ink });
+    primitives.push({
+      kind: "text",
+      x: x + 10,
+      y: y + 4,
+      width: width - 20,
+      height: 12,
+      text: marker,
+      fontSize: 9,
+      fontFamily: font,
+      align: "center",
+      color: ink,
+    });
   }
   primitives.push({
     kind: "text",
@@ -201,7 +212,9 @@ export function exportUmlClass(element: CustomElement): ExportPrimitive[] {
     maxLines: 1,
     color: ink,
   });
-  data.attributes.slice(0, lines).forEach((attribute, i) => primitives.push(line(umlAttributeText(attribute), y + header + 5 + 14 * i)));
+  data.attributes
+    .slice(0, lines)
+    .forEach((attribute, i) => primitives.push(line(umlAttributeText(attribute), y + header + 5 + 14 * i)));
   data.methods
     .slice(0, lines)
     .forEach((method, i) => primitives.push(line(umlMethodText(method), y + header + compartment + 5 + 14 * i)));

@@ -41,11 +41,7 @@ export function InfrastructureServiceView({
   const displayName = data.name.trim() || name;
   const status = tr(serviceStatusLabel(data.status));
   const edit = onEditRequest ? (
-    <EditButton
-      readOnly={readOnly}
-      label={readOnly ? "Ver detalhes" : tr("Editar propriedades")}
-      onEditRequest={onEditRequest}
-    />
+    <EditButton readOnly={readOnly} label={readOnly ? "Ver detalhes" : tr("Editar propriedades")} onEditRequest={onEditRequest} />
   ) : null;
   const header = (
     <div className="vb-x-head">
@@ -86,7 +82,12 @@ export function InfrastructureServiceView({
   const tall = element.height >= 190;
   const tags = tall ? data.tags.slice(0, 3) : [];
   const hasDetails =
-    data.runtime !== "" || data.port !== null || data.owner !== "" || data.description !== "" || data.uptime !== null || tags.length > 0;
+    data.runtime !== "" ||
+    data.port !== null ||
+    data.owner !== "" ||
+    data.description !== "" ||
+    data.uptime !== null ||
+    tags.length > 0;
   return (
     <div
       {...common}
@@ -114,12 +115,7 @@ export function InfrastructureServiceView({
         <div className="vb-x-uptime" data-tone={uptimeTone(data.uptime)}>
           <span>Uptime</span>
           <strong>{formatUptime(data.uptime, locale)}</strong>
-          <meter
-            min={0}
-            max={100}
-            value={data.uptime}
-            aria-label={tr("Uptime de {{value1}}", { value1: displayName })}
-          />
+          <meter min={0} max={100} value={data.uptime} aria-label={tr("Uptime de {{value1}}", { value1: displayName })} />
         </div>
       )}
       {tags.length > 0 && (

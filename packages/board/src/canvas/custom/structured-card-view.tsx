@@ -70,7 +70,13 @@ export function StructuredCardView({ element, readOnly, darkCanvas, onEditReques
     const name = typeof descriptor.name === "string" ? descriptor.name : "";
     const initial = (name || element.label).trim().charAt(0).toUpperCase() || "?";
     return (
-      <div className="vb-x-card vb-x-sc" data-tone={look.tone} data-shape={look.shape} data-dark={darkCanvas || undefined} style={font}>
+      <div
+        className="vb-x-card vb-x-sc"
+        data-tone={look.tone}
+        data-shape={look.shape}
+        data-dark={darkCanvas || undefined}
+        style={font}
+      >
         <div className="vb-x-head">
           <span className="vb-x-badge">{initial}</span>
           <span className="vb-x-title">{element.label || name || messages.structuredCardTitle}</span>
@@ -86,7 +92,11 @@ export function StructuredCardView({ element, readOnly, darkCanvas, onEditReques
   const summary = structuredCardSummary(descriptor, values);
   const layout = descriptor.presentation === "card" ? "card" : "node";
   const icon = structuredCardIconSource(descriptor.icon);
-  const badge = icon ? <img className="vb-x-icon" src={icon} alt="" draggable={false} /> : title.trim().charAt(0).toUpperCase() || "?";
+  const badge = icon ? (
+    <img className="vb-x-icon" src={icon} alt="" draggable={false} />
+  ) : (
+    title.trim().charAt(0).toUpperCase() || "?"
+  );
   return (
     <div
       className="vb-x-card vb-x-sc"
