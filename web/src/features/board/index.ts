@@ -5,3 +5,10 @@ export { MentionTextArea, type MentionTextAreaProps } from "./elements/mention-t
 export { DocumentReferenceCard, type DocumentOpener, type DocumentReferenceCardProps } from "./elements/document-reference-card";
 export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/external-link-card";
 export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
+export { BOARD_SELECT_EMPTY, BoardSelect, type BoardSelectOption, type BoardSelectProps } from "./elements/dialogs/board-select";
+export { StructuredCardDialog, type StructuredCardDialogProps } from "./elements/dialogs/structured-card-dialog";
+export { UmlClassDialog, type UmlClassDialogProps } from "./elements/dialogs/uml-class-dialog";
+export {
+  InfrastructureServiceDialog,
+  type InfrastructureServiceDialogProps,
+} from "./elements/dialogs/infrastructure-service-dialog";
