@@ -5,6 +5,7 @@ import {
   normaliseExternalUrl,
   type BoardHandle,
   type BoardOp,
+  type CustomElement,
   type Point,
   type TransactionEvent,
 } from "@vindra/board";
@@ -26,6 +27,8 @@ import { useBoardDocument } from "../sync/use-board-document";
 import { useBoardRealtime } from "../sync/use-board-realtime";
 import { LibrariesBanner, SyncBanner } from "./banners";
 import { hostContextMenuActions } from "./context-menu";
+import { openCustomEdit, type CustomEdit } from "./custom-edit";
+import { CustomElementEditor } from "./custom-editor";
 import { freeAreaCentre, LIBRARY_ITEM_DRAG_TYPE, panelInsertOffset, parseLibraryDrag, type ScreenRect } from "./library";
 import { LinkPicker, ReferencePicker, TemplatePicker, usePickerDismissal, type PickerKind } from "./pickers";
 import { boardPointAt, PlacementLayer } from "./placement-layer";
@@ -117,6 +120,7 @@ export function BoardScreen(props: BoardScreenProps) {
   const [painter, setPainter] = useState<ArmedPainter | null>(null);
   const [selection, setSelection] = useState<readonly string[]>([]);
   const [libraryMessage, setLibraryMessage] = useState<string | null>(null);
+  const [customEdit, setCustomEdit] = useState<CustomEdit | null>(null);
   const [fullScreen, setFullScreen] = useFullScreen();
   const [stylePanelTarget, setStylePanelTarget] = useState<HTMLElement | null>(null);
   const [outlineTarget, setOutlineTarget] = useState<HTMLElement | null>(null);
@@ -259,6 +263,13 @@ export function BoardScreen(props: BoardScreenProps) {
     const outcome = paintOnSelection(painter, ids, handle.getScene().elements, readOnly);
     for (const id of outcome.targets) handle.updateElement(id, { style: structuredClone(painter.style) });
     if (outcome.end) setPainter(null);
+  };
+
+  const onEditRequest = (element: CustomElement) => {
+    const opened = openCustomEdit(element);
+    if (!opened) return;
+    if ("error" in opened) setLibraryMessage(tr(opened.error));
+    else setCustomEdit(opened.edit);
   };
 
   const onTransaction = (event: TransactionEvent) => {
@@ -441,6 +452,7 @@ export function BoardScreen(props: BoardScreenProps) {
           onCursorMove={realtime.onCursorMove}
           onSelectionChange={onSelectionChange}
           onPresentationChange={onPresentationChange}
+          onElementEditRequest={onEditRequest}
           exportName={title || tr("quadro")}
           toolbarActions={
             <>
@@ -545,6 +557,15 @@ export function BoardScreen(props: BoardScreenProps) {
           stylePanelTarget={setStylePanelTarget}
           outlineTarget={setOutlineTarget}
           onClose={() => setLibrariesOpen(false)}
+        />
+      )}
+      {customEdit && (
+        <CustomElementEditor
+          key={customEdit.id}
+          edit={customEdit}
+          handleRef={handleRef}
+          readOnly={readOnly}
+          onClose={() => setCustomEdit(null)}
         />
       )}
       {CheckpointsDialog && checkpointsOpen && (
