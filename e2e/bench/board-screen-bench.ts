@@ -70,6 +70,8 @@ async function main() {
       },
     });
     await service.control("/api/tokens", { tokens: { "board-token": ANA } });
+    // Functions this script hands to the page are compiled with their names kept, through this helper.
+    await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
     const page = await site.open(`/w/${WS}`, { answers: signedIn(SEEDED.ana, "board-token") });
     await page.setViewportSize({ width: 1280, height: 900 });
     await page.waitForSelector("[data-slot=document-tree]", { timeout: 60_000 });
