@@ -128,6 +128,7 @@ export function BoardScreen(props: BoardScreenProps) {
   const panelInserts = useRef(0);
   const closesPanelAfterInsert = useMediaQuery("(max-width: 720px)");
   const immersiveBeforePresenting = useRef<boolean | null>(null);
+  const [presenting, setPresenting] = useState(false);
   const immersiveOffered = props.immersive !== undefined && props.setImmersive !== undefined;
   const { libraries, templates, checkpoints } = props.plugins ?? {};
 
@@ -228,7 +229,6 @@ export function BoardScreen(props: BoardScreenProps) {
   };
 
   // M starts (or cancels) placing a mind map while the board is editable.
-  const presenting = immersiveBeforePresenting.current !== null;
   useEffect(() => {
     if (readOnly || presenting) return;
     const onKey = (event: KeyboardEvent) => {
@@ -277,6 +277,7 @@ export function BoardScreen(props: BoardScreenProps) {
   };
 
   const onPresentationChange = (isPresenting: boolean) => {
+    setPresenting(isPresenting);
     if (isPresenting) {
       setPlacement(null);
       setPainter(null);
