@@ -26,6 +26,7 @@ import { boardElementTypesWithViews } from "../elements/registry";
 import { useBoardDocument } from "../sync/use-board-document";
 import { useBoardRealtime } from "../sync/use-board-realtime";
 import { LibrariesBanner, SyncBanner } from "./banners";
+import { isTypingTarget } from "./fields";
 import { hostContextMenuActions } from "./context-menu";
 import { openCustomEdit, type CustomEdit } from "./custom-edit";
 import { CustomElementEditor } from "./custom-editor";
@@ -67,7 +68,6 @@ const TOOLS = [
   "eraser",
 ] as const;
 const LIBRARY_ERROR = "Não foi possível inserir este item da biblioteca.";
-const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
 
 const rectOf = (element: Element): ScreenRect => element.getBoundingClientRect();
 
