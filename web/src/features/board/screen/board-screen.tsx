@@ -233,9 +233,7 @@ export function BoardScreen(props: BoardScreenProps) {
     if (readOnly || presenting) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.key.toLowerCase() !== "m" || event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
-      const target = event.target;
-      if (target instanceof Element && (target.closest(FIELD) || (target instanceof HTMLElement && target.isContentEditable)))
-        return;
+      if (isTypingTarget(event.target)) return;
       event.preventDefault();
       event.stopPropagation();
       startPlacement({ kind: "mindmap" });
