@@ -18,7 +18,7 @@ import "../../web/src/styles/app.css";
 import { boardCardsScene } from "./board-cards-scenes";
 
 const params = new URLSearchParams(location.search);
-const count = Number(params.get("cards") ?? 0);
+const count = Number(params.get("cards") ?? params.get("shapes") ?? 0);
 const elementTypes = boardElementTypesWithViews([], () => undefined, "");
 
 interface Editing {
@@ -61,7 +61,7 @@ function Page() {
     <div style={{ position: "fixed", inset: 0 }}>
       <Board
         ref={board}
-        initialScene={boardCardsScene(count)}
+        initialScene={boardCardsScene(count, params.has("shapes"))}
         initialViewport={{ x: 0, y: 0, zoom: 1 }}
         elementTypes={elementTypes}
         renderCard={(props) => <BoardCardBody {...props} />}
