@@ -14,6 +14,7 @@ import {
 } from "../../packages/board/src/index";
 import { AppProviders } from "../../web/src/app/providers";
 import { BoardCardBody, boardElementTypesWithViews, StructuredCardDialog } from "../../web/src/features/board";
+import { storeLocale } from "../../web/src/i18n/locale";
 import "../../web/src/styles/app.css";
 import { boardCardsScene } from "./board-cards-scenes";
 
@@ -83,6 +84,9 @@ function Page() {
     </div>
   );
 }
+
+// The tests read the Portuguese texts, whatever the browser's language.
+storeLocale("pt-BR");
 
 createRoot(document.getElementById("root") as HTMLElement).render(
   <AppProviders>
