@@ -32,7 +32,8 @@ vi.mock("../outside", () => ({ useAuth: () => ({ user: { sub: "ana" } }), transl
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 const key = { workspaceId: "w", documentId: "d", generation: 1 };
-const withShape = (x: number) => upsertElement(createEmptyScene(), createShapeElement("rectangle", { id: "s", x, y: 0 }));
+const shape = createShapeElement("rectangle", { x: 0, y: 0 });
+const withShape = (x: number) => upsertElement(createEmptyScene(), { ...shape, x });
 
 async function mount(readOnly = false) {
   const seen: { current: BoardDocumentState | null } = { current: null };
@@ -98,7 +99,7 @@ describe("the board document loader", () => {
           scene,
           reason: "element",
           version: x,
-          elements: ["s"],
+          elements: [shape.id],
           edges: [],
           groups: [],
           changes: { elements: [], edges: [], groups: [], bytes: 0 },
