@@ -133,4 +133,23 @@ describe("real-time board sync", () => {
       if (count) expect(JSON.parse(provider.snapshots[0]!.data).scene.elements[0].x).toBe(0);
     },
   );
+
+  it("takes the scene of a settled board as the snapshot's base when the loaded scene was not given", async () => {
+    const seen: { current: BoardRealtime | null } = { current: null };
+    function Host() {
+      seen.current = useBoardRealtime({
+        doc,
+        readOnly: false,
+        initialLastSeq: 0,
+        onRemoteOps: () => undefined,
+        onStale: () => undefined,
+      });
+      return null;
+    }
+    await act(async () => createRoot(document.createElement("div")).render(<Host />));
+    provider.lastSeq = 600;
+    act(() => provider.emit("boardCatchup", { updates: [], lastSeq: 600 }));
+    seen.current!.maybeSnapshot(moved(base, 7));
+    expect(provider.snapshots.map((snapshot) => JSON.parse(snapshot.data).scene.elements[0].x)).toEqual([7]);
+  });
 });
