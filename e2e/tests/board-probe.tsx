@@ -1,9 +1,9 @@
 // Bundled into a test's temporary folder (never into the shipped client): one board filling the page, its
 // handle on the window, for the browser tests and the benchmark of the canvas.
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
-import { Board } from "../../packages/board/src/canvas/index";
-import type { BoardHandle, BoardScene, PrepareImage } from "../../packages/board/src/index";
+import { Board, type GetContextMenuActions } from "../../packages/board/src/canvas/index";
+import { boardMessages, type BoardHandle, type BoardScene, type PrepareImage } from "../../packages/board/src/index";
 import { boardBenchScene, boardPairScene, boardSectionScene } from "./board-scenes";
 
 const params = new URLSearchParams(location.search);
@@ -14,8 +14,10 @@ const scene: BoardScene | undefined = count > 0 ? boardBenchScene(count) : scene
 interface ProbeState {
   reasons: string[];
   mountedAt: number;
+  chosen: string[];
+  setLocale: (locale: string) => void;
 }
-const probe: ProbeState = { reasons: [], mountedAt: 0 };
+const probe: ProbeState = { reasons: [], mountedAt: 0, chosen: [], setLocale: () => undefined };
 Object.defineProperty(window, "__boardProbe", { value: probe });
 
 /** Decodes the image to learn its size and keeps it as a data URL, as the media preparation would. */
@@ -30,8 +32,21 @@ const prepareImage: PrepareImage = async (file) => {
   return { dataUrl, width: bitmap.width, height: bitmap.height, type: file.type };
 };
 
+/** With `hostMenu`, one host entry in each section of the context menu. */
+const hostMenu: GetContextMenuActions | undefined = params.has("hostMenu")
+  ? ({ kind }) =>
+      (["primary", "create", "footer"] as const).map((section) => ({
+        id: `host-${section}`,
+        label: `Host ${section} ${kind}`,
+        section,
+        onSelect: () => probe.chosen.push(`${section}:${kind}`),
+      }))
+  : undefined;
+
 function Page() {
   const board = useRef<BoardHandle>(null);
+  const [locale, setLocale] = useState(params.get("locale") ?? "pt-BR");
+  probe.setLocale = setLocale;
   useEffect(() => {
     Object.defineProperty(window, "__board", { value: board.current, configurable: true });
     probe.mountedAt = performance.now();
@@ -45,6 +60,9 @@ function Page() {
         initialViewport={params.has("fit") ? undefined : { x: 0, y: 0, zoom: 1 }}
         prepareImage={prepareImage}
         onChange={(_scene, reason) => probe.reasons.push(reason)}
+        locale={locale}
+        messages={boardMessages(locale)}
+        getContextMenuActions={hostMenu}
       />
     </div>
   );
