@@ -115,4 +115,24 @@ describe("board chrome", () => {
       "footer:element",
     ]);
   });
+
+  it("inserts a template selected without opening the style panel, and tells an empty one", async () => {
+    await open("scene=pair&templates");
+    await page.getByRole("button", { name: "Modelos" }).click();
+    await page.getByRole("menuitem", { name: /Ideias/ }).click();
+    await expect.poll(() => page.locator(".vb-notice").last().textContent()).toBe("Modelo “Ideias” adicionado e selecionado.");
+    const selected = await selection();
+    expect(selected).toHaveLength(1);
+    expect(selected[0]).not.toMatch(/^shape-/);
+    expect(await page.locator(".vb-style-panel").count()).toBe(0);
+
+    await page.getByRole("button", { name: "Modelos" }).click();
+    await page.getByRole("menuitem", { name: /Vazio/ }).click();
+    await expect
+      .poll(() => page.locator(".vb-notice-error").last().textContent())
+      .toBe("O modelo “Vazio” não tem conteúdo para inserir.");
+    // The next selection opens the style panel again.
+    await page.mouse.click(190, 175);
+    await page.locator(".vb-style-panel").waitFor();
+  });
 });

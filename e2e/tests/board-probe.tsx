@@ -2,8 +2,14 @@
 // handle on the window, for the browser tests and the benchmark of the canvas.
 import { useEffect, useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
-import { Board, type GetContextMenuActions } from "../../packages/board/src/canvas/index";
-import { boardMessages, type BoardHandle, type BoardScene, type PrepareImage } from "../../packages/board/src/index";
+import { Board, type BoardTemplate, type GetContextMenuActions } from "../../packages/board/src/canvas/index";
+import {
+  boardMessages,
+  createNoteElement,
+  type BoardHandle,
+  type BoardScene,
+  type PrepareImage,
+} from "../../packages/board/src/index";
 import { boardBenchScene, boardPairScene, boardSectionScene } from "./board-scenes";
 
 const params = new URLSearchParams(location.search);
@@ -43,6 +49,32 @@ const hostMenu: GetContextMenuActions | undefined = params.has("hostMenu")
       }))
   : undefined;
 
+/** With `templates`, one template with a note and one without content. */
+const templates: BoardTemplate[] | undefined = params.has("templates")
+  ? [
+      {
+        id: "ideas",
+        name: "Ideias",
+        description: "Uma nota para começar.",
+        category: "Ideação",
+        icon: "sparkles",
+        accent: "#6f5bd0",
+        accentDark: "#a596f5",
+        createContent: (theme) => ({ elements: [createNoteElement({ text: `nota ${theme}` })] }),
+      },
+      {
+        id: "empty",
+        name: "Vazio",
+        description: "Nada.",
+        category: "Teste",
+        icon: "unknown",
+        accent: "#2563eb",
+        accentDark: "#7ba7ee",
+        createContent: () => ({ elements: [] }),
+      },
+    ]
+  : undefined;
+
 function Page() {
   const board = useRef<BoardHandle>(null);
   const [locale, setLocale] = useState(params.get("locale") ?? "pt-BR");
@@ -63,6 +95,7 @@ function Page() {
         locale={locale}
         messages={boardMessages(locale)}
         getContextMenuActions={hostMenu}
+        templates={templates}
       />
     </div>
   );

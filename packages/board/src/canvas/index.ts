@@ -5,6 +5,7 @@ export type {
   BoardContextMenuAction,
   BoardContextMenuContext,
   BoardMenuKind,
+  BoardTemplate,
   GetContextMenuActions,
 } from "./host-options.ts";
 export {

@@ -16,7 +16,8 @@ import {
 } from "../../scene/factories.ts";
 import type { BoardElement, Point } from "../../scene/types.ts";
 import type { BoardMenuTarget } from "../board.tsx";
-import type { BoardContextMenuAction, GetContextMenuActions } from "../host-options.ts";
+import type { BoardContextMenuAction, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
+import { templateIcon } from "./templates.ts";
 import { Icon } from "./icons.tsx";
 import { menuPosition } from "./menu-position.ts";
 import { ALIGN_MODES } from "./style-panel.tsx";
@@ -28,6 +29,9 @@ export interface BoardContextMenuProps {
   /** The board's box on screen, which the menu stays inside. */
   bounds: () => DOMRect | null;
   canExport: boolean;
+  templates: readonly BoardTemplate[];
+  /** Inserts the template with its centre at the board point. */
+  onApplyTemplate: (template: BoardTemplate, at: Point) => void;
 }
 
 const MENU_WIDTH = 246;
@@ -40,6 +44,8 @@ interface Item {
   icon?: ReactNode;
   shortcut?: string | undefined;
   checked?: boolean | undefined;
+  /** Shown as the entry's tooltip. */
+  title?: string | undefined;
   danger?: boolean | undefined;
   disabled?: boolean | undefined;
   onSelect: () => void;
@@ -91,6 +97,14 @@ export default function BoardContextMenu(props: BoardContextMenuProps) {
     primary: bySection("primary"),
     create: bySection("create"),
     footer: bySection("footer"),
+    templates: props.templates.map((template) => ({
+      id: `template-${template.id}`,
+      label: template.name,
+      title: template.description,
+      icon: <Icon name={templateIcon(template.icon)} size={16} />,
+      disabled: board.readOnly,
+      onSelect: () => props.onApplyTemplate(template, point),
+    })),
     exportSubmenu: props.canExport ? (
       <ExportSubmenu key="export" open={exportOpen} setOpen={setExportOpen} onDone={() => close(false)} />
     ) : null,
@@ -214,6 +228,7 @@ function MenuItem({ entry, onRun }: { entry: Item; onRun: () => void }) {
       aria-checked={check ? entry.checked : undefined}
       className={`vb-menu-item${entry.danger ? " vb-danger" : ""}`}
       data-action={entry.id}
+      title={entry.title}
       disabled={entry.disabled}
       onClick={onRun}
     >
@@ -314,6 +329,7 @@ interface HostRows {
   primary: readonly BoardContextMenuAction[];
   create: readonly BoardContextMenuAction[];
   footer: readonly BoardContextMenuAction[];
+  templates: readonly Item[];
   exportSubmenu: ReactNode;
 }
 
@@ -419,6 +435,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
       create("create-mindmap", m.tools.mindmap, "M", () => createMindMapElement()),
       ...hostRows(host.create),
     ];
+    if (host.templates.length > 0) rows.push(separator, { kind: "label", text: m.models }, ...host.templates.map(item));
     if (host.primary.length + host.footer.length > 0) rows.push(separator, ...hostRows(host.primary), ...hostRows(host.footer));
     return rows;
   }
