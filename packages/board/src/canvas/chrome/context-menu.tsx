@@ -3,7 +3,7 @@ import { useReactFlow } from "@xyflow/react";
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import type { BoardContextValue } from "../context.tsx";
 import { useBoard, useBoardMessages } from "../context.tsx";
-import type { BoardMessages } from "../../controller/messages.ts";
+import { BOARD_MESSAGES, type BoardMessages } from "../../controller/messages.ts";
 import { layoutMindMap } from "../../mindmap/layout.ts";
 import { setOrientation } from "../../mindmap/edit.ts";
 import {
@@ -535,6 +535,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
   return rows;
 }
 
+/** The align and distribute names are the same in every language: the base dictionary's. */
 function ArrangeRow({ count }: { count: number }) {
   const board = useBoard();
   const editable = !board.readOnly;
@@ -544,47 +545,37 @@ function ArrangeRow({ count }: { count: number }) {
       : count < 3
         ? "Selecione ao menos 3 elementos para distribuir."
         : null;
-  const names = {
-    alignLeft: "Alinhar à esquerda",
-    alignCenterH: "Centralizar horizontalmente",
-    alignRight: "Alinhar à direita",
-    alignTop: "Alinhar no topo",
-    alignMiddleV: "Centralizar verticalmente",
-    alignBottom: "Alinhar na base",
-  } as const;
+  const buttons = [
+    ...ALIGN_MODES.map(({ mode, key }) => ({
+      id: mode,
+      name: BOARD_MESSAGES[key],
+      text: mode.charAt(0).toUpperCase(),
+      enabled: count >= 2,
+      run: () => board.alignSelection(mode),
+    })),
+    ...(["horizontal", "vertical"] as const).map((axis) => ({
+      id: axis,
+      name: axis === "horizontal" ? BOARD_MESSAGES.distributeH : BOARD_MESSAGES.distributeV,
+      text: axis === "horizontal" ? "H" : "V",
+      enabled: count >= 3,
+      run: () => board.distributeSelection(axis),
+    })),
+  ];
   return (
     <div className="vb-menu-arrange">
       <div className="vb-menu-icons">
-        {ALIGN_MODES.map(({ mode, key }) => (
+        {buttons.map((button) => (
           <button
-            key={mode}
+            key={button.id}
             type="button"
-            aria-label={names[key]}
-            title={names[key]}
-            disabled={!editable || count < 2}
-            onClick={() => board.alignSelection(mode)}
+            aria-label={button.name}
+            title={button.name}
+            disabled={!editable || !button.enabled}
+            onClick={button.run}
           >
-            {mode.charAt(0).toUpperCase()}
+            {button.text}
           </button>
         ))}
-        <button
-          type="button"
-          aria-label="Distribuir horizontalmente"
-          title="Distribuir horizontalmente"
-          disabled={!editable || count < 3}
-          onClick={() => board.distributeSelection("horizontal")}
-        >
-          H
-        </button>
-        <button
-          type="button"
-          aria-label="Distribuir verticalmente"
-          title="Distribuir verticalmente"
-          disabled={!editable || count < 3}
-          onClick={() => board.distributeSelection("vertical")}
-        >
-          V
-        </button>
       </div>
       {hint ? <p className="vb-menu-hint">{hint}</p> : null}
     </div>
