@@ -135,4 +135,28 @@ describe("board chrome", () => {
     await page.mouse.click(190, 175);
     await page.locator(".vb-style-panel").waitFor();
   });
+
+  it("the style panel opens on a selection, restyles it through its swatches and stays closed once dismissed", async () => {
+    await open("scene=pair&locale=en");
+    await page.mouse.click(190, 175);
+    const panel = page.getByRole("complementary", { name: "Painel de estilo" });
+    await panel.waitFor();
+    await panel.getByRole("button", { name: "Stroke: Blue" }).click();
+    await expect.poll(() => panel.getByRole("button", { name: "Stroke: Blue" }).getAttribute("aria-pressed")).toBe("true");
+    const stroke = () =>
+      page.evaluate(
+        () =>
+          (window as unknown as { __board: { getScene(): { elements: { id: string; style: { stroke: string } }[] } } }).__board
+            .getScene()
+            .elements.find((element) => element.id === "shape-a")?.style.stroke,
+      );
+    expect(await stroke()).toBe("#2563eb");
+    await panel.getByRole("button", { name: "Fechar painel de estilo" }).click();
+    await panel.waitFor({ state: "detached" });
+    await page.mouse.click(610, 175);
+    await expect.poll(selection).toEqual(["shape-b"]);
+    expect(await page.locator(".vb-style-panel").count()).toBe(0);
+    await page.getByRole("button", { name: "Style panel" }).click();
+    await panel.waitFor();
+  });
 });
