@@ -105,6 +105,10 @@ describe("board chrome", () => {
 
     await page.mouse.click(190, 175, { button: "right" });
     await page.locator(".vb-context-menu").waitFor();
+    // The arrow keys move through the menu's entries, not the selected element.
+    await page.keyboard.press("ArrowDown");
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toContain("Editar texto");
+    expect(await page.locator('.react-flow__node[data-id="shape-a"]').boundingBox()).toMatchObject({ y: 120 });
     const element = await menuTexts();
     expect(element.slice(0, 3)).toEqual(["1 selecionados", "Host primary element", "---"]);
     expect(element).not.toContain("Host create element");
