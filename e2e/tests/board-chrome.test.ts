@@ -155,6 +155,11 @@ describe("board chrome", () => {
             .elements.find((element) => element.id === "shape-a")?.style.stroke,
       );
     expect(await stroke()).toBe("#2563eb");
+    // Escape closes the panel first and keeps the selection; the close button does the same.
+    await page.keyboard.press("Escape");
+    await panel.waitFor({ state: "detached" });
+    expect(await selection()).toEqual(["shape-a"]);
+    await page.getByRole("button", { name: "Style panel" }).click();
     await panel.getByRole("button", { name: "Fechar painel de estilo" }).click();
     await panel.waitFor({ state: "detached" });
     await page.mouse.click(610, 175);
