@@ -83,7 +83,7 @@ import {
   type ElementNode,
 } from "./mapping.ts";
 import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
-import type { BoardChromeOptions, BoardMenuKind, GetContextMenuActions } from "./host-options.ts";
+import type { BoardChromeOptions, BoardMenuKind, BoardTemplate, GetContextMenuActions } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
 import { browserClipboard, importJsonText } from "./chrome/json-transfer.ts";
 import { motionDuration } from "./chrome/motion.ts";
@@ -148,10 +148,13 @@ export interface BoardProps {
   stylePanelTarget?: HTMLElement | null;
   outlineTarget?: HTMLElement | null;
   onPresentationChange?: (presenting: boolean) => void;
+  /** Offered in the top bar and the context menu. */
+  templates?: readonly BoardTemplate[];
   ref?: Ref<BoardHandle>;
 }
 
 const NODE_TYPES = { boardElement: ElementNodeView };
+const NO_TEMPLATES: readonly BoardTemplate[] = [];
 const EDGE_TYPES = { boardEdge: ConnectorView };
 const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
 const CONTROL = "button, a, [role='menuitem'], [role='button']";
@@ -303,8 +306,9 @@ function BoardCanvas(props: BoardProps) {
       const target = event.target instanceof Node ? event.target : null;
       return (target !== null && root.contains(target)) || root.contains(document.activeElement);
     };
+    // The outline and the menus take their own keys.
     const inOutline = (node: EventTarget | Element | null) =>
-      node instanceof Element && node.closest("[data-board-outline]") !== null;
+      node instanceof Element && node.closest("[data-board-outline], .vb-context-menu, .vb-bar-menu") !== null;
     const down = (event: KeyboardEvent) => {
       controller.trackModifiers(event, true);
       if (!inBoard(event) || isField(event.target) || inOutline(event.target) || inOutline(document.activeElement)) return;
@@ -681,6 +685,8 @@ function BoardCanvas(props: BoardProps) {
   const show = chromeVisibility({ chrome: props.chrome, demo, readOnly, embedded: props.embedded === true, presenting: false });
   const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
   const closeMenu = useCallback(() => setMenu(null), []);
+  const lastPress = useRef<Point | null>(null);
+  const getLastPress = useCallback(() => lastPress.current, []);
 
   return (
     <BoardStoreContext.Provider value={store}>
@@ -708,6 +714,9 @@ function BoardCanvas(props: BoardProps) {
                         const target = event.target instanceof Element ? event.target : null;
                         if (!event.defaultPrevented && !target?.closest(`${FIELD}, ${CONTROL}`)) {
                           rootRef.current?.focus({ preventScroll: true });
+                        }
+                        if (target?.closest(".react-flow__pane, .react-flow__node, .react-flow__edge, .vb-far-layer")) {
+                          lastPress.current = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
                         }
                       }}
                       onPointerMove={(event) =>
@@ -915,6 +924,8 @@ function BoardCanvas(props: BoardProps) {
                         canExport={props.exporter !== undefined}
                         exportName={props.exportName}
                         clipboard={clipboard}
+                        templates={props.templates ?? NO_TEMPLATES}
+                        lastPress={getLastPress}
                       />
                       <input
                         ref={fileInput}
