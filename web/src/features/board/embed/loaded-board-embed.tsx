@@ -13,6 +13,7 @@ import { BoardCardBody } from "../elements/board-card-body";
 import { boardElementTypesWithViews } from "../elements/registry";
 import { openCustomEdit, type CustomEdit } from "../screen/custom-edit";
 import { CustomElementEditor } from "../screen/custom-editor";
+import { WORKSPACE_BOARD_TYPES } from "../screen/registry";
 import { useBoardDocument } from "../sync/use-board-document";
 import type { BoardSaveState } from "../sync/types";
 import {
@@ -70,6 +71,7 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
     generation: board.generation,
     readOnly: props.pageReadOnly,
     collaborative: false,
+    registry: WORKSPACE_BOARD_TYPES,
   });
   const readOnly = props.pageReadOnly || attributes.mode === "view";
   // Sections follow the edits, but a change that leaves the frames alone keeps the same list.

@@ -25,6 +25,7 @@ import { openExternalLink } from "../elements/external-link";
 import { boardElementTypesWithViews } from "../elements/registry";
 import { useBoardDocument } from "../sync/use-board-document";
 import { useBoardRealtime } from "../sync/use-board-realtime";
+import { WORKSPACE_BOARD_TYPES } from "./registry";
 import { LibrariesBanner, SyncBanner } from "./banners";
 import { isTypingTarget } from "./fields";
 import { hostContextMenuActions } from "./context-menu";
@@ -85,13 +86,22 @@ export function BoardScreen(props: BoardScreenProps) {
 
   const meta = documents.find((document) => document.id === documentId);
   const title = meta?.title.trim() ?? "";
-  const doc = useBoardDocument({ workspaceId, documentId, generation, readOnly: props.readOnly, collaborative: true });
+  const doc = useBoardDocument({
+    workspaceId,
+    documentId,
+    generation,
+    readOnly: props.readOnly,
+    collaborative: true,
+    registry: WORKSPACE_BOARD_TYPES,
+  });
   const sceneLoaded = doc.sceneSeed !== null;
   const realtime = useBoardRealtime({
     doc: { id: documentId, workspaceId, generation, contentSchemaVersion: meta?.contentSchemaVersion ?? 1 },
     readOnly: props.readOnly,
     initialLastSeq: doc.initialSeq,
+    initialScene: doc.sceneSeed,
     enabled: sceneLoaded,
+    registry: WORKSPACE_BOARD_TYPES,
     onRemoteOps: (ops: BoardOp[]) => void handleRef.current?.applyRemoteOps(ops),
     onStale: doc.reload,
   });
