@@ -149,11 +149,10 @@ export function BoardScreen(props: BoardScreenProps) {
   }, [narrow]);
 
   // Every settled state offers the scene for a snapshot.
+  const { status, pending, maybeSnapshot } = realtime;
   useEffect(() => {
-    if (realtime.status === "saved" && realtime.pending === 0 && handleRef.current) {
-      realtime.maybeSnapshot(handleRef.current.getScene());
-    }
-  }, [realtime, realtime.status, realtime.pending]);
+    if (status === "saved" && pending === 0 && handleRef.current) maybeSnapshot(handleRef.current.getScene());
+  }, [status, pending, maybeSnapshot]);
 
   const closePopups = useCallback(() => {
     setPicker(null);
@@ -175,9 +174,15 @@ export function BoardScreen(props: BoardScreenProps) {
     setPicker((current) => (current === kind ? null : kind));
   };
 
+  // The style panel may sit in the libraries panel; it closes with it.
+  const closeLibraries = () => {
+    setLibrariesOpen(false);
+    handleRef.current?.closeStylePanel();
+  };
+
   const toggleLibraries = () => {
     if (librariesOpen) {
-      setLibrariesOpen(false);
+      closeLibraries();
       return;
     }
     closePopups();
@@ -208,7 +213,7 @@ export function BoardScreen(props: BoardScreenProps) {
     const centre = aim ? boardPointAt(handle, canvas, aim.x, aim.y) : handle.getViewportCenter();
     insertLibraryItem({ kind: "library-item", item, libraryName, values }, panelInsertOffset(centre, panelInserts.current));
     panelInserts.current += 1;
-    if (closesPanelAfterInsert) setLibrariesOpen(false);
+    if (closesPanelAfterInsert) closeLibraries();
   };
 
   const place = (point: Point) => {
@@ -565,7 +570,7 @@ export function BoardScreen(props: BoardScreenProps) {
           }}
           stylePanelTarget={setStylePanelTarget}
           outlineTarget={setOutlineTarget}
-          onClose={() => setLibrariesOpen(false)}
+          onClose={closeLibraries}
         />
       )}
       {customEdit && (
