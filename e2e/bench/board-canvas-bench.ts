@@ -9,6 +9,7 @@ import type { Page } from "playwright-core";
 import { launchBrowser } from "../src/browser.js";
 import { serveStatic } from "../src/browser-static.js";
 import { buildProbePage } from "../tests/frame-site.js";
+import { sampleStats } from "./stats.js";
 
 const ENTRY = fileURLToPath(new URL("../tests/board-probe.tsx", import.meta.url));
 const COUNT = 10_000;
@@ -16,15 +17,9 @@ const STEPS = 120;
 
 type Step = { kind: "viewport"; x: number; y: number; zoom: number } | { kind: "move"; x: number; y: number };
 
-function stats(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), n: sorted.length };
-}
-
 function line(name: string, run: { intervals: number[]; work: number[] }, target: number): void {
-  const s = stats(run.intervals);
-  const w = stats(run.work);
+  const s = sampleStats(run.intervals);
+  const w = sampleStats(run.work);
   const verdict = s.p95 <= target + 0.5 ? "" : "  (over)";
   console.log(
     `${name.padEnd(34)} frame median ${s.median.toFixed(1)} ms  p95 ${s.p95.toFixed(1)} ms  target p95 ≤ ${target} ms${verdict}` +
@@ -106,7 +101,7 @@ try {
     await settle(page);
     mounts.push(await page.evaluate(() => performance.now()));
   }
-  const mount = stats(mounts);
+  const mount = sampleStats(mounts);
   console.log(
     `${"mount to interactive".padEnd(40)} median ${mount.median.toFixed(0)} ms  target ≤ 2500 ms${mount.median <= 2500 ? "" : "  (over)"}`,
   );

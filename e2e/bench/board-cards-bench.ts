@@ -9,16 +9,11 @@ import type { Page } from "playwright-core";
 import { launchBrowser } from "../src/browser.js";
 import { serveStatic } from "../src/browser-static.js";
 import { buildProbePage } from "../tests/frame-site.js";
+import { sampleStats } from "./stats.js";
 
 const ENTRY = fileURLToPath(new URL("../tests/board-cards-probe.tsx", import.meta.url));
 const COUNT = 500;
 const STEPS = 120;
-
-function stats(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), n: sorted.length };
-}
 
 /** Moves the viewport one step per animation frame and answers the intervals between the frames. */
 function panFrames(page: Page): Promise<number[]> {
@@ -53,7 +48,7 @@ async function measure(page: Page, query: string, drawn: string) {
     await settle(page);
     mounts.push(await page.evaluate(() => performance.now()));
   }
-  return { mount: stats(mounts).median, pan: stats(await panFrames(page)) };
+  return { mount: sampleStats(mounts).median, pan: sampleStats(await panFrames(page)) };
 }
 
 const probe = await buildProbePage(ENTRY, "board-cards-bench");

@@ -6,7 +6,8 @@
 import { fileURLToPath } from "node:url";
 import { build, type Rollup } from "vite";
 import { launchBrowser } from "../src/browser.js";
-import { runEngineWorkload, type EngineFigures, type Stats } from "./board-engine-workload.js";
+import { runEngineWorkload, type EngineFigures } from "./board-engine-workload.js";
+import type { SampleStats } from "./stats.js";
 
 const WORKLOAD = fileURLToPath(new URL("./board-engine-workload.ts", import.meta.url));
 
@@ -24,8 +25,8 @@ const figure = (value: number) => (value >= 100 ? value.toFixed(0) : value >= 10
 function report(where: string, small: EngineFigures, large: EngineFigures): void {
   console.log(`\n${where}: ${small.count.toLocaleString("en")} and ${large.count.toLocaleString("en")} elements`);
   for (const row of ROWS) {
-    const a: Stats = small[row.key];
-    const b: Stats = large[row.key];
+    const a: SampleStats = small[row.key];
+    const b: SampleStats = large[row.key];
     const target =
       row.target === undefined ? "" : `  target ≤ ${row.target} ${row.unit}${a.median <= row.target ? "" : "  (over)"}`;
     console.log(

@@ -13,33 +13,22 @@ import {
   type BoardScene,
   type TransactionEvent,
 } from "@vindra/board";
-
-export interface Stats {
-  median: number;
-  p95: number;
-  n: number;
-}
+import { sampleStats, type SampleStats } from "./stats.js";
 
 export interface EngineFigures {
   count: number;
   /** Milliseconds: a store with its spatial index over an already parsed scene. */
-  storeCreation: Stats;
+  storeCreation: SampleStats;
   /** Milliseconds: the same from the stored board JSON, the scene parser included. */
-  storeCreationParsed: Stats;
+  storeCreationParsed: SampleStats;
   /** Microseconds: one 1920 x 1080 viewport query. */
-  viewportQuery: Stats;
+  viewportQuery: SampleStats;
   /** Milliseconds: moving 50 elements in one transaction, merged into the open interaction's change set. */
-  dragTick: Stats;
+  dragTick: SampleStats;
   /** Milliseconds: applying 1,000 mixed operations to the board. */
-  mixedOps: Stats;
+  mixedOps: SampleStats;
   /** Milliseconds: undoing a 50-element drag (history answer plus installing it in the store). */
-  undo: Stats;
-}
-
-function stats(samples: number[]): Stats {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), n: sorted.length };
+  undo: SampleStats;
 }
 
 /**
@@ -50,7 +39,7 @@ function time(
   rounds: number,
   run: (round: number) => void,
   options: { setup?: (round: number) => void; batch?: number } = {},
-): Stats {
+): SampleStats {
   const batch = options.batch ?? 1;
   const samples: number[] = [];
   for (let round = 0; round < rounds; round++) {
@@ -59,7 +48,7 @@ function time(
     for (let n = 0; n < batch; n++) run(round * batch + n);
     samples.push((performance.now() - start) / batch);
   }
-  return stats(samples);
+  return sampleStats(samples);
 }
 
 /** Deterministic numbers, so every run and both runtimes build the same board. */

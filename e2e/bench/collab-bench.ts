@@ -6,6 +6,7 @@
 import type { Page } from "playwright-core";
 import { launchBrowser } from "../src/browser.js";
 import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { sampleStats } from "./stats.js";
 
 const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
@@ -19,11 +20,6 @@ const LARGE_BLOCKS = 2_600;
 const WORDS = "planejamento entrega qualidade equipe produto cliente roteiro métrica design pesquisa decisão contexto".split(" ");
 const paragraph = (n: number) => Array.from({ length: 48 }, (_, at) => WORDS[(n * 5 + at * 7) % WORDS.length]).join(" ");
 
-function stats(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), max: sorted.at(-1)!, n: sorted.length };
-}
 const ms = (value: number) => `${value.toFixed(1)} ms`;
 const line = (name: string, s: ReturnType<typeof stats>) =>
   console.log(`${name.padEnd(58)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  (n=${s.n})`);
@@ -113,7 +109,7 @@ async function main() {
     await shared(ana, 1);
     const oliver = await site.openIn(other.context, `/w/${WS}/d/${SMALL}`, { answers: signedIn(SEEDED.oliver, "oliver-token") });
     await shared(oliver, 1);
-    line("keystroke to the other's screen (target p95 ≤ 200 ms)", stats(await keyToPeer(ana, oliver)));
+    line("keystroke to the other's screen (target p95 ≤ 200 ms)", sampleStats(await keyToPeer(ana, oliver)));
 
     // Ana opens the large page first and so puts its content into the shared document.
     await ana.goto(ana.url().replace(SMALL, LARGE));
@@ -137,7 +133,7 @@ async function main() {
       await oliver.goto(oliver.url().replace(LARGE, SMALL));
       await shared(oliver, 1);
     }
-    line("open from the 1 MB shared state: navigation to editable (target ≤ 1.5 s)", stats(opens));
+    line("open from the 1 MB shared state: navigation to editable (target ≤ 1.5 s)", sampleStats(opens));
   } finally {
     await other.close();
     await site.stop();

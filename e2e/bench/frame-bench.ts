@@ -7,6 +7,7 @@ import { brotliCompressSync, constants } from "node:zlib";
 import { launchBrowser } from "../src/browser.js";
 import { serveStatic } from "../src/browser-static.js";
 import { buildWebClient } from "../tests/frame-site.js";
+import { sampleStats } from "./stats.js";
 
 const runs = Number(process.argv[2] ?? 10);
 const WORKSPACE = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
@@ -17,11 +18,7 @@ interface Run {
   files: string[];
 }
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? (sorted[middle] ?? 0) : ((sorted[middle - 1] ?? 0) + (sorted[middle] ?? 0)) / 2;
-};
+const median = (values: number[]) => sampleStats(values).median;
 
 const web = await buildWebClient();
 const site = await serveStatic([web.dir], "http://127.0.0.1:9");

@@ -6,6 +6,7 @@ import { fileURLToPath } from "node:url";
 import { build, type Rollup } from "vite";
 import { launchBrowser } from "../src/browser.js";
 import type { MediaFigures } from "./media-workload.js";
+import { sampleStats } from "./stats.js";
 
 const WORKLOAD = fileURLToPath(new URL("./media-workload.ts", import.meta.url));
 const TARGET_MS = 3_000;
@@ -37,9 +38,7 @@ try {
       ).mediaWorkload.runMediaWorkload(runs),
     RUNS,
   );
-  const sorted = [...figures.runs].sort((a, b) => a - b);
-  const median = sorted[Math.floor(sorted.length / 2)]!;
-  const worst = sorted.at(-1)!;
+  const { median, max: worst } = sampleStats(figures.runs);
   console.log(
     `input ${(figures.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${figures.type} ${figures.width}x${figures.height}, ${Math.round(figures.bytes / 1024)} KiB`,
   );

@@ -5,6 +5,7 @@
 //   npx tsx e2e/bench/page-bench.ts
 import type { Page } from "playwright-core";
 import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
+import { sampleStats } from "./stats.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a31";
@@ -82,11 +83,6 @@ function buildPage(count: number): { html: string; json: Json } {
   return { html: html.join(""), json: { type: "doc", content } };
 }
 
-function stats(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), max: sorted.at(-1)!, n: sorted.length };
-}
 const ms = (value: number) => `${value.toFixed(2)} ms`;
 const line = (name: string, s: ReturnType<typeof stats>) =>
   console.log(`${name.padEnd(48)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  (n=${s.n})`);
@@ -214,8 +210,8 @@ async function main() {
     await timeToOpen(page, `${origin}/w/${WS}/d/${SMALL}`, 50);
     const opens: { total: number; afterContent: number }[] = [];
     for (let round = 0; round < OPENS; round += 1) opens.push(await timeToOpen(page, `${origin}/w/${WS}/d/${BIG}`, 5_000));
-    line("open 5,000 blocks: navigation to editable", stats(opens.map((open) => open.total)));
-    line("open 5,000 blocks: content received to editable", stats(opens.map((open) => open.afterContent)));
+    line("open 5,000 blocks: navigation to editable", sampleStats(opens.map((open) => open.total)));
+    line("open 5,000 blocks: content received to editable", sampleStats(opens.map((open) => open.afterContent)));
 
     const bigKeys = await keystrokes(page, intoEditor);
     await timeToOpen(page, `${origin}/w/${WS}/d/${SMALL}`, 50);
@@ -224,9 +220,9 @@ async function main() {
     await page.locator("[data-title-field]").waitFor();
     const titleKeys = await keystrokes(page, intoTitle);
     console.log("");
-    line(`keystroke to frame, 5,000 blocks (target p95 ≤ 16 ms)`, stats(bigKeys));
-    line("keystroke to frame, 50 blocks", stats(smallKeys));
-    line("keystroke to frame, the title field (floor)", stats(titleKeys));
+    line(`keystroke to frame, 5,000 blocks (target p95 ≤ 16 ms)`, sampleStats(bigKeys));
+    line("keystroke to frame, 50 blocks", sampleStats(smallKeys));
+    line("keystroke to frame, the title field (floor)", sampleStats(titleKeys));
     console.log(`\nOne frame at 60 Hz is 16.7 ms.`);
   } finally {
     await site.stop();

@@ -9,15 +9,11 @@ import { performance } from "node:perf_hooks";
 import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
 import { LARGE_ROOTS, LARGE_WORKSPACE as WS, largeTree, largeTreeFixture } from "../src/large-tree.js";
 import { buildRows, type HierarchyDocument, searchVisible } from "@vindra/contract/hierarchy";
+import { sampleStats } from "./stats.js";
 
 const ANA = SEEDED.ana.sub;
 const COUNTS = [5_000, 10_000];
 
-function stats(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), max: sorted.at(-1)!, n: sorted.length };
-}
 const ms = (value: number) => `${value.toFixed(2)} ms`;
 const line = (name: string, s: ReturnType<typeof stats>) =>
   console.log(`${name.padEnd(44)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  (n=${s.n})`);
@@ -31,7 +27,7 @@ function pureFigures(list: HierarchyDocument[]) {
   };
   const allExpanded = new Set(list.map((d) => d.id));
   const time = (run: () => void, rounds = 30) =>
-    stats(
+    sampleStats(
       Array.from({ length: rounds }, () => {
         const copy = [...list]; // a new list each round: nothing is reused from an earlier one
         const start = performance.now();
@@ -173,10 +169,10 @@ async function browserFigures(site: SessionSite, count: number): Promise<Browser
     return {
       toggleCpu,
       keyCpu,
-      shown: stats(shown),
-      toggle: stats(toggles),
-      nextFrame: stats(runs.flatMap((run) => run.nextFrame)),
-      settled: stats(runs.flatMap((run) => run.settled)),
+      shown: sampleStats(shown),
+      toggle: sampleStats(toggles),
+      nextFrame: sampleStats(runs.flatMap((run) => run.nextFrame)),
+      settled: sampleStats(runs.flatMap((run) => run.settled)),
     };
   } finally {
     await page.close();

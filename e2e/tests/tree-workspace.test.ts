@@ -128,14 +128,20 @@ describe("document tree", () => {
 
   it("moves a row among its siblings with Alt+ArrowUp and Alt+ArrowDown", async () => {
     const { page, writes } = await openWorkspace();
+    // The first answer is held until the second key is pressed: the second move still goes out with the
+    // version that answer brings.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route(`${site.service.origin}/**`, async (route) => {
+      if (route.request().method() === "PATCH") await held;
+      await route.continue();
+    });
     await row(page, "Rascunho").focus();
-    // The next move is sent with the version the first one's answer brings.
-    const answered = page.waitForResponse((response) => response.request().method() === "PATCH");
     await page.keyboard.press("Alt+ArrowUp");
-    await answered;
     await expect.poll(() => visibleTitles(page, "Compartilhados")).toEqual(["Roteiro", "Rascunho", "Arquivo"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute("data-row-id"))).toBe(ID.draft);
     await page.keyboard.press("Alt+ArrowDown");
+    release();
     await expect.poll(() => writes.length).toBe(2);
     expect(writes.map((write) => write.body)).toEqual([
       { parentId: null, version: 1, beforeId: ID.archive },

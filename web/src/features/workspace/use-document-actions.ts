@@ -123,22 +123,36 @@ export function useDocumentActions({ workspaceId, documents, canEdit, currentDoc
     [notify, tr, updateDocument],
   );
 
+  /* Moves of one document go out one after another: each is sent with the version the previous answer
+     brought, so two quick moves are not refused as a conflict. */
+  const movesInFlight = useRef(new Map<string, Promise<number | null>>());
+
   const move = useCallback(
     async (documentId: string, parentId: string | null, position: Position | null, section?: Section) => {
       const { documents: list, canEdit: editing } = latest.current;
       const document = findDocument(list, documentId);
       if (!document || !editing || !canMove(list, documentId, parentId)) return;
-      try {
-        await updateDocument.mutateAsync({
-          documentId,
-          parentId,
-          version: document.version,
-          ...(position ?? {}),
-          ...(visibilityChange(document, section) ?? {}),
-        });
-      } catch (error) {
-        notify(apiErrorMessage(error, tr("Não foi possível mover o documento.")));
-      }
+      const previous = movesInFlight.current.get(documentId);
+      const sent = (async () => {
+        const answered = previous ? await previous : null;
+        const version = answered ?? findDocument(latest.current.documents, documentId)?.version ?? document.version;
+        try {
+          const saved = await updateDocument.mutateAsync({
+            documentId,
+            parentId,
+            version,
+            ...(position ?? {}),
+            ...(visibilityChange(document, section) ?? {}),
+          });
+          return saved.version;
+        } catch (error) {
+          notify(apiErrorMessage(error, tr("Não foi possível mover o documento.")));
+          return null;
+        }
+      })();
+      movesInFlight.current.set(documentId, sent);
+      await sent;
+      if (movesInFlight.current.get(documentId) === sent) movesInFlight.current.delete(documentId);
     },
     [notify, tr, updateDocument],
   );

@@ -2,8 +2,33 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "re
 import { createPortal } from "react-dom";
 import { blockMenuPosition } from "./block-handle/rules";
 
-export const menuItemClass =
+const menuItemClass =
   "flex w-full items-center rounded px-2 py-1 text-left text-sm hover:bg-accent focus-visible:bg-accent focus-visible:outline-none disabled:pointer-events-none disabled:opacity-50";
+
+/** One entry of a floating menu; a dangerous one is drawn in the destructive colour. */
+export function FloatingMenuItem({
+  onSelect,
+  disabled,
+  danger,
+  children,
+}: {
+  onSelect: () => void;
+  disabled?: boolean;
+  danger?: boolean;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      role="menuitem"
+      className={danger ? `${menuItemClass} text-destructive` : menuItemClass}
+      disabled={disabled}
+      onClick={onSelect}
+    >
+      {children}
+    </button>
+  );
+}
 
 /** A menu over the page, placed beside its anchor; closes on a press outside, Escape, an outside scroll or a resize. */
 export function FloatingMenu({

@@ -7,7 +7,7 @@ import { useCallback, useRef, useState } from "react";
 import { blockIdOf, buildBlockLink, copyToClipboard } from "../../model";
 import { dispatchWindowEvent, useNotice, useTranslate } from "../../outside";
 import { ensureBlockIdAt } from "../block-id";
-import { FloatingMenu, menuItemClass as itemClass } from "../floating-menu";
+import { FloatingMenu, FloatingMenuItem } from "../floating-menu";
 import { setBlockKind, type BlockKind } from "../formatting";
 import { UI_EVENT } from "../meta";
 import { blockHoverKey } from "../block-hover";
@@ -208,33 +208,24 @@ export function BlockHandle({ editor, readOnly }: { editor: Editor; readOnly: bo
             <div role="group" aria-label={tr("Transformar em")} className="border-b pb-1 mb-1">
               <p className="px-2 py-1 text-xs font-medium text-muted-foreground">{tr("Transformar em")}</p>
               {TRANSFORMS.map((transform) => (
-                <button
+                <FloatingMenuItem
                   key={transform.kind}
-                  type="button"
-                  role="menuitem"
-                  className={itemClass}
-                  onClick={act((block) => {
+                  onSelect={act((block) => {
                     editor.chain().focus().setTextSelection(blockTextSelection(block)).run();
                     setBlockKind(editor, transform.kind, "block-handle");
                   })}
                 >
                   {tr(transform.label)}
-                </button>
+                </FloatingMenuItem>
               ))}
             </div>
           )}
           {entries
             .filter((entry) => editing || !entry.editingOnly)
             .map((entry) => (
-              <button
-                key={entry.label}
-                type="button"
-                role="menuitem"
-                className={entry.destructive ? `${itemClass} text-destructive` : itemClass}
-                onClick={act(entry.run)}
-              >
+              <FloatingMenuItem key={entry.label} danger={entry.destructive} onSelect={act(entry.run)}>
                 {tr(entry.label)}
-              </button>
+              </FloatingMenuItem>
             ))}
         </FloatingMenu>
       )}

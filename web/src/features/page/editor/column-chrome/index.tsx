@@ -19,7 +19,7 @@ import {
   widthsFor,
 } from "../../model";
 import { useTranslate } from "../../outside";
-import { FloatingMenu, menuItemClass } from "../floating-menu";
+import { FloatingMenu, FloatingMenuItem } from "../floating-menu";
 import { UI_EVENT } from "../meta";
 import { useRedrawOnLayout } from "../use-redraw";
 
@@ -283,64 +283,39 @@ export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: b
       {dropLine && <div aria-hidden className="pointer-events-none fixed z-50 w-0.5 bg-primary" style={dropLine} />}
       {menu && (
         <FloatingMenu anchor={menu} label={tr("Ações da coluna")} ignore={handle.current} onClose={() => setMenu(null)}>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
+          <FloatingMenuItem
             disabled={full}
-            onClick={change((node) => guarded(insertColumn(node, index, "before", node.type.schema), index))}
+            onSelect={change((node) => guarded(insertColumn(node, index, "before", node.type.schema), index))}
           >
             {tr("Adicionar coluna à esquerda")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
+          </FloatingMenuItem>
+          <FloatingMenuItem
             disabled={full}
-            onClick={change((node) => guarded(insertColumn(node, index, "after", node.type.schema), index + 1))}
+            onSelect={change((node) => guarded(insertColumn(node, index, "after", node.type.schema), index + 1))}
           >
             {tr("Adicionar coluna à direita")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            disabled={full}
-            onClick={change((node) => guarded(duplicateColumn(node, index), index + 1))}
-          >
+          </FloatingMenuItem>
+          <FloatingMenuItem disabled={full} onSelect={change((node) => guarded(duplicateColumn(node, index), index + 1))}>
             {tr("Duplicar coluna")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
+          </FloatingMenuItem>
+          <FloatingMenuItem
             disabled={index === 0}
-            onClick={change((node) => guarded(moveColumn(node, index, index - 1), index - 1))}
+            onSelect={change((node) => guarded(moveColumn(node, index, index - 1), index - 1))}
           >
             {tr("Mover para esquerda")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
+          </FloatingMenuItem>
+          <FloatingMenuItem
             disabled={index >= count - 1}
-            onClick={change((node) => guarded(moveColumn(node, index, index + 1), index + 1))}
+            onSelect={change((node) => guarded(moveColumn(node, index, index + 1), index + 1))}
           >
             {tr("Mover para direita")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            onClick={change((node) => guarded(setWidths(node, equalWidths(count)), index))}
-          >
+          </FloatingMenuItem>
+          <FloatingMenuItem onSelect={change((node) => guarded(setWidths(node, equalWidths(count)), index))}>
             {tr("Larguras iguais")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={`${menuItemClass} text-destructive`}
-            onClick={change((node) => {
+          </FloatingMenuItem>
+          <FloatingMenuItem
+            danger
+            onSelect={change((node) => {
               const removed = removeColumn(node, index);
               if (removed === null) return null;
               return "unwrap" in removed
@@ -349,15 +324,10 @@ export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: b
             })}
           >
             {tr("Remover coluna")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            onClick={change((node) => ({ next: flattenColumns(node), column: 0 }))}
-          >
+          </FloatingMenuItem>
+          <FloatingMenuItem onSelect={change((node) => ({ next: flattenColumns(node), column: 0 }))}>
             {tr("Desfazer layout")}
-          </button>
+          </FloatingMenuItem>
         </FloatingMenu>
       )}
     </div>,

@@ -20,7 +20,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEve
 import { createPortal } from "react-dom";
 import { CELL_BACKGROUNDS } from "../../model";
 import { useTranslate } from "../../outside";
-import { FloatingMenu, menuItemClass } from "../floating-menu";
+import { FloatingMenu, FloatingMenuItem } from "../floating-menu";
 import { run } from "../formatting";
 import { UI_EVENT } from "../meta";
 import { useRedrawOnLayout } from "../use-redraw";
@@ -421,63 +421,33 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
         }));
       return (
         <>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            onClick={act(() => inCell(current, (c) => c.addRowBefore()))}
-          >
+          <FloatingMenuItem onSelect={act(() => inCell(current, (c) => c.addRowBefore()))}>
             {tr("Inserir linha acima")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            onClick={act(() => inCell(current, (c) => c.addRowAfter()))}
-          >
+          </FloatingMenuItem>
+          <FloatingMenuItem onSelect={act(() => inCell(current, (c) => c.addRowAfter()))}>
             {tr("Inserir linha abaixo")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            onClick={act(() =>
+          </FloatingMenuItem>
+          <FloatingMenuItem
+            onSelect={act(() =>
               applyMove(editor, current.table.pos, duplicateRow(table, current.row), (row) => ({ row, column: current.column })),
             )}
           >
             {tr("Duplicar linha")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            disabled={current.row <= headers}
-            onClick={act(() => move("up"))}
-          >
+          </FloatingMenuItem>
+          <FloatingMenuItem disabled={current.row <= headers} onSelect={act(() => move("up"))}>
             {tr("Mover linha para cima")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className={menuItemClass}
-            disabled={current.row >= table.childCount - 1}
-            onClick={act(() => move("down"))}
-          >
+          </FloatingMenuItem>
+          <FloatingMenuItem disabled={current.row >= table.childCount - 1} onSelect={act(() => move("down"))}>
             {tr("Mover linha para baixo")}
-          </button>
+          </FloatingMenuItem>
           <Swatches
             label={tr("Cor da linha")}
             current={typeof firstCell?.attrs.background === "string" ? firstCell.attrs.background : null}
             pick={(token) => (setMenu(null), setCellsBackground(editor, current, "row", token))}
           />
-          <button
-            type="button"
-            role="menuitem"
-            className={`${menuItemClass} text-destructive`}
-            onClick={act(() => inCell(current, (c) => c.deleteRow()))}
-          >
+          <FloatingMenuItem danger onSelect={act(() => inCell(current, (c) => c.deleteRow()))}>
             {tr("Excluir linha")}
-          </button>
+          </FloatingMenuItem>
         </>
       );
     }
@@ -491,27 +461,14 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
       );
     return (
       <>
-        <button
-          type="button"
-          role="menuitem"
-          className={menuItemClass}
-          onClick={act(() => inCell(current, (c) => c.addColumnBefore()))}
-        >
+        <FloatingMenuItem onSelect={act(() => inCell(current, (c) => c.addColumnBefore()))}>
           {tr("Inserir coluna à esquerda")}
-        </button>
-        <button
-          type="button"
-          role="menuitem"
-          className={menuItemClass}
-          onClick={act(() => inCell(current, (c) => c.addColumnAfter()))}
-        >
+        </FloatingMenuItem>
+        <FloatingMenuItem onSelect={act(() => inCell(current, (c) => c.addColumnAfter()))}>
           {tr("Inserir coluna à direita")}
-        </button>
-        <button
-          type="button"
-          role="menuitem"
-          className={menuItemClass}
-          onClick={act(() =>
+        </FloatingMenuItem>
+        <FloatingMenuItem
+          onSelect={act(() =>
             applyMove(editor, current.table.pos, duplicateColumn(table, current.column), (column) => ({
               row: current.row,
               column,
@@ -519,38 +476,21 @@ export function TableChrome({ editor, readOnly }: { editor: Editor; readOnly: bo
           )}
         >
           {tr("Duplicar coluna")}
-        </button>
-        <button
-          type="button"
-          role="menuitem"
-          className={menuItemClass}
-          disabled={current.column === 0}
-          onClick={act(() => move("left"))}
-        >
+        </FloatingMenuItem>
+        <FloatingMenuItem disabled={current.column === 0} onSelect={act(() => move("left"))}>
           {tr("Mover coluna para esquerda")}
-        </button>
-        <button
-          type="button"
-          role="menuitem"
-          className={menuItemClass}
-          disabled={current.column >= current.columns - 1}
-          onClick={act(() => move("right"))}
-        >
+        </FloatingMenuItem>
+        <FloatingMenuItem disabled={current.column >= current.columns - 1} onSelect={act(() => move("right"))}>
           {tr("Mover coluna para direita")}
-        </button>
+        </FloatingMenuItem>
         <Swatches
           label={tr("Cor da coluna")}
           current={typeof firstRowCell?.attrs.background === "string" ? firstRowCell.attrs.background : null}
           pick={(token) => (setMenu(null), setCellsBackground(editor, current, "column", token))}
         />
-        <button
-          type="button"
-          role="menuitem"
-          className={`${menuItemClass} text-destructive`}
-          onClick={act(() => inCell(current, (c) => c.deleteColumn()))}
-        >
+        <FloatingMenuItem danger onSelect={act(() => inCell(current, (c) => c.deleteColumn()))}>
           {tr("Excluir coluna")}
-        </button>
+        </FloatingMenuItem>
       </>
     );
   };
