@@ -16,14 +16,17 @@ function outline(json: unknown): string[] {
   const lines: string[] = [];
   doc.forEach((block) => {
     if (block.type.name === "heading") lines.push(`h${String(block.attrs.level)} ${block.textContent}`);
-    else if (block.type.name === "callout") lines.push(`callout ${String(block.attrs.emoji)} ${String(block.attrs.tone)} ${block.textContent}`);
+    else if (block.type.name === "callout")
+      lines.push(`callout ${String(block.attrs.emoji)} ${String(block.attrs.tone)} ${block.textContent}`);
     else if (block.type.name === "paragraph") lines.push(`p ${block.textContent}`);
     else {
       const items: string[] = [];
       block.forEach((item) => {
         expect(item.childCount).toBe(1);
         expect(item.firstChild?.type.name).toBe("paragraph");
-        items.push(item.type.name === "taskItem" ? `${item.attrs.checked ? "[x]" : "[ ]"} ${item.textContent}` : item.textContent);
+        items.push(
+          item.type.name === "taskItem" ? `${item.attrs.checked ? "[x]" : "[ ]"} ${item.textContent}` : item.textContent,
+        );
       });
       lines.push(`${block.type.name}: ${items.join(" | ")}`);
     }
@@ -110,7 +113,12 @@ describe("page templates", () => {
   });
 });
 
-const page = { id: "7d2b3c9e-0f7a-4b8e-9d41-2a6c1e5f8b30", generation: 1, contentSchemaVersion: 1, version: 3 } as DocumentMetadata;
+const page = {
+  id: "7d2b3c9e-0f7a-4b8e-9d41-2a6c1e5f8b30",
+  generation: 1,
+  contentSchemaVersion: 1,
+  version: 3,
+} as DocumentMetadata;
 
 function steps(saveFails: boolean, trashFails = false) {
   return {
@@ -135,7 +143,13 @@ describe("creating a page from a template", () => {
     const [id, payload] = run.saveFirstContent.mock.calls[0] as unknown as [string, unknown];
     expect(id).toBe(page.id);
     const parsed = pageContentPayloadSchema.parse(payload);
-    expect(parsed).toMatchObject({ format: "vindra.page.html", formatVersion: 1, documentId: page.id, generation: 1, schemaVersion: 1 });
+    expect(parsed).toMatchObject({
+      format: "vindra.page.html",
+      formatVersion: 1,
+      documentId: page.id,
+      generation: 1,
+      schemaVersion: 1,
+    });
     expect(parsed.json).toEqual(body?.json);
     expect(parsed.html).toContain("Pauta");
     expect(run.open).toHaveBeenCalledWith(page.id);
