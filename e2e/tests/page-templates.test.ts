@@ -98,4 +98,30 @@ describe("the appearance dialog", () => {
     await expect.poll(() => page.locator("[data-page-shell]").getAttribute("data-width")).toBe("full");
     await page.close();
   });
+
+  it("saves after a title save still in flight with the version that save returns", async () => {
+    const { page, writes } = await open(`/w/${WS}/d/${NOTES}`);
+    await page.locator(".vindra-editor").waitFor(PATIENCE);
+    // The title's save is held back until the dialog has been asked to save.
+    let release = () => undefined as void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route(`**/api/workspaces/${WS}/documents/${NOTES}`, async (route) => {
+      if ((route.request().postDataJSON() as { title?: string } | null)?.title !== undefined) await held;
+      await route.continue();
+    });
+    await page.locator("[data-title-field]").fill("Notas da semana");
+    await page.getByRole("button", { name: "Alterar aparência" }).click();
+    const dialog = page.getByRole("dialog", { name: "Aparência" });
+    await dialog.getByRole("option", { name: "💡" }).click();
+    const save = dialog.getByRole("button", { name: "Salvar aparência" });
+    expect(await save.isDisabled()).toBe(true);
+    release();
+    await save.click();
+    await page.getByText("Aparência do documento atualizada.").waitFor();
+    expect(writes.filter((write) => write.method === "PATCH").map((write) => write.body)).toEqual([
+      { title: "Notas da semana", version: 1 },
+      { icon: "💡", pageWidth: "standard", version: 2 },
+    ]);
+    await page.close();
+  });
 });
