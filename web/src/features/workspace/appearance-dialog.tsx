@@ -53,7 +53,7 @@ export function AppearanceDialog({ workspaceId, document, onClose }: AppearanceD
       text: tr("Coluna confortável para leitura."),
       label: tr("Largura centralizada"),
     },
-    { value: "full", title: tr("Largura total"), text: tr("Ocupa toda a área disponível."), label: tr("Largura total") },
+    { value: "full", title: t("editor.widthFull"), text: tr("Ocupa toda a área disponível."), label: t("editor.widthFull") },
   ];
 
   return (
@@ -65,7 +65,7 @@ export function AppearanceDialog({ workspaceId, document, onClose }: AppearanceD
       >
         <DialogHeader>
           <Eyebrow>{tr("IDENTIDADE DO DOCUMENTO")}</Eyebrow>
-          <DialogTitle>{tr("Aparência")}</DialogTitle>
+          <DialogTitle>{t("editor.appearance")}</DialogTitle>
           <DialogDescription>
             {page ? tr("Escolha o ícone e como a página ocupa a tela.") : tr("Escolha o ícone do documento.")}
           </DialogDescription>
@@ -141,7 +141,7 @@ export function AppearanceDialog({ workspaceId, document, onClose }: AppearanceD
         )}
         <DialogFooter>
           <Button variant="outline" onClick={onClose} disabled={saving}>
-            {tr("Cancelar")}
+            {t("common.cancel")}
           </Button>
           <Button onClick={() => void save()} disabled={saving || otherUpdate}>
             {tr("Salvar aparência")}
