@@ -59,6 +59,15 @@ describe("page templates", () => {
     expect(sent.payload.html).toContain("<h2");
     expect(sent.payload.html).toContain("Use este bloco para destacar");
     expect(sent.payload.json.content).toHaveLength(7);
+    // Readers of the stored HTML find the template's text.
+    const search = await fetch(
+      `${site.service.origin}/api/workspaces/${WS}/search?q=${encodeURIComponent("Assuntos principais")}`,
+      {
+        headers: { authorization: "Bearer ana-token" },
+      },
+    );
+    const found = (await search.json()) as { results: { document: { title: string }; match: string }[] };
+    expect(found.results.map((hit) => [hit.document.title, hit.match])).toEqual([["Reunião", "content"]]);
     await page.close();
   });
 
