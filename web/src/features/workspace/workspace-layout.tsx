@@ -188,16 +188,16 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
   const { resolvedTheme, setTheme } = useTheme();
   const openAreaMenu = (place: "main" | "sidebar", event: MouseEvent<HTMLElement>) => {
     // On narrow windows every sidebar item but the theme closes the drawer.
-    const then = (effect: () => void) => () => {
+    const after = (effect: () => void) => () => {
       if (place === "sidebar") sidebar.afterSidebarAction();
       effect();
     };
     const effects: WorkspaceMenuEffects = {
-      create: (kind) => then(() => void actions.create(kind, null))(),
-      ...(openTemplates ? { openTemplates: then(() => openTemplates("shared")) } : {}),
-      search: then(() => openPalette(place === "sidebar" ? searchText.current : "")),
-      overview: then(() => void navigate({ to: "/w/$workspaceId/overview", params: { workspaceId } })),
-      settings: then(
+      create: (kind) => after(() => void actions.create(kind, null))(),
+      ...(openTemplates ? { openTemplates: after(() => openTemplates("shared")) } : {}),
+      search: after(() => openPalette(place === "sidebar" ? searchText.current : "")),
+      overview: after(() => void navigate({ to: "/w/$workspaceId/overview", params: { workspaceId } })),
+      settings: after(
         () => void navigate({ to: "/w/$workspaceId/settings", params: { workspaceId }, search: { tab: "overview" } }),
       ),
       toggleSidebar: () => sidebar.setCollapsed(!sidebar.collapsed),
