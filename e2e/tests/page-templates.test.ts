@@ -1,5 +1,6 @@
 // Page templates, the appearance dialog, a quick action and the workspace's context menus in Chromium against
-// the development service: a page made from a template opens with its content (both forms stored), an emoji
+// the development service: a page made from a template opens with its content (both forms stored), or goes to
+// the trash when its content cannot be stored; an emoji
 // picked twice is saved as none, and the palette and the page menu open their dialogs.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
@@ -68,6 +69,28 @@ describe("page templates", () => {
     );
     const found = (await search.json()) as { results: { document: { title: string }; match: string }[] };
     expect(found.results.map((hit) => [hit.document.title, hit.match])).toEqual([["Reunião", "content"]]);
+    await page.close();
+  });
+
+  it("a page whose content cannot be stored goes to the trash, with one notice", async () => {
+    const { page, writes } = await open(`/w/${WS}`);
+    await page.route("**/page-content", (route) => (route.request().method() === "PUT" ? route.abort() : route.continue()));
+    const tree = page.locator("[data-tree-scroll]");
+    const box = await tree.boundingBox();
+    await tree.click({ button: "right", position: { x: 40, y: (box?.height ?? 200) - 20 } });
+    await page.getByRole("menu", { name: "Opções do espaço" }).getByRole("menuitem", { name: "Página com modelo" }).click();
+    await page.getByRole("dialog", { name: "Modelos de página" }).locator("[data-template=decision]").click();
+    await expect.poll(() => page.getByRole("dialog", { name: "Modelos de página" }).count()).toBe(0);
+    await expect.poll(() => writes.filter((write) => write.method === "DELETE").length).toBe(1);
+    const created = writes.find((write) => write.method === "POST" && write.path === `/api/workspaces/${WS}/documents`);
+    expect(created?.body).toMatchObject({ title: "Decisão" });
+    expect(writes.find((write) => write.method === "DELETE")?.path).toMatch(/\/documents\/[0-9a-f-]+$/);
+    await expect.poll(() => page.locator("[data-slot=notice]").count()).toBe(1);
+    const listed = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents`, {
+      headers: { authorization: "Bearer ana-token" },
+    });
+    const { documents } = (await listed.json()) as { documents: { title: string }[] };
+    expect(documents.map((document) => document.title)).toEqual(["Notas"]);
     await page.close();
   });
 
