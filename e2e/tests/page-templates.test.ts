@@ -1,7 +1,7 @@
 // Page templates, the appearance dialog, a quick action and the workspace's context menus in Chromium against
 // the development service: a page made from a template opens with its content (both forms stored), or goes to
-// the trash when its content cannot be stored; an emoji
-// picked twice is saved as none, and the palette and the page menu open their dialogs.
+// the trash when its content cannot be stored; an emoji picked twice is saved as none, and the palette and the
+// page menu open their dialogs.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
