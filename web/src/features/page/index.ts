@@ -5,3 +5,4 @@ export { ensureBlockIdAt, ensureBlockIdAtSelection, markBlockIdsSaved } from "./
 export { pageEditorExtensions, type PageExtensionOptions } from "./editor/extensions";
 export type { PageInsertionFlows } from "./editor/flows";
 export type { PageSaveState } from "./editor/meta-line";
+export { PageHistoryDialog } from "./history/history-dialog";
