@@ -54,6 +54,18 @@ describe("diffWords", () => {
     expect(parts[1]!.text + parts[3]!.text).toBe(before.slice("início ".length));
   });
 
+  it("in the fallback, keeps a word that only starts or ends like the other one whole", () => {
+    const words = Array.from({ length: 3000 }, (_, i) => `w${i}`);
+    const changed = words.map((word, i) => (i === 1000 ? `z${word}` : i === 2000 ? `${word}z` : word));
+    const parts = diffWords(words.join(" "), changed.join(" "));
+    expect(parts).toEqual([
+      { type: "equal", text: `${words.slice(0, 1000).join(" ")} ` },
+      { type: "delete", text: words.slice(1000, 2001).join(" ") },
+      { type: "insert", text: changed.slice(1000, 2001).join(" ") },
+      { type: "equal", text: ` ${words.slice(2001).join(" ")}` },
+    ]);
+  });
+
   it("splits the sides: the old one without insertions, the new one without deletions", () => {
     const { left, right } = splitSides(diffWords("a b c", "a x c"));
     expect(left.map((part) => part.text).join("")).toBe("a b c");

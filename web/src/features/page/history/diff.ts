@@ -39,6 +39,21 @@ export function htmlToText(html: string): string {
 
 const tokens = (text: string): string[] => text.match(/\s+|\S+/g) ?? [];
 
+const WHITE = /\s/;
+/** Whether the character at `at` is white space, as the tokens' pattern reads it. */
+function white(text: string, at: number): boolean {
+  const code = text.charCodeAt(at);
+  return code < 128 ? code === 32 || (code >= 9 && code <= 13) : WHITE.test(text.charAt(at));
+}
+
+const boundary = (text: string, at: number): boolean => at === 0 || at === text.length || white(text, at) !== white(text, at - 1);
+
+function tokenCount(text: string): number {
+  let count = 0;
+  for (let at = 0; at < text.length; at++) if (boundary(text, at)) count++;
+  return count;
+}
+
 function push(parts: DiffPart[], type: DiffPartType, text: string): void {
   if (text === "") return;
   const last = parts[parts.length - 1];
@@ -46,37 +61,55 @@ function push(parts: DiffPart[], type: DiffPartType, text: string): void {
   else parts.push({ type, text });
 }
 
+/**
+ * The common whole tokens at both ends, found over characters so a long text is not cut into tokens: the
+ * shared characters end at a token boundary of both texts, or are cut back to the last one.
+ */
+function commonEnds(a: string, b: string): { start: number; endA: number; endB: number } {
+  const shorter = Math.min(a.length, b.length);
+  let start = 0;
+  while (start < shorter && a.charCodeAt(start) === b.charCodeAt(start)) start++;
+  while (start > 0 && !(boundary(a, start) && boundary(b, start))) start--;
+  let tail = 0;
+  while (tail < shorter - start && a.charCodeAt(a.length - 1 - tail) === b.charCodeAt(b.length - 1 - tail)) tail++;
+  while (tail > 0 && !(boundary(a, a.length - tail) && boundary(b, b.length - tail))) tail--;
+  return { start, endA: a.length - tail, endB: b.length - tail };
+}
+
 /** The word-level changes that turn `before` into `after`; same-type neighbours are merged. */
 export function diffWords(before: string, after: string): DiffPart[] {
   if (before === after) return before === "" ? [] : [{ type: "equal", text: before }];
-  const a = tokens(before);
-  const b = tokens(after);
   const parts: DiffPart[] = [];
-  if ((a.length + 1) * (b.length + 1) > DIFF_TABLE_LIMIT) {
-    let start = 0;
-    while (start < a.length && start < b.length && a[start] === b[start]) start++;
-    let endA = a.length;
-    let endB = b.length;
-    while (endA > start && endB > start && a[endA - 1] === b[endB - 1]) (endA--, endB--);
-    push(parts, "equal", a.slice(0, start).join(""));
-    push(parts, "delete", a.slice(start, endA).join(""));
-    push(parts, "insert", b.slice(start, endB).join(""));
-    push(parts, "equal", a.slice(endA).join(""));
+  if ((tokenCount(before) + 1) * (tokenCount(after) + 1) > DIFF_TABLE_LIMIT) {
+    const { start, endA, endB } = commonEnds(before, after);
+    push(parts, "equal", before.slice(0, start));
+    push(parts, "delete", before.slice(start, endA));
+    push(parts, "insert", after.slice(start, endB));
+    push(parts, "equal", before.slice(endA));
     return parts;
   }
+  const a = tokens(before);
+  const b = tokens(after);
+  // Tokens as numbers, so the table compares numbers rather than texts.
+  const ids = new Map<string, number>();
+  const idOf = (token: string) => ids.get(token) ?? (ids.set(token, ids.size), ids.size - 1);
+  const x = Int32Array.from(a, idOf);
+  const y = Int32Array.from(b, idOf);
   // lcs[i * width + j]: the longest common subsequence of a[i..] and b[j..].
   const width = b.length + 1;
   const lcs = new Uint32Array((a.length + 1) * width);
   for (let i = a.length - 1; i >= 0; i--) {
+    const row = i * width;
+    const below = row + width;
+    const token = x[i]!;
     for (let j = b.length - 1; j >= 0; j--) {
-      lcs[i * width + j] =
-        a[i] === b[j] ? lcs[(i + 1) * width + j + 1]! + 1 : Math.max(lcs[(i + 1) * width + j]!, lcs[i * width + j + 1]!);
+      lcs[row + j] = token === y[j] ? lcs[below + j + 1]! + 1 : Math.max(lcs[below + j]!, lcs[row + j + 1]!);
     }
   }
   let i = 0;
   let j = 0;
   while (i < a.length && j < b.length) {
-    if (a[i] === b[j]) {
+    if (x[i] === y[j]) {
       push(parts, "equal", a[i]!);
       i++;
       j++;
