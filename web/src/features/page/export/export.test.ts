@@ -83,6 +83,18 @@ describe("portable file", () => {
     expect(() => parsePortablePageFile(typeof value === "string" ? value : JSON.stringify(value))).toThrow(message);
   });
 
+  it("takes a mind map as deep as the mind map allows, beyond the general attribute depth", () => {
+    const branch = (levels: number): unknown =>
+      levels === 0
+        ? { id: "leaf", text: "Folha", children: [] }
+        : { id: `n${levels}`, text: "Ramo", children: [branch(levels - 1)] };
+    const tree = doc({ type: "mindMap", attrs: { data: { root: branch(8), orientation: "horizontal" } } });
+    expect(buildPortablePageFile("t", tree, 1).document).toEqual(tree);
+    expect(() => buildPortablePageFile("t", doc({ type: "callout", attrs: { data: { root: branch(8) } } }), 1)).toThrow(
+      PORTABLE_ERRORS.attributesTooDeep,
+    );
+  });
+
   it("accepts depth 40 exactly", () => {
     expect(() => buildPortablePageFile("t", doc(nested(39)), 1)).not.toThrow();
   });

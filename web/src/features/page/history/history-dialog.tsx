@@ -93,10 +93,9 @@ export function PageHistoryDialog({ workspaceId, document, readOnly, onClose }: 
           <section data-history-backup="" className="grid gap-2 rounded-lg border border-amber-300/60 bg-amber-50/60 p-3">
             <p className="font-medium">{tr("Rascunho preservado neste navegador")}</p>
             <p className="text-muted-foreground">
-              {tr("Há um rascunho local que divergiu do servidor (")}
-              {kilobytes(utf8Size(backup))} KB
               {tr(
-                "). Restaurar promove o backup a rascunho e o próximo salvamento cria uma nova revisão; descarte para removê-lo.",
+                "Há um rascunho local que divergiu do servidor ({{value1}} KB). Restaurar promove o backup a rascunho e o próximo salvamento cria uma nova revisão; descarte para removê-lo.",
+                { value1: kilobytes(utf8Size(backup)) },
               )}
             </p>
             <div className="flex gap-2">
