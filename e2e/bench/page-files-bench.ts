@@ -5,8 +5,8 @@
 //
 //   npx tsx e2e/bench/page-files-bench.ts
 import { fileURLToPath } from "node:url";
-import { build, type Rollup } from "vite";
 import { launchBrowser } from "../src/browser.js";
+import { bundleWorkload } from "./bundle-workload.js";
 import type { FilesFigures, Stats } from "./page-files-workload.js";
 
 const WORKLOAD = fileURLToPath(new URL("./page-files-workload.ts", import.meta.url));
@@ -21,26 +21,10 @@ const ROWS: { key: keyof Omit<FilesFigures, "blocks" | "htmlBytes" | "fileBytes"
   { key: "diffAtTableLimit", name: "word diff at the table limit", target: 250 },
 ];
 
-/** The workload as one script a page can run. */
-async function bundle(): Promise<string> {
-  const output = (await build({
-    configFile: false,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: WORKLOAD, formats: ["iife"], name: "pageFilesWorkload", fileName: () => "workload.js" },
-    },
-  })) as Rollup.RollupOutput[];
-  const chunk = output.flatMap((result) => result.output).find((item) => item.type === "chunk");
-  if (!chunk || chunk.type !== "chunk") throw new Error("the workload did not bundle");
-  return chunk.code;
-}
-
 const browser = await launchBrowser();
 try {
   const page = await browser.context.newPage();
-  await page.addScriptTag({ content: await bundle() });
+  await page.addScriptTag({ content: await bundleWorkload(WORKLOAD, "pageFilesWorkload") });
   const figures = await page.evaluate(
     ([blocks, runs]) =>
       (
