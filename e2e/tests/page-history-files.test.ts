@@ -114,6 +114,29 @@ describe("portable page file", () => {
   });
 });
 
+describe("standalone HTML", () => {
+  it("downloads under the page's name and, opened, asks nothing of the network", async () => {
+    const page = await openMeeting();
+    const downloading = page.waitForEvent("download");
+    await documentMenu(page, "Exportar HTML");
+    const download = await downloading;
+    expect(download.suggestedFilename()).toBe("Reunião de Ação.html");
+    const html = await readFile(await download.path(), "utf8");
+    expect(html).toContain('<h2 id="secao-1">Pauta</h2>');
+    expect(html).toContain("default-src 'none'");
+
+    // Opened from disk, the file loads nothing beyond itself.
+    const reader = await site.browser.context.newPage();
+    const requests: string[] = [];
+    reader.on("request", (request) => requests.push(request.url()));
+    await reader.setContent(html);
+    await reader.getByRole("heading", { name: "Reunião de Ação", level: 1 }).waitFor();
+    expect(requests).toEqual([]);
+    await reader.close();
+    await page.close();
+  });
+});
+
 describe("page history", () => {
   // Without a shared room the page stays in the saving mode, where a restore replaces the editor's content.
   beforeEach(async () => {
