@@ -51,7 +51,8 @@ export function PageHistoryDialog({ workspaceId, document, readOnly, onClose }: 
   const { notify } = useNotice();
   const keys = pageDraftKeys(user?.sub ?? "", document.id);
   const [backup, setBackup] = useState(() => readBackup(keys));
-  const list = useQuery(pageVersionsQuery(workspaceId, document.id));
+  // Opened right after a save is flushed: a list kept from an earlier opening would miss its revision.
+  const list = useQuery({ ...pageVersionsQuery(workspaceId, document.id), refetchOnMount: "always" });
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const versions = list.data?.versions ?? [];
   const selected = versions.find((version) => version.id === selectedId) ?? versions[0] ?? null;
