@@ -99,6 +99,12 @@ describe("portable file", () => {
     expect(() => buildPortablePageFile("t", doc(nested(39)), 1)).not.toThrow();
   });
 
+  it("writes an editor attribute left undefined as JSON would, so the file reads back the same", () => {
+    const file = buildPortablePageFile("t", doc({ type: "paragraph", attrs: { textAlign: undefined, list: [undefined, 1] } }), 1);
+    expect(file.document.content![0]!.attrs).toEqual({ list: [null, 1] });
+    expect(parsePortablePageFile(portableFileText(file))).toEqual(file);
+  });
+
   it("refuses a value that is not plain data", () => {
     expect(() => buildPortablePageFile("t", doc({ type: "paragraph", attrs: { n: Number.NaN } }), 1)).toThrow(
       PORTABLE_ERRORS.invalidAttribute,

@@ -72,8 +72,9 @@ export function usePageFiles({ document, documents, editor, readOnly }: PageFile
     let file: PortablePageFile;
     try {
       file = buildPortablePageFile(document.title, current.getJSON(), document.contentSchemaVersion);
-    } catch {
-      // A page the file cannot hold leaves nothing to download.
+    } catch (error) {
+      // A page the file cannot hold leaves nothing to download; the reason is said rather than nothing happening.
+      if (error instanceof PortableFileError) notify(tr(error.message));
       return;
     }
     downloadText(portableFileText(file), PORTABLE_MEDIA_TYPE, portableFileName(document.title));

@@ -108,15 +108,21 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
 /** Keys that would reach an object's prototype when copied. */
 const UNSAFE_KEYS = new Set(["__proto__", "constructor", "prototype"]);
 
-/** A copy of an attribute value of plain data, at most `depth` levels of arrays and objects. */
+/**
+ * A copy of an attribute value of plain data, at most `depth` levels of arrays and objects. An absent value
+ * (undefined) reads as JSON writes it: null in an array, left out of an object.
+ */
 function attributeValue(value: unknown, depth: number): Json {
-  if (value === null || typeof value === "string" || typeof value === "boolean") return value;
+  if (value === null || value === undefined) return null;
+  if (typeof value === "string" || typeof value === "boolean") return value;
   if (typeof value === "number") return Number.isFinite(value) ? value : fail(PORTABLE_ERRORS.invalidAttribute);
   if (Array.isArray(value) || isObject(value)) {
     if (depth <= 0) fail(PORTABLE_ERRORS.attributesTooDeep);
     if (Array.isArray(value)) return value.map((item) => attributeValue(item, depth - 1));
     const copy: { [key: string]: Json } = {};
-    for (const [key, item] of Object.entries(value)) if (!UNSAFE_KEYS.has(key)) copy[key] = attributeValue(item, depth - 1);
+    for (const [key, item] of Object.entries(value)) {
+      if (!UNSAFE_KEYS.has(key) && item !== undefined) copy[key] = attributeValue(item, depth - 1);
+    }
     return copy;
   }
   return fail(PORTABLE_ERRORS.invalidAttribute);
@@ -125,7 +131,7 @@ function attributeValue(value: unknown, depth: number): Json {
 function attributes(type: string, value: Record<string, unknown>): Record<string, Json> {
   const copy: Record<string, Json> = {};
   for (const [key, item] of Object.entries(value)) {
-    if (UNSAFE_KEYS.has(key)) continue;
+    if (UNSAFE_KEYS.has(key) || item === undefined) continue;
     const depth = type === "mindMap" && key === "data" ? MIND_MAP_DATA_DEPTH : PORTABLE_LIMITS.attributeDepth;
     copy[key] = attributeValue(item, depth);
   }
