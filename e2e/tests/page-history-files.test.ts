@@ -1,5 +1,6 @@
 // A page's history and files in Chromium against the development service: the portable file of a page with an
-// accented title, downloaded and imported back unchanged, and an earlier version compared and restored.
+// accented title, downloaded and imported back unchanged; the standalone HTML; an earlier version compared and
+// restored; and a local backup promoted to a new revision.
 import { readFile } from "node:fs/promises";
 import type { Page } from "playwright-core";
 import { beforeEach, describe, expect, it } from "vitest";
@@ -57,12 +58,14 @@ async function documentMenu(page: Page, item: string): Promise<void> {
   await page.getByRole("menuitem", { name: item, exact: true }).click();
 }
 
-async function storedTree(): Promise<unknown> {
+async function storedContent(): Promise<{ html: string; json: unknown }> {
   const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${MEETING}/page-content`, {
     headers: { authorization: "Bearer ana-token" },
   });
-  return ((await answer.json()) as { json: unknown }).json;
+  return (await answer.json()) as { html: string; json: unknown };
 }
+const storedTree = async () => (await storedContent()).json;
+const storedHtml = async () => (await storedContent()).html;
 
 describe("portable page file", () => {
   it("“Reunião de Ação” downloads as reuniao-de-acao.vindra.json and imports back unchanged", async () => {
@@ -183,6 +186,25 @@ describe("page history", () => {
     const restore = (await site.service.log()).find((entry) => entry.method === "POST" && entry.path.endsWith("/restore"));
     expect(restore?.status).toBe(200);
     await page.getByText("Versão restaurada. A partir daqui, novas edições continuam normalmente.").waitFor();
+    await page.close();
+  });
+
+  it("a local backup left by a conflict becomes the draft and, after the reload, a new revision", async () => {
+    const page = await openMeeting();
+    const backupKey = `vindra:poc:page:${ANA}:${MEETING}:backup`;
+    await page.evaluate(([key, html]) => localStorage.setItem(key!, html!), [backupKey, "<p>Texto guardado no backup</p>"]);
+    await page.getByRole("button", { name: "Histórico de versões" }).first().click();
+    const section = page.locator("[data-history-backup]");
+    await section.getByText("Há um rascunho local que divergiu do servidor (1 KB).", { exact: false }).waitFor();
+    const reloaded = page.waitForEvent("load");
+    await section.getByRole("button", { name: "Restaurar backup" }).click();
+    await reloaded;
+    await expect.poll(() => storedHtml(), PATIENCE).toContain("Texto guardado no backup");
+    const revisions = (await site.service.log()).filter(
+      (entry) => entry.method === "PUT" && entry.path.endsWith("/page-content"),
+    );
+    expect(revisions.map((entry) => entry.status)).toEqual([200]);
+    expect(await page.evaluate((key) => localStorage.getItem(key), backupKey)).toBeNull();
     await page.close();
   });
 
