@@ -4,8 +4,8 @@
 //
 //   npx tsx e2e/bench/board-engine-bench.ts
 import { fileURLToPath } from "node:url";
-import { build, type Rollup } from "vite";
 import { launchBrowser } from "../src/browser.js";
+import { bundleWorkload } from "./bundle-workload.js";
 import { runEngineWorkload, type EngineFigures } from "./board-engine-workload.js";
 import type { SampleStats } from "./stats.js";
 
@@ -36,22 +36,6 @@ function report(where: string, small: EngineFigures, large: EngineFigures): void
   }
 }
 
-/** The workload as one script a page can run. */
-async function bundle(): Promise<string> {
-  const output = (await build({
-    configFile: false,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: WORKLOAD, formats: ["iife"], name: "boardEngineWorkload", fileName: () => "workload.js" },
-    },
-  })) as Rollup.RollupOutput[];
-  const chunk = output.flatMap((result) => result.output).find((item) => item.type === "chunk");
-  if (!chunk || chunk.type !== "chunk") throw new Error("the workload did not bundle");
-  return chunk.code;
-}
-
 // A first pass warms the engine's code up; the figures are those of the second.
 runEngineWorkload(2000);
 report("Node", runEngineWorkload(10_000), runEngineWorkload(20_000));
@@ -59,7 +43,7 @@ report("Node", runEngineWorkload(10_000), runEngineWorkload(20_000));
 const browser = await launchBrowser();
 try {
   const page = await browser.context.newPage();
-  await page.addScriptTag({ content: await bundle() });
+  await page.addScriptTag({ content: await bundleWorkload(WORKLOAD, "boardEngineWorkload") });
   const run = (count: number) =>
     page.evaluate(
       (n) =>

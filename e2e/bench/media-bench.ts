@@ -3,8 +3,8 @@
 //
 //   npx tsx e2e/bench/media-bench.ts
 import { fileURLToPath } from "node:url";
-import { build, type Rollup } from "vite";
 import { launchBrowser } from "../src/browser.js";
+import { bundleWorkload } from "./bundle-workload.js";
 import type { MediaFigures } from "./media-workload.js";
 import { sampleStats } from "./stats.js";
 
@@ -12,25 +12,10 @@ const WORKLOAD = fileURLToPath(new URL("./media-workload.ts", import.meta.url));
 const TARGET_MS = 3_000;
 const RUNS = 5;
 
-async function bundle(): Promise<string> {
-  const output = (await build({
-    configFile: false,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: WORKLOAD, formats: ["iife"], name: "mediaWorkload", fileName: () => "workload.js" },
-    },
-  })) as Rollup.RollupOutput[];
-  const chunk = output.flatMap((result) => result.output).find((item) => item.type === "chunk");
-  if (!chunk || chunk.type !== "chunk") throw new Error("the workload did not bundle");
-  return chunk.code;
-}
-
 const browser = await launchBrowser();
 try {
   const page = await browser.context.newPage();
-  await page.addScriptTag({ content: await bundle() });
+  await page.addScriptTag({ content: await bundleWorkload(WORKLOAD, "mediaWorkload") });
   const figures = await page.evaluate(
     (runs) =>
       (
