@@ -536,7 +536,7 @@ export const BOARD_MESSAGES: BoardMessages = {
   cardBadge: "CARTÃO",
   cardDefaultTitle: "Cartão",
   extensionUnavailable: "Extensão indisponível",
-  structuredCardTitle: "Cartão estruturado",
+  structuredCardTitle: "Card estruturado",
   preservedData: "Dados preservados",
   viewDetails: "Ver detalhes",
   noDataYet: "Sem dados ainda",

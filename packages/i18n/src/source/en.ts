@@ -1279,7 +1279,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Página com modelo": "Page from a template",
   "Começar a partir de um modelo.": "Start from a template.",
   "LINHA DO TEMPO": "TIMELINE",
-  "Histórico de versões": "Version history",
   "Fechar histórico": "Close history",
   "Rascunho preservado neste navegador": "Draft kept in this browser",
   "Há um rascunho local que divergiu do servidor ({{value1}} KB). Restaurar promove o backup a rascunho e o próximo salvamento cria uma nova revisão; descarte para removê-lo.":

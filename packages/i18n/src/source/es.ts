@@ -1294,7 +1294,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Página com modelo": "Página con plantilla",
   "Começar a partir de um modelo.": "Empezar a partir de una plantilla.",
   "LINHA DO TEMPO": "LÍNEA DE TIEMPO",
-  "Histórico de versões": "Historial de versiones",
   "Fechar histórico": "Cerrar historial",
   "Rascunho preservado neste navegador": "Borrador conservado en este navegador",
   "Há um rascunho local que divergiu do servidor ({{value1}} KB). Restaurar promove o backup a rascunho e o próximo salvamento cria uma nova revisão; descarte para removê-lo.":
