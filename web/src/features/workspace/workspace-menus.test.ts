@@ -5,9 +5,9 @@ import { workspaceAreaMenu, type WorkspaceMenuEffects } from "./workspace-menus"
 const ids = (entries: ContextMenuEntry[]) => normalizeEntries(entries).map((entry) => entry.id);
 const label = (key: string) => key;
 
-function effects(): WorkspaceMenuEffects & Record<string, ReturnType<typeof vi.fn>> {
+function effects() {
   return {
-    create: vi.fn(),
+    create: vi.fn<WorkspaceMenuEffects["create"]>(),
     openTemplates: vi.fn(),
     search: vi.fn(),
     overview: vi.fn(),
@@ -50,7 +50,7 @@ describe("workspace area menus", () => {
     for (const entry of entries) if (entry.type === "item") entry.onSelect?.();
     expect(run.create.mock.calls).toEqual([["page"], ["board"], ["collection"]]);
     for (const name of ["openTemplates", "search", "overview", "settings", "toggleSidebar", "toggleTheme"]) {
-      expect(run[name]).toHaveBeenCalledTimes(1);
+      expect(run[name as keyof typeof run]).toHaveBeenCalledTimes(1);
     }
   });
 

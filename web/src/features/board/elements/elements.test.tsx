@@ -112,7 +112,7 @@ function LiveCard({ onBody }: { onBody: (body: string) => void }) {
     <BoardCardBody
       element={card}
       update={(patch) => {
-        setCard((current) => ({ ...current, ...patch }));
+        setCard((current) => ({ ...current, ...patch, style: { ...current.style, ...patch.style } }));
         if (patch.body !== undefined) onBody(patch.body);
       }}
       readOnly={false}
