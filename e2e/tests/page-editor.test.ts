@@ -152,14 +152,40 @@ describe("find and replace", () => {
 
 describe("block links", () => {
   it("marks the linked block for about 2.8 seconds", async () => {
-    const page = await openPage(ID.notes, "?block=target-1");
-    const target = page.locator('.vindra-editor [data-block-id="target-1"]');
-    await expect.poll(() => target.getAttribute("class"), PATIENCE).toContain("vd-block-target");
-    const marked = Date.now();
+    // The page itself notes when the mark first comes and last goes: a loaded machine may see the page late,
+    // and the editor may be built again meanwhile (joining the shared room) without restarting the mark.
+    const page = await site.open(
+      `/w/${WS}/d/${ID.notes}?block=target-1`,
+      { answers: signedIn(SEEDED.ana, "editor-token") },
+      () => {
+        const times: { added?: number; removed?: number } = {};
+        (window as unknown as { blockMark: typeof times }).blockMark = times;
+        new MutationObserver(() => {
+          const marked = document.querySelector('[data-block-id="target-1"].vd-block-target') !== null;
+          if (marked && times.added === undefined) times.added = performance.now();
+          if (marked) times.removed = undefined;
+          else if (times.added !== undefined && times.removed === undefined) times.removed = performance.now();
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ["class"], childList: true });
+      },
+    );
+    const mark = () =>
+      page.evaluate(() => ({
+        ...(window as unknown as { blockMark: { added?: number; removed?: number } }).blockMark,
+        now: performance.now(),
+      }));
+    // Gone for good: still gone a second later.
     await expect
-      .poll(async () => (await target.getAttribute("class")) ?? "", { timeout: 6_000 })
-      .not.toContain("vd-block-target");
-    expect(Date.now() - marked).toBeGreaterThan(2_000);
+      .poll(
+        async () => {
+          const { removed, now } = await mark();
+          return removed !== undefined && now - removed > 1_000;
+        },
+        { timeout: 20_000 },
+      )
+      .toBe(true);
+    const { added = 0, removed = 0 } = await mark();
+    expect(removed - added).toBeGreaterThan(2_000);
+    expect(removed - added).toBeLessThan(4_000);
     expect(new URL(page.url()).searchParams.get("block")).toBe("target-1");
     await page.close();
   });

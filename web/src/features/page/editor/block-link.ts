@@ -8,6 +8,11 @@ import { useTranslate } from "../outside";
 export const BLOCK_TARGET_MS = 2_800;
 const ATTACH_TRIES = 20;
 
+/* When the mark of the latest followed link was first shown, per history entry: an editor built again for the
+   same visit (joining the shared room, say) shows it for the time left only and does not jump back to the
+   block once that time is over; following a link again is a new entry and marks afresh. */
+let shown: { visit: string; at: number } | null = null;
+
 const reducedMotion = () => window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
 
 /** The address without its `block` parameter. */
@@ -27,6 +32,7 @@ export function useBlockLinkNavigation(editor: Editor | null, ready: boolean, no
   const router = useRouter();
   const param = useRouterState({ select: (state) => (state.location.search as Record<string, unknown>).block });
   const id = parseBlockParam(param);
+  const historyEntry = useRouterState({ select: (state) => state.location.state.__TSR_key ?? state.location.href });
   const reported = useRef<{ editor: Editor | null; ids: Set<string> }>({ editor: null, ids: new Set() });
 
   useEffect(() => {
@@ -41,6 +47,10 @@ export function useBlockLinkNavigation(editor: Editor | null, ready: boolean, no
       }
       return;
     }
+    const visit = `${historyEntry} ${id}`;
+    if (shown?.visit !== visit) shown = { visit, at: performance.now() };
+    const left = BLOCK_TARGET_MS - (performance.now() - shown.at);
+    if (left <= 0) return;
     let frame = 0;
     let tries = 0;
     const go = () => {
@@ -67,11 +77,11 @@ export function useBlockLinkNavigation(editor: Editor | null, ready: boolean, no
       }
     };
     go();
-    const clear = setTimeout(() => !editor.isDestroyed && editor.commands.setBlockTarget(null), BLOCK_TARGET_MS);
+    const clear = setTimeout(() => !editor.isDestroyed && editor.commands.setBlockTarget(null), left);
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(clear);
       if (!editor.isDestroyed) editor.commands.setBlockTarget(null);
     };
-  }, [editor, ready, id, router, notify, tr]);
+  }, [editor, ready, id, historyEntry, router, notify, tr]);
 }
