@@ -258,6 +258,7 @@ export {
   createBoardCodec,
   createEmptySnapshot,
   createSnapshot,
+  decodeBoardOps,
   decodeOps,
   decodeSnapshot,
   encodeOps,
@@ -284,6 +285,8 @@ export {
   createServiceBoardRepository,
   type BoardServiceRequest,
 } from "./persistence/http.ts";
+
+export * from "./sync/index.ts";
 
 export {
   NOTICE_MS,
@@ -341,6 +344,16 @@ export {
   BOARD_MESSAGES,
   MIND_MAP_MESSAGES,
   mergeBoardMessages,
+  NESTED_MESSAGE_KEYS,
   type BoardMessages,
+  type BoardMessagesOverride,
+  type ColourName,
   type MindMapMessages,
+  type ToolHints,
+  type ToolNames,
 } from "./controller/messages.ts";
+export * from "./custom/ids.ts";
+export * from "./custom/links.ts";
+export * from "./custom/preview.ts";
+export * from "./custom/definitions.ts";
+export { BOARD_MESSAGES_EN, BOARD_MESSAGES_ES, boardMessages, mindMapMessages } from "./controller/dictionaries.ts";

@@ -43,8 +43,8 @@ import {
 } from "../controller/controller.ts";
 import type { PersistImage, PrepareImage } from "../controller/content.ts";
 import { strokeInk, type BoardTheme } from "../controller/ink.ts";
-import { mergeBoardMessages, type BoardMessages } from "../controller/messages.ts";
-import { DRAWING_TOOLS, type BoardTool } from "../controller/tools.ts";
+import { mergeBoardMessages, type BoardMessagesOverride } from "../controller/messages.ts";
+import { BOARD_TOOLS, DRAWING_TOOLS, type BoardTool } from "../controller/tools.ts";
 import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
 import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
@@ -84,6 +84,10 @@ import {
 } from "./mapping.ts";
 import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
 import type { BoardChromeOptions, BoardMenuKind, GetContextMenuActions } from "./host-options.ts";
+import { BoardChrome } from "./chrome/chrome.tsx";
+import { browserClipboard, importJsonText } from "./chrome/json-transfer.ts";
+import { motionDuration } from "./chrome/motion.ts";
+import { chromeVisibility } from "./chrome/visibility.ts";
 import "./board.css";
 
 /** Where a board menu was asked for; its content belongs to the board's chrome. */
@@ -105,7 +109,8 @@ export interface BoardProps {
   initialScene?: unknown;
   elementTypes?: readonly BoardElementType[];
   locale?: string;
-  messages?: Partial<BoardMessages>;
+  /** Laid over the Brazilian Portuguese base key by key, nested maps one level deep. */
+  messages?: BoardMessagesOverride;
   onChange?: (scene: BoardScene, reason: TransactionReason) => void;
   onTransaction?: (event: TransactionEvent) => void;
   onViewportChange?: (viewport: Viewport) => void;
@@ -231,6 +236,7 @@ function BoardCanvas(props: BoardProps) {
     snapGrid: props.snapGrid,
     messages,
   };
+  const clipboard = browserClipboard();
   const [controller] = useState<BoardController>(() => createBoardController(options));
   useLayoutEffect(() => controller.setOptions(options));
   const state = useSyncExternalStore(controller.subscribe, controller.getSnapshot, controller.getSnapshot);
@@ -272,10 +278,11 @@ function BoardCanvas(props: BoardProps) {
   useEffect(() => {
     controller.setViewportAdapter({
       getViewport: () => flow.getViewport(),
-      setViewport: (viewport, duration) => void flow.setViewport(viewport, duration ? { duration } : undefined),
-      fitView: (fit) => fitScene(fit.padding, fit.maxZoom, fit.duration),
-      zoomIn: (duration) => void flow.zoomIn({ duration }),
-      zoomOut: (duration) => void flow.zoomOut({ duration }),
+      setViewport: (viewport, duration) =>
+        void flow.setViewport(viewport, duration ? { duration: motionDuration(duration) } : undefined),
+      fitView: (fit) => fitScene(fit.padding, fit.maxZoom, motionDuration(fit.duration)),
+      zoomIn: (duration) => void flow.zoomIn({ duration: motionDuration(duration) }),
+      zoomOut: (duration) => void flow.zoomOut({ duration: motionDuration(duration) }),
       size: () => {
         const root = rootRef.current;
         return root ? { width: root.clientWidth, height: root.clientHeight } : null;
@@ -636,12 +643,8 @@ function BoardCanvas(props: BoardProps) {
     setProgress(null);
     const json = files.find(isJson);
     if (!json) return;
-    try {
-      controller.handle.importJson(await json.text());
-      operations.notify(messages.jsonImported, "info");
-    } catch (error) {
-      operations.notify((error instanceof Error && error.message) || messages.jsonImportError, "error");
-    }
+    const transfer = { handle: controller.handle, messages, notify: operations.notify, exportName: props.exportName, clipboard };
+    importJsonText(transfer, await json.text().catch(() => ""));
   };
 
   const hasFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
@@ -675,6 +678,9 @@ function BoardCanvas(props: BoardProps) {
   const nav = props.navigationBounds ?? {};
   const empty = state.scene.elements.length === 0 && state.scene.edges.length === 0;
   const interactive = !state.spacePan && state.tool !== "hand";
+  const show = chromeVisibility({ chrome: props.chrome, demo, readOnly, embedded: props.embedded === true, presenting: false });
+  const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
+  const closeMenu = useCallback(() => setMenu(null), []);
 
   return (
     <BoardStoreContext.Provider value={store}>
@@ -718,7 +724,22 @@ function BoardCanvas(props: BoardProps) {
                           setMenu(null);
                         }
                       }}
-                      onKeyDown={onKeyDownDemo}
+                      onKeyDown={(event) => {
+                        onKeyDownDemo(event);
+                        // Escape closes an open style panel before the board hears it.
+                        if (
+                          event.key === "Escape" &&
+                          !event.defaultPrevented &&
+                          state.stylePanel.open &&
+                          show.stylePanel &&
+                          !(
+                            isField(event.target) && !(event.target instanceof Element && event.target.closest(".vb-style-panel"))
+                          )
+                        ) {
+                          event.preventDefault();
+                          controller.handle.closeStylePanel();
+                        }
+                      }}
                       onDragOver={(event) => {
                         if (!editable || !hasFiles(event)) return;
                         event.preventDefault();
@@ -857,7 +878,7 @@ function BoardCanvas(props: BoardProps) {
                       </ReactFlow>
                       {drawing ? <DrawingLayer /> : null}
                       {empty && props.emptyState ? <div className="vb-empty">{props.emptyState}</div> : null}
-                      {props.embedded && editable ? (
+                      {show.embeddedHistory ? (
                         <div className="vb-history" role="group" aria-label={messages.historyAriaLabel}>
                           <button type="button" disabled={!state.canUndo} onClick={() => operations.undo()}>
                             {messages.undo}
@@ -878,15 +899,23 @@ function BoardCanvas(props: BoardProps) {
                           {progress}
                         </div>
                       ) : null}
-                      {state.notices.length > 0 ? (
-                        <div className="vb-notices" role="status" aria-live="polite">
-                          {state.notices.map((notice) => (
-                            <div key={notice.id} className={`vb-notice vb-notice-${notice.tone}`}>
-                              {notice.message}
-                            </div>
-                          ))}
-                        </div>
-                      ) : null}
+                      <BoardChrome
+                        handle={controller.handle}
+                        chrome={props.chrome}
+                        demo={demo}
+                        embedded={props.embedded === true}
+                        tools={props.tools ?? BOARD_TOOLS}
+                        toolbarActions={props.toolbarActions}
+                        getContextMenuActions={props.getContextMenuActions}
+                        stylePanelTarget={props.stylePanelTarget}
+                        outlineTarget={props.outlineTarget}
+                        menu={menu}
+                        onCloseMenu={closeMenu}
+                        bounds={bounds}
+                        canExport={props.exporter !== undefined}
+                        exportName={props.exportName}
+                        clipboard={clipboard}
+                      />
                       <input
                         ref={fileInput}
                         type="file"

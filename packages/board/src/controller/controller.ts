@@ -170,6 +170,14 @@ export interface BoardState {
   canRedo: boolean;
   readOnly: boolean;
   notices: readonly BoardNotice[];
+  stylePanel: StylePanelState;
+}
+
+/** Whether the style panel shows, whether the user put it away, and whether the next selection leaves it alone. */
+export interface StylePanelState {
+  open: boolean;
+  dismissed: boolean;
+  suppressNextSelection: boolean;
 }
 
 export interface BoardContextState extends BoardState {
@@ -239,6 +247,8 @@ export interface BoardOperations {
   undo(): void;
   redo(): void;
   getViewportCenter(): Point;
+  /** The top bar's switch: closing marks the panel dismissed, opening clears the mark. */
+  toggleStylePanel(): void;
 }
 
 export interface BoardHandle {
@@ -275,6 +285,10 @@ export interface BoardHandle {
   importJson(text: string): boolean;
   exportPng(name?: string): Promise<void>;
   exportSvg(name?: string): Promise<void>;
+  openStylePanel(): void;
+  closeStylePanel(): void;
+  /** Closes the style panel and keeps the next selection from opening it (for inserted content). */
+  suppressNextStylePanel(): void;
 }
 
 /** A key event as the controller reads it. */
@@ -332,6 +346,13 @@ function defaultClipboard(): SystemClipboard | undefined {
   return (globalThis as { navigator?: { clipboard?: SystemClipboard } }).navigator?.clipboard;
 }
 
+/** A selection change consumes a pending suppression, else opens a panel that is neither open nor dismissed. */
+export function panelOnSelection(panel: StylePanelState, selected: boolean): StylePanelState {
+  if (panel.suppressNextSelection) return { ...panel, suppressNextSelection: false };
+  if (selected && !panel.open && !panel.dismissed) return { ...panel, open: true };
+  return panel;
+}
+
 /** The editing logic of one mounted board: tool, selection, edits, clipboard, keys, notices and the view. */
 export function createBoardController(initialOptions: BoardControllerOptions = {}): BoardController {
   let options = initialOptions;
@@ -366,6 +387,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     canRedo: false,
     readOnly: readOnly(),
     notices: [],
+    stylePanel: { open: false, dismissed: false, suppressNextSelection: false },
   };
 
   function emit(): void {
@@ -390,7 +412,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
 
   function changeSelection(next: string[]): void {
     if (sameIds(next, state.selection)) return;
-    state = { ...state, selection: next };
+    state = { ...state, selection: next, stylePanel: panelOnSelection(state.stylePanel, next.length > 0) };
     emit();
     options.onSelectionChange?.(next);
   }
@@ -914,6 +936,10 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     undo,
     redo,
     getViewportCenter,
+    toggleStylePanel() {
+      const open = !state.stylePanel.open;
+      setState({ stylePanel: { ...state.stylePanel, open, dismissed: !open } });
+    },
   };
 
   const zoomBy = (direction: "in" | "out") => {
@@ -979,6 +1005,17 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     },
     async exportSvg(name) {
       await options.exporter?.exportSvg(store.getScene(), name ?? options.exportName ?? "quadro");
+    },
+    openStylePanel() {
+      setState({ stylePanel: { ...state.stylePanel, open: true, dismissed: false } });
+    },
+    closeStylePanel() {
+      if (state.stylePanel.open || !state.stylePanel.dismissed) {
+        setState({ stylePanel: { ...state.stylePanel, open: false, dismissed: true } });
+      }
+    },
+    suppressNextStylePanel() {
+      setState({ stylePanel: { ...state.stylePanel, open: false, suppressNextSelection: true } });
     },
   };
 

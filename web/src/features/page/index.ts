@@ -5,3 +5,5 @@ export { ensureBlockIdAt, ensureBlockIdAtSelection, markBlockIdsSaved } from "./
 export { pageEditorExtensions, type PageExtensionOptions } from "./editor/extensions";
 export type { PageInsertionFlows } from "./editor/flows";
 export type { PageSaveState } from "./editor/meta-line";
+export { insertMention, mentionAtCaret, mentionSegments, roleName, type MentionSegment } from "./mentions/rules";
+export { mentionCandidates } from "./editor/mention";

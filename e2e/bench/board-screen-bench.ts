@@ -1,0 +1,99 @@
+// The board document's screen with a 1,000-element board, in Chromium against the development service: the time
+// from the start of the navigation to the board route until the board is interactive (its canvas drawn and the
+// add menu offered, which needs the real-time channel), over several opens. Target: p95 ≤ 2,000 ms.
+//
+//   npx tsx e2e/bench/board-screen-bench.ts
+import type { Page } from "playwright-core";
+import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
+
+const ANA = SEEDED.ana.sub;
+const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1b01";
+const BIG = "0b0b0b0b-0000-4000-8000-00000000b1e0";
+const SMALL = "0b0b0b0b-0000-4000-8000-00000000b010";
+const OPENS = 7;
+const TARGET_MS = 2_000;
+
+const style = {};
+/** A board of notes, shapes, cards and texts on a grid, with a frame around each block of 100. */
+function buildScene(count: number) {
+  const elements: Record<string, unknown>[] = [];
+  for (let n = 0; n < count; n += 1) {
+    const x = (n % 40) * 260;
+    const y = Math.floor(n / 40) * 240;
+    const common = { id: `el-${n}`, x, y, width: 220, height: 180, rotation: 0, zIndex: n + 1, locked: false, style };
+    if (n % 100 === 0)
+      elements.push({ ...common, type: "frame", width: 2_560, height: 1_200, zIndex: 0, label: `Seção ${n / 100}` });
+    else if (n % 4 === 0) elements.push({ ...common, type: "note", text: `Nota ${n}` });
+    else if (n % 4 === 1) elements.push({ ...common, type: "rectangle", text: `Forma ${n}` });
+    else if (n % 4 === 2) elements.push({ ...common, type: "card", title: `Cartão ${n}`, body: "Escreva aqui.", data: {} });
+    else elements.push({ ...common, type: "text", height: 64, text: `Texto ${n}` });
+  }
+  return { version: 1, elements, edges: [], groups: [] };
+}
+
+function stats(samples: number[]) {
+  const sorted = [...samples].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
+  return { median: at(0.5), p95: at(0.95), max: sorted.at(-1)!, n: sorted.length };
+}
+
+/** From the start of the navigation until the board shows its elements and offers the add menu. */
+async function timeToInteractive(page: Page, url: string): Promise<number> {
+  await page.goto(url);
+  await page.waitForFunction(
+    () =>
+      document.querySelector("[data-document-screen=board] .react-flow__node") !== null &&
+      document.querySelector("[data-document-screen=board] [aria-label='Adicionar cartão de texto']") !== null,
+    undefined,
+    { timeout: 120_000, polling: 5 },
+  );
+  return page.evaluate(() => performance.now());
+}
+
+async function main() {
+  const site = await startSessionSite();
+  const { service } = site;
+  try {
+    await service.control("/reset");
+    await service.control("/api/reset", {
+      fixture: {
+        workspaces: [{ id: WS, name: "Bench" }],
+        members: [{ workspaceId: WS, userId: ANA, role: "owner" }],
+        documents: [
+          { id: BIG, workspaceId: WS, kind: "board", title: "Quadro grande", createdBy: ANA },
+          { id: SMALL, workspaceId: WS, kind: "board", title: "Quadro pequeno", createdBy: ANA },
+        ],
+        boards: [
+          { documentId: BIG, scene: buildScene(1_000), by: ANA, daysAgo: 1 },
+          { documentId: SMALL, scene: buildScene(10), by: ANA, daysAgo: 1 },
+        ],
+      },
+    });
+    await service.control("/api/tokens", { tokens: { "board-token": ANA } });
+    const page = await site.open(`/w/${WS}`, { answers: signedIn(SEEDED.ana, "board-token") });
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await page.waitForSelector("[data-slot=document-tree]", { timeout: 60_000 });
+    const origin = page.url().split("/w/")[0];
+    // A first visit loads the board's code; the figures are for a board opened with it at hand.
+    await timeToInteractive(page, `${origin}/w/${WS}/d/${SMALL}`);
+    const small: number[] = [];
+    const big: number[] = [];
+    for (let round = 0; round < OPENS; round += 1) {
+      small.push(await timeToInteractive(page, `${origin}/w/${WS}/d/${SMALL}`));
+      big.push(await timeToInteractive(page, `${origin}/w/${WS}/d/${BIG}`));
+    }
+    const line = (name: string, samples: number[], target?: number) => {
+      const s = stats(samples);
+      const verdict = target === undefined ? "" : `  target p95 ≤ ${target} ms${s.p95 <= target ? "" : " (over)"}`;
+      console.log(
+        `${name.padEnd(52)} median ${s.median.toFixed(0)} ms  p95 ${s.p95.toFixed(0)} ms  max ${s.max.toFixed(0)} ms${verdict}  (n=${s.n})`,
+      );
+    };
+    line("board route, 1,000 elements: navigation to interactive", big, TARGET_MS);
+    line("board route, 10 elements: navigation to interactive", small);
+  } finally {
+    await site.stop();
+  }
+}
+
+await main();

@@ -1,0 +1,157 @@
+// The board document's screen in Chromium against the development service: a board opens in its screen, an
+// element added through the add menu is saved and seen after a reload, two people see each other's shapes, and
+// a viewer or a connection closed as revoked leaves the board read-only.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, type BrowserSession } from "../src/browser.js";
+import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const ANA = SEEDED.ana.sub;
+const OLIVER = SEEDED.oliver.sub;
+const LUCIA = SEEDED.lucia.sub;
+const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c60";
+const BOARD = "0a1b2c3d-0000-4000-8000-0000000000b1";
+const PAGE = "0a1b2c3d-0000-4000-8000-0000000000b2";
+
+const SCENE = {
+  version: 1,
+  elements: [
+    {
+      id: "note-1",
+      type: "note",
+      x: 0,
+      y: 0,
+      width: 220,
+      height: 200,
+      rotation: 0,
+      zIndex: 1,
+      locked: false,
+      style: {},
+      text: "pauta do quadro",
+    },
+  ],
+  edges: [],
+  groups: [],
+};
+
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Quadros" }],
+  members: [
+    { workspaceId: WS, userId: ANA, role: "owner" },
+    { workspaceId: WS, userId: OLIVER, role: "editor" },
+    { workspaceId: WS, userId: LUCIA, role: "viewer" },
+  ],
+  documents: [
+    { id: BOARD, workspaceId: WS, kind: "board", title: "Planejamento", createdBy: ANA },
+    { id: PAGE, workspaceId: WS, kind: "page", title: "Ata", createdBy: ANA },
+  ],
+  boards: [{ documentId: BOARD, scene: SCENE, by: ANA, daysAgo: 1 }],
+};
+
+let site: SessionSite;
+let second: BrowserSession;
+useSessionSite(
+  { tokens: { "ana-token": ANA, "oliver-token": OLIVER, "lucia-token": LUCIA }, fixture: FIXTURE },
+  (started) => (site = started),
+);
+beforeAll(async () => {
+  second = await launchBrowser();
+});
+afterAll(async () => {
+  await second?.close();
+});
+
+type Who = "ana" | "oliver" | "lucia";
+const ACCOUNTS = { ana: SEEDED.ana, oliver: SEEDED.oliver, lucia: SEEDED.lucia } as const;
+
+/** Opens the board and waits until its canvas is shown; `editable` waits for the add menu too. */
+async function openBoard(who: Who, editable = true, context = who === "oliver" ? second.context : undefined): Promise<Page> {
+  const path = `/w/${WS}/d/${BOARD}`;
+  const answers = signedIn(ACCOUNTS[who], `${who}-token`);
+  const page = context ? await site.openIn(context, path, { answers }) : await site.open(path, { answers });
+  await page.locator("[data-document-screen=board] .vb-board").waitFor(PATIENCE);
+  await page.locator(".react-flow__node").first().waitFor(PATIENCE);
+  if (editable) await page.getByRole("button", { name: "Adicionar cartão de texto" }).waitFor(PATIENCE);
+  return page;
+}
+
+const state = (page: Page) => page.locator(".vd-board-state").textContent();
+const cards = (page: Page) => page.locator(".react-flow__node").filter({ hasText: "Novo cartão" });
+
+/** Places a card through the add menu at a point of the canvas away from the seeded note. */
+async function addCard(page: Page, at: { x: number; y: number }): Promise<void> {
+  await page.getByRole("button", { name: "Adicionar cartão de texto" }).click();
+  await page.getByRole("status").filter({ hasText: "Posicionando" }).waitFor(PATIENCE);
+  const box = (await page.locator(".react-flow").boundingBox())!;
+  await page.mouse.move(box.x + at.x, box.y + at.y);
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
+describe("the board screen", () => {
+  it("opens a board, places a card through the add menu and keeps it after a reload", async () => {
+    const ana = await openBoard("ana");
+    expect(await ana.getByText("pauta do quadro").count()).toBe(1);
+    // Pressing the button twice cancels the placement.
+    const add = ana.getByRole("button", { name: "Adicionar cartão de texto" });
+    await add.click();
+    expect(await add.getAttribute("aria-pressed")).toBe("true");
+    await add.click();
+    expect(await add.getAttribute("aria-pressed")).toBe("false");
+
+    await addCard(ana, { x: 520, y: 360 });
+    await expect.poll(() => cards(ana).count(), PATIENCE).toBe(1);
+    await expect.poll(() => state(ana), PATIENCE).toBe("Salvo para todos");
+    await ana.reload();
+    await ana.locator("[data-document-screen=board] .vb-board").waitFor(PATIENCE);
+    await expect.poll(() => cards(ana).count(), PATIENCE).toBe(1);
+    await ana.close();
+  });
+
+  it("refuses a link that is not http(s) and inserts a bare host name with https://", async () => {
+    const ana = await openBoard("ana");
+    await ana.getByRole("button", { name: "Adicionar um link externo" }).click();
+    const url = ana.getByLabel("URL");
+    await url.fill("mailto:ana@vindra.test");
+    await ana.getByRole("button", { name: "Inserir no quadro" }).click();
+    await ana.getByText("Informe uma URL http(s) válida.").waitFor(PATIENCE);
+    await url.fill("exemplo.com.br");
+    expect(await ana.getByText("Informe uma URL http(s) válida.").count()).toBe(0);
+    await ana.getByRole("button", { name: "Inserir no quadro" }).click();
+    await ana.getByRole("status").filter({ hasText: "Posicionando" }).waitFor(PATIENCE);
+    const box = (await ana.locator(".react-flow").boundingBox())!;
+    await ana.mouse.click(box.x + 600, box.y + 120);
+    await expect.poll(() => ana.locator(".react-flow__node").filter({ hasText: "exemplo.com.br" }).count(), PATIENCE).toBe(1);
+    await ana.close();
+  });
+
+  it("shows each person the other's shapes", async () => {
+    const ana = await openBoard("ana");
+    const oliver = await openBoard("oliver");
+    const before = await cards(oliver).count();
+    await addCard(ana, { x: 700, y: 420 });
+    await expect.poll(() => cards(oliver).count(), PATIENCE).toBe(before + 1);
+    await oliver.close();
+    await ana.close();
+  });
+
+  it("offers a viewer no add buttons and no insert entries", async () => {
+    const lucia = await openBoard("lucia", false);
+    await lucia.locator("[data-document-screen=board][data-read-only]").waitFor(PATIENCE);
+    expect(await lucia.getByRole("button", { name: "Adicionar cartão de texto" }).count()).toBe(0);
+    const box = (await lucia.locator(".react-flow").boundingBox())!;
+    await lucia.mouse.click(box.x + 650, box.y + 450, { button: "right" });
+    await expect.poll(() => lucia.locator(".vb-board").getAttribute("data-menu"), PATIENCE).toBe("pane");
+    expect(await lucia.getByText("Inserir referência a documento").count()).toBe(0);
+    await lucia.close();
+  });
+
+  it("turns read-only when the connection is closed as revoked", async () => {
+    const ana = await openBoard("ana");
+    await site.service.control("/api/collaboration/close", { code: 4403 });
+    await ana.locator("[data-document-screen=board][data-read-only]").waitFor(PATIENCE);
+    await ana.getByText("Seu acesso de edição a este quadro foi removido. Recarregue para verificar.").waitFor(PATIENCE);
+    expect(await ana.getByRole("button", { name: "Adicionar cartão de texto" }).count()).toBe(0);
+    await ana.close();
+  });
+});

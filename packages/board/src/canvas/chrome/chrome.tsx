@@ -1,0 +1,109 @@
+// Everything drawn around the canvas, each piece shown by the visibility rules; the style panel, the context
+// menu and the outline load the first time they show.
+import { lazy, Suspense, useCallback, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
+import type { BoardTool } from "../../controller/tools.ts";
+import type { BoardMenuTarget } from "../board.tsx";
+import { useBoard, useBoardMessages } from "../context.tsx";
+import type { BoardChromeOptions, GetContextMenuActions } from "../host-options.ts";
+import { BoardNotices } from "./notices.tsx";
+import { BoardToolHint } from "./tool-hint.tsx";
+import { BoardToolbar } from "./toolbar.tsx";
+import { BoardTopBar } from "./top-bar.tsx";
+import { chromeVisibility } from "./visibility.ts";
+import { BoardZoomBar } from "./zoom-bar.tsx";
+
+const StylePanel = lazy(() => import("./style-panel.tsx"));
+const BoardContextMenu = lazy(() => import("./context-menu.tsx"));
+const BoardOutline = lazy(() => import("./outline.tsx"));
+
+export interface BoardChromeProps {
+  handle: BoardHandle;
+  chrome: BoardChromeOptions | undefined;
+  demo: boolean;
+  embedded: boolean;
+  tools: readonly BoardTool[];
+  toolbarActions: ReactNode;
+  getContextMenuActions: GetContextMenuActions | undefined;
+  stylePanelTarget: HTMLElement | null | undefined;
+  outlineTarget: HTMLElement | null | undefined;
+  menu: BoardMenuTarget | null;
+  onCloseMenu: () => void;
+  bounds: () => DOMRect | null;
+  canExport: boolean;
+  exportName: string | undefined;
+  clipboard: SystemClipboard | undefined;
+}
+
+export function BoardChrome(props: BoardChromeProps) {
+  const board = useBoard();
+  const messages = useBoardMessages();
+  const [outlineOpen, setOutlineOpen] = useState(false);
+  const closeOutline = useCallback(() => setOutlineOpen(false), []);
+  const closeStylePanel = useCallback(() => props.handle.closeStylePanel(), [props.handle]);
+  const show = chromeVisibility({
+    chrome: props.chrome,
+    demo: props.demo,
+    readOnly: board.readOnly,
+    embedded: props.embedded,
+    presenting: false,
+  });
+  const hasContent = board.scene.elements.length > 0 || board.scene.edges.length > 0;
+  const panelOpen = board.stylePanel.open && (!board.readOnly || board.selection.length > 0);
+
+  const stylePanel =
+    show.stylePanel && panelOpen ? (
+      <Suspense fallback={null}>
+        <StylePanel open onClose={closeStylePanel} canExport={props.canExport} />
+      </Suspense>
+    ) : null;
+  const outline =
+    show.outline && outlineOpen ? (
+      <Suspense
+        fallback={
+          <div className="vb-outline-loading" role="status">
+            {messages.loadingOutline}
+          </div>
+        }
+      >
+        <BoardOutline open onClose={closeOutline} embedded={Boolean(props.outlineTarget)} />
+      </Suspense>
+    ) : null;
+
+  return (
+    <>
+      {show.toolbar ? <BoardToolbar tools={props.tools} /> : null}
+      {show.topBar ? (
+        <BoardTopBar
+          handle={props.handle}
+          actions={props.toolbarActions}
+          panelToggles={show.panelToggles}
+          stylePanelOpen={board.stylePanel.open}
+          outlineAvailable={hasContent && show.outline}
+          outlineOpen={outlineOpen}
+          onToggleOutline={() => setOutlineOpen((open) => !open)}
+          transfer={{ exportName: props.exportName, clipboard: props.clipboard }}
+          canExportPictures={props.canExport}
+        />
+      ) : null}
+      {show.toolHint ? <BoardToolHint /> : null}
+      {show.zoomBar ? <BoardZoomBar handle={props.handle} /> : null}
+      {props.stylePanelTarget && stylePanel ? createPortal(stylePanel, props.stylePanelTarget) : stylePanel}
+      {props.outlineTarget && outline ? createPortal(outline, props.outlineTarget) : outline}
+      {show.notices ? <BoardNotices /> : null}
+      {show.contextMenu && props.menu ? (
+        <Suspense fallback={null}>
+          <BoardContextMenu
+            key={`${props.menu.kind}:${props.menu.x}:${props.menu.y}`}
+            target={props.menu}
+            onClose={props.onCloseMenu}
+            getContextMenuActions={props.getContextMenuActions}
+            bounds={props.bounds}
+            canExport={props.canExport}
+          />
+        </Suspense>
+      ) : null}
+    </>
+  );
+}

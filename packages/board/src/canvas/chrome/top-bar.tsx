@@ -1,0 +1,176 @@
+// The top bar: the host's actions, history, the panel switches and the export menu.
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import type { BoardHandle } from "../../controller/controller.ts";
+import { useBoard, useBoardMessages } from "../context.tsx";
+import { Icon } from "./icons.tsx";
+import { downloadJson, copyJson, importJsonText, pasteJson, type JsonTransfer } from "./json-transfer.ts";
+import { Tooltip } from "./tooltip.tsx";
+
+export interface BoardTopBarProps {
+  handle: BoardHandle;
+  actions?: ReactNode;
+  panelToggles: boolean;
+  stylePanelOpen: boolean;
+  /** The outline switch shows only when the board has content and the outline is allowed. */
+  outlineAvailable: boolean;
+  outlineOpen: boolean;
+  onToggleOutline: () => void;
+  transfer: Omit<JsonTransfer, "handle" | "messages" | "notify">;
+  canExportPictures: boolean;
+}
+
+export function BoardTopBar(props: BoardTopBarProps) {
+  const board = useBoard();
+  const messages = useBoardMessages();
+  const [menuOpen, setMenuOpen] = useState(false);
+  const menuRef = useRef<HTMLDivElement>(null);
+  const fileRef = useRef<HTMLInputElement>(null);
+  const transfer: JsonTransfer = { ...props.transfer, handle: props.handle, messages, notify: board.notify };
+
+  useEffect(() => {
+    if (!menuOpen) return;
+    const press = (event: PointerEvent) => {
+      if (!(event.target instanceof Node && menuRef.current?.contains(event.target))) setMenuOpen(false);
+    };
+    const key = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      setMenuOpen(false);
+    };
+    window.addEventListener("pointerdown", press, true);
+    window.addEventListener("keydown", key, true);
+    return () => {
+      window.removeEventListener("pointerdown", press, true);
+      window.removeEventListener("keydown", key, true);
+    };
+  }, [menuOpen]);
+
+  const choose = (run: () => unknown) => () => {
+    setMenuOpen(false);
+    void run();
+  };
+  const picture = (format: "png" | "svg") => async () => {
+    try {
+      await (format === "png" ? props.handle.exportPng() : props.handle.exportSvg());
+      board.notify(format === "png" ? messages.exportPngSuccess : messages.exportSvgSuccess, "info");
+    } catch {
+      board.notify(format === "png" ? messages.exportPngError : messages.exportSvgError, "error");
+    }
+  };
+  const readOnly = board.readOnly;
+
+  return (
+    <div className="vb-top-bar">
+      {props.actions}
+      <div className="vb-top-group" role="group" aria-label={messages.historyAriaLabel}>
+        <Tooltip label={messages.undo} keyHint="Ctrl+Z" side="bottom">
+          <button
+            type="button"
+            className="vb-bar-button"
+            aria-label={messages.undo}
+            disabled={!board.canUndo}
+            onClick={() => board.undo()}
+          >
+            <Icon name="undo" />
+          </button>
+        </Tooltip>
+        <Tooltip label={messages.redo} keyHint="Ctrl+Shift+Z" side="bottom">
+          <button
+            type="button"
+            className="vb-bar-button"
+            aria-label={messages.redo}
+            disabled={!board.canRedo}
+            onClick={() => board.redo()}
+          >
+            <Icon name="redo" />
+          </button>
+        </Tooltip>
+        {props.panelToggles ? (
+          <>
+            <span className="vb-divider" aria-hidden="true" />
+            <Tooltip label={messages.stylePanel} side="bottom">
+              <button
+                type="button"
+                className="vb-bar-button"
+                aria-label={messages.stylePanel}
+                aria-pressed={props.stylePanelOpen}
+                onClick={() => board.toggleStylePanel()}
+              >
+                <Icon name="style" />
+              </button>
+            </Tooltip>
+            {props.outlineAvailable ? (
+              <Tooltip label={messages.outline} side="bottom">
+                <button
+                  type="button"
+                  className="vb-bar-button"
+                  aria-label={messages.outline}
+                  aria-pressed={props.outlineOpen}
+                  onClick={props.onToggleOutline}
+                >
+                  <Icon name="outline" />
+                </button>
+              </Tooltip>
+            ) : null}
+          </>
+        ) : null}
+      </div>
+      <div className="vb-menu-anchor" ref={menuRef}>
+        <button
+          type="button"
+          className="vb-bar-button vb-labelled"
+          aria-haspopup="menu"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+        >
+          <Icon name="download" />
+          <span>{messages.exportLabel}</span>
+        </button>
+        {menuOpen ? (
+          <div className="vb-bar-menu" role="menu" aria-label={messages.exportLabel}>
+            <MenuEntry label={messages.exportPng} disabled={!props.canExportPictures} onSelect={choose(picture("png"))} />
+            <MenuEntry label={messages.exportSvg} disabled={!props.canExportPictures} onSelect={choose(picture("svg"))} />
+            <MenuEntry label={messages.exportJson} onSelect={choose(() => downloadJson(transfer))} />
+            <MenuEntry label={messages.copyJson} onSelect={choose(() => copyJson(transfer))} />
+            <MenuEntry
+              label={messages.importJson}
+              disabled={readOnly}
+              note={readOnly ? messages.readOnlyUnavailable : undefined}
+              onSelect={choose(() => fileRef.current?.click())}
+            />
+            <MenuEntry
+              label={messages.pasteJson}
+              disabled={readOnly}
+              note={readOnly ? messages.readOnlyUnavailable : undefined}
+              onSelect={choose(() => pasteJson(transfer))}
+            />
+          </div>
+        ) : null}
+        <input
+          ref={fileRef}
+          type="file"
+          accept="application/json,.json"
+          hidden
+          onChange={(event) => {
+            const file = event.currentTarget.files?.[0];
+            event.currentTarget.value = "";
+            if (!file) return;
+            file.text().then(
+              (text) => importJsonText(transfer, text),
+              () => board.notify(messages.jsonImportError, "error"),
+            );
+          }}
+        />
+      </div>
+    </div>
+  );
+}
+
+function MenuEntry(props: { label: string; note?: string | undefined; disabled?: boolean; onSelect: () => void }) {
+  return (
+    <button type="button" role="menuitem" className="vb-menu-item" disabled={props.disabled} onClick={props.onSelect}>
+      <span>{props.label}</span>
+      {props.note ? <small className="vb-menu-note">{props.note}</small> : null}
+    </button>
+  );
+}

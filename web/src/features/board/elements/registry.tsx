@@ -1,0 +1,62 @@
+import {
+  collectionViewType,
+  documentReferenceType,
+  externalLinkType,
+  type DocumentLookup,
+  type ElementTypeDefinition,
+} from "@vindra/board";
+import type { BoardElementType, ElementViewProps } from "@vindra/board/canvas";
+import type { DocumentMetadata } from "../outside";
+import { BoardCollectionViewCard } from "./collection-view-card";
+import { DocumentReferenceCard, type DocumentOpener } from "./document-reference-card";
+import { ExternalLinkCard } from "./external-link-card";
+
+const withView = (definition: ElementTypeDefinition<never>, component: BoardElementType["component"]): BoardElementType => ({
+  ...definition,
+  component,
+});
+
+/**
+ * The board's custom element types with their views, for the board screen, the page's board embed and the
+ * public viewer: reference and collection cards read titles from the workspace's document list and open
+ * documents through the given opener. Build it once per combination of the three inputs.
+ */
+export function boardElementTypesWithViews(
+  documents: readonly DocumentMetadata[],
+  openDocument: DocumentOpener,
+  workspaceId: string,
+): BoardElementType[] {
+  const byId = new Map(documents.map((document) => [document.id, document]));
+  const lookup: DocumentLookup = (id) => byId.get(id);
+  const DocumentReferenceView = (props: ElementViewProps) => {
+    const documentId = props.element.data.documentId;
+    return (
+      <DocumentReferenceCard
+        document={typeof documentId === "string" ? byId.get(documentId) : undefined}
+        openDocument={openDocument}
+        element={props.element}
+        update={props.update}
+        readOnly={props.readOnly}
+        workspaceId={workspaceId}
+      />
+    );
+  };
+  const ExternalLinkView = (props: ElementViewProps) => (
+    <ExternalLinkCard element={props.element} update={props.update} readOnly={props.readOnly} />
+  );
+  const CollectionView = (props: ElementViewProps) => {
+    const collectionId = props.element.data.collectionId;
+    return (
+      <BoardCollectionViewCard
+        document={typeof collectionId === "string" ? byId.get(collectionId) : undefined}
+        openDocument={openDocument}
+        element={props.element}
+      />
+    );
+  };
+  return [
+    withView(documentReferenceType(lookup), DocumentReferenceView),
+    withView(externalLinkType, ExternalLinkView),
+    withView(collectionViewType(lookup), CollectionView),
+  ];
+}

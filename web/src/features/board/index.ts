@@ -1,0 +1,22 @@
+/* Boards in the workspace: loading and saving board documents, drafts and real-time sync; the custom element cards
+ * that reach documents, links and people; the board document's screen and the board embedded in a page. */
+export { useBoardDocument } from "./sync/use-board-document";
+export { useBoardRealtime } from "./sync/use-board-realtime";
+export type {
+  BoardDocumentOptions,
+  BoardDocumentState,
+  BoardPresenceParticipant,
+  BoardRealtime,
+  BoardRealtimeDocument,
+  BoardRealtimeOptions,
+  BoardSaveState,
+} from "./sync/types";
+export { boardElementTypesWithViews } from "./elements/registry";
+export { BoardCardBody, type BoardCardBodyProps } from "./elements/board-card-body";
+export { MentionTextArea, type MentionTextAreaProps } from "./elements/mention-text-area";
+export { DocumentReferenceCard, type DocumentOpener, type DocumentReferenceCardProps } from "./elements/document-reference-card";
+export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/external-link-card";
+export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
+export { BoardScreen, type BoardScreenProps } from "./screen/board-screen";
+export type { BoardHostPlugins } from "./screen/plugins";
+export { LoadedBoardEmbed, type BoardEmbedAttributes, type LoadedBoardEmbedProps } from "./embed/loaded-board-embed";

@@ -1,0 +1,23 @@
+/*
+ * Everything the board feature takes from outside itself, in one place, so the feature's dependencies stay
+ * few and visible.
+ */
+export { apiRequest } from "../../api/client/request";
+export { useAuth } from "../../frame/session/auth-context";
+export { translate } from "../../i18n";
+export { isApiRequestError } from "../../api/client/error";
+export { getPageContent } from "../../api/page-content";
+export { membersQuery } from "../../api/reads";
+export type { DocumentMetadata, WorkspaceMember } from "@vindra/contract";
+export { useLocale, useTranslate } from "../../i18n";
+export type { TranslationParams } from "../../i18n";
+export { cn } from "../../ui/cn";
+export { insertMention, mentionAtCaret, mentionCandidates, mentionSegments, roleName } from "../page";
+export {
+  BOARD_SELECTION_MAX,
+  useCollaboration,
+  type BoardOpsEvent,
+  type CollaborationClient,
+  type CollaborationStatus,
+  type PresenceParticipant,
+} from "../collaboration";

@@ -1,0 +1,563 @@
+// The board document's screen: the canvas fed by the board's real-time channel, with the host's add menu, pickers,
+// placement, style painter, full screen, banners and the pieces plugged in around it.
+import {
+  boardMessages,
+  normaliseExternalUrl,
+  type BoardHandle,
+  type BoardOp,
+  type Point,
+  type TransactionEvent,
+} from "@vindra/board";
+import { Board, type BoardContextMenuContext, type CardRenderProps } from "@vindra/board/canvas";
+import type { DocumentMetadata } from "@vindra/contract";
+import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { BoardSkeleton } from "../../../frame/placeholders";
+import { useTheme } from "../../../frame/theme/theme-provider";
+import { useLocale, useTranslate } from "../../../i18n";
+import { Button } from "../../../ui/button";
+import { cn } from "../../../ui/cn";
+import { useMediaQuery } from "../../../ui/use-media-query";
+import { PresenceBadge } from "../../collaboration";
+import { clearAssetCache, loadAssetObjectUrl, uploadImage } from "../../media";
+import { BoardCardBody } from "../elements/board-card-body";
+import { openExternalLink } from "../elements/external-link";
+import { boardElementTypesWithViews } from "../elements/registry";
+import { useBoardDocument } from "../sync/use-board-document";
+import { useBoardRealtime } from "../sync/use-board-realtime";
+import { LibrariesBanner, SyncBanner } from "./banners";
+import { hostContextMenuActions } from "./context-menu";
+import { freeAreaCentre, LIBRARY_ITEM_DRAG_TYPE, panelInsertOffset, parseLibraryDrag, type ScreenRect } from "./library";
+import { LinkPicker, ReferencePicker, TemplatePicker, usePickerDismissal, type PickerKind } from "./pickers";
+import { boardPointAt, PlacementLayer } from "./placement-layer";
+import { builtInElement, customElementFor, samePlacement, type PlacementLibraryItem, type PlacementRequest } from "./placement";
+import type { BoardHostPlugins } from "./plugins";
+import { boardIndicator, effectiveReadOnly, indicatorText, syncBanner } from "./state";
+import { paintOnSelection, type ArmedPainter } from "./style-painter";
+import { BoardSheets, NarrowTopBar, WideTopBar, type SheetKind, type TopBarState } from "./top-bar";
+import { useFullScreen } from "./use-full-screen";
+
+export interface BoardScreenProps {
+  documentId: string;
+  workspaceId: string;
+  generation: number;
+  documents: readonly DocumentMetadata[];
+  openDocument: (documentId: string) => void;
+  readOnly: boolean;
+  /** Both absent when the route does not offer immersive mode. */
+  immersive?: boolean;
+  setImmersive?: (immersive: boolean) => void;
+  plugins?: BoardHostPlugins;
+}
+
+const TOOLS = [
+  "select",
+  "hand",
+  "pen",
+  "rectangle",
+  "ellipse",
+  "diamond",
+  "arrow",
+  "text",
+  "note",
+  "frame",
+  "image",
+  "eraser",
+] as const;
+const LIBRARY_ERROR = "Não foi possível inserir este item da biblioteca.";
+const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
+
+const rectOf = (element: Element): ScreenRect => element.getBoundingClientRect();
+
+const errorText = (error: unknown, fallback: string): string =>
+  error instanceof Error && error.message.trim() ? error.message : fallback;
+
+export function BoardScreen(props: BoardScreenProps) {
+  const { documentId, workspaceId, generation, documents } = props;
+  const tr = useTranslate();
+  const { locale, t } = useLocale();
+  const { resolvedTheme } = useTheme();
+  const narrow = useMediaQuery("(max-width: 760px)");
+  const handleRef = useRef<BoardHandle>(null);
+  const areaRef = useRef<HTMLDivElement>(null);
+
+  const meta = documents.find((document) => document.id === documentId);
+  const title = meta?.title.trim() ?? "";
+  const doc = useBoardDocument({ workspaceId, documentId, generation, readOnly: props.readOnly, collaborative: true });
+  const sceneLoaded = doc.sceneSeed !== null;
+  const realtime = useBoardRealtime({
+    doc: { id: documentId, workspaceId, generation, contentSchemaVersion: meta?.contentSchemaVersion ?? 1 },
+    readOnly: props.readOnly,
+    initialLastSeq: doc.initialSeq,
+    enabled: sceneLoaded,
+    onRemoteOps: (ops: BoardOp[]) => void handleRef.current?.applyRemoteOps(ops),
+    onStale: doc.reload,
+  });
+
+  const readOnly = effectiveReadOnly({
+    routeReadOnly: props.readOnly,
+    recoveryRequired: doc.recoveryRequired,
+    sceneLoaded,
+    realtimeCreated: realtime.provider !== null,
+    realtimeStatus: realtime.status,
+  });
+  const indicator = boardIndicator({
+    loading: !sceneLoaded,
+    realtimeStatus: realtime.status,
+    pending: realtime.pending,
+    recoveryRequired: doc.recoveryRequired,
+  });
+  const indicatorRef = useRef(indicator);
+  indicatorRef.current = indicator;
+
+  const [picker, setPicker] = useState<PickerKind | null>(null);
+  const [sheet, setSheet] = useState<SheetKind | null>(null);
+  const [librariesOpen, setLibrariesOpen] = useState(false);
+  const [checkpointsOpen, setCheckpointsOpen] = useState(false);
+  const [placement, setPlacement] = useState<PlacementRequest | null>(null);
+  const [painter, setPainter] = useState<ArmedPainter | null>(null);
+  const [selection, setSelection] = useState<readonly string[]>([]);
+  const [libraryMessage, setLibraryMessage] = useState<string | null>(null);
+  const [fullScreen, setFullScreen] = useFullScreen();
+  const [stylePanelTarget, setStylePanelTarget] = useState<HTMLElement | null>(null);
+  const [outlineTarget, setOutlineTarget] = useState<HTMLElement | null>(null);
+  const panelRef = useRef<HTMLElement | null>(null);
+  const panelInserts = useRef(0);
+  const closesPanelAfterInsert = useMediaQuery("(max-width: 720px)");
+  const immersiveBeforePresenting = useRef<boolean | null>(null);
+  const immersiveOffered = props.immersive !== undefined && props.setImmersive !== undefined;
+  const { libraries, templates, checkpoints } = props.plugins ?? {};
+
+  // Leaving the board lets go of its images.
+  useEffect(() => () => clearAssetCache(), []);
+  useEffect(() => {
+    if (!narrow) setSheet(null);
+  }, [narrow]);
+
+  // Every settled state offers the scene for a snapshot.
+  useEffect(() => {
+    if (realtime.status === "saved" && realtime.pending === 0 && handleRef.current) {
+      realtime.maybeSnapshot(handleRef.current.getScene());
+    }
+  }, [realtime, realtime.status, realtime.pending]);
+
+  const closePopups = useCallback(() => {
+    setPicker(null);
+    setSheet(null);
+  }, []);
+  usePickerDismissal(picker, () => setPicker(null));
+
+  const startPlacement = useCallback(
+    (request: PlacementRequest) => {
+      closePopups();
+      setLibraryMessage(null);
+      setPlacement((current) => (samePlacement(current, request) ? null : request));
+    },
+    [closePopups],
+  );
+
+  const togglePicker = (kind: PickerKind) => {
+    setSheet(null);
+    setPicker((current) => (current === kind ? null : kind));
+  };
+
+  const toggleLibraries = () => {
+    if (librariesOpen) {
+      setLibrariesOpen(false);
+      return;
+    }
+    closePopups();
+    setLibraryMessage(null);
+    handleRef.current?.closeStylePanel();
+    setLibrariesOpen(true);
+  };
+
+  const toggleImmersive = () => props.setImmersive?.(!props.immersive);
+
+  const insertLibraryItem = (request: Extract<PlacementRequest, { kind: "library-item" }>, point: Point) => {
+    const handle = handleRef.current;
+    if (!handle || !libraries) return;
+    handle.suppressNextStylePanel();
+    libraries.insert(handle, request.item, request.libraryName, request.values, point).then(
+      (ids) => {
+        if (ids.length === 0) setLibraryMessage(tr("A cena do quadro recusou “{{value1}}”.", { value1: request.item.title }));
+      },
+      (error: unknown) => setLibraryMessage(errorText(error, tr(LIBRARY_ERROR))),
+    );
+  };
+
+  const insertFromPanel = (item: PlacementLibraryItem, libraryName: string, values?: Record<string, unknown>) => {
+    const handle = handleRef.current;
+    const canvas = areaRef.current?.querySelector(".react-flow");
+    if (!handle || !canvas || readOnly) return;
+    const aim = freeAreaCentre(rectOf(canvas), panelRef.current ? rectOf(panelRef.current) : null);
+    const centre = aim ? boardPointAt(handle, canvas, aim.x, aim.y) : handle.getViewportCenter();
+    insertLibraryItem({ kind: "library-item", item, libraryName, values }, panelInsertOffset(centre, panelInserts.current));
+    panelInserts.current += 1;
+    if (closesPanelAfterInsert) setLibrariesOpen(false);
+  };
+
+  const place = (point: Point) => {
+    const handle = handleRef.current;
+    const request = placement;
+    setPlacement(null);
+    if (!handle || !request || readOnly) return;
+    const element = builtInElement(request, point);
+    if (element) {
+      handle.addElement(element);
+      return;
+    }
+    const custom = customElementFor(request, point);
+    if (custom) {
+      const { type, ...options } = custom;
+      handle.addCustomElement(type, options);
+      return;
+    }
+    if (request.kind === "template" && templates) {
+      const content = templates.content(request.templateId);
+      if (content) {
+        handle.suppressNextStylePanel();
+        handle.insertContent(content, { at: point, anchor: "center", select: true });
+      }
+      return;
+    }
+    if (request.kind === "library-item") insertLibraryItem(request, point);
+  };
+
+  // M starts (or cancels) placing a mind map while the board is editable.
+  const presenting = immersiveBeforePresenting.current !== null;
+  useEffect(() => {
+    if (readOnly || presenting) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key.toLowerCase() !== "m" || event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
+      const target = event.target;
+      if (target instanceof Element && (target.closest(FIELD) || (target instanceof HTMLElement && target.isContentEditable)))
+        return;
+      event.preventDefault();
+      event.stopPropagation();
+      startPlacement({ kind: "mindmap" });
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, [readOnly, presenting, startPlacement]);
+
+  const togglePainter = () => {
+    if (painter) {
+      setPainter(null);
+      return;
+    }
+    const handle = handleRef.current;
+    if (!handle || readOnly || selection.length !== 1) return;
+    const source = handle.getScene().elements.find((element) => element.id === selection[0]);
+    if (source) setPainter({ sourceId: source.id, style: structuredClone(source.style) });
+  };
+
+  const onSelectionChange = (ids: readonly string[]) => {
+    setSelection(ids);
+    realtime.onSelectionChange(ids);
+    const handle = handleRef.current;
+    if (!painter || !handle) return;
+    const outcome = paintOnSelection(painter, ids, handle.getScene().elements, readOnly);
+    for (const id of outcome.targets) handle.updateElement(id, { style: structuredClone(painter.style) });
+    if (outcome.end) setPainter(null);
+  };
+
+  const onTransaction = (event: TransactionEvent) => {
+    if (event.reason !== "remote") realtime.sendTransaction(event);
+  };
+
+  const onPresentationChange = (isPresenting: boolean) => {
+    if (isPresenting) {
+      setPlacement(null);
+      setPainter(null);
+      closePopups();
+      setLibrariesOpen(false);
+      immersiveBeforePresenting.current = props.immersive ?? false;
+      props.setImmersive?.(true);
+    } else if (immersiveBeforePresenting.current !== null) {
+      props.setImmersive?.(immersiveBeforePresenting.current);
+      immersiveBeforePresenting.current = null;
+    }
+  };
+
+  const prepareCheckpoint = async () => {
+    realtime.provider?.flush();
+    await realtime.waitForIdle();
+    if (indicatorRef.current !== "saved")
+      throw new Error(tr("Não foi possível confirmar o salvamento do quadro. Tente novamente."));
+  };
+
+  const elementTypes = useMemo(
+    () => boardElementTypesWithViews(documents, props.openDocument, workspaceId),
+    [documents, props.openDocument, workspaceId],
+  );
+  const messages = useMemo(() => boardMessages(locale), [locale]);
+  const renderCard = useCallback(
+    (card: CardRenderProps) => (
+      <BoardCardBody element={card.element} update={card.update} readOnly={card.readOnly} workspaceId={workspaceId} />
+    ),
+    [workspaceId],
+  );
+  const badgePeople = useMemo(
+    () => realtime.presence.map(({ clientId, userId, name, color }) => ({ clientId, userId, name, color })),
+    [realtime.presence],
+  );
+  const listedIds = useMemo(() => new Set(documents.map((document) => document.id)), [documents]);
+  const getContextMenuActions = (context: BoardContextMenuContext) =>
+    hostContextMenuActions(
+      context,
+      {
+        readOnly,
+        librariesOpen,
+        hasLibraries: libraries !== undefined,
+        hasCheckpoints: checkpoints !== undefined,
+        immersive: immersiveOffered ? (props.immersive ?? false) : null,
+        listedDocumentIds: listedIds,
+      },
+      {
+        t,
+        normaliseUrl: normaliseExternalUrl,
+        openReferencePicker: () => togglePicker("reference"),
+        openLinkPicker: () => togglePicker("link"),
+        toggleLibraries,
+        openCheckpoints: () => setCheckpointsOpen(true),
+        toggleImmersive,
+        openDocument: props.openDocument,
+        openLink: (url) => void openExternalLink(url),
+        copyStyle: togglePainter,
+      },
+    );
+
+  const onDragOver = (event: DragEvent) => {
+    if (!libraries || !event.dataTransfer.types.includes(LIBRARY_ITEM_DRAG_TYPE)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "copy";
+  };
+  const onDrop = (event: DragEvent) => {
+    if (!libraries || !event.dataTransfer.types.includes(LIBRARY_ITEM_DRAG_TYPE)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    const drag = parseLibraryDrag(event.dataTransfer.getData(LIBRARY_ITEM_DRAG_TYPE));
+    const handle = handleRef.current;
+    const canvas = areaRef.current?.querySelector(".react-flow");
+    if (!drag || !handle || !canvas || readOnly) return;
+    const found = libraries.find(drag.libraryId, drag.itemId);
+    if (!found) {
+      setLibraryMessage(tr("Este item não está mais disponível na biblioteca."));
+      return;
+    }
+    insertLibraryItem(
+      { kind: "library-item", item: found.item, libraryName: found.libraryName },
+      boardPointAt(handle, canvas, event.clientX, event.clientY),
+    );
+  };
+
+  const topBarState: TopBarState = {
+    readOnly,
+    placing: placement?.kind ?? null,
+    openPicker: picker,
+    hasTemplates: templates !== undefined && templates.templates.length > 0,
+    hasLibraries: libraries !== undefined,
+    librariesOpen,
+    hasCheckpoints: checkpoints !== undefined,
+    immersive: immersiveOffered ? (props.immersive ?? false) : null,
+    fullScreen,
+    painterArmed: painter !== null,
+    selectedCount: selection.length,
+  };
+  const topBarActions = {
+    place: (kind: "card" | "mindmap" | "note" | "text") => startPlacement({ kind }),
+    togglePicker,
+    toggleLibraries,
+    openCheckpoints: () => {
+      closePopups();
+      setCheckpointsOpen(true);
+    },
+    togglePainter,
+    toggleImmersive,
+    toggleFullScreen: () => setFullScreen(!fullScreen),
+  };
+
+  const banner = syncBanner({
+    realtimeStatus: realtime.status,
+    realtimeError: realtime.error,
+    recoveryRequired: doc.recoveryRequired,
+  });
+  const retry = () => {
+    if (realtime.status === "error") realtime.provider?.retry();
+    else if (realtime.status === "revoked") window.location.reload();
+    else doc.reload();
+  };
+
+  if (doc.loadError) {
+    return (
+      <div role="alert" className="flex min-h-64 flex-1 flex-col items-center justify-center gap-2 p-6 text-center">
+        <strong>{tr("Não foi possível abrir o quadro")}</strong>
+        <p className="text-sm text-muted-foreground">{doc.loadError}</p>
+        <Button size="sm" onClick={doc.reload}>
+          {tr("Recarregar do servidor")}
+        </Button>
+      </div>
+    );
+  }
+  if (!doc.sceneSeed) return <BoardSkeleton label={tr("Abrindo quadro salvo no servidor…")} />;
+  if (realtime.authPending) return <BoardSkeleton label={tr("Verificando sessão…")} />;
+
+  const CheckpointsDialog = checkpoints?.Dialog;
+  const LibrariesPanel = libraries?.Panel;
+
+  return (
+    <div
+      ref={areaRef}
+      data-document-screen="board"
+      data-read-only={readOnly || undefined}
+      data-full-screen={fullScreen || undefined}
+      className={cn(
+        "vd-board-screen relative flex min-h-[32rem] flex-1 flex-col",
+        fullScreen && "fixed inset-0 z-[800] bg-background",
+      )}
+      onDragOver={onDragOver}
+      onDrop={onDrop}
+    >
+      {/* The canvas fills the screen's box, which grows with the route and never shrinks below 32rem. */}
+      <div className="absolute inset-0">
+        <Board
+          key={doc.resetKey}
+          ref={handleRef}
+          locale={locale}
+          messages={messages}
+          elementTypes={elementTypes}
+          renderCard={renderCard}
+          initialScene={doc.sceneSeed}
+          theme={resolvedTheme}
+          onTransaction={onTransaction}
+          persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, documentId)).id })}
+          resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
+          chrome={{ panelToggles: !librariesOpen }}
+          stylePanelTarget={librariesOpen ? stylePanelTarget : null}
+          outlineTarget={librariesOpen ? outlineTarget : null}
+          tools={TOOLS}
+          readOnly={readOnly}
+          presence={realtime.presence}
+          onCursorMove={realtime.onCursorMove}
+          onSelectionChange={onSelectionChange}
+          onPresentationChange={onPresentationChange}
+          exportName={title || tr("quadro")}
+          toolbarActions={
+            <>
+              <PresenceBadge participants={badgePeople} status={realtime.status} pending={realtime.pending} compact />
+              {narrow ? (
+                <NarrowTopBar state={topBarState} openSheet={setSheet} />
+              ) : (
+                <WideTopBar state={topBarState} actions={topBarActions} />
+              )}
+            </>
+          }
+          getContextMenuActions={getContextMenuActions}
+        />
+      </div>
+      <div
+        role="status"
+        className={`vd-board-state vd-board-state--${indicator} pointer-events-none absolute right-3 bottom-3 z-20 rounded-full bg-background/90 px-2 py-0.5 text-xs text-muted-foreground shadow-sm`}
+      >
+        {tr(indicatorText(indicator, doc.recoveryRequired))}
+      </div>
+      <div className="pointer-events-none absolute top-14 left-1/2 z-30 flex w-[min(36rem,calc(100%-2rem))] -translate-x-1/2 flex-col gap-2 [&>*]:pointer-events-auto">
+        {libraryMessage && <LibrariesBanner message={libraryMessage} onClose={() => setLibraryMessage(null)} />}
+        {banner && (
+          <SyncBanner
+            title={banner.title}
+            text={banner.text}
+            restoreDraft={doc.recoveryRequired && !props.readOnly ? doc.restoreDraft : null}
+            retry={retry}
+            discardDraft={doc.hasLocalDraft ? doc.discardDraft : null}
+            note={
+              doc.localDraftUnavailable
+                ? tr("Não foi possível guardar a edição recente neste navegador. Mantenha a aba aberta e tente salvar novamente.")
+                : doc.hasLocalDraft
+                  ? tr("Rascunho local desta conta preservado. Fechar e reabrir não perde a edição recente.")
+                  : null
+            }
+          />
+        )}
+      </div>
+      {!readOnly && picker === "reference" && (
+        <ReferencePicker documents={documents} boardId={documentId} onChoose={startPlacement} onClose={() => setPicker(null)} />
+      )}
+      {!readOnly && picker === "link" && <LinkPicker onChoose={startPlacement} onClose={() => setPicker(null)} />}
+      {!readOnly && picker === "template" && templates && (
+        <TemplatePicker
+          templates={templates.templates}
+          narrow={narrow}
+          onChoose={startPlacement}
+          onClose={() => setPicker(null)}
+        />
+      )}
+      {narrow && (picker !== null || sheet !== null) && (
+        <button
+          type="button"
+          aria-label={tr("Fechar painel")}
+          className="absolute inset-0 z-20 bg-black/20"
+          onClick={closePopups}
+        />
+      )}
+      {narrow && (
+        <BoardSheets
+          sheet={sheet}
+          state={topBarState}
+          actions={topBarActions}
+          close={() => setSheet(null)}
+          openLibraries={() => {
+            setSheet(null);
+            if (!librariesOpen) toggleLibraries();
+          }}
+        />
+      )}
+      {placement && !readOnly && (
+        <PlacementLayer
+          areaRef={areaRef}
+          handleRef={handleRef}
+          request={placement}
+          narrow={narrow}
+          onPlace={place}
+          onCancel={() => setPlacement(null)}
+        />
+      )}
+      {painter && (
+        <div
+          role="status"
+          className="absolute bottom-16 left-1/2 z-30 flex -translate-x-1/2 items-center gap-2 rounded-full border bg-background/95 px-3 py-1 text-xs shadow"
+        >
+          <span>{tr("Clique em um elemento para aplicar o estilo")}</span>
+          <Button size="xs" variant="ghost" onClick={() => setPainter(null)}>
+            {tr("Cancelar")}
+          </Button>
+        </div>
+      )}
+      {LibrariesPanel && librariesOpen && (
+        <LibrariesPanel
+          readOnly={readOnly}
+          selectedCount={selection.length}
+          insert={insertFromPanel}
+          report={setLibraryMessage}
+          panelRef={(element) => {
+            panelRef.current = element;
+          }}
+          stylePanelTarget={setStylePanelTarget}
+          outlineTarget={setOutlineTarget}
+          onClose={() => setLibrariesOpen(false)}
+        />
+      )}
+      {CheckpointsDialog && checkpointsOpen && (
+        <CheckpointsDialog
+          workspaceId={workspaceId}
+          documentId={documentId}
+          title={title || tr("Sem título")}
+          readOnly={readOnly}
+          indicator={indicator}
+          prepare={prepareCheckpoint}
+          onClose={() => setCheckpointsOpen(false)}
+        />
+      )}
+    </div>
+  );
+}

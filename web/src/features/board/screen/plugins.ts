@@ -1,0 +1,66 @@
+// The pieces a board screen offers only when they are given: board templates, libraries and checkpoints.
+import type { BoardFragment, BoardHandle, Point } from "@vindra/board";
+import type { ReactNode } from "react";
+import type { BoardIndicator } from "./state";
+import type { PlacementLibraryItem } from "./placement";
+
+export interface BoardTemplateChoice {
+  id: string;
+  name: string;
+  description: string;
+}
+
+export interface BoardTemplatesSource {
+  templates: readonly BoardTemplateChoice[];
+  /** The template's content, inserted at the placement point and selected. */
+  content: (templateId: string) => BoardFragment | null;
+}
+
+/** What the libraries panel is given while it is open. */
+export interface LibrariesPanelProps {
+  readOnly: boolean;
+  selectedCount: number;
+  /** Places a library item at the free centre of the canvas. */
+  insert: (item: PlacementLibraryItem, libraryName: string, values?: Record<string, unknown>) => void;
+  /** Reports a message of the panel's flows in the libraries banner. */
+  report: (message: string) => void;
+  /** The panel's own element, so inserts can aim beside it. */
+  panelRef: (element: HTMLElement | null) => void;
+  stylePanelTarget: (element: HTMLElement | null) => void;
+  outlineTarget: (element: HTMLElement | null) => void;
+  onClose: () => void;
+}
+
+export interface BoardLibrariesSource {
+  Panel: (props: LibrariesPanelProps) => ReactNode;
+  /** The item named by a dropped drag, among the libraries the panel lists; null when it is gone. */
+  find: (libraryId: string, itemId: string) => { item: PlacementLibraryItem; libraryName: string } | null;
+  /** Inserts the item centred on the point; answers the inserted ids (none when the scene refused it). */
+  insert: (
+    handle: BoardHandle,
+    item: PlacementLibraryItem,
+    libraryName: string,
+    values: Record<string, unknown> | undefined,
+    point: Point,
+  ) => Promise<readonly string[]>;
+}
+
+export interface CheckpointsDialogProps {
+  workspaceId: string;
+  documentId: string;
+  title: string;
+  readOnly: boolean;
+  indicator: BoardIndicator;
+  prepare: () => Promise<void>;
+  onClose: () => void;
+}
+
+export interface BoardCheckpointsSource {
+  Dialog: (props: CheckpointsDialogProps) => ReactNode;
+}
+
+export interface BoardHostPlugins {
+  templates?: BoardTemplatesSource;
+  libraries?: BoardLibrariesSource;
+  checkpoints?: BoardCheckpointsSource;
+}
