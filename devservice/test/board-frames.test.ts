@@ -1,5 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { encodeOps, type BoardOp } from "@vindra/board";
+import {
+  applyOps,
+  boardCodec,
+  decodeBoardOps,
+  RealtimeBoardView,
+  sameBoardContent,
+  type BoardOp,
+  type BoardScene,
+  encodeOps,
+} from "@vindra/board";
 import { SEED } from "../src/workspace/index.js";
 import { control } from "./helpers.js";
 import { Peer, type Frame } from "./collaboration-peer.js";
@@ -94,5 +103,55 @@ describe("board frames", () => {
     ana.send({ type: "board:snapshot", messageId: id(6), throughSeq: 1, data: snapshot(1) });
     expect(await ana.next("board:snapshot-ack")).toEqual({ type: "board:snapshot-ack", lastSeq: 1, snapshotSeq: 1 });
     ana.close();
+  });
+
+  it("bring two clients that edit one field at once to the service's order", async () => {
+    const loaded = await api<{ snapshot: { data: string; throughSeq: number } }>(h, TOKENS.ana, "GET", content);
+    const base = boardCodec.decodeSnapshot({ codec: "json-v1", mediaType: "", formatVersion: 1, ...loaded.body.snapshot }).scene;
+    const target = base.elements[0]!.id;
+
+    /** A client as the board shows it: the view of confirmed and pending operations, and the scene on screen. */
+    const client = async (token: string) => {
+      const peer = await join(token);
+      const view = new RealtimeBoardView(base, 0);
+      const state = { peer, view, shown: base as BoardScene, read: 0 };
+      return state;
+    };
+    const a = await client(TOKENS.ana);
+    const b = await client(TOKENS.oliver);
+    const edit = (state: typeof a, messageId: string, x: number) => {
+      const op: BoardOp = { opId: `op_${x}`, type: "element.update", elementId: target, patch: { x } };
+      state.view.sentMessage(messageId, [op]);
+      state.shown = applyOps(state.shown, [op]);
+      state.peer.send(ops(messageId, op));
+    };
+    const drain = (state: typeof a) => {
+      for (const frame of state.peer.frames.slice(state.read)) {
+        if (frame.type === "board:ops") {
+          const shown = state.view.remote(decodeBoardOps(frame.ops as unknown[]), frame.lastSeq as number);
+          state.shown = applyOps(state.shown, shown);
+        } else if (frame.type === "board:ack") {
+          state.view.acknowledged(frame.messageId as string, frame.lastSeq as number, frame.duplicate as boolean);
+        }
+      }
+      state.read = state.peer.frames.length;
+    };
+    edit(a, id(11), 111);
+    edit(b, id(12), 222);
+    for (const state of [a, b])
+      await expect.poll(() => state.peer.frames.filter((f) => f.type.startsWith("board:")).length).toBe(3);
+    drain(a);
+    drain(b);
+
+    // The service stored one of the two last: that value is everybody's, on screen and confirmed.
+    const stored = await api<{ ops: { data: string }[] }>(h, TOKENS.ana, "GET", `${content}?includeSnapshot=false&afterSeq=0`);
+    const last = JSON.parse(stored.body.ops.at(-1)!.data).ops[0].patch.x as number;
+    for (const state of [a, b]) {
+      expect(state.view.hasUnconfirmed).toBe(false);
+      expect(state.shown.elements.find((element) => element.id === target)!.x).toBe(last);
+      expect(sameBoardContent(state.shown, state.view.confirmed)).toBe(true);
+    }
+    a.peer.close();
+    b.peer.close();
   });
 });

@@ -176,7 +176,7 @@ export async function createAutosaver(options: AutosaverOptions): Promise<Autosa
       const error = caught instanceof Error ? caught : new Error(String(caught));
       if (work === null) work = { scene: latest, batches: [] };
       pendingWork = work.batches.length > 0 ? work : null;
-      if (!dirty) dirtySince = now();
+      dirtySince = now();
       dirty = true;
       failed = true;
       if (isPermanentBoardError(error)) blocked = error;
