@@ -352,8 +352,11 @@ export {
   type ToolHints,
   type ToolNames,
 } from "./controller/messages.ts";
+export { BOARD_MESSAGES_EN, BOARD_MESSAGES_ES, boardMessages, mindMapMessages } from "./controller/dictionaries.ts";
 export * from "./custom/ids.ts";
 export * from "./custom/links.ts";
 export * from "./custom/preview.ts";
 export * from "./custom/definitions.ts";
-export { BOARD_MESSAGES_EN, BOARD_MESSAGES_ES, boardMessages, mindMapMessages } from "./controller/dictionaries.ts";
+export * from "./custom/structured-card.ts";
+export * from "./custom/uml-class.ts";
+export * from "./custom/infrastructure-service.ts";

@@ -29,3 +29,7 @@ export {
 export { MindMapView, type MindMapViewProps } from "./mind-map-view.tsx";
 export { zoomLevel, textZoomLevel, type TextZoomLevel, type ZoomLevel } from "./levels.ts";
 export type { BoardParticipant } from "./presence.tsx";
+export { StructuredCardView, STRUCTURED_CARD_ICON_BASE, structuredCardIconSource } from "./custom/structured-card-view.tsx";
+export { UmlClassView, type TranslatedViewProps } from "./custom/uml-class-view.tsx";
+export { InfrastructureServiceView } from "./custom/infrastructure-service-view.tsx";
+export type { BoardTranslate } from "./custom/translate.ts";

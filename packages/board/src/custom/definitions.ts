@@ -1,5 +1,17 @@
 import type { ElementTypeDefinition } from "../scene/registry.ts";
-import { COLLECTION_VIEW_TYPE, DOCUMENT_REFERENCE_TYPE, EXTERNAL_LINK_TYPE } from "./ids.ts";
+import {
+  COLLECTION_VIEW_TYPE,
+  DOCUMENT_REFERENCE_TYPE,
+  EXTERNAL_LINK_TYPE,
+  INFRASTRUCTURE_SERVICE_TYPE,
+  STRUCTURED_CARD_TYPE,
+  UML_CLASS_TYPE,
+} from "./ids.ts";
+import {
+  defaultInfrastructureService,
+  exportInfrastructureService,
+  parseInfrastructureService,
+} from "./infrastructure-service.ts";
 import {
   exportCollectionView,
   exportDocumentReference,
@@ -9,6 +21,13 @@ import {
   parseExternalLink,
   type DocumentLookup,
 } from "./links.ts";
+import {
+  STRUCTURED_CARD_NAME,
+  blankStructuredCardDescriptor,
+  exportStructuredCard,
+  parseStructuredCardPayload,
+} from "./structured-card.ts";
+import { defaultUmlClass, exportUmlClass, parseUmlClass } from "./uml-class.ts";
 
 /* The registered custom types, as definitions without views; hosts with views lay theirs over these. */
 
@@ -47,3 +66,51 @@ export function collectionViewType(lookup: DocumentLookup = unlisted): ElementTy
     export: (element) => exportCollectionView(element, lookup),
   };
 }
+
+export function infrastructureServiceType(locale?: string): ElementTypeDefinition<never> {
+  return {
+    type: INFRASTRUCTURE_SERVICE_TYPE,
+    name: "Serviço de infraestrutura",
+    schemaVersion: 1,
+    builtIn: false,
+    defaultSize: { width: 300, height: 170 },
+    createData: () => defaultInfrastructureService(),
+    parse: parseInfrastructureService,
+    export: (element) => exportInfrastructureService(element, locale),
+  };
+}
+
+export const structuredCardType: ElementTypeDefinition<never> = {
+  type: STRUCTURED_CARD_TYPE,
+  name: STRUCTURED_CARD_NAME,
+  schemaVersion: 1,
+  builtIn: false,
+  defaultSize: { width: 240, height: 110 },
+  createData: () => ({ descriptor: blankStructuredCardDescriptor(), values: {} }),
+  parse: parseStructuredCardPayload,
+  export: exportStructuredCard,
+};
+
+export const umlClassType: ElementTypeDefinition<never> = {
+  type: UML_CLASS_TYPE,
+  name: "Classe UML",
+  schemaVersion: 1,
+  builtIn: false,
+  defaultSize: { width: 250, height: 172 },
+  createData: () => defaultUmlClass(),
+  parse: parseUmlClass,
+  export: exportUmlClass,
+};
+
+/**
+ * The six custom types without views, for wherever a board is parsed, stored, checkpointed, exported or shown
+ * read-only; give them to `createElementTypeRegistry`.
+ */
+export const boardCustomElementTypes: readonly ElementTypeDefinition<never>[] = Object.freeze([
+  documentReferenceType(),
+  externalLinkType,
+  collectionViewType(),
+  infrastructureServiceType(),
+  structuredCardType,
+  umlClassType,
+]);

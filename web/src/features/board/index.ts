@@ -20,3 +20,10 @@ export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/
 export { BoardScreen, type BoardScreenProps } from "./screen/board-screen";
 export type { BoardHostPlugins } from "./screen/plugins";
 export { LoadedBoardEmbed, type BoardEmbedAttributes, type LoadedBoardEmbedProps } from "./embed/loaded-board-embed";
+export { BOARD_SELECT_EMPTY, BoardSelect, type BoardSelectOption, type BoardSelectProps } from "./elements/dialogs/board-select";
+export { StructuredCardDialog, type StructuredCardDialogProps } from "./elements/dialogs/structured-card-dialog";
+export { UmlClassDialog, type UmlClassDialogProps } from "./elements/dialogs/uml-class-dialog";
+export {
+  InfrastructureServiceDialog,
+  type InfrastructureServiceDialogProps,
+} from "./elements/dialogs/infrastructure-service-dialog";

@@ -21,3 +21,10 @@ export {
   type CollaborationStatus,
   type PresenceParticipant,
 } from "../collaboration";
+export { Button } from "../../ui/button";
+export { Checkbox } from "../../ui/checkbox";
+export { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";
+export { Input } from "../../ui/input";
+export { Label } from "../../ui/label";
+export { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
+export { Textarea } from "../../ui/textarea";

@@ -2,14 +2,35 @@ import {
   collectionViewType,
   documentReferenceType,
   externalLinkType,
+  infrastructureServiceType,
+  structuredCardType,
+  umlClassType,
   type DocumentLookup,
   type ElementTypeDefinition,
 } from "@vindra/board";
-import type { BoardElementType, ElementViewProps } from "@vindra/board/canvas";
-import type { DocumentMetadata } from "../outside";
+import {
+  InfrastructureServiceView,
+  StructuredCardView,
+  UmlClassView,
+  type BoardElementType,
+  type ElementViewProps,
+} from "@vindra/board/canvas";
+import { useLocale, useTranslate, type DocumentMetadata } from "../outside";
 import { BoardCollectionViewCard } from "./collection-view-card";
 import { DocumentReferenceCard, type DocumentOpener } from "./document-reference-card";
 import { ExternalLinkCard } from "./external-link-card";
+
+function TranslatedUmlClassView(props: ElementViewProps) {
+  const tr = useTranslate();
+  const { locale } = useLocale();
+  return <UmlClassView {...props} translate={tr} locale={locale} />;
+}
+
+function TranslatedInfrastructureServiceView(props: ElementViewProps) {
+  const tr = useTranslate();
+  const { locale } = useLocale();
+  return <InfrastructureServiceView {...props} translate={tr} locale={locale} />;
+}
 
 const withView = (definition: ElementTypeDefinition<never>, component: BoardElementType["component"]): BoardElementType => ({
   ...definition,
@@ -58,5 +79,8 @@ export function boardElementTypesWithViews(
     withView(documentReferenceType(lookup), DocumentReferenceView),
     withView(externalLinkType, ExternalLinkView),
     withView(collectionViewType(lookup), CollectionView),
+    withView(umlClassType, TranslatedUmlClassView),
+    withView(infrastructureServiceType(), TranslatedInfrastructureServiceView),
+    withView(structuredCardType, StructuredCardView),
   ];
 }
