@@ -83,7 +83,7 @@ import {
   type ElementNode,
 } from "./mapping.ts";
 import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
-import type { BoardChromeOptions, BoardMenuKind, GetContextMenuActions } from "./host-options.ts";
+import type { BoardChromeOptions, BoardMenuKind, BoardTemplate, GetContextMenuActions } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
 import { browserClipboard, importJsonText } from "./chrome/json-transfer.ts";
 import { motionDuration } from "./chrome/motion.ts";
@@ -148,10 +148,13 @@ export interface BoardProps {
   stylePanelTarget?: HTMLElement | null;
   outlineTarget?: HTMLElement | null;
   onPresentationChange?: (presenting: boolean) => void;
+  /** Offered in the top bar and the context menu. */
+  templates?: readonly BoardTemplate[];
   ref?: Ref<BoardHandle>;
 }
 
 const NODE_TYPES = { boardElement: ElementNodeView };
+const NO_TEMPLATES: readonly BoardTemplate[] = [];
 const EDGE_TYPES = { boardEdge: ConnectorView };
 const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
 const CONTROL = "button, a, [role='menuitem'], [role='button']";
@@ -681,6 +684,8 @@ function BoardCanvas(props: BoardProps) {
   const show = chromeVisibility({ chrome: props.chrome, demo, readOnly, embedded: props.embedded === true, presenting: false });
   const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
   const closeMenu = useCallback(() => setMenu(null), []);
+  const lastPress = useRef<Point | null>(null);
+  const getLastPress = useCallback(() => lastPress.current, []);
 
   return (
     <BoardStoreContext.Provider value={store}>
@@ -708,6 +713,9 @@ function BoardCanvas(props: BoardProps) {
                         const target = event.target instanceof Element ? event.target : null;
                         if (!event.defaultPrevented && !target?.closest(`${FIELD}, ${CONTROL}`)) {
                           rootRef.current?.focus({ preventScroll: true });
+                        }
+                        if (target?.closest(".react-flow__pane, .react-flow__node, .react-flow__edge, .vb-far-layer")) {
+                          lastPress.current = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
                         }
                       }}
                       onPointerMove={(event) =>
@@ -915,6 +923,8 @@ function BoardCanvas(props: BoardProps) {
                         canExport={props.exporter !== undefined}
                         exportName={props.exportName}
                         clipboard={clipboard}
+                        templates={props.templates ?? NO_TEMPLATES}
+                        lastPress={getLastPress}
                       />
                       <input
                         ref={fileInput}

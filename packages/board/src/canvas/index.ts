@@ -5,6 +5,7 @@ export type {
   BoardContextMenuAction,
   BoardContextMenuContext,
   BoardMenuKind,
+  BoardTemplate,
   GetContextMenuActions,
 } from "./host-options.ts";
 export {
@@ -27,6 +28,13 @@ export {
   type ResolveImage,
 } from "./context.tsx";
 export { MindMapView, type MindMapViewProps } from "./mind-map-view.tsx";
+// The bars around the canvas; the style panel, context menu and outline load inside the board on first use.
+export { BoardNotices } from "./chrome/notices.tsx";
+export { BoardToolHint } from "./chrome/tool-hint.tsx";
+export { BoardToolbar } from "./chrome/toolbar.tsx";
+export { BoardTopBar, type BoardTopBarProps } from "./chrome/top-bar.tsx";
+export { BoardZoomBar } from "./chrome/zoom-bar.tsx";
+export { Tooltip, type TooltipProps, type TooltipSide } from "./chrome/tooltip.tsx";
 export { zoomLevel, textZoomLevel, type TextZoomLevel, type ZoomLevel } from "./levels.ts";
 export type { BoardParticipant } from "./presence.tsx";
 export { StructuredCardView, STRUCTURED_CARD_ICON_BASE, structuredCardIconSource } from "./custom/structured-card-view.tsx";

@@ -3,10 +3,12 @@
 import { lazy, Suspense, useCallback, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
+import type { Point } from "../../scene/types.ts";
 import type { BoardTool } from "../../controller/tools.ts";
 import type { BoardMenuTarget } from "../board.tsx";
 import { useBoard, useBoardMessages } from "../context.tsx";
-import type { BoardChromeOptions, GetContextMenuActions } from "../host-options.ts";
+import type { BoardChromeOptions, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
+import { applyTemplate } from "./templates.ts";
 import { BoardNotices } from "./notices.tsx";
 import { BoardToolHint } from "./tool-hint.tsx";
 import { BoardToolbar } from "./toolbar.tsx";
@@ -34,6 +36,9 @@ export interface BoardChromeProps {
   canExport: boolean;
   exportName: string | undefined;
   clipboard: SystemClipboard | undefined;
+  templates: readonly BoardTemplate[];
+  /** The board point of the last press on the canvas, if any. */
+  lastPress: () => Point | null;
 }
 
 export function BoardChrome(props: BoardChromeProps) {
@@ -50,6 +55,15 @@ export function BoardChrome(props: BoardChromeProps) {
     presenting: false,
   });
   const hasContent = board.scene.elements.length > 0 || board.scene.edges.length > 0;
+  const insertTemplate = (template: BoardTemplate, at: Point) =>
+    applyTemplate(template, at, {
+      handle: props.handle,
+      insertContent: board.insertContent,
+      notify: board.notify,
+      readOnly: board.readOnly,
+      darkCanvas: board.darkCanvas,
+      closeOutline,
+    });
   const panelOpen = board.stylePanel.open && (!board.readOnly || board.selection.length > 0);
 
   const stylePanel =
@@ -85,6 +99,8 @@ export function BoardChrome(props: BoardChromeProps) {
           onToggleOutline={() => setOutlineOpen((open) => !open)}
           transfer={{ exportName: props.exportName, clipboard: props.clipboard }}
           canExportPictures={props.canExport}
+          templates={props.templates}
+          onApplyTemplate={(template) => insertTemplate(template, props.lastPress() ?? board.getViewportCenter())}
         />
       ) : null}
       {show.toolHint ? <BoardToolHint /> : null}
@@ -101,6 +117,8 @@ export function BoardChrome(props: BoardChromeProps) {
             getContextMenuActions={props.getContextMenuActions}
             bounds={props.bounds}
             canExport={props.canExport}
+            templates={props.templates}
+            onApplyTemplate={insertTemplate}
           />
         </Suspense>
       ) : null}

@@ -3,7 +3,7 @@ import { useReactFlow } from "@xyflow/react";
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import type { BoardContextValue } from "../context.tsx";
 import { useBoard, useBoardMessages } from "../context.tsx";
-import type { BoardMessages } from "../../controller/messages.ts";
+import { BOARD_MESSAGES, type BoardMessages } from "../../controller/messages.ts";
 import { layoutMindMap } from "../../mindmap/layout.ts";
 import { setOrientation } from "../../mindmap/edit.ts";
 import {
@@ -16,7 +16,8 @@ import {
 } from "../../scene/factories.ts";
 import type { BoardElement, Point } from "../../scene/types.ts";
 import type { BoardMenuTarget } from "../board.tsx";
-import type { BoardContextMenuAction, GetContextMenuActions } from "../host-options.ts";
+import type { BoardContextMenuAction, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
+import { templateIcon } from "./templates.ts";
 import { Icon } from "./icons.tsx";
 import { menuPosition } from "./menu-position.ts";
 import { ALIGN_MODES } from "./style-panel.tsx";
@@ -28,6 +29,9 @@ export interface BoardContextMenuProps {
   /** The board's box on screen, which the menu stays inside. */
   bounds: () => DOMRect | null;
   canExport: boolean;
+  templates: readonly BoardTemplate[];
+  /** Inserts the template with its centre at the board point. */
+  onApplyTemplate: (template: BoardTemplate, at: Point) => void;
 }
 
 const MENU_WIDTH = 246;
@@ -40,6 +44,8 @@ interface Item {
   icon?: ReactNode;
   shortcut?: string | undefined;
   checked?: boolean | undefined;
+  /** Shown as the entry's tooltip. */
+  title?: string | undefined;
   danger?: boolean | undefined;
   disabled?: boolean | undefined;
   onSelect: () => void;
@@ -91,6 +97,14 @@ export default function BoardContextMenu(props: BoardContextMenuProps) {
     primary: bySection("primary"),
     create: bySection("create"),
     footer: bySection("footer"),
+    templates: props.templates.map((template) => ({
+      id: `template-${template.id}`,
+      label: template.name,
+      title: template.description,
+      icon: <Icon name={templateIcon(template.icon)} size={16} />,
+      disabled: board.readOnly,
+      onSelect: () => props.onApplyTemplate(template, point),
+    })),
     exportSubmenu: props.canExport ? (
       <ExportSubmenu key="export" open={exportOpen} setOpen={setExportOpen} onDone={() => close(false)} />
     ) : null,
@@ -214,6 +228,7 @@ function MenuItem({ entry, onRun }: { entry: Item; onRun: () => void }) {
       aria-checked={check ? entry.checked : undefined}
       className={`vb-menu-item${entry.danger ? " vb-danger" : ""}`}
       data-action={entry.id}
+      title={entry.title}
       disabled={entry.disabled}
       onClick={onRun}
     >
@@ -314,6 +329,7 @@ interface HostRows {
   primary: readonly BoardContextMenuAction[];
   create: readonly BoardContextMenuAction[];
   footer: readonly BoardContextMenuAction[];
+  templates: readonly Item[];
   exportSubmenu: ReactNode;
 }
 
@@ -419,6 +435,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
       create("create-mindmap", m.tools.mindmap, "M", () => createMindMapElement()),
       ...hostRows(host.create),
     ];
+    if (host.templates.length > 0) rows.push(separator, { kind: "label", text: m.models }, ...host.templates.map(item));
     if (host.primary.length + host.footer.length > 0) rows.push(separator, ...hostRows(host.primary), ...hostRows(host.footer));
     return rows;
   }
@@ -518,6 +535,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
   return rows;
 }
 
+/** The align and distribute names are the same in every language: the base dictionary's. */
 function ArrangeRow({ count }: { count: number }) {
   const board = useBoard();
   const editable = !board.readOnly;
@@ -527,47 +545,37 @@ function ArrangeRow({ count }: { count: number }) {
       : count < 3
         ? "Selecione ao menos 3 elementos para distribuir."
         : null;
-  const names = {
-    alignLeft: "Alinhar à esquerda",
-    alignCenterH: "Centralizar horizontalmente",
-    alignRight: "Alinhar à direita",
-    alignTop: "Alinhar no topo",
-    alignMiddleV: "Centralizar verticalmente",
-    alignBottom: "Alinhar na base",
-  } as const;
+  const buttons = [
+    ...ALIGN_MODES.map(({ mode, key }) => ({
+      id: mode,
+      name: BOARD_MESSAGES[key],
+      text: mode.charAt(0).toUpperCase(),
+      enabled: count >= 2,
+      run: () => board.alignSelection(mode),
+    })),
+    ...(["horizontal", "vertical"] as const).map((axis) => ({
+      id: axis,
+      name: axis === "horizontal" ? BOARD_MESSAGES.distributeH : BOARD_MESSAGES.distributeV,
+      text: axis === "horizontal" ? "H" : "V",
+      enabled: count >= 3,
+      run: () => board.distributeSelection(axis),
+    })),
+  ];
   return (
     <div className="vb-menu-arrange">
       <div className="vb-menu-icons">
-        {ALIGN_MODES.map(({ mode, key }) => (
+        {buttons.map((button) => (
           <button
-            key={mode}
+            key={button.id}
             type="button"
-            aria-label={names[key]}
-            title={names[key]}
-            disabled={!editable || count < 2}
-            onClick={() => board.alignSelection(mode)}
+            aria-label={button.name}
+            title={button.name}
+            disabled={!editable || !button.enabled}
+            onClick={button.run}
           >
-            {mode.charAt(0).toUpperCase()}
+            {button.text}
           </button>
         ))}
-        <button
-          type="button"
-          aria-label="Distribuir horizontalmente"
-          title="Distribuir horizontalmente"
-          disabled={!editable || count < 3}
-          onClick={() => board.distributeSelection("horizontal")}
-        >
-          H
-        </button>
-        <button
-          type="button"
-          aria-label="Distribuir verticalmente"
-          title="Distribuir verticalmente"
-          disabled={!editable || count < 3}
-          onClick={() => board.distributeSelection("vertical")}
-        >
-          V
-        </button>
       </div>
       {hint ? <p className="vb-menu-hint">{hint}</p> : null}
     </div>

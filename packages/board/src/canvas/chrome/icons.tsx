@@ -26,6 +26,15 @@ const PATHS = {
   close: "M6 6l12 12M18 6L6 18",
   check: "M5 12l5 5 9-10",
   chevron: "M9 6l6 6-6 6",
+  sparkles:
+    "M12 3l1.8 4.7L18.5 9.5l-4.7 1.8L12 16l-1.8-4.7L5.5 9.5l4.7-1.8zM19 15l.8 2.2L22 18l-2.2.8L19 21l-.8-2.2L16 18l2.2-.8z",
+  calendar: "M4 6h16v14H4zM4 10h16M8 3v5M16 3v5",
+  refresh: "M20 11a8 8 0 00-14.3-4.9L4 8m0-5v5h5M4 13a8 8 0 0014.3 4.9L20 16m0 5v-5h-5",
+  kanban: "M4 4h16v16H4zM9.5 4v16M14.5 4v16M6 7h2M11 7h2M16 7h2M6 10h2M11 10h2",
+  network:
+    "M12 5m-2 0a2 2 0 104 0 2 2 0 10-4 0M5 19m-2 0a2 2 0 104 0 2 2 0 10-4 0M19 19m-2 0a2 2 0 104 0 2 2 0 10-4 0M12 7v5M12 12l-6 5M12 12l6 5",
+  scale: "M12 4v16M7 20h10M5 7h14M5 7l-3 6a3 3 0 006 0zM19 7l-3 6a3 3 0 006 0z",
+  layout: "M4 4h16v16H4zM4 10h16M10 10v10",
 } as const;
 
 export type IconName = keyof typeof PATHS;

@@ -1,7 +1,7 @@
 // The outline: every group, element and connection of the board, filtered by name; choosing one selects it
 // and brings it to the centre of the view.
 import { useReactFlow } from "@xyflow/react";
-import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { elementBox, elementCenter } from "../../scene/geometry.ts";
 import { groupBounds } from "../../scene/groups.ts";
 import { createElementTypeRegistry } from "../../scene/registry.ts";
@@ -138,22 +138,7 @@ function OutlinePanel({ onClose, embedded }: { onClose: () => void; embedded: bo
       ) : shown.length === 0 ? (
         <p className="vb-outline-empty">{messages.outlineNoMatches}</p>
       ) : (
-        <ul className="vb-outline-list">
-          {shown.map((entry) => (
-            <li key={`${entry.kind}:${entry.id}`}>
-              <button
-                type="button"
-                className="vb-outline-entry"
-                data-kind={entry.kind}
-                aria-current={board.selection.includes(entry.id) || undefined}
-                onClick={() => choose(entry)}
-              >
-                <span className="vb-outline-label">{entry.label}</span>
-                {entry.detail ? <span className="vb-outline-detail">{entry.detail}</span> : null}
-              </button>
-            </li>
-          ))}
-        </ul>
+        <OutlineList entries={shown} selection={board.selection} onChoose={choose} />
       )}
       <div className="vb-visually-hidden" role="status" aria-live="polite">
         {live}
@@ -166,5 +151,49 @@ function OutlinePanel({ onClose, embedded }: { onClose: () => void; embedded: bo
       <div className="vb-outline-backdrop" onPointerDown={onClose} />
       {panel}
     </div>
+  );
+}
+
+const ROW_HEIGHT = 44;
+const OVERSCAN = 8;
+
+/** Only the rows near the visible part of the list are in the document. */
+function OutlineList(props: {
+  entries: readonly OutlineEntry[];
+  selection: readonly string[];
+  onChoose: (entry: OutlineEntry) => void;
+}) {
+  const listRef = useRef<HTMLUListElement>(null);
+  const [view, setView] = useState({ top: 0, height: 600 });
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    if (list) setView({ top: list.scrollTop, height: list.clientHeight || 600 });
+  }, []);
+  const selected = useMemo(() => new Set(props.selection), [props.selection]);
+  const first = Math.max(0, Math.floor(view.top / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(props.entries.length, Math.ceil((view.top + view.height) / ROW_HEIGHT) + OVERSCAN);
+  return (
+    <ul
+      ref={listRef}
+      className="vb-outline-list"
+      onScroll={(event) => setView({ top: event.currentTarget.scrollTop, height: event.currentTarget.clientHeight })}
+    >
+      <li aria-hidden="true" style={{ height: first * ROW_HEIGHT }} />
+      {props.entries.slice(first, last).map((entry) => (
+        <li key={`${entry.kind}:${entry.id}`} style={{ height: ROW_HEIGHT }}>
+          <button
+            type="button"
+            className="vb-outline-entry"
+            data-kind={entry.kind}
+            aria-current={selected.has(entry.id) || undefined}
+            onClick={() => props.onChoose(entry)}
+          >
+            <span className="vb-outline-label">{entry.label}</span>
+            {entry.detail ? <span className="vb-outline-detail">{entry.detail}</span> : null}
+          </button>
+        </li>
+      ))}
+      <li aria-hidden="true" style={{ height: (props.entries.length - last) * ROW_HEIGHT }} />
+    </ul>
   );
 }

@@ -1,6 +1,6 @@
 // The style panel: the selection's stroke, fill, text, opacity, presentation order, connector, arrangement,
 // export and actions; without a selection the board's background and grid.
-import { useEffect, useRef, useState, type ReactNode, type RefObject } from "react";
+import { createContext, memo, useContext, useEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { EDGE_MARKERS, markerOf, type MarkerId } from "../../connectors/markers.ts";
 import { presetOf, RELATIONSHIP_PRESETS } from "../../connectors/presets.ts";
 import { strokeInk } from "../../controller/ink.ts";
@@ -8,7 +8,7 @@ import type { AlignMode } from "../../scene/arrange.ts";
 import { framesInPresentationOrder } from "../../scene/sections.ts";
 import { DEFAULT_EDGE_STYLE, DEFAULT_ELEMENT_STYLE, DEFAULT_BACKGROUND } from "../../scene/style.ts";
 import type { BoardElement, ElementStyle } from "../../scene/types.ts";
-import { useBoard, useBoardMessages } from "../context.tsx";
+import { useBoard, useBoardMessages, type BoardContextValue } from "../context.tsx";
 import { Icon } from "./icons.tsx";
 import {
   BACKGROUND_PALETTE,
@@ -61,12 +61,63 @@ export default function StylePanel({ open, onClose, canExport = false }: StylePa
   }, [open, onClose]);
 
   if (!open) return null;
-  const selected = board.selectedElements.length + board.selectedEdges.length;
-  if (board.readOnly) {
-    return selected > 0 ? <ReadOnlyPanel panelRef={panelRef} onClose={onClose} count={selected} canExport={canExport} /> : null;
-  }
-  return <EditablePanel panelRef={panelRef} onClose={onClose} count={selected} canExport={canExport} />;
+  return <PanelBody board={board} look={panelLook(board)} panelRef={panelRef} onClose={onClose} canExport={canExport} />;
 }
+
+/**
+ * Everything the panel shows of the board, as one text: while elements are dragged only their positions
+ * change, and the panel is left as it is.
+ */
+export function panelLook(board: BoardContextValue): string {
+  const frameSelected = board.selectedElements.length === 1 && board.selectedElements[0]?.type === "frame";
+  return JSON.stringify([
+    board.readOnly,
+    board.selection,
+    board.selectedElements.map((element) => [element.type, element.style, element.locked]),
+    board.selectedEdges.map((edge) => [edge.style, edge.label]),
+    board.scene.background,
+    board.showGrid,
+    board.snapToGrid,
+    board.snapActive,
+    board.snapGrid,
+    board.darkCanvas,
+    frameSelected
+      ? board.scene.elements.flatMap((element) =>
+          element.type === "frame" ? [[element.id, element.x, element.y, element.label, element.presentationOrder]] : [],
+        )
+      : null,
+  ]);
+}
+
+const PanelBoardContext = createContext<BoardContextValue | null>(null);
+
+function usePanelBoard(): BoardContextValue {
+  const board = useContext(PanelBoardContext);
+  if (!board) throw new Error("usePanelBoard precisa ser usado dentro do painel de estilo.");
+  return board;
+}
+
+interface PanelBodyProps {
+  board: BoardContextValue;
+  look: string;
+  panelRef: RefObject<HTMLElement | null>;
+  onClose: () => void;
+  canExport: boolean;
+}
+
+const PanelBody = memo(
+  function PanelBody({ board, panelRef, onClose, canExport }: PanelBodyProps) {
+    const selected = board.selectedElements.length + board.selectedEdges.length;
+    let body: ReactNode;
+    if (board.readOnly) {
+      body = selected > 0 ? <ReadOnlyPanel panelRef={panelRef} onClose={onClose} count={selected} canExport={canExport} /> : null;
+    } else {
+      body = <EditablePanel panelRef={panelRef} onClose={onClose} count={selected} canExport={canExport} />;
+    }
+    return <PanelBoardContext.Provider value={board}>{body}</PanelBoardContext.Provider>;
+  },
+  (before, after) => before.look === after.look && before.onClose === after.onClose && before.canExport === after.canExport,
+);
 
 function ReadOnlyPanel(props: PanelProps) {
   const messages = useBoardMessages();
@@ -104,7 +155,7 @@ function currentStyle(
 }
 
 function EditablePanel(props: PanelProps) {
-  const board = useBoard();
+  const board = usePanelBoard();
   const messages = useBoardMessages();
   const elements = board.selectedElements;
   const edge = board.selectedEdges[0];
@@ -356,7 +407,7 @@ function Swatches(props: {
 }
 
 function PresentationOrder({ frameId }: { frameId: string }) {
-  const board = useBoard();
+  const board = usePanelBoard();
   const messages = useBoardMessages();
   const frames = framesInPresentationOrder(board.scene.elements);
   const index = frames.findIndex((frame) => frame.id === frameId);
@@ -405,7 +456,7 @@ export function markerLabel(id: MarkerId, labels: Partial<Record<string, string>
 }
 
 function ConnectorSection() {
-  const board = useBoard();
+  const board = usePanelBoard();
   const messages = useBoardMessages();
   const edge = board.selectedEdges[0];
   const [label, setLabel] = useState(edge?.label ?? "");
@@ -501,7 +552,7 @@ export const ALIGN_MODES: readonly {
 ];
 
 function AlignSection({ count }: { count: number }) {
-  const board = useBoard();
+  const board = usePanelBoard();
   const messages = useBoardMessages();
   return (
     <Section title={messages.align}>
@@ -536,7 +587,7 @@ function AlignSection({ count }: { count: number }) {
 }
 
 function ExportSection() {
-  const board = useBoard();
+  const board = usePanelBoard();
   const messages = useBoardMessages();
   const [format, setFormat] = useState<"png" | "svg">("png");
   const [background, setBackground] = useState<"board" | "light" | "dark">("board");

@@ -4,6 +4,8 @@ import type { BoardHandle } from "../../controller/controller.ts";
 import { useBoard, useBoardMessages } from "../context.tsx";
 import { Icon } from "./icons.tsx";
 import { downloadJson, copyJson, importJsonText, pasteJson, type JsonTransfer } from "./json-transfer.ts";
+import type { BoardTemplate } from "../host-options.ts";
+import { templateIcon } from "./templates.ts";
 import { Tooltip } from "./tooltip.tsx";
 
 export interface BoardTopBarProps {
@@ -17,25 +19,31 @@ export interface BoardTopBarProps {
   onToggleOutline: () => void;
   transfer: Omit<JsonTransfer, "handle" | "messages" | "notify">;
   canExportPictures: boolean;
+  templates: readonly BoardTemplate[];
+  onApplyTemplate: (template: BoardTemplate) => void;
 }
+
+type TopMenu = "templates" | "export";
 
 export function BoardTopBar(props: BoardTopBarProps) {
   const board = useBoard();
   const messages = useBoardMessages();
-  const [menuOpen, setMenuOpen] = useState(false);
+  const [menu, setMenu] = useState<TopMenu | null>(null);
   const menuRef = useRef<HTMLDivElement>(null);
+  const templatesRef = useRef<HTMLDivElement>(null);
   const fileRef = useRef<HTMLInputElement>(null);
   const transfer: JsonTransfer = { ...props.transfer, handle: props.handle, messages, notify: board.notify };
 
   useEffect(() => {
-    if (!menuOpen) return;
+    if (!menu) return;
     const press = (event: PointerEvent) => {
-      if (!(event.target instanceof Node && menuRef.current?.contains(event.target))) setMenuOpen(false);
+      const inside = (ref: typeof menuRef) => event.target instanceof Node && ref.current?.contains(event.target);
+      if (!inside(menuRef) && !inside(templatesRef)) setMenu(null);
     };
     const key = (event: KeyboardEvent) => {
       if (event.key !== "Escape") return;
       event.preventDefault();
-      setMenuOpen(false);
+      setMenu(null);
     };
     window.addEventListener("pointerdown", press, true);
     window.addEventListener("keydown", key, true);
@@ -43,10 +51,12 @@ export function BoardTopBar(props: BoardTopBarProps) {
       window.removeEventListener("pointerdown", press, true);
       window.removeEventListener("keydown", key, true);
     };
-  }, [menuOpen]);
+  }, [menu]);
+  const menuOpen = menu === "export";
+  const toggle = (which: TopMenu) => setMenu((open) => (open === which ? null : which));
 
   const choose = (run: () => unknown) => () => {
-    setMenuOpen(false);
+    setMenu(null);
     void run();
   };
   const picture = (format: "png" | "svg") => async () => {
@@ -115,13 +125,52 @@ export function BoardTopBar(props: BoardTopBarProps) {
           </>
         ) : null}
       </div>
+      {props.templates.length > 0 && !readOnly ? (
+        <div className="vb-menu-anchor" ref={templatesRef}>
+          <button
+            type="button"
+            className="vb-bar-button vb-labelled"
+            aria-haspopup="menu"
+            aria-expanded={menu === "templates"}
+            onClick={() => toggle("templates")}
+          >
+            <Icon name="layout" />
+            <span>{messages.models}</span>
+          </button>
+          {menu === "templates" ? (
+            <div className="vb-bar-menu vb-templates-menu" role="menu" aria-label={messages.modelsMenuTitle}>
+              <strong>{messages.modelsMenuTitle}</strong>
+              <span className="vb-menu-note">{messages.modelsMenuHint}</span>
+              <div className="vb-template-grid">
+                {props.templates.map((template) => (
+                  <button
+                    key={template.id}
+                    type="button"
+                    role="menuitem"
+                    className="vb-template-card"
+                    title={template.description}
+                    style={{ color: board.darkCanvas ? template.accentDark : template.accent }}
+                    onClick={choose(() => props.onApplyTemplate(template))}
+                  >
+                    <Icon name={templateIcon(template.icon)} />
+                    <strong>{template.name}</strong>
+                    <small>{template.category}</small>
+                    <span>{template.description}</span>
+                  </button>
+                ))}
+              </div>
+              <span className="vb-menu-note">O quadro atual é preservado. O modelo entra selecionado para você posicionar.</span>
+            </div>
+          ) : null}
+        </div>
+      ) : null}
       <div className="vb-menu-anchor" ref={menuRef}>
         <button
           type="button"
           className="vb-bar-button vb-labelled"
           aria-haspopup="menu"
           aria-expanded={menuOpen}
-          onClick={() => setMenuOpen((open) => !open)}
+          onClick={() => toggle("export")}
         >
           <Icon name="download" />
           <span>{messages.exportLabel}</span>
