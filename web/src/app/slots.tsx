@@ -1,5 +1,5 @@
 import { lazy, Suspense, type ComponentType } from "react";
-import { NewWorkspaceSlot, UserMenuSlot, workspaceSlots } from "../features/workspace";
+import { AppearanceDialogSlot, NewWorkspaceSlot, TemplatesDialogSlot, UserMenuSlot, workspaceSlots } from "../features/workspace";
 
 /** A component that may still be loading; nothing shows in its place until it arrives. */
 function whenLoaded<Props extends object>(Loading: ComponentType<Props>): ComponentType<Props> {
@@ -31,4 +31,7 @@ export function fillWorkspaceSlots(): void {
   );
   workspaceSlots.userMenu = whenLoaded(UserMenuSlot);
   workspaceSlots.newWorkspaceDialog = whenLoaded(NewWorkspaceSlot);
+  // The document appearance and page templates dialogs load on their first opening.
+  workspaceSlots.appearanceDialog = whenLoaded(AppearanceDialogSlot);
+  workspaceSlots.templatesDialog = whenLoaded(TemplatesDialogSlot);
 }

@@ -1,7 +1,7 @@
 import { useIsMutating, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { Link, useNavigate, useParams } from "@tanstack/react-router";
 import { Maximize2Icon, MessageSquarePlusIcon, Minimize2Icon } from "lucide-react";
-import { lazy, Suspense, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { lazy, Suspense, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MouseEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
 import type { DocumentMetadata } from "@vindra/contract";
 import { queryKeys } from "../../api/query-keys";
@@ -10,12 +10,14 @@ import { updateDocumentMutation } from "../../api/writes";
 import { useNotice } from "../../frame/notices/notice-provider";
 import { BoardSkeleton, DocumentSkeleton, EditorContentSkeleton } from "../../frame/placeholders";
 import { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
+import { useContextMenu } from "../../ui/context-menu/context-menu-service";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
 import { findDocument } from "@vindra/contract/hierarchy";
 import { DocumentIcon } from "./kind";
+import { pageShellMenu } from "./page-menu";
 import { isReadOnly } from "./read-only";
 import { TitleSaver } from "./title-save";
 
@@ -120,9 +122,25 @@ function DocumentView({
     }
   };
 
+  // A right click in the page's header or margins; the editor's own menu has already taken clicks in the text.
+  const contextMenu = useContextMenu();
+  const openPageMenu = (event: MouseEvent<HTMLDivElement>) => {
+    if (!page) return;
+    contextMenu.openContextMenu(event, {
+      ariaLabel: t("contextMenu.pageActions"),
+      items: pageShellMenu({
+        documentId: document.id,
+        editable: !readOnlyRef.current,
+        label: t,
+        raise: dispatchWindowEvent,
+        toggleWidth: () => void toggleWidth(),
+      }),
+    });
+  };
+
   const full = document.pageWidth === "full";
   return (
-    <div data-document-route={document.id} className="flex min-h-full flex-col">
+    <div data-document-route={document.id} className="flex min-h-full flex-col" onContextMenu={openPageMenu}>
       {!immersive && (
         <div className={cn("group/docheader mx-auto w-full px-8 pt-10 pb-4", page && !full && "max-w-3xl")}>
           <div className="mb-2 flex items-center gap-1">

@@ -4,6 +4,7 @@ import {
   FilePlusIcon,
   HistoryIcon,
   LayoutDashboardIcon,
+  LayoutTemplateIcon,
   LinkIcon,
   SettingsIcon,
   Share2Icon,
@@ -22,7 +23,11 @@ import { SearchPaletteDialog } from "./search-palette-dialog";
  * The quick actions of the workspace shell, in their fixed order, each only while it applies. They act through
  * the shell's window command events and routes; an action whose dialog the shell does not host is not offered.
  */
-function useWorkspaceQuickActions(workspaceId: string, documents: SearchPaletteProps["documents"]): QuickAction[] {
+function useWorkspaceQuickActions(
+  workspaceId: string,
+  documents: SearchPaletteProps["documents"],
+  openTemplates: SearchPaletteProps["openTemplates"],
+): QuickAction[] {
   const tr = useTranslate();
   const navigate = useNavigate();
   const { resolvedTheme, setTheme } = useTheme();
@@ -60,6 +65,16 @@ function useWorkspaceQuickActions(workspaceId: string, documents: SearchPaletteP
         run: () => dispatchWindowEvent("vindra:create-document", { kind: "collection" }),
       },
     );
+  }
+  if (canEdit && openTemplates !== undefined) {
+    actions.push({
+      id: "new-from-template",
+      label: tr("Página com modelo"),
+      description: tr("Começar a partir de um modelo."),
+      keywords: ["modelo", "template", "reuniao", "projeto", "retrospectiva", "decisao"],
+      icon: <LayoutTemplateIcon />,
+      run: () => openTemplates("shared"),
+    });
   }
   if (workspace !== undefined && !guest) {
     actions.push({
@@ -113,8 +128,8 @@ function useWorkspaceQuickActions(workspaceId: string, documents: SearchPaletteP
 }
 
 /** The palette as the workspace shell hosts it: open while mounted, closed by telling the shell. */
-export function WorkspaceSearchPalette({ workspaceId, documents, initialQuery, onClose }: SearchPaletteProps) {
-  const quickActions = useWorkspaceQuickActions(workspaceId, documents);
+export function WorkspaceSearchPalette({ workspaceId, documents, initialQuery, openTemplates, onClose }: SearchPaletteProps) {
+  const quickActions = useWorkspaceQuickActions(workspaceId, documents, openTemplates);
   return (
     <SearchPaletteDialog
       workspaceId={workspaceId}

@@ -21,6 +21,12 @@ export const DocumentInviteAcceptPage = /* @__PURE__ */ lazyRouteComponent(invit
 /** The user menu at the sidebar's foot and the switcher's new-workspace dialog, for the shell's slots. */
 export const UserMenuSlot = /* @__PURE__ */ lazyRouteComponent(() => import("./user-menu"), "UserMenuSlot");
 export const NewWorkspaceSlot = /* @__PURE__ */ lazyRouteComponent(() => import("./new-workspace-dialog"), "NewWorkspaceSlot");
+/** The appearance and page templates dialogs, for the shell's slots; they load on first opening. */
+export const AppearanceDialogSlot = /* @__PURE__ */ lazyRouteComponent(() => import("./appearance-dialog"), "AppearanceDialog");
+export const TemplatesDialogSlot = /* @__PURE__ */ lazyRouteComponent(
+  () => import("./templates/templates-dialog"),
+  "TemplatesDialog",
+);
 
 export { copyText } from "./clipboard";
 export { pickWorkspace, readLastWorkspace, writeLastWorkspace } from "./memory";

@@ -1,6 +1,6 @@
 import { Link } from "@tanstack/react-router";
 import { LayoutGridIcon, PlusIcon, SearchIcon, SettingsIcon, XIcon } from "lucide-react";
-import { useRef, useState, type RefObject } from "react";
+import { useRef, useState, type MouseEvent, type RefObject } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { DocumentTreeSkeleton } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
@@ -37,6 +37,8 @@ export interface SidebarProps {
   notify: (text: string, tone: NoticeTone) => void;
   moveRequest: { documentId: string; counter: number } | null;
   overviewCurrent: boolean;
+  /** A right click on the sidebar that no row or heading took. */
+  onBackgroundMenu: (event: MouseEvent<HTMLElement>) => void;
 }
 
 export function Sidebar(props: SidebarProps) {
@@ -60,6 +62,7 @@ export function Sidebar(props: SidebarProps) {
       inert={collapsed || undefined}
       data-collapsed={collapsed || undefined}
       data-narrow={narrow || undefined}
+      onContextMenu={props.onBackgroundMenu}
       className={cn(
         "flex shrink-0 flex-col overflow-hidden border-r bg-muted/40 transition-[width,transform] duration-[240ms]",
         narrow

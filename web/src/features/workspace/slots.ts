@@ -11,6 +11,8 @@ export interface SearchPaletteProps {
   workspaceId: string;
   documents: readonly DocumentMetadata[];
   initialQuery: string;
+  /** Opens the page templates dialog; absent while the shell hosts none. */
+  openTemplates?: (section: Section) => void;
   onClose: () => void;
 }
 

@@ -1,14 +1,16 @@
 import { useQuery } from "@tanstack/react-query";
-import { Outlet, useParams, useRouterState } from "@tanstack/react-router";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Outlet, useNavigate, useParams, useRouterState } from "@tanstack/react-router";
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
 import { DOCUMENT_KINDS, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
 import { documentsQuery, workspaceQuery } from "../../api/reads";
 import { useNotice } from "../../frame/notices/notice-provider";
 import { Splash } from "../../frame/placeholders";
+import { useTheme } from "../../frame/theme/theme-provider";
 import { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { ConfirmDialog } from "../../ui/confirm-dialog";
+import { useContextMenu } from "../../ui/context-menu/context-menu-service";
 import { useMediaQuery } from "../../ui/use-media-query";
 import { findDocument, type Section } from "@vindra/contract/hierarchy";
 import type { DocumentActions } from "../documents";
@@ -19,6 +21,7 @@ import { isTypingTarget, useHeaderHeightVariable, useSidebarState } from "./side
 import { workspaceSlots } from "./slots";
 import { UnavailableScreen } from "./unavailable-screen";
 import { useDocumentActions } from "./use-document-actions";
+import { workspaceAreaMenu, type WorkspaceMenuEffects } from "./workspace-menus";
 
 /*
  * Details of the window command events this layout handles, read field by field: anything else in them is
@@ -179,6 +182,33 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
     if (onScreen(detail) && slots.appearanceDialog && document) setAppearanceDocument(document);
   });
 
+  /* The context menus of the main area and of the sidebar's background */
+  const contextMenu = useContextMenu();
+  const navigate = useNavigate();
+  const { resolvedTheme, setTheme } = useTheme();
+  const openAreaMenu = (place: "main" | "sidebar", event: MouseEvent<HTMLElement>) => {
+    // On narrow windows every sidebar item but the theme closes the drawer.
+    const after = (effect: () => void) => () => {
+      if (place === "sidebar") sidebar.afterSidebarAction();
+      effect();
+    };
+    const effects: WorkspaceMenuEffects = {
+      create: (kind) => after(() => void actions.create(kind, null))(),
+      ...(openTemplates ? { openTemplates: after(() => openTemplates("shared")) } : {}),
+      search: after(() => openPalette(place === "sidebar" ? searchText.current : "")),
+      overview: after(() => void navigate({ to: "/w/$workspaceId/overview", params: { workspaceId } })),
+      settings: after(
+        () => void navigate({ to: "/w/$workspaceId/settings", params: { workspaceId }, search: { tab: "overview" } }),
+      ),
+      toggleSidebar: () => sidebar.setCollapsed(!sidebar.collapsed),
+      toggleTheme: () => setTheme(resolvedTheme === "light" ? "dark" : "light"),
+    };
+    contextMenu.openContextMenu(event, {
+      ariaLabel: t("contextMenu.workspaceActions"),
+      items: workspaceAreaMenu(place, { canEdit, guest, sidebarCollapsed: sidebar.collapsed }, effects, t),
+    });
+  };
+
   /* The header's document menu */
   const menuActions: DocumentActions = {};
   if (document) {
@@ -249,6 +279,7 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
         notify={notify}
         moveRequest={moveRequest}
         overviewCurrent={pathname === `/w/${workspaceId}/overview`}
+        onBackgroundMenu={(event) => openAreaMenu("sidebar", event)}
       />
       {sidebar.narrow && !sidebar.collapsed && (
         <button
@@ -274,7 +305,12 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
           menuActions={menuActions}
           showMenu={showMenu}
         />
-        <main id="vindra-main" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
+        <main
+          id="vindra-main"
+          tabIndex={-1}
+          className="min-h-0 flex-1 overflow-auto outline-none"
+          onContextMenu={(event) => openAreaMenu("main", event)}
+        >
           <Outlet />
         </main>
       </div>
@@ -297,6 +333,7 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
           workspaceId={workspaceId}
           documents={list}
           initialQuery={palette.query}
+          openTemplates={openTemplates}
           onClose={() => setPalette(null)}
         />
       )}
