@@ -20,12 +20,14 @@ function deferred<Props extends object>(load: () => Promise<ComponentType<Props>
 
 /**
  * Fills, in one place, the slots of the workspace shell with what plugs into it: the search palette (Ctrl or
- * Cmd + K, and Enter in the sidebar search), the share dialog, the header's notifications, the user menu at the sidebar's foot and the
- * switcher's new-workspace dialog. Slots left empty offer nothing.
+ * Cmd + K, and Enter in the sidebar search), the share dialog, the page history dialog, the header's
+ * notifications, the user menu at the sidebar's foot and the switcher's new-workspace dialog. Slots left empty
+ * offer nothing.
  */
 export function fillWorkspaceSlots(): void {
   workspaceSlots.searchPalette = deferred(() => import("../features/search").then((feature) => feature.WorkspaceSearchPalette));
   workspaceSlots.shareDialog = deferred(() => import("../features/sharing").then((feature) => feature.ShareDialogSlot));
+  workspaceSlots.historyDialog = deferred(() => import("../features/page").then((feature) => feature.PageHistoryDialog));
   workspaceSlots.notificationsButton = deferred(() =>
     import("../features/notifications").then((feature) => feature.NotificationsButton),
   );

@@ -7,3 +7,4 @@ export type { PageInsertionFlows } from "./editor/flows";
 export type { PageSaveState } from "./editor/meta-line";
 export { insertMention, mentionAtCaret, mentionSegments, roleName, type MentionSegment } from "./mentions/rules";
 export { mentionCandidates } from "./editor/mention";
+export { PageHistoryDialog } from "./history/history-dialog";

@@ -8,7 +8,8 @@ export { randomUuid } from "../../api/client/secure-random";
 export { apiErrorMessage } from "../../api/client/messages";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
-export { membersQuery } from "../../api/reads";
+export { membersQuery, pageVersionQuery, pageVersionsQuery } from "../../api/reads";
+export { restorePageVersionMutation } from "../../api/writes";
 export { createCommentMutation, deleteCommentMutation, documentCommentsQuery, resolveCommentMutation } from "../../api/comments";
 export { resources } from "../../api/resources";
 export { getPageContent, putPageContent } from "../../api/page-content";
@@ -55,6 +56,7 @@ export {
   IMAGE_ACCEPT,
   MAX_INPUT_BYTES,
   isMediaError,
+  loadAssetDataUrl,
   loadAssetObjectUrl,
   MAX_BATCH_IMAGES,
   prepareImageFile,

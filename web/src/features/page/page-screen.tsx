@@ -54,7 +54,7 @@ import {
   type WorkspaceMember,
 } from "./outside";
 import { pageDraftKeys, stashBackup } from "./persistence/drafts";
-import { exportStandaloneHtml } from "./persistence/export-html";
+import { exportPageHtml, usePageFiles } from "./export/page-files";
 import { sameContent } from "./persistence/same-content";
 import { storedContent, type EditorBody, type LoadedContent } from "./persistence/page-persistence";
 import { CollaborationHint } from "./shared/collaboration-hint";
@@ -89,7 +89,7 @@ const REVOKED = "Seu acesso de edição foi removido. A página está em somente
  * pages that link here. The page is saved as a whole with a local draft until its shared room is ready; then
  * the shared document takes over and everyone in the room edits it together.
  */
-export default function PageScreen({ document, readOnly }: PageScreenProps) {
+export default function PageScreen({ document, documents, readOnly }: PageScreenProps) {
   const tr = useTranslate();
   const pageNotice = usePageNotice();
   const { user } = useAuth();
@@ -149,8 +149,11 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
     },
     [persistence],
   );
-  const exportHtml = () => exportStandaloneHtml(document.title, editorRef.current?.getHTML() ?? "");
+  const exportHtml = () => {
+    if (editorRef.current !== null) void exportPageHtml(document, documents, editorRef.current.getJSON());
+  };
   const shownReadOnly = readOnly || revoked || room.seedConflict || (collaborative && !room.seeded);
+  const pageFiles = usePageFiles({ document, documents, editor: () => editorRef.current, readOnly: shownReadOnly });
   const saveState = displayedSaveState(collaborative, view.saveState, room);
   const slot = window.document.getElementById("page-presence-slot");
   const badge = room.enabled && room.presence.length > 0 && (
@@ -166,6 +169,7 @@ export default function PageScreen({ document, readOnly }: PageScreenProps) {
     >
       {badge !== false && (slot === null ? <div className="mb-2 flex justify-end">{badge}</div> : createPortal(badge, slot))}
       <PageNoticeBar notice={pageNotice.notice} onDismiss={pageNotice.dismiss} />
+      {pageFiles}
       <CollaborationHint
         room={room}
         collaborative={collaborative}
