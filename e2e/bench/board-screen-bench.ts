@@ -37,12 +37,15 @@ function stats(samples: number[]) {
   return { median: at(0.5), p95: at(0.95), max: sorted.at(-1)!, n: sorted.length };
 }
 
-/** From the start of the navigation until the board shows its elements and offers the add menu. */
+/**
+ * From the start of the navigation until the board's canvas is drawn and it offers the add menu. Zoomed out to fit
+ * 1,000 elements the canvas paints them on its far layer rather than as nodes, so the viewport is what is awaited.
+ */
 async function timeToInteractive(page: Page, url: string): Promise<number> {
   await page.goto(url);
   await page.waitForFunction(
     () =>
-      document.querySelector("[data-document-screen=board] .react-flow__node") !== null &&
+      document.querySelector("[data-document-screen=board] .react-flow__viewport") !== null &&
       document.querySelector("[data-document-screen=board] [aria-label='Adicionar cartão de texto']") !== null,
     undefined,
     { timeout: 120_000, polling: 5 },
@@ -70,6 +73,8 @@ async function main() {
       },
     });
     await service.control("/api/tokens", { tokens: { "board-token": ANA } });
+    // Functions this script hands to the page are compiled with their names kept, through this helper.
+    await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
     const page = await site.open(`/w/${WS}`, { answers: signedIn(SEEDED.ana, "board-token") });
     await page.setViewportSize({ width: 1280, height: 900 });
     await page.waitForSelector("[data-slot=document-tree]", { timeout: 60_000 });

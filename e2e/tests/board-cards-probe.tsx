@@ -14,11 +14,12 @@ import {
 } from "../../packages/board/src/index";
 import { AppProviders } from "../../web/src/app/providers";
 import { BoardCardBody, boardElementTypesWithViews, StructuredCardDialog } from "../../web/src/features/board";
+import { storeLocale } from "../../web/src/i18n/locale";
 import "../../web/src/styles/app.css";
 import { boardCardsScene } from "./board-cards-scenes";
 
 const params = new URLSearchParams(location.search);
-const count = Number(params.get("cards") ?? 0);
+const count = Number(params.get("cards") ?? params.get("shapes") ?? 0);
 const elementTypes = boardElementTypesWithViews([], () => undefined, "");
 
 interface Editing {
@@ -61,7 +62,7 @@ function Page() {
     <div style={{ position: "fixed", inset: 0 }}>
       <Board
         ref={board}
-        initialScene={boardCardsScene(count)}
+        initialScene={boardCardsScene(count, params.has("shapes"))}
         initialViewport={{ x: 0, y: 0, zoom: 1 }}
         elementTypes={elementTypes}
         renderCard={(props) => <BoardCardBody {...props} />}
@@ -83,6 +84,9 @@ function Page() {
     </div>
   );
 }
+
+// The tests read the Portuguese texts, whatever the browser's language.
+storeLocale("pt-BR");
 
 createRoot(document.getElementById("root") as HTMLElement).render(
   <AppProviders>

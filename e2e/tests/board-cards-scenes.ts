@@ -1,6 +1,7 @@
 // Scenes of the custom cards' browser tests and benchmark.
 import {
   createCustomElement,
+  createShapeElement,
   createStructuredCardElement,
   type BoardElement,
   type BoardScene,
@@ -32,17 +33,19 @@ export const LEAD_DESCRIPTOR = {
 
 /**
  * Two external links, one stored with a script address, and a structured card; with `cards` above zero, that
- * many structured cards in a grid instead.
+ * many structured cards in a grid instead, or as many labelled rectangles in their places when `plain`.
  */
-export function boardCardsScene(cards = 0): BoardScene {
+export function boardCardsScene(cards = 0, plain = false): BoardScene {
   const elements: BoardElement[] = [];
   if (cards > 0) {
     for (let i = 0; i < cards; i++) {
-      const card = createStructuredCardElement(LEAD_DESCRIPTOR, {
-        x: (i % 25) * 260,
-        y: Math.floor(i / 25) * 130,
-        values: { title: `Lead ${i}`, stage: i % 2 ? "won" : "new", score: i % 11 },
-      });
+      const place = { x: (i % 25) * 260, y: Math.floor(i / 25) * 130, width: 240, height: 110 };
+      const card = plain
+        ? createShapeElement("rectangle", { ...place, label: `Lead ${i}` })
+        : createStructuredCardElement(LEAD_DESCRIPTOR, {
+            ...place,
+            values: { title: `Lead ${i}`, stage: i % 2 ? "won" : "new", score: i % 11 },
+          });
       elements.push({ ...card, id: `card-${i}` });
     }
   } else {

@@ -105,6 +105,10 @@ describe("board chrome", () => {
 
     await page.mouse.click(190, 175, { button: "right" });
     await page.locator(".vb-context-menu").waitFor();
+    // The arrow keys move through the menu's entries, not the selected element.
+    await page.keyboard.press("ArrowDown");
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toContain("Editar texto");
+    expect(await page.locator('.react-flow__node[data-id="shape-a"]').boundingBox()).toMatchObject({ y: 120 });
     const element = await menuTexts();
     expect(element.slice(0, 3)).toEqual(["1 selecionados", "Host primary element", "---"]);
     expect(element).not.toContain("Host create element");
@@ -151,6 +155,11 @@ describe("board chrome", () => {
             .elements.find((element) => element.id === "shape-a")?.style.stroke,
       );
     expect(await stroke()).toBe("#2563eb");
+    // Escape closes the panel first and keeps the selection; the close button does the same.
+    await page.keyboard.press("Escape");
+    await panel.waitFor({ state: "detached" });
+    expect(await selection()).toEqual(["shape-a"]);
+    await page.getByRole("button", { name: "Style panel" }).click();
     await panel.getByRole("button", { name: "Fechar painel de estilo" }).click();
     await panel.waitFor({ state: "detached" });
     await page.mouse.click(610, 175);

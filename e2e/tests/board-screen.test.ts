@@ -108,6 +108,25 @@ describe("the board screen", () => {
     await ana.close();
   });
 
+  it("starts and cancels a mind map with M, and a press on the tool bar while placing places nothing", async () => {
+    const ana = await openBoard("ana");
+    const mindMap = ana.getByRole("button", { name: "Adicionar mapa mental" });
+    await ana.locator(".react-flow__pane").click({ position: { x: 5, y: 5 } });
+    await ana.keyboard.press("m");
+    await expect.poll(() => mindMap.getAttribute("aria-pressed"), PATIENCE).toBe("true");
+    await ana.keyboard.press("m");
+    await expect.poll(() => mindMap.getAttribute("aria-pressed"), PATIENCE).toBe("false");
+    const nodes = await ana.locator(".react-flow__node").count();
+    await ana.getByRole("button", { name: "Adicionar cartão de texto" }).click();
+    await ana.getByRole("toolbar", { name: "Ferramentas do quadro" }).locator("button").first().click();
+    await ana.waitForTimeout(500);
+    expect(await ana.locator(".react-flow__node").count()).toBe(nodes);
+    expect(await ana.getByRole("status").filter({ hasText: "Posicionando" }).count()).toBe(1);
+    await ana.keyboard.press("Escape");
+    await expect.poll(() => ana.getByRole("status").filter({ hasText: "Posicionando" }).count(), PATIENCE).toBe(0);
+    await ana.close();
+  });
+
   it("refuses a link that is not http(s) and inserts a bare host name with https://", async () => {
     const ana = await openBoard("ana");
     await ana.getByRole("button", { name: "Adicionar um link externo" }).click();
@@ -120,8 +139,10 @@ describe("the board screen", () => {
     await ana.getByRole("button", { name: "Inserir no quadro" }).click();
     await ana.getByRole("status").filter({ hasText: "Posicionando" }).waitFor(PATIENCE);
     const box = (await ana.locator(".react-flow").boundingBox())!;
-    await ana.mouse.click(box.x + 600, box.y + 120);
-    await expect.poll(() => ana.locator(".react-flow__node").filter({ hasText: "exemplo.com.br" }).count(), PATIENCE).toBe(1);
+    await ana.mouse.click(box.x + 520, box.y + 360);
+    const address = ana.getByLabel("URL do link externo");
+    await address.waitFor(PATIENCE);
+    expect(await address.inputValue()).toMatch(/^https:\/\/exemplo\.com\.br\/?$/);
     await ana.close();
   });
 

@@ -17,6 +17,7 @@ import type { Route } from "../router.js";
 import { findUser } from "../users.js";
 import { effectivePermission, findDocument, workspaceAccess } from "./access.js";
 import {
+  CONTENT_LIMITS,
   collaborationClientMessageSchema,
   COLLABORATION_PATH,
   issueCollaborationTicketInputSchema,
@@ -425,6 +426,9 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       ops,
     });
     const payload = { codec: BOARD_CONTENT_CODEC, mediaType: BOARD_OPS_MEDIA_TYPE, formatVersion: BOARD_FORMAT_VERSION, data };
+    if (Buffer.byteLength(data) > CONTENT_LIMITS.opsBytes) {
+      throw new HttpError(413, "CONTENT_TOO_LARGE", "O lote excede o tamanho máximo.");
+    }
     const appended = appendBoardBatch(
       store,
       board,

@@ -306,8 +306,9 @@ function BoardCanvas(props: BoardProps) {
       const target = event.target instanceof Node ? event.target : null;
       return (target !== null && root.contains(target)) || root.contains(document.activeElement);
     };
+    // The outline and the menus take their own keys.
     const inOutline = (node: EventTarget | Element | null) =>
-      node instanceof Element && node.closest("[data-board-outline]") !== null;
+      node instanceof Element && node.closest("[data-board-outline], .vb-context-menu, .vb-bar-menu") !== null;
     const down = (event: KeyboardEvent) => {
       controller.trackModifiers(event, true);
       if (!inBoard(event) || isField(event.target) || inOutline(event.target) || inOutline(document.activeElement)) return;

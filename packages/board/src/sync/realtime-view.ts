@@ -38,6 +38,14 @@ export class RealtimeBoardView {
     return [...this.sent.values()].flat();
   }
 
+  /**
+   * Takes `scene` as the confirmed scene: for a board whose loaded scene was not given, at a moment nothing
+   * is pending, when the scene shown is the service's.
+   */
+  adopt(scene: BoardScene): void {
+    this.confirmedScene = scene;
+  }
+
   /** A message of local operations went out. */
   sentMessage(messageId: string, ops: readonly BoardOp[]): void {
     this.sent.set(messageId, [...ops]);

@@ -7,12 +7,10 @@ export { useAuth } from "../../frame/session/auth-context";
 export { translate } from "../../i18n";
 export { isApiRequestError } from "../../api/client/error";
 export { getPageContent } from "../../api/page-content";
-export { membersQuery } from "../../api/reads";
-export type { DocumentMetadata, WorkspaceMember } from "@vindra/contract";
+export type { DocumentMetadata } from "@vindra/contract";
 export { useLocale, useTranslate } from "../../i18n";
 export type { TranslationParams } from "../../i18n";
 export { cn } from "../../ui/cn";
-export { insertMention, mentionAtCaret, mentionCandidates, mentionSegments, roleName } from "../page";
 export {
   BOARD_SELECTION_MAX,
   useCollaboration,
@@ -21,6 +19,7 @@ export {
   type CollaborationStatus,
   type PresenceParticipant,
 } from "../collaboration";
+export { CommentMentionField, mentionSegments } from "../page";
 export { Button } from "../../ui/button";
 export { Checkbox } from "../../ui/checkbox";
 export { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";

@@ -250,6 +250,21 @@ describe("a board's connection", () => {
     expect(socket.types()).not.toContain("page:sync-step-1");
   });
 
+  it("treats a catch-up of a new generation as a stale board", async () => {
+    const env = setUp([], { kind: "board", initialLastSeq: 4 });
+    const stale: unknown[] = [];
+    env.client.on("boardStale", (event) => stale.push(event));
+    const catchups: unknown[] = [];
+    env.client.on("boardCatchup", (event) => catchups.push(event));
+    env.client.connect();
+    await vi.advanceTimersByTimeAsync(0);
+    const socket = env.sockets.at(-1)!;
+    socket.open();
+    socket.deliver({ ...ready(2), lastSeq: 6 });
+    socket.deliver({ type: "board:catchup", updates: [{ data: "{}" }], lastSeq: 6, snapshotSeq: 0 });
+    expect([catchups, stale, env.client.status]).toEqual([[], [{ lastSeq: 6, snapshotSeq: 0 }], "error"]);
+  });
+
   it("shares at most 500 selected ids in presence", async () => {
     const env = setUp([], { kind: "board" });
     env.client.updateBoardPresence({ cursor: { x: 1, y: 2 }, selection: Array.from({ length: 700 }, (_, at) => `e${at}`) });

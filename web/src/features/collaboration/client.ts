@@ -130,6 +130,7 @@ export class CollaborationClient {
   private lastPong = 0;
   private readonly pending = new Map<string, PendingUpdate>();
   private boardPending = new Map<string, PendingBoardBatch>();
+  private boardLineageChanged = false;
   private queued: Uint8Array[] = [];
   private flushTimer: ReturnType<typeof setTimeout> | null = null;
   private awarenessTimer: ReturnType<typeof setTimeout> | null = null;
@@ -492,6 +493,8 @@ export class CollaborationClient {
     if (frame.generation !== this.generation) {
       this.dropPending();
       this.generation = frame.generation;
+      // The board shown is of the old lineage: the next catch-up cannot apply to it.
+      if (this.isBoard) this.boardLineageChanged = true;
     }
     this.lastSeqValue = frame.lastSeq;
     if (frame.snapshotSeq !== undefined) this.snapshotSeqValue = frame.snapshotSeq;
@@ -804,6 +807,13 @@ export class CollaborationClient {
   private boardCatchup(frame: Extract<ServerFrame, { type: "board:catchup" }>): void {
     this.lastSeqValue = frame.lastSeq;
     this.snapshotSeqValue = frame.snapshotSeq;
+    if (this.boardLineageChanged) {
+      this.boardLineageChanged = false;
+      this.lastErrorValue = translate(BOARD_STALE);
+      this.emit("boardStale", { lastSeq: frame.lastSeq, snapshotSeq: frame.snapshotSeq });
+      this.setStatus("error");
+      return;
+    }
     this.emit("boardCatchup", { updates: frame.updates, lastSeq: frame.lastSeq });
     for (const batch of this.boardPending.values()) batch.needsReplay = true;
     this.persistBoardQueue();

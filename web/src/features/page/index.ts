@@ -5,6 +5,6 @@ export { ensureBlockIdAt, ensureBlockIdAtSelection, markBlockIdsSaved } from "./
 export { pageEditorExtensions, type PageExtensionOptions } from "./editor/extensions";
 export type { PageInsertionFlows } from "./editor/flows";
 export type { PageSaveState } from "./editor/meta-line";
-export { insertMention, mentionAtCaret, mentionSegments, roleName, type MentionSegment } from "./mentions/rules";
-export { mentionCandidates } from "./editor/mention";
+export { mentionSegments, type MentionSegment } from "./mentions/rules";
+export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/comment-mention-field";
 export { PageHistoryDialog } from "./history/history-dialog";

@@ -48,18 +48,6 @@ export default function StylePanel({ open, onClose, canExport = false }: StylePa
     };
   }, [open]);
 
-  useEffect(() => {
-    if (!open) return;
-    const key = (event: KeyboardEvent) => {
-      if (event.key !== "Escape" || event.defaultPrevented) return;
-      if (!(event.target instanceof Node && panelRef.current?.contains(event.target))) return;
-      event.preventDefault();
-      onClose();
-    };
-    window.addEventListener("keydown", key);
-    return () => window.removeEventListener("keydown", key);
-  }, [open, onClose]);
-
   if (!open) return null;
   return <PanelBody board={board} look={panelLook(board)} panelRef={panelRef} onClose={onClose} canExport={canExport} />;
 }

@@ -7,6 +7,7 @@ import {
   structuredCardTitle,
   type StructuredCardPayload,
 } from "../../custom/structured-card.ts";
+import { useMemo } from "react";
 import { useBoardMessages, type ElementViewProps } from "../context.tsx";
 import { EditButton } from "./edit-button.tsx";
 import "./custom.css";
@@ -43,7 +44,8 @@ function readPayload(data: unknown): StructuredCardPayload | null {
 /** A structured card on the canvas: badge, title and summary; editing goes through the host's dialog. */
 export function StructuredCardView({ element, readOnly, darkCanvas, onEditRequest }: ElementViewProps) {
   const messages = useBoardMessages();
-  const payload = readPayload(element.data);
+  // Parsing checks the whole descriptor; the data object only changes when the card is edited.
+  const payload = useMemo(() => readPayload(element.data), [element.data]);
   const font = { fontFamily: element.style.fontFamily };
   const edit = onEditRequest ? (
     <EditButton

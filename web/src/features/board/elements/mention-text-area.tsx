@@ -1,6 +1,5 @@
-import { useQuery } from "@tanstack/react-query";
-import { useId, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
-import { cn, insertMention, membersQuery, mentionAtCaret, mentionCandidates, roleName, useTranslate } from "../outside";
+import type { KeyboardEvent } from "react";
+import { CommentMentionField } from "../outside";
 
 export interface MentionTextAreaProps {
   workspaceId: string;
@@ -14,120 +13,21 @@ export interface MentionTextAreaProps {
   onKeyDown?: (event: KeyboardEvent<HTMLTextAreaElement>) => void;
 }
 
-/** A text area on the board that offers the workspace's people while "@name" is typed and writes their tokens. */
-export function MentionTextArea({
-  workspaceId,
-  value,
-  onChange,
-  placeholder,
-  ariaLabel,
-  rows = 3,
-  maxLength = 4000,
-  onKeyDown,
-}: MentionTextAreaProps) {
-  const tr = useTranslate();
-  const listId = useId();
-  const field = useRef<HTMLTextAreaElement>(null);
-  const members = useQuery(membersQuery(workspaceId));
-  const [caret, setCaret] = useState(0);
-  const [active, setActive] = useState(0);
-  // Dismissed for the text it was dismissed at; any edit brings the list back.
-  const [dismissedAt, setDismissedAt] = useState<string | null>(null);
-  const pendingCaret = useRef<number | null>(null);
-
-  const typing = mentionAtCaret(value, caret);
-  const candidates = typing === null ? [] : mentionCandidates(members.data ?? [], typing.query);
-  const open = typing !== null && candidates.length > 0 && dismissedAt !== value;
-  const index = Math.min(active, Math.max(0, candidates.length - 1));
-
-  useLayoutEffect(() => {
-    const at = pendingCaret.current;
-    if (at === null || !field.current) return;
-    pendingCaret.current = null;
-    field.current.focus();
-    field.current.setSelectionRange(at, at);
-  });
-
-  const track = (element: HTMLTextAreaElement) => setCaret(element.selectionStart ?? element.value.length);
-
-  const choose = (person: { displayName: string; userId: string }) => {
-    const next = insertMention(value, caret, person);
-    pendingCaret.current = Math.min(next.caret, maxLength);
-    setCaret(pendingCaret.current);
-    setActive(0);
-    onChange(next.text.slice(0, maxLength));
-  };
-
-  const keyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    // The board's shortcuts never see what is typed here.
-    event.stopPropagation();
-    if (open && !event.nativeEvent.isComposing) {
-      const count = candidates.length;
-      if (event.key === "ArrowDown" || event.key === "ArrowUp") {
-        event.preventDefault();
-        setActive((index + (event.key === "ArrowDown" ? 1 : count - 1)) % count);
-        return;
-      }
-      if (event.key === "Enter" || event.key === "Tab") {
-        event.preventDefault();
-        choose(candidates[index]!);
-        return;
-      }
-      if (event.key === "Escape") {
-        event.preventDefault();
-        setDismissedAt(value);
-        return;
-      }
-    }
-    onKeyDown?.(event);
-  };
-
+/**
+ * A text area on the board that offers the workspace's people while "@name" is typed and writes their tokens;
+ * no key typed in it reaches the board's shortcuts.
+ */
+export function MentionTextArea({ ariaLabel, placeholder = "", rows = 3, maxLength = 4000, ...props }: MentionTextAreaProps) {
   return (
-    <div className="relative">
-      <textarea
-        ref={field}
-        value={value}
+    <div className="nodrag [&_[role=option]>span:first-child]:font-semibold">
+      <CommentMentionField
+        {...props}
+        label={ariaLabel}
+        placeholder={placeholder}
         rows={rows}
         maxLength={maxLength}
-        placeholder={placeholder}
-        aria-label={ariaLabel}
-        aria-autocomplete="list"
-        aria-controls={open ? listId : undefined}
-        aria-activedescendant={open ? `${listId}-${index}` : undefined}
-        className="nodrag w-full resize-none rounded-md border border-transparent bg-transparent px-1.5 py-1 text-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring"
-        onChange={(event) => {
-          setActive(0);
-          setDismissedAt(null);
-          track(event.currentTarget);
-          onChange(event.currentTarget.value);
-        }}
-        onSelect={(event) => track(event.currentTarget)}
-        onClick={(event) => track(event.currentTarget)}
-        onKeyDown={keyDown}
+        fieldClassName="resize-none border-transparent px-1.5 py-1 focus-visible:ring-0"
       />
-      {open && (
-        <div
-          id={listId}
-          role="listbox"
-          aria-label={tr("Mencionar pessoa")}
-          className="absolute inset-x-0 top-full z-20 mt-1 max-h-[180px] overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md"
-          onMouseDown={(event) => event.preventDefault()}
-        >
-          {candidates.map((member, at) => (
-            <div
-              key={member.userId}
-              id={`${listId}-${at}`}
-              role="option"
-              aria-selected={at === index}
-              className={cn("flex cursor-pointer justify-between gap-2 rounded px-2 py-1.5 text-sm", at === index && "bg-accent")}
-              onClick={() => choose(member)}
-            >
-              <strong className="truncate">{member.displayName}</strong>
-              <span className="text-xs text-muted-foreground">{roleName(member.role)}</span>
-            </div>
-          ))}
-        </div>
-      )}
     </div>
   );
 }

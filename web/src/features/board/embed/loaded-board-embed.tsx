@@ -1,16 +1,19 @@
 // A board shown inside a page: its own header with the focus on one section, the save state, the edit toggle,
 // and the canvas in embedded mode saved through the save loop with local drafts.
-import { boardMessages } from "@vindra/board";
+import { boardMessages, type BoardHandle, type CustomElement } from "@vindra/board";
 import { Board, type CardRenderProps } from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { ExternalLinkIcon, LayoutDashboardIcon, PencilIcon, EyeIcon, Trash2Icon } from "lucide-react";
-import { useCallback, useMemo, useState, type MouseEvent, type SyntheticEvent } from "react";
+import { useCallback, useMemo, useRef, useState, type MouseEvent, type SyntheticEvent } from "react";
 import { useTheme } from "../../../frame/theme/theme-provider";
 import { useLocale, useTranslate } from "../../../i18n";
 import { Button } from "../../../ui/button";
 import { loadAssetObjectUrl, uploadImage } from "../../media";
 import { BoardCardBody } from "../elements/board-card-body";
 import { boardElementTypesWithViews } from "../elements/registry";
+import { openCustomEdit, type CustomEdit } from "../screen/custom-edit";
+import { CustomElementEditor } from "../screen/custom-editor";
+import { WORKSPACE_BOARD_TYPES } from "../screen/registry";
 import { useBoardDocument } from "../sync/use-board-document";
 import type { BoardSaveState } from "../sync/types";
 import {
@@ -68,9 +71,13 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
     generation: board.generation,
     readOnly: props.pageReadOnly,
     collaborative: false,
+    registry: WORKSPACE_BOARD_TYPES,
   });
   const readOnly = props.pageReadOnly || attributes.mode === "view";
   // Sections follow the edits, but a change that leaves the frames alone keeps the same list.
+  const [cardEdit, setCardEdit] = useState<CustomEdit | null>(null);
+  const [editError, setEditError] = useState<string | null>(null);
+  const handleRef = useRef<BoardHandle>(null);
   const [edited, setEdited] = useState<BoardSection[] | null>(null);
   const sections = edited ?? boardSections(doc.sceneSeed);
   const focus = focusedSection(sections, attributes.frameId);
@@ -151,6 +158,11 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
           </Button>
         )}
       </header>
+      {editError && (
+        <div role="alert" className="border-b bg-destructive/10 px-3 py-1.5 text-xs">
+          {editError}
+        </div>
+      )}
       {doc.saveError && (
         <div role="alert" className="border-b bg-destructive/10 px-3 py-1.5 text-xs">
           {doc.saveError}
@@ -168,6 +180,7 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
         ) : doc.sceneSeed ? (
           <Board
             key={doc.resetKey}
+            ref={handleRef}
             embedded
             className="h-full"
             ariaLabel={tr("Quadro incorporado: {{value1}}", { value1: title || tr("Sem título") })}
@@ -183,12 +196,27 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
             persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, board.id)).id })}
             resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
             onTransaction={doc.onTransaction}
+            onElementEditRequest={(element: CustomElement) => {
+              // Only structured cards are edited from inside a page.
+              const opened = openCustomEdit(element, "card");
+              setEditError(opened && "error" in opened ? tr(opened.error) : null);
+              if (opened && "edit" in opened) setCardEdit(opened.edit);
+            }}
             onChange={(next) => setEdited((current) => sameSections(current, boardSections(next)))}
           />
         ) : (
           <div className="flex h-full items-center justify-center text-sm text-muted-foreground">{tr("Abrindo quadro…")}</div>
         )}
       </div>
+      {cardEdit && (
+        <CustomElementEditor
+          key={cardEdit.id}
+          edit={cardEdit}
+          handleRef={handleRef}
+          readOnly={readOnly}
+          onClose={() => setCardEdit(null)}
+        />
+      )}
     </div>
   );
 }

@@ -5,6 +5,7 @@ import {
   normaliseExternalUrl,
   type BoardHandle,
   type BoardOp,
+  type CustomElement,
   type Point,
   type TransactionEvent,
 } from "@vindra/board";
@@ -24,8 +25,12 @@ import { openExternalLink } from "../elements/external-link";
 import { boardElementTypesWithViews } from "../elements/registry";
 import { useBoardDocument } from "../sync/use-board-document";
 import { useBoardRealtime } from "../sync/use-board-realtime";
+import { WORKSPACE_BOARD_TYPES } from "./registry";
 import { LibrariesBanner, SyncBanner } from "./banners";
+import { isTypingTarget } from "./fields";
 import { hostContextMenuActions } from "./context-menu";
+import { openCustomEdit, type CustomEdit } from "./custom-edit";
+import { CustomElementEditor } from "./custom-editor";
 import { freeAreaCentre, LIBRARY_ITEM_DRAG_TYPE, panelInsertOffset, parseLibraryDrag, type ScreenRect } from "./library";
 import { LinkPicker, ReferencePicker, TemplatePicker, usePickerDismissal, type PickerKind } from "./pickers";
 import { boardPointAt, PlacementLayer } from "./placement-layer";
@@ -64,7 +69,6 @@ const TOOLS = [
   "eraser",
 ] as const;
 const LIBRARY_ERROR = "Não foi possível inserir este item da biblioteca.";
-const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
 
 const rectOf = (element: Element): ScreenRect => element.getBoundingClientRect();
 
@@ -82,13 +86,22 @@ export function BoardScreen(props: BoardScreenProps) {
 
   const meta = documents.find((document) => document.id === documentId);
   const title = meta?.title.trim() ?? "";
-  const doc = useBoardDocument({ workspaceId, documentId, generation, readOnly: props.readOnly, collaborative: true });
+  const doc = useBoardDocument({
+    workspaceId,
+    documentId,
+    generation,
+    readOnly: props.readOnly,
+    collaborative: true,
+    registry: WORKSPACE_BOARD_TYPES,
+  });
   const sceneLoaded = doc.sceneSeed !== null;
   const realtime = useBoardRealtime({
     doc: { id: documentId, workspaceId, generation, contentSchemaVersion: meta?.contentSchemaVersion ?? 1 },
     readOnly: props.readOnly,
     initialLastSeq: doc.initialSeq,
+    initialScene: doc.sceneSeed,
     enabled: sceneLoaded,
+    registry: WORKSPACE_BOARD_TYPES,
     onRemoteOps: (ops: BoardOp[]) => void handleRef.current?.applyRemoteOps(ops),
     onStale: doc.reload,
   });
@@ -117,6 +130,7 @@ export function BoardScreen(props: BoardScreenProps) {
   const [painter, setPainter] = useState<ArmedPainter | null>(null);
   const [selection, setSelection] = useState<readonly string[]>([]);
   const [libraryMessage, setLibraryMessage] = useState<string | null>(null);
+  const [customEdit, setCustomEdit] = useState<CustomEdit | null>(null);
   const [fullScreen, setFullScreen] = useFullScreen();
   const [stylePanelTarget, setStylePanelTarget] = useState<HTMLElement | null>(null);
   const [outlineTarget, setOutlineTarget] = useState<HTMLElement | null>(null);
@@ -124,6 +138,7 @@ export function BoardScreen(props: BoardScreenProps) {
   const panelInserts = useRef(0);
   const closesPanelAfterInsert = useMediaQuery("(max-width: 720px)");
   const immersiveBeforePresenting = useRef<boolean | null>(null);
+  const [presenting, setPresenting] = useState(false);
   const immersiveOffered = props.immersive !== undefined && props.setImmersive !== undefined;
   const { libraries, templates, checkpoints } = props.plugins ?? {};
 
@@ -134,11 +149,10 @@ export function BoardScreen(props: BoardScreenProps) {
   }, [narrow]);
 
   // Every settled state offers the scene for a snapshot.
+  const { status, pending, maybeSnapshot } = realtime;
   useEffect(() => {
-    if (realtime.status === "saved" && realtime.pending === 0 && handleRef.current) {
-      realtime.maybeSnapshot(handleRef.current.getScene());
-    }
-  }, [realtime, realtime.status, realtime.pending]);
+    if (status === "saved" && pending === 0 && handleRef.current) maybeSnapshot(handleRef.current.getScene());
+  }, [status, pending, maybeSnapshot]);
 
   const closePopups = useCallback(() => {
     setPicker(null);
@@ -160,9 +174,15 @@ export function BoardScreen(props: BoardScreenProps) {
     setPicker((current) => (current === kind ? null : kind));
   };
 
+  // The style panel may sit in the libraries panel; it closes with it.
+  const closeLibraries = () => {
+    setLibrariesOpen(false);
+    handleRef.current?.closeStylePanel();
+  };
+
   const toggleLibraries = () => {
     if (librariesOpen) {
-      setLibrariesOpen(false);
+      closeLibraries();
       return;
     }
     closePopups();
@@ -193,7 +213,7 @@ export function BoardScreen(props: BoardScreenProps) {
     const centre = aim ? boardPointAt(handle, canvas, aim.x, aim.y) : handle.getViewportCenter();
     insertLibraryItem({ kind: "library-item", item, libraryName, values }, panelInsertOffset(centre, panelInserts.current));
     panelInserts.current += 1;
-    if (closesPanelAfterInsert) setLibrariesOpen(false);
+    if (closesPanelAfterInsert) closeLibraries();
   };
 
   const place = (point: Point) => {
@@ -224,14 +244,11 @@ export function BoardScreen(props: BoardScreenProps) {
   };
 
   // M starts (or cancels) placing a mind map while the board is editable.
-  const presenting = immersiveBeforePresenting.current !== null;
   useEffect(() => {
     if (readOnly || presenting) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.key.toLowerCase() !== "m" || event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
-      const target = event.target;
-      if (target instanceof Element && (target.closest(FIELD) || (target instanceof HTMLElement && target.isContentEditable)))
-        return;
+      if (isTypingTarget(event.target)) return;
       event.preventDefault();
       event.stopPropagation();
       startPlacement({ kind: "mindmap" });
@@ -261,11 +278,19 @@ export function BoardScreen(props: BoardScreenProps) {
     if (outcome.end) setPainter(null);
   };
 
+  const onEditRequest = (element: CustomElement) => {
+    const opened = openCustomEdit(element);
+    if (!opened) return;
+    if ("error" in opened) setLibraryMessage(tr(opened.error));
+    else setCustomEdit(opened.edit);
+  };
+
   const onTransaction = (event: TransactionEvent) => {
     if (event.reason !== "remote") realtime.sendTransaction(event);
   };
 
   const onPresentationChange = (isPresenting: boolean) => {
+    setPresenting(isPresenting);
     if (isPresenting) {
       setPlacement(null);
       setPainter(null);
@@ -441,6 +466,7 @@ export function BoardScreen(props: BoardScreenProps) {
           onCursorMove={realtime.onCursorMove}
           onSelectionChange={onSelectionChange}
           onPresentationChange={onPresentationChange}
+          onElementEditRequest={onEditRequest}
           exportName={title || tr("quadro")}
           toolbarActions={
             <>
@@ -544,7 +570,16 @@ export function BoardScreen(props: BoardScreenProps) {
           }}
           stylePanelTarget={setStylePanelTarget}
           outlineTarget={setOutlineTarget}
-          onClose={() => setLibrariesOpen(false)}
+          onClose={closeLibraries}
+        />
+      )}
+      {customEdit && (
+        <CustomElementEditor
+          key={customEdit.id}
+          edit={customEdit}
+          handleRef={handleRef}
+          readOnly={readOnly}
+          onClose={() => setCustomEdit(null)}
         />
       )}
       {CheckpointsDialog && checkpointsOpen && (

@@ -1,6 +1,5 @@
 import { useEffect, useState } from "react";
-
-const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
+import { isTypingTarget } from "./fields";
 
 /** The host's own full screen: while on, the page stops scrolling and Escape outside a field ends it. */
 export function useFullScreen(): [boolean, (on: boolean) => void] {
@@ -12,7 +11,7 @@ export function useFullScreen(): [boolean, (on: boolean) => void] {
     body.style.overflow = "hidden";
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape" || event.defaultPrevented) return;
-      if (event.target instanceof Element && event.target.closest(FIELD)) return;
+      if (isTypingTarget(event.target)) return;
       setOn(false);
     };
     window.addEventListener("keydown", onKey);

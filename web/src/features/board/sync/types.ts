@@ -52,10 +52,13 @@ export interface BoardRealtimeOptions {
   readOnly: boolean;
   /** The sequence the board was loaded at. */
   initialLastSeq: number;
-  /** The scene loaded at that sequence: the base the service's operations are applied to and snapshots taken of. */
+  /**
+   * The scene loaded at that sequence: the base the service's operations are applied to and snapshots taken
+   * of. Without it the base is the scene the first snapshot check is given while nothing is pending.
+   */
   initialScene?: BoardScene | null;
   enabled?: boolean;
-  /** The workspace's element types, for reading operations of others; the built-in ones when missing. */
+  /** The workspace's element types, for reading operations of others (keep it stable); built-in ones when missing. */
   registry?: ElementTypeRegistry;
   /** Applies operations of others (or rebased ones of this client) to the board as remote changes. */
   onRemoteOps(ops: BoardOp[]): void;

@@ -124,25 +124,33 @@ export function useBoardRealtime(options: BoardRealtimeOptions): BoardRealtime {
     [provider],
   );
 
-  const maybeSnapshot = useCallback<BoardRealtime["maybeSnapshot"]>(() => {
-    const active = session.current;
-    if (provider === null || active === null || readOnly) return;
-    active.outbox.flush();
-    if (provider.pendingCount > 0) return;
-    const lastSeq = provider.lastSeq ?? 0;
-    // Only the scene as the service ordered it, complete to lastSeq, may become the base of later loads.
-    if (!active.based || active.view.hasUnconfirmed || active.view.confirmedSeq !== lastSeq) return;
-    if (active.snapshotSent === lastSeq) return;
-    const key = { workspaceId: doc.workspaceId, documentId: doc.id, generation: doc.generation };
-    const data = dueSnapshot(codec, key, active.view.confirmed, {
-      lastSeq,
-      snapshotSeq: provider.snapshotSeq ?? 0,
-      schemaVersion: doc.contentSchemaVersion,
-    });
-    if (data === null) return;
-    active.snapshotSent = lastSeq;
-    provider.sendBoardSnapshot(newMessageId(), lastSeq, data);
-  }, [provider, readOnly, codec, doc.workspaceId, doc.id, doc.generation, doc.contentSchemaVersion]);
+  const maybeSnapshot = useCallback<BoardRealtime["maybeSnapshot"]>(
+    (scene) => {
+      const active = session.current;
+      if (provider === null || active === null || readOnly) return;
+      active.outbox.flush();
+      if (provider.pendingCount > 0) return;
+      const lastSeq = provider.lastSeq ?? 0;
+      // Only the scene as the service ordered it, complete to lastSeq, may become the base of later loads.
+      if (active.view.hasUnconfirmed || active.view.confirmedSeq !== lastSeq) return;
+      if (!active.based) {
+        // With nothing pending the board shows exactly the service's scene: from here on it is the base.
+        active.view.adopt(scene);
+        active.based = true;
+      }
+      if (active.snapshotSent === lastSeq) return;
+      const key = { workspaceId: doc.workspaceId, documentId: doc.id, generation: doc.generation };
+      const data = dueSnapshot(codec, key, active.view.confirmed, {
+        lastSeq,
+        snapshotSeq: provider.snapshotSeq ?? 0,
+        schemaVersion: doc.contentSchemaVersion,
+      });
+      if (data === null) return;
+      active.snapshotSent = lastSeq;
+      provider.sendBoardSnapshot(newMessageId(), lastSeq, data);
+    },
+    [provider, readOnly, codec, doc.workspaceId, doc.id, doc.generation, doc.contentSchemaVersion],
+  );
 
   const waitForIdle = useCallback(async () => {
     session.current?.outbox.flush();

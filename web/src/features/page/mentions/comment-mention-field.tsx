@@ -14,6 +14,10 @@ export interface CommentMentionFieldProps {
   fieldRef?: RefObject<HTMLTextAreaElement | null>;
   /** Keys the candidate list leaves alone. */
   onKeyDown?: (event: KeyboardEvent<HTMLTextAreaElement>) => void;
+  /** Defaults to a comment's limit. */
+  maxLength?: number;
+  /** Classes laid over the text area's own. */
+  fieldClassName?: string;
 }
 
 /** A comment's text area that offers the workspace's people while "@name" is typed and writes their tokens. */
@@ -26,6 +30,8 @@ export function CommentMentionField({
   rows,
   fieldRef,
   onKeyDown,
+  maxLength = COMMENT_BODY_LIMITS.max,
+  fieldClassName,
 }: CommentMentionFieldProps) {
   const tr = useTranslate();
   const listId = useId();
@@ -58,7 +64,7 @@ export function CommentMentionField({
     pendingCaret.current = next.caret;
     setCaret(next.caret);
     setActive(0);
-    onChange(next.text.slice(0, COMMENT_BODY_LIMITS.max));
+    onChange(next.text.slice(0, maxLength));
   };
 
   const keyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
@@ -91,13 +97,16 @@ export function CommentMentionField({
         ref={field}
         value={value}
         rows={rows}
-        maxLength={COMMENT_BODY_LIMITS.max}
+        maxLength={maxLength}
         placeholder={placeholder}
         aria-label={label}
         aria-autocomplete="list"
         aria-controls={open ? listId : undefined}
         aria-activedescendant={open ? `${listId}-${index}` : undefined}
-        className="w-full resize-y rounded-md border border-input bg-transparent px-2.5 py-2 text-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring focus-visible:ring-2 focus-visible:ring-ring/40"
+        className={cn(
+          "w-full resize-y rounded-md border border-input bg-transparent px-2.5 py-2 text-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring focus-visible:ring-2 focus-visible:ring-ring/40",
+          fieldClassName,
+        )}
         onChange={(event) => {
           setActive(0);
           setDismissedAt(null);

@@ -69,6 +69,7 @@ export function DialogField(props: {
   label: string;
   required?: boolean;
   hint?: string;
+  hintId?: string;
   error?: string | null;
   children: ReactNode;
 }) {
@@ -79,7 +80,11 @@ export function DialogField(props: {
         {props.required ? " *" : ""}
       </label>
       {props.children}
-      {props.hint ? <p className="text-xs text-muted-foreground">{props.hint}</p> : null}
+      {props.hint ? (
+        <p id={props.hintId} className="text-xs text-muted-foreground">
+          {props.hint}
+        </p>
+      ) : null}
       {props.error ? (
         <p id={`${props.id}-error`} className="text-xs text-destructive">
           {props.error}

@@ -4,21 +4,10 @@ import {
   type StructuredCardField,
   type StructuredCardValues,
 } from "@vindra/board";
-import { useId, useState, type FormEvent } from "react";
-import {
-  Button,
-  Checkbox,
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-  Input,
-  Textarea,
-  useTranslate,
-} from "../../outside";
+import { useId, useState } from "react";
+import { Checkbox, Input, Textarea, useTranslate } from "../../outside";
 import { BoardSelect } from "./board-select";
+import { BoardDialogFrame, DialogField } from "./dialog-frame";
 
 export interface StructuredCardDialogProps {
   open: boolean;
@@ -62,12 +51,7 @@ function StructuredCardForm({
     setErrors(({ [id]: _cleared, ...rest }) => rest);
   };
 
-  const submit = (event: FormEvent) => {
-    event.preventDefault();
-    if (readOnly) {
-      onOpenChange(false);
-      return;
-    }
+  const save = () => {
     const result = validateStructuredCardValues(descriptor, values);
     setErrors(result.errors);
     if (result.valid) onSave(values);
@@ -151,63 +135,34 @@ function StructuredCardForm({
   };
 
   return (
-    <Dialog open onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md" onKeyDown={(event) => event.stopPropagation()}>
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>
-            {description ?? tr("Preencha os campos de {{value1}}.", { value1: descriptor.name })}
-          </DialogDescription>
-        </DialogHeader>
-        <form id={formId} className="flex max-h-[60vh] flex-col gap-3 overflow-y-auto" onSubmit={submit} noValidate>
-          {errorText ? (
-            <p role="alert" className="text-sm text-destructive">
-              {errorText}
-            </p>
-          ) : null}
-          {fields.map((field) => {
-            const controlId = `${formId}-${field.id}`;
-            const helpId = field.help ? `${controlId}-help` : undefined;
-            const errorId = errors[field.id] ? `${controlId}-error` : undefined;
-            const describedBy = [helpId, errorId].filter(Boolean).join(" ") || undefined;
-            return (
-              <div key={field.id} className="flex flex-col gap-1" data-field={field.id}>
-                <label htmlFor={controlId} className="text-sm font-medium">
-                  {field.label}
-                  {field.required === true ? " *" : ""}
-                </label>
-                {control(field, controlId, describedBy)}
-                {field.help ? (
-                  <p id={helpId} className="text-xs text-muted-foreground">
-                    {field.help}
-                  </p>
-                ) : null}
-                {errors[field.id] ? (
-                  <p id={errorId} className="text-xs text-destructive">
-                    {errors[field.id]}
-                  </p>
-                ) : null}
-              </div>
-            );
-          })}
-        </form>
-        <DialogFooter>
-          {readOnly ? (
-            <Button type="submit" form={formId}>
-              {tr("Fechar")}
-            </Button>
-          ) : (
-            <>
-              <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
-                {tr("Cancelar")}
-              </Button>
-              <Button type="submit" form={formId}>
-                {tr("Salvar")}
-              </Button>
-            </>
-          )}
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+    <BoardDialogFrame
+      onOpenChange={onOpenChange}
+      title={title}
+      description={description ?? tr("Preencha os campos de {{value1}}.", { value1: descriptor.name })}
+      readOnly={readOnly}
+      errorText={errorText}
+      onSubmit={save}
+    >
+      {fields.map((field) => {
+        const controlId = `${formId}-${field.id}`;
+        const helpId = field.help ? `${controlId}-help` : undefined;
+        const errorId = errors[field.id] ? `${controlId}-error` : undefined;
+        const describedBy = [helpId, errorId].filter(Boolean).join(" ") || undefined;
+        return (
+          <div key={field.id} data-field={field.id}>
+            <DialogField
+              id={controlId}
+              label={field.label}
+              required={field.required === true}
+              hint={field.help}
+              hintId={helpId}
+              error={errors[field.id]}
+            >
+              {control(field, controlId, describedBy)}
+            </DialogField>
+          </div>
+        );
+      })}
+    </BoardDialogFrame>
   );
 }

@@ -11,7 +11,7 @@ import {
   type UmlVisibility,
 } from "@vindra/board";
 import { TrashIcon } from "lucide-react";
-import { useId, useState } from "react";
+import { useId, useState, type ReactNode } from "react";
 import { Button, Checkbox, Input, useTranslate } from "../../outside";
 import { BoardSelect } from "./board-select";
 import { BoardDialogFrame, DialogField } from "./dialog-frame";
@@ -108,173 +108,214 @@ function UmlClassForm({ onOpenChange, data, readOnly, errorText, onSave }: UmlCl
           disabled={readOnly}
         />
       </DialogField>
-      <section className="flex flex-col gap-2" aria-label={tr("Atributos")}>
-        <div className="flex items-center justify-between">
-          <h3 className="text-sm font-semibold">{tr("Atributos")}</h3>
-          {!readOnly && (
-            <Button
-              type="button"
-              size="sm"
-              variant="outline"
-              onClick={() =>
-                setAttributes((list) => [
-                  ...list,
-                  { id: createId("uml-attribute"), visibility: "-", name: "", type: "", static: false },
-                ])
-              }
-            >
-              {tr("Adicionar")}
-            </Button>
-          )}
-        </div>
-        {attributes.length === 0 && <p className="text-xs text-muted-foreground">{tr("Nenhum atributo.")}</p>}
+      <RowSection
+        title={tr("Atributos")}
+        emptyText={tr("Nenhum atributo.")}
+        readOnly={readOnly}
+        onAdd={() =>
+          setAttributes((list) => [
+            ...list,
+            { id: createId("uml-attribute"), visibility: "-", name: "", type: "", static: false },
+          ])
+        }
+      >
         {attributes.map((attribute, at) => (
           <div key={attribute.id} className="flex flex-wrap items-center gap-2" data-uml-attribute="">
-            <div className="w-28">
-              <BoardSelect
-                value={attribute.visibility}
-                onValueChange={(value) => patchAttribute(at, { visibility: value as UmlVisibility })}
-                options={visibilityOptions}
-                ariaLabel={`${tr("Visibilidade de")} ${attribute.name || tr("atributo")}`}
-                disabled={readOnly}
-              />
-            </div>
-            <Input
-              className="w-32 flex-1"
-              aria-label={tr("Nome do atributo")}
+            <RowVisibility
+              value={attribute.visibility}
+              options={visibilityOptions}
+              ariaLabel={`${tr("Visibilidade de")} ${attribute.name || tr("atributo")}`}
+              readOnly={readOnly}
+              onChange={(visibility) => patchAttribute(at, { visibility })}
+            />
+            <RowText
+              label={tr("Nome do atributo")}
               placeholder={tr("nome")}
-              maxLength={120}
+              max={120}
               value={attribute.name}
               readOnly={readOnly}
-              onChange={(event) => patchAttribute(at, { name: event.currentTarget.value })}
+              grow
+              onChange={(name) => patchAttribute(at, { name })}
             />
-            <Input
-              className="w-24"
-              aria-label={tr("Tipo do atributo")}
+            <RowText
+              label={tr("Tipo do atributo")}
               placeholder={tr("tipo")}
-              maxLength={120}
+              max={120}
               value={attribute.type}
               readOnly={readOnly}
-              onChange={(event) => patchAttribute(at, { type: event.currentTarget.value })}
+              onChange={(type) => patchAttribute(at, { type })}
             />
-            <label className="flex items-center gap-1 text-xs">
-              <Checkbox
-                checked={attribute.static}
-                disabled={readOnly}
-                onCheckedChange={(checked) => patchAttribute(at, { static: checked === true })}
-              />
-              static
-            </label>
-            {!readOnly && (
-              <Button
-                type="button"
-                size="icon-sm"
-                variant="ghost"
-                aria-label={tr("Remover atributo {{value1}}", { value1: attribute.name || at + 1 })}
-                onClick={() => setAttributes((list) => list.filter((_, index) => index !== at))}
-              >
-                <TrashIcon aria-hidden />
-              </Button>
-            )}
+            <RowFlag
+              label="static"
+              checked={attribute.static}
+              readOnly={readOnly}
+              onChange={(flag) => patchAttribute(at, { static: flag })}
+            />
+            <RowRemove
+              label={tr("Remover atributo {{value1}}", { value1: attribute.name || at + 1 })}
+              readOnly={readOnly}
+              onRemove={() => setAttributes((list) => list.filter((_, index) => index !== at))}
+            />
           </div>
         ))}
-      </section>
-      <section className="flex flex-col gap-2" aria-label={tr("Métodos")}>
-        <div className="flex items-center justify-between">
-          <h3 className="text-sm font-semibold">{tr("Métodos")}</h3>
-          {!readOnly && (
-            <Button
-              type="button"
-              size="sm"
-              variant="outline"
-              onClick={() =>
-                setMethods((list) => [
-                  ...list,
-                  {
-                    id: createId("uml-method"),
-                    visibility: "+",
-                    name: "",
-                    parameters: "",
-                    returnType: "",
-                    static: false,
-                    abstract: false,
-                  },
-                ])
-              }
-            >
-              {tr("Adicionar")}
-            </Button>
-          )}
-        </div>
-        {methods.length === 0 && <p className="text-xs text-muted-foreground">{tr("Nenhum método.")}</p>}
+      </RowSection>
+      <RowSection
+        title={tr("Métodos")}
+        emptyText={tr("Nenhum método.")}
+        readOnly={readOnly}
+        onAdd={() =>
+          setMethods((list) => [
+            ...list,
+            {
+              id: createId("uml-method"),
+              visibility: "+",
+              name: "",
+              parameters: "",
+              returnType: "",
+              static: false,
+              abstract: false,
+            },
+          ])
+        }
+      >
         {methods.map((method, at) => (
           <div key={method.id} className="flex flex-wrap items-center gap-2" data-uml-method="">
-            <div className="w-28">
-              <BoardSelect
-                value={method.visibility}
-                onValueChange={(value) => patchMethod(at, { visibility: value as UmlVisibility })}
-                options={visibilityOptions}
-                ariaLabel={`${tr("Visibilidade de")} ${method.name || tr("método")}`}
-                disabled={readOnly}
-              />
-            </div>
-            <Input
-              className="w-28 flex-1"
-              aria-label={tr("Nome do método")}
+            <RowVisibility
+              value={method.visibility}
+              options={visibilityOptions}
+              ariaLabel={`${tr("Visibilidade de")} ${method.name || tr("método")}`}
+              readOnly={readOnly}
+              onChange={(visibility) => patchMethod(at, { visibility })}
+            />
+            <RowText
+              label={tr("Nome do método")}
               placeholder={tr("método")}
-              maxLength={120}
+              max={120}
               value={method.name}
               readOnly={readOnly}
-              onChange={(event) => patchMethod(at, { name: event.currentTarget.value })}
+              grow
+              onChange={(name) => patchMethod(at, { name })}
             />
-            <Input
-              className="w-28"
-              aria-label={tr("Parâmetros do método")}
+            <RowText
+              label={tr("Parâmetros do método")}
               placeholder={tr("parâmetros")}
-              maxLength={240}
+              max={240}
               value={method.parameters}
               readOnly={readOnly}
-              onChange={(event) => patchMethod(at, { parameters: event.currentTarget.value })}
+              onChange={(parameters) => patchMethod(at, { parameters })}
             />
-            <Input
-              className="w-24"
-              aria-label={tr("Retorno do método")}
+            <RowText
+              label={tr("Retorno do método")}
               placeholder={tr("retorno")}
-              maxLength={120}
+              max={120}
               value={method.returnType}
               readOnly={readOnly}
-              onChange={(event) => patchMethod(at, { returnType: event.currentTarget.value })}
+              onChange={(returnType) => patchMethod(at, { returnType })}
             />
-            <label className="flex items-center gap-1 text-xs">
-              <Checkbox
-                checked={method.static}
-                disabled={readOnly}
-                onCheckedChange={(checked) => patchMethod(at, { static: checked === true })}
-              />
-              static
-            </label>
-            <label className="flex items-center gap-1 text-xs">
-              <Checkbox
-                checked={method.abstract}
-                disabled={readOnly}
-                onCheckedChange={(checked) => patchMethod(at, { abstract: checked === true })}
-              />
-              abstract
-            </label>
-            {!readOnly && (
-              <Button
-                type="button"
-                size="icon-sm"
-                variant="ghost"
-                aria-label={tr("Remover método {{value1}}", { value1: method.name || at + 1 })}
-                onClick={() => setMethods((list) => list.filter((_, index) => index !== at))}
-              >
-                <TrashIcon aria-hidden />
-              </Button>
-            )}
+            <RowFlag
+              label="static"
+              checked={method.static}
+              readOnly={readOnly}
+              onChange={(flag) => patchMethod(at, { static: flag })}
+            />
+            <RowFlag
+              label="abstract"
+              checked={method.abstract}
+              readOnly={readOnly}
+              onChange={(flag) => patchMethod(at, { abstract: flag })}
+            />
+            <RowRemove
+              label={tr("Remover método {{value1}}", { value1: method.name || at + 1 })}
+              readOnly={readOnly}
+              onRemove={() => setMethods((list) => list.filter((_, index) => index !== at))}
+            />
           </div>
         ))}
-      </section>
+      </RowSection>
     </BoardDialogFrame>
+  );
+}
+
+function RowSection(props: { title: string; emptyText: string; readOnly: boolean; onAdd: () => void; children: ReactNode[] }) {
+  const tr = useTranslate();
+  return (
+    <section className="flex flex-col gap-2" aria-label={props.title}>
+      <div className="flex items-center justify-between">
+        <h3 className="text-sm font-semibold">{props.title}</h3>
+        {!props.readOnly && (
+          <Button type="button" size="sm" variant="outline" onClick={props.onAdd}>
+            {tr("Adicionar")}
+          </Button>
+        )}
+      </div>
+      {props.children.length === 0 && <p className="text-xs text-muted-foreground">{props.emptyText}</p>}
+      {props.children}
+    </section>
+  );
+}
+
+function RowVisibility(props: {
+  value: UmlVisibility;
+  options: { value: string; label: string }[];
+  ariaLabel: string;
+  readOnly: boolean;
+  onChange: (value: UmlVisibility) => void;
+}) {
+  return (
+    <div className="w-28">
+      <BoardSelect
+        value={props.value}
+        onValueChange={(value) =>
+          props.onChange((UML_VISIBILITIES as readonly string[]).includes(value) ? (value as UmlVisibility) : "+")
+        }
+        options={props.options}
+        ariaLabel={props.ariaLabel}
+        disabled={props.readOnly}
+      />
+    </div>
+  );
+}
+
+function RowText(props: {
+  label: string;
+  placeholder: string;
+  max: number;
+  value: string;
+  readOnly: boolean;
+  grow?: boolean;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <Input
+      className={props.grow ? "w-28 flex-1" : "w-24"}
+      aria-label={props.label}
+      placeholder={props.placeholder}
+      maxLength={props.max}
+      value={props.value}
+      readOnly={props.readOnly}
+      onChange={(event) => props.onChange(event.currentTarget.value)}
+    />
+  );
+}
+
+function RowFlag(props: { label: string; checked: boolean; readOnly: boolean; onChange: (checked: boolean) => void }) {
+  return (
+    <label className="flex items-center gap-1 text-xs">
+      <Checkbox
+        checked={props.checked}
+        disabled={props.readOnly}
+        onCheckedChange={(checked) => props.onChange(checked === true)}
+      />
+      {props.label}
+    </label>
+  );
+}
+
+function RowRemove(props: { label: string; readOnly: boolean; onRemove: () => void }) {
+  if (props.readOnly) return null;
+  return (
+    <Button type="button" size="icon-sm" variant="ghost" aria-label={props.label} onClick={props.onRemove}>
+      <TrashIcon aria-hidden />
+    </Button>
   );
 }
