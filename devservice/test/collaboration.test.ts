@@ -3,6 +3,7 @@ import WebSocket from "ws";
 import * as Y from "yjs";
 import { SEED } from "../src/workspace/index.js";
 import { control } from "./helpers.js";
+import { Peer } from "./collaboration-peer.js";
 import { api, OLIVER, TOKENS, useWorkspaceService } from "./workspace-helpers.js";
 
 const h = useWorkspaceService();
@@ -12,46 +13,7 @@ const ticketPath = `/workspaces/${SEED.product}/documents/${PAGE}/collaboration-
 const b64 = (bytes: Uint8Array) => Buffer.from(bytes).toString("base64");
 const bytes = (text: string) => new Uint8Array(Buffer.from(text, "base64"));
 
-type Frame = { type: string } & Record<string, unknown>;
-
-/** A socket of the room with every frame it received, in order. */
-class Peer {
-  readonly frames: Frame[] = [];
-  closed: { code: number; reason: string } | null = null;
-  private constructor(readonly socket: WebSocket) {
-    socket.on("message", (data) => this.frames.push(JSON.parse(data.toString()) as Frame));
-    socket.on("close", (code, reason) => (this.closed = { code, reason: reason.toString() }));
-  }
-
-  static async join(token: string, mode: "read" | "write" = "write"): Promise<Peer> {
-    const ticket = await api<{ ticket: string }>(h, token, "POST", ticketPath, { mode, includePageState: true });
-    expect(ticket.status).toBe(200);
-    const socket = new WebSocket(`${h.base.replace("http", "ws")}/collaboration`);
-    await new Promise((resolve, reject) => socket.once("open", resolve).once("error", reject));
-    const peer = new Peer(socket);
-    peer.send({
-      type: "hello",
-      ticket: ticket.body.ticket,
-      clientId: crypto.randomUUID(),
-      awarenessClientId: Math.floor(Math.random() * 1e9),
-    });
-    await peer.next("ready");
-    return peer;
-  }
-
-  send(frame: Frame): void {
-    this.socket.send(JSON.stringify(frame));
-  }
-
-  async next(type: string, after = 0): Promise<Frame> {
-    await expect.poll(() => this.frames.slice(after).some((frame) => frame.type === type)).toBe(true);
-    return this.frames.slice(after).find((frame) => frame.type === type)!;
-  }
-
-  close(): void {
-    this.socket.close();
-  }
-}
+const join = (token: string, mode: "read" | "write" = "write") => Peer.join(h, ticketPath, token, mode);
 
 function edit(text: string): Uint8Array {
   const doc = new Y.Doc();
@@ -74,8 +36,8 @@ describe("collaboration tickets", () => {
 
 describe("a page room", () => {
   it("lets the first writer seed, holds the second until then, and passes updates on with acks", async () => {
-    const ana = await Peer.join(TOKENS.ana);
-    const oliver = await Peer.join(TOKENS.oliver);
+    const ana = await join(TOKENS.ana);
+    const oliver = await join(TOKENS.oliver);
     expect(ana.frames[0]).toMatchObject({ type: "ready", seeded: false, canSeed: true, self: { userId: expect.any(String) } });
     expect(oliver.frames[0]).toMatchObject({ type: "ready", seeded: false, canSeed: false });
     // Only the seed holder may write before the seed is complete.
@@ -109,8 +71,8 @@ describe("a page room", () => {
   });
 
   it("refuses writes over a read connection and relays presence with a leave", async () => {
-    const ana = await Peer.join(TOKENS.ana);
-    const lucia = await Peer.join(TOKENS.lucia, "read");
+    const ana = await join(TOKENS.ana);
+    const lucia = await join(TOKENS.lucia, "read");
     expect(lucia.frames[0]).toMatchObject({ canSeed: false });
     lucia.send({ type: "page:update", updateId: crypto.randomUUID(), update: b64(edit("x")) });
     expect(await lucia.next("error")).toMatchObject({ code: "READ_ONLY", fatal: false });
@@ -123,7 +85,7 @@ describe("a page room", () => {
   });
 
   it("answers malformed frames with an error and keeps the connection", async () => {
-    const ana = await Peer.join(TOKENS.ana);
+    const ana = await join(TOKENS.ana);
     ana.socket.send("{not json");
     expect(await ana.next("error")).toMatchObject({ code: "INVALID_MESSAGE" });
     ana.send({ type: "ping" });
@@ -132,7 +94,7 @@ describe("a page room", () => {
   });
 
   it("closes with a code, mutes pongs and changes the generation on the test controls", async () => {
-    const ana = await Peer.join(TOKENS.ana);
+    const ana = await join(TOKENS.ana);
     await control(h, "/api/collaboration/pongs", { muted: true });
     ana.send({ type: "ping" });
     await control(h, "/api/collaboration/send", { text: '{"type":"custom"}' });
@@ -141,7 +103,7 @@ describe("a page room", () => {
     await control(h, "/api/collaboration/generation", { documentId: PAGE });
     expect(await ana.next("error")).toMatchObject({ code: "GENERATION_CHANGED" });
     await expect.poll(() => ana.closed?.code).toBe(4408);
-    const again = await Peer.join(TOKENS.ana);
+    const again = await join(TOKENS.ana);
     expect(again.frames[0]).toMatchObject({ generation: 2 });
     await control(h, "/api/collaboration/close", { code: 4403 });
     await expect.poll(() => again.closed?.code).toBe(4403);

@@ -119,6 +119,119 @@ export function boardSceneOf(store: WorkspaceStore, document: StoredDocument): B
   return scene;
 }
 
+/** What appending a batch to a board's log did: stored it, or found it stored under its id before. */
+export interface AppendedBatch {
+  batch: StoredBoardBatch;
+  content: BoardContent;
+  duplicate: boolean;
+}
+
+/**
+ * Appends a batch to the board's log, the one log of the HTTP path and of the real-time channel: an id used
+ * before answers that batch (or a conflict when the content differs); otherwise the batch must be valid and
+ * start at the board's sequence.
+ */
+export function appendBoardBatch(
+  store: WorkspaceStore,
+  document: StoredDocument,
+  input: { batchId: string; baseSeq: number; opCount?: number | undefined; payload: BoardEnvelope },
+  by: string,
+  at: string,
+): AppendedBatch {
+  const content = contentOf(store, document);
+  const batchId = input.batchId.toLowerCase();
+  const earlier = content.ops.find((batch) => batch.batchId === batchId);
+  if (earlier) {
+    const same =
+      earlier.baseSeq === input.baseSeq &&
+      earlier.codec === input.payload.codec &&
+      earlier.mediaType === input.payload.mediaType &&
+      earlier.formatVersion === input.payload.formatVersion &&
+      earlier.data === input.payload.data;
+    if (!same) throw new HttpError(409, "IDEMPOTENCY_CONFLICT", "Este batchId já foi usado com outro conteúdo.");
+    return { batch: earlier, content, duplicate: true };
+  }
+  const batch: OpsBatch = decode(() => boardCodec.decodeOps(input.payload as PayloadEnvelope));
+  checkOwner(document, batch.documentId, batch.generation);
+  if (batch.ops.length === 0) throw invalidContent("O lote não contém operações.");
+  if (batch.ops.length > CONTENT_LIMITS.opsPerBatch) {
+    throw invalidContent(`O lote excede ${CONTENT_LIMITS.opsPerBatch} operações.`);
+  }
+  if (batch.baseSeq !== input.baseSeq || (input.opCount !== undefined && input.opCount !== batch.ops.length)) {
+    throw new HttpError(400, "INVALID_SEQUENCE", "A sequência ou a contagem do lote não confere com o conteúdo.");
+  }
+  if (input.baseSeq !== content.lastSeq) {
+    throw new HttpError(409, "STALE_BASE", "O quadro mudou desde a sequência informada.", { lastSeq: content.lastSeq });
+  }
+  const stored: StoredBoardBatch = {
+    ...envelopeOf(input.payload),
+    batchId,
+    baseSeq: input.baseSeq,
+    opCount: batch.ops.length,
+    checksum: digest(input.payload.data),
+    byteSize: Buffer.byteLength(input.payload.data),
+    createdAt: at,
+    createdBy: by,
+  };
+  const next: BoardContent = { ...content, lastSeq: content.lastSeq + stored.opCount, ops: [...content.ops, stored] };
+  store.boards.set(document.id, next);
+  document.updatedAt = at;
+  return { batch: stored, content: next, duplicate: false };
+}
+
+/** The batch stored under this id in the current generation, if any. */
+export function findBoardBatch(store: WorkspaceStore, document: StoredDocument, batchId: string): StoredBoardBatch | undefined {
+  const id = batchId.toLowerCase();
+  return contentOf(store, document).ops.find((batch) => batch.batchId === id);
+}
+
+/** The board's sequences in the current generation. */
+export function boardSequences(store: WorkspaceStore, document: StoredDocument): { lastSeq: number; snapshotSeq: number } {
+  const content = contentOf(store, document);
+  return { lastSeq: content.lastSeq, snapshotSeq: content.snapshot?.throughSeq ?? 0 };
+}
+
+/** The stored batches after `afterSeq`, or null when `afterSeq` falls inside a batch or past the log's end. */
+export function boardBatchesAfter(store: WorkspaceStore, document: StoredDocument, afterSeq: number): StoredBoardBatch[] | null {
+  const content = contentOf(store, document);
+  if (afterSeq > content.lastSeq) return null;
+  const batches = content.ops.filter((batch) => batch.baseSeq + batch.opCount > afterSeq);
+  if (batches.length > 0 && batches[0]!.baseSeq !== afterSeq) return null;
+  return batches;
+}
+
+/**
+ * Stores a snapshot of the board at its current sequence; a snapshot behind or ahead of it is refused. The
+ * real-time channel sends no schema version of its own: the snapshot's is taken.
+ */
+export function saveBoardSnapshot(
+  store: WorkspaceStore,
+  document: StoredDocument,
+  input: { throughSeq: number; schemaVersion?: number; payload: BoardEnvelope },
+  by: string,
+  at: string,
+): BoardContent {
+  const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
+  checkOwner(document, snapshot.documentId, snapshot.generation);
+  const schemaVersion = input.schemaVersion ?? snapshot.schemaVersion;
+  if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== schemaVersion) {
+    throw invalidContent("O snapshot não confere com a sequência ou o schema informados.");
+  }
+  const content = contentOf(store, document);
+  if (input.throughSeq < content.lastSeq) {
+    throw new HttpError(409, "STALE_SNAPSHOT", "O quadro avançou além deste snapshot.", { lastSeq: content.lastSeq });
+  }
+  if (input.throughSeq > content.lastSeq) {
+    throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", {
+      lastSeq: content.lastSeq,
+    });
+  }
+  const stored = snapshotRecord(input.payload, input.throughSeq, schemaVersion, by, at);
+  const next: BoardContent = { ...content, snapshot: stored };
+  store.boards.set(document.id, next);
+  return next;
+}
+
 /** Board content of the workspace service: snapshot plus log, idempotent batches, sequence checks. */
 export function boardRoutes(deps: Deps): Route[] {
   const { store } = deps;
@@ -191,46 +304,12 @@ export function boardRoutes(deps: Deps): Route[] {
       path: `${BASE}/ops`,
       handler: async (ctx) => {
         const { access, document, input } = await writeOf(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes, "O lote");
-        const content = contentOf(store, document);
-        const batchId = input.batchId.toLowerCase();
-        const earlier = content.ops.find((batch) => batch.batchId === batchId);
-        if (earlier) {
-          const same =
-            earlier.baseSeq === input.baseSeq &&
-            earlier.codec === input.payload.codec &&
-            earlier.mediaType === input.payload.mediaType &&
-            earlier.formatVersion === input.payload.formatVersion &&
-            earlier.data === input.payload.data;
-          if (!same) throw new HttpError(409, "IDEMPOTENCY_CONFLICT", "Este batchId já foi usado com outro conteúdo.");
-          ok(ctx, { ...batchView(earlier), ...sequences(content), duplicate: true });
+        const appended = appendBoardBatch(store, document, input, access.user.sub, isoNow(deps));
+        if (appended.duplicate) {
+          ok(ctx, { ...batchView(appended.batch), ...sequences(appended.content), duplicate: true });
           return;
         }
-        const batch: OpsBatch = decode(() => boardCodec.decodeOps(input.payload as PayloadEnvelope));
-        checkOwner(document, batch.documentId, batch.generation);
-        if (batch.ops.length === 0) throw invalidContent("O lote não contém operações.");
-        if (batch.ops.length > CONTENT_LIMITS.opsPerBatch) {
-          throw invalidContent(`O lote excede ${CONTENT_LIMITS.opsPerBatch} operações.`);
-        }
-        if (batch.baseSeq !== input.baseSeq || (input.opCount !== undefined && input.opCount !== batch.ops.length)) {
-          throw new HttpError(400, "INVALID_SEQUENCE", "A sequência ou a contagem do lote não confere com o conteúdo.");
-        }
-        if (input.baseSeq !== content.lastSeq) {
-          throw new HttpError(409, "STALE_BASE", "O quadro mudou desde a sequência informada.", { lastSeq: content.lastSeq });
-        }
-        const at = isoNow(deps);
-        const stored: StoredBoardBatch = {
-          ...envelopeOf(input.payload),
-          batchId,
-          baseSeq: input.baseSeq,
-          opCount: batch.ops.length,
-          checksum: digest(input.payload.data),
-          byteSize: Buffer.byteLength(input.payload.data),
-          createdAt: at,
-          createdBy: access.user.sub,
-        };
-        const next: BoardContent = { ...content, lastSeq: content.lastSeq + stored.opCount, ops: [...content.ops, stored] };
-        store.boards.set(document.id, next);
-        document.updatedAt = at;
+        const { batch: stored, content: next } = appended;
         ok(ctx, { ...batchView(stored), ...sequences(next), duplicate: false }, 201);
       },
     },
@@ -244,24 +323,8 @@ export function boardRoutes(deps: Deps): Route[] {
           CONTENT_LIMITS.snapshotBytes,
           "O snapshot",
         );
-        const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
-        checkOwner(document, snapshot.documentId, snapshot.generation);
-        if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== input.schemaVersion) {
-          throw invalidContent("O snapshot não confere com a sequência ou o schema informados.");
-        }
-        const content = contentOf(store, document);
-        if (input.throughSeq < content.lastSeq) {
-          throw new HttpError(409, "STALE_SNAPSHOT", "O quadro avançou além deste snapshot.", { lastSeq: content.lastSeq });
-        }
-        if (input.throughSeq > content.lastSeq) {
-          throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", {
-            lastSeq: content.lastSeq,
-          });
-        }
-        const at = isoNow(deps);
-        const stored = snapshotRecord(input.payload, input.throughSeq, input.schemaVersion, access.user.sub, at);
-        const next: BoardContent = { ...content, snapshot: stored };
-        store.boards.set(document.id, next);
+        const next = saveBoardSnapshot(store, document, input, access.user.sub, isoNow(deps));
+        const stored = next.snapshot!;
         ok(ctx, { ...stored, ...sequences(next) });
       },
     },

@@ -3,6 +3,13 @@ import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocketServer, type RawData, type WebSocket } from "ws";
 import * as Y from "yjs";
+import {
+  BOARD_CONTENT_CODEC,
+  BOARD_FORMAT_VERSION,
+  BOARD_OPS_FORMAT,
+  BOARD_OPS_MEDIA_TYPE,
+  BOARD_SNAPSHOT_MEDIA_TYPE,
+} from "@vindra/board";
 import { z } from "zod";
 import { controlRoute } from "../controls.js";
 import { HttpError } from "../http.js";
@@ -10,6 +17,7 @@ import type { Route } from "../router.js";
 import { findUser } from "../users.js";
 import { effectivePermission, findDocument, workspaceAccess } from "./access.js";
 import {
+  CONTENT_LIMITS,
   collaborationClientMessageSchema,
   COLLABORATION_PATH,
   issueCollaborationTicketInputSchema,
@@ -17,8 +25,10 @@ import {
   type CollaborationClientMessage,
 } from "./contract.js";
 import type { Deps } from "./deps.js";
+import { isoNow } from "./deps.js";
 import { ok, readInput } from "./request.js";
-import { engineOf, type SharedPage } from "./store.js";
+import { appendBoardBatch, boardBatchesAfter, boardSequences, findBoardBatch, saveBoardSnapshot } from "./boards.js";
+import { engineOf, type SharedPage, type StoredDocument } from "./store.js";
 
 /*
  * Shared editing of pages: a ticket per connection, then one WebSocket room per page holding one Yjs
@@ -30,6 +40,8 @@ const TICKET_SECONDS = 60;
 const HELLO_MS = 10_000;
 const SAVE_DELAY_MS = 250;
 const MAX_FRAME_BYTES = 12 * 1024 * 1024;
+/** The most a catch-up carries; a client further behind is told its copy is stale and reloads. */
+const CATCHUP_MAX_BYTES = 4 * 1024 * 1024;
 
 interface Ticket {
   userId: string;
@@ -49,6 +61,7 @@ interface Connection {
 }
 
 interface Room {
+  kind: "page" | "board";
   documentId: string;
   generation: number;
   doc: Y.Doc;
@@ -77,6 +90,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
   const rooms = new Map<string, Room>();
   const sockets = new WebSocketServer({ noServer: true, maxPayload: MAX_FRAME_BYTES });
   let pongsMuted = false;
+  const boardControls = { dropAnswers: 0, ackDelayMs: 0 };
 
   const sendTo = (socket: WebSocket, frame: Record<string, unknown>) => {
     if (socket.readyState === socket.OPEN) socket.send(JSON.stringify(frame));
@@ -87,10 +101,12 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     const existing = rooms.get(documentId);
     if (existing !== undefined && existing.generation === generation) return existing;
     const doc = new Y.Doc();
+    const kind = store.documents.get(documentId)?.kind === "board" ? "board" : "page";
     const saved = store.sharedPages.get(documentId);
-    const seeded = saved !== undefined && saved.generation === generation && saved.seeded;
-    if (seeded) Y.applyUpdate(doc, fromBase64(saved.state));
-    const room: Room = { documentId, generation, doc, seeded, seedHolder: null, connections: new Set(), saveTimer: null };
+    // A board's content is its log in the board store; its room has no page state.
+    const seeded = kind === "board" || (saved !== undefined && saved.generation === generation && saved.seeded);
+    if (kind === "page" && seeded && saved !== undefined) Y.applyUpdate(doc, fromBase64(saved.state));
+    const room: Room = { kind, documentId, generation, doc, seeded, seedHolder: null, connections: new Set(), saveTimer: null };
     rooms.set(documentId, room);
     return room;
   }
@@ -127,7 +143,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         const document = findDocument(store, access, ctx.params.doc ?? "");
         const input = await readInput(ctx, issueCollaborationTicketInputSchema);
-        if (document.kind !== "page" || !store.pages.has(document.id)) {
+        if (!(document.kind === "board" || (document.kind === "page" && store.pages.has(document.id)))) {
           throw new HttpError(404, "NOT_FOUND", "Este documento não tem edição colaborativa.");
         }
         const mode = input.mode ?? "write";
@@ -151,9 +167,9 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
           documentId: document.id,
           workspaceId: document.workspaceId,
           generation: document.generation,
-          engine: engineOf("page"),
+          engine: engineOf(document.kind === "board" ? "board" : "page"),
           mode,
-          ...(input.includePageState === false
+          ...(input.includePageState === false || room.kind === "board"
             ? {}
             : {
                 page: {
@@ -215,10 +231,11 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       joined = { room, connection };
       const canSeed = !room.seeded && connection.mode === "write" && (room.seedHolder === null || room.seedHolder === connection);
       if (canSeed) room.seedHolder = connection;
+      const board = room.kind === "board" ? boardDocument(room) : null;
       send(connection, {
         type: "ready",
         generation: room.generation,
-        lastSeq: 0,
+        ...(board === null ? { lastSeq: 0 } : boardSequences(store, board)),
         seeded: room.seeded,
         canSeed,
         self: { userId: ticket.userId },
@@ -226,6 +243,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       for (const other of room.connections) {
         if (other !== connection && other.awareness !== null) send(connection, { type: "awareness", update: other.awareness });
       }
+      if (board !== null) catchUp(connection, board, message.lastSeq);
     };
 
     const handle = (room: Room, connection: Connection, message: CollaborationClientMessage) => {
@@ -280,13 +298,39 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
           for (const other of others()) send(other, { type: "awareness", update: message.update });
           return;
         case "board:ops":
-        case "board:snapshot":
-          return send(connection, {
-            type: "error",
-            code: "NOT_A_BOARD",
-            message: "Este documento não é um quadro.",
-            fatal: false,
-          });
+        case "board:snapshot": {
+          const board = room.kind === "board" ? boardDocument(room) : null;
+          if (board === null) {
+            return send(connection, {
+              type: "error",
+              code: "NOT_A_BOARD",
+              message: "Este documento não é um quadro.",
+              fatal: false,
+            });
+          }
+          if (connection.mode !== "write") {
+            return send(connection, {
+              type: "error",
+              code: "READ_ONLY",
+              message: "Esta conexão é somente leitura.",
+              fatal: false,
+            });
+          }
+          try {
+            if (message.type === "board:ops") boardOps(room, connection, board, message.messageId, message.ops);
+            else boardSnapshot(connection, board, message.throughSeq, message.data);
+          } catch (error) {
+            const known = error instanceof HttpError;
+            send(connection, {
+              type: "error",
+              code: known ? error.code : "INVALID_MESSAGE",
+              message: known ? error.message : "Mensagem inválida.",
+              ...(known && error.details ? { details: error.details } : {}),
+              fatal: false,
+            });
+          }
+          return;
+        }
       }
     };
 
@@ -322,6 +366,98 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     });
   }
 
+  /** The board of a board room, as the store has it now; null once it is gone or no longer a board. */
+  function boardDocument(room: Room): StoredDocument | null {
+    const document = store.documents.get(room.documentId);
+    return document !== undefined && document.kind === "board" && document.generation === room.generation ? document : null;
+  }
+
+  /** The batches after the client's sequence, or stale when they cannot be sent (too far behind, or ahead). */
+  function catchUp(connection: Connection, board: StoredDocument, lastSeq: number | undefined): void {
+    const sequences = boardSequences(store, board);
+    const batches = boardBatchesAfter(store, board, lastSeq ?? sequences.lastSeq);
+    const bytes = batches?.reduce((total, batch) => total + batch.byteSize, 0) ?? 0;
+    if (batches === null || bytes > CATCHUP_MAX_BYTES) {
+      send(connection, { type: "board:stale", ...sequences });
+      return;
+    }
+    send(connection, {
+      type: "board:catchup",
+      updates: batches.map((batch) => ({ baseSeq: batch.baseSeq, data: batch.data })),
+      ...sequences,
+    });
+  }
+
+  /** Sends a board acknowledgement now, after the configured delay, or not at all while answers are dropped. */
+  function acknowledge(connection: Connection, frame: Record<string, unknown>): void {
+    if (boardControls.dropAnswers > 0) {
+      boardControls.dropAnswers -= 1;
+      return;
+    }
+    if (boardControls.ackDelayMs > 0) setTimeout(() => send(connection, frame), boardControls.ackDelayMs);
+    else send(connection, frame);
+  }
+
+  /**
+   * One message of operations: stored at the board's sequence in the same log the HTTP path writes (the
+   * message id is the batch id, so a message sent again is recognised), acknowledged, passed on.
+   */
+  function boardOps(room: Room, connection: Connection, board: StoredDocument, messageId: string, ops: unknown[]): void {
+    const id = messageId.toLowerCase();
+    const before = boardSequences(store, board);
+    const stored = findBoardBatch(store, board, id);
+    if (stored !== undefined) {
+      acknowledge(connection, {
+        type: "board:ack",
+        messageId,
+        seq: stored.baseSeq + stored.opCount,
+        lastSeq: before.lastSeq,
+        duplicate: true,
+      });
+      return;
+    }
+    const data = JSON.stringify({
+      format: BOARD_OPS_FORMAT,
+      formatVersion: BOARD_FORMAT_VERSION,
+      schemaVersion: 1,
+      documentId: board.id,
+      generation: board.generation,
+      baseSeq: before.lastSeq,
+      ops,
+    });
+    const payload = { codec: BOARD_CONTENT_CODEC, mediaType: BOARD_OPS_MEDIA_TYPE, formatVersion: BOARD_FORMAT_VERSION, data };
+    if (Buffer.byteLength(data) > CONTENT_LIMITS.opsBytes) {
+      throw new HttpError(413, "CONTENT_TOO_LARGE", "O lote excede o tamanho máximo.");
+    }
+    const appended = appendBoardBatch(
+      store,
+      board,
+      { batchId: id, baseSeq: before.lastSeq, payload },
+      connection.userId,
+      isoNow(deps),
+    );
+    changed();
+    const seq = appended.batch.baseSeq + appended.batch.opCount;
+    acknowledge(connection, { type: "board:ack", messageId, seq, lastSeq: appended.content.lastSeq, duplicate: false });
+    for (const other of room.connections) {
+      if (other !== connection) {
+        send(other, { type: "board:ops", ops, seq, actorId: connection.userId, lastSeq: appended.content.lastSeq });
+      }
+    }
+  }
+
+  function boardSnapshot(connection: Connection, board: StoredDocument, throughSeq: number, data: string): void {
+    const payload = {
+      codec: BOARD_CONTENT_CODEC,
+      mediaType: BOARD_SNAPSHOT_MEDIA_TYPE,
+      formatVersion: BOARD_FORMAT_VERSION,
+      data,
+    };
+    saveBoardSnapshot(store, board, { throughSeq, payload }, connection.userId, isoNow(deps));
+    changed();
+    send(connection, { type: "board:snapshot-ack", ...boardSequences(store, board) });
+  }
+
   const roomsOf = (documentId: string | undefined) =>
     [...rooms.values()].filter((room) => documentId === undefined || room.documentId === documentId.toLowerCase());
 
@@ -340,6 +476,19 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     controlRoute("/api/collaboration/pongs", z.strictObject({ muted: z.boolean() }), ({ muted }) => {
       pongsMuted = muted;
     }),
+    // Board answers: the next `drop` messages of operations are stored but never acknowledged; acknowledgements
+    // wait `ackDelayMs`.
+    controlRoute(
+      "/api/collaboration/acks",
+      z.strictObject({
+        drop: z.number().int().min(0).max(1000).optional(),
+        ackDelayMs: z.number().int().min(0).max(60_000).optional(),
+      }),
+      ({ drop, ackDelayMs }) => {
+        if (drop !== undefined) boardControls.dropAnswers = drop;
+        if (ackDelayMs !== undefined) boardControls.ackDelayMs = ackDelayMs;
+      },
+    ),
     controlRoute("/api/collaboration/generation", z.strictObject({ documentId: uuidSchema }), ({ documentId }) => {
       const document = store.documents.get(documentId.toLowerCase());
       if (document === undefined) throw new HttpError(404, "NOT_FOUND", "Documento não encontrado.");
@@ -376,6 +525,8 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       for (const room of [...rooms.values()]) closeRoom(room, 1012, "reset");
       tickets.clear();
       pongsMuted = false;
+      boardControls.dropAnswers = 0;
+      boardControls.ackDelayMs = 0;
     },
     close: () => {
       for (const room of [...rooms.values()]) if (room.saveTimer !== null) save(room);

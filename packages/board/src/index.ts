@@ -258,6 +258,7 @@ export {
   createBoardCodec,
   createEmptySnapshot,
   createSnapshot,
+  decodeBoardOps,
   decodeOps,
   decodeSnapshot,
   encodeOps,
@@ -284,6 +285,8 @@ export {
   createServiceBoardRepository,
   type BoardServiceRequest,
 } from "./persistence/http.ts";
+
+export * from "./sync/index.ts";
 
 export {
   NOTICE_MS,

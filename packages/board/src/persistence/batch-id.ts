@@ -12,7 +12,7 @@ function uuidFromDigest(digest: Uint8Array): string {
 }
 
 /** A random UUID; outside secure contexts, one made of the random source every page has. */
-function randomBatchId(): string {
+export function randomBatchId(): string {
   const random = randomUuid();
   if (random) return random;
   const bytes = new Uint8Array(16);

@@ -170,6 +170,23 @@ function decodeOp(raw: unknown, registry: ElementTypeRegistry): BoardOp {
   }
 }
 
+/**
+ * Operations received from a peer, read as a batch document's are; those that cannot be read are left out
+ * (one broken operation does not hold back the others of its message).
+ */
+export function decodeBoardOps(raw: readonly unknown[], options: { registry?: ElementTypeRegistry } = {}): BoardOp[] {
+  const registry = options.registry ?? defaultElementTypeRegistry;
+  const ops: BoardOp[] = [];
+  for (const entry of raw) {
+    try {
+      ops.push(decodeOp(entry, registry));
+    } catch {
+      // Skipped, as applying skips an operation it cannot use.
+    }
+  }
+  return ops;
+}
+
 /** An operation with its elements in stored form, as the batch document holds it. */
 function storedOp(op: BoardOp): unknown {
   switch (op.type) {

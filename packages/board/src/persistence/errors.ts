@@ -23,7 +23,8 @@ export type BoardPersistenceErrorCode =
   | "BOARD_STORAGE_FAILED"
   | "BOARD_CONTENT_UNSUPPORTED"
   | "BOARD_UNAUTHENTICATED"
-  | "BOARD_FORBIDDEN";
+  | "BOARD_FORBIDDEN"
+  | "BOARD_CONTENT_TOO_LARGE";
 
 /** A board document that cannot be read, stored or loaded; the message is shown as it is. */
 export class BoardPersistenceError extends Error {

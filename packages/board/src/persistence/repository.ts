@@ -9,6 +9,7 @@ import {
   type OpsBatch,
   type PayloadEnvelope,
 } from "./codec.ts";
+import { checkSnapshotSize } from "../sync/limits.ts";
 import { fail } from "./errors.ts";
 import { assertDocumentKey, documentKeyText, sameDocument, type DocumentKey } from "./key.ts";
 
@@ -172,11 +173,14 @@ export function createBoardRepository(options: BoardRepositoryOptions): BoardRep
   }
 
   async function storeSnapshot(key: DocumentKey, snapshot: BoardSnapshot): Promise<void> {
+    const payload = codec.encodeSnapshot(snapshot);
+    // The service would refuse it after the whole upload; refusing here keeps the log as it is.
+    if (typeof payload.data === "string") checkSnapshotSize(payload.data);
     await storage.saveSnapshot({
       key,
       seq: snapshot.seq,
       schemaVersion: snapshot.schemaVersion,
-      payload: codec.encodeSnapshot(snapshot),
+      payload,
       createdAt: snapshot.createdAt,
     });
   }

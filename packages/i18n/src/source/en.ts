@@ -999,6 +999,24 @@ const catalog: Readonly<Record<string, string>> = {
   "Os dados de um bloco contêm um valor inválido": "A block's data holds an invalid value",
   "O arquivo excede o tamanho permitido para importação": "The file exceeds the size allowed for import",
   "Marca não suportada": "Unsupported mark",
+  "Há um rascunho local diferente do conteúdo salvo. Revise sua escolha antes de continuar.":
+    "There is a local draft that differs from the saved content. Review your choice before continuing.",
+  "Não foi possível salvar o quadro.": "Could not save the board.",
+  "Servidor indisponível. Exibindo rascunho local desta conta.": "Server unavailable. Showing this account's local draft.",
+  "Não foi possível abrir o quadro salvo.": "Could not open the saved board.",
+  "O rascunho mudou em outra aba. Recarregue antes de restaurá-lo.":
+    "The draft changed in another tab. Reload before restoring it.",
+  "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
+    "This board changed while you were disconnected. Reload to continue.",
+  "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.":
+    "The board has grown too large to be saved as a whole. Remove content or split the board.",
+  "Uma alteração do quadro é grande demais para ser salva.": "A change to the board is too large to be saved.",
+  "O quadro foi alterado em outro dispositivo. Recarregue antes de continuar editando.":
+    "The board was changed on another device. Reload before editing further.",
+  "Você não tem permissão para alterar este quadro.": "You do not have permission to change this board.",
+  "Sua sessão expirou. Entre novamente para salvar o quadro.": "Your session has expired. Sign in again to save the board.",
+  "Este documento ainda não aceita conteúdo no servidor.": "This document does not accept content on the server yet.",
+  "A geração deste quadro mudou. Recarregue o documento.": "This board's generation changed. Reload the document.",
 };
 
 export default catalog;

@@ -1010,6 +1010,26 @@ const catalog: Readonly<Record<string, string>> = {
   "Os dados de um bloco contêm um valor inválido": "Los datos de un bloque contienen un valor no válido",
   "O arquivo excede o tamanho permitido para importação": "El archivo supera el tamaño permitido para importar",
   "Marca não suportada": "Marca no compatible",
+  "Há um rascunho local diferente do conteúdo salvo. Revise sua escolha antes de continuar.":
+    "Hay un borrador local distinto del contenido guardado. Revisa tu elección antes de continuar.",
+  "Não foi possível salvar o quadro.": "No se pudo guardar el tablero.",
+  "Servidor indisponível. Exibindo rascunho local desta conta.":
+    "Servidor no disponible. Se muestra el borrador local de esta cuenta.",
+  "Não foi possível abrir o quadro salvo.": "No se pudo abrir el tablero guardado.",
+  "O rascunho mudou em outra aba. Recarregue antes de restaurá-lo.":
+    "El borrador cambió en otra pestaña. Recarga antes de restaurarlo.",
+  "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
+    "Este tablero cambió mientras estabas desconectado. Recarga para continuar.",
+  "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.":
+    "El tablero es demasiado grande para guardarse completo. Quita contenido o divide el tablero.",
+  "Uma alteração do quadro é grande demais para ser salva.": "Un cambio del tablero es demasiado grande para guardarse.",
+  "O quadro foi alterado em outro dispositivo. Recarregue antes de continuar editando.":
+    "El tablero se modificó en otro dispositivo. Recarga antes de seguir editando.",
+  "Você não tem permissão para alterar este quadro.": "No tienes permiso para modificar este tablero.",
+  "Sua sessão expirou. Entre novamente para salvar o quadro.":
+    "Tu sesión expiró. Inicia sesión de nuevo para guardar el tablero.",
+  "Este documento ainda não aceita conteúdo no servidor.": "Este documento aún no acepta contenido en el servidor.",
+  "A geração deste quadro mudou. Recarregue o documento.": "La generación de este tablero cambió. Recarga el documento.",
 };
 
 export default catalog;

@@ -52,7 +52,7 @@ const ticket = (page?: CollaborationTicket["page"]): CollaborationTicket => ({
   ...(page === undefined ? {} : { page }),
 });
 
-function setUp(answers: (() => Promise<CollaborationTicket>)[] = []) {
+function setUp(answers: (() => Promise<CollaborationTicket>)[] = [], extra: Partial<CollaborationClientOptions> = {}) {
   const sockets: FakeSocket[] = [];
   const requestTicket = vi.fn(() => (answers.shift() ?? (() => Promise.resolve(ticket())))());
   const storage = window.localStorage;
@@ -72,6 +72,7 @@ function setUp(answers: (() => Promise<CollaborationTicket>)[] = []) {
       return socket as unknown as WebSocket;
     },
     storage,
+    ...extra,
   };
   const client = new CollaborationClient(options);
   return { client, sockets, requestTicket, storage };
@@ -187,6 +188,89 @@ describe("the collaboration client", () => {
     socket.deliver({ type: "board:ops", ops: [] });
     expect(socket.types().filter((type) => type === "page:sync-step-1").length).toBe(before + 2);
     expect(env.client.status).toBe("saved");
+  });
+});
+
+describe("a board's connection", () => {
+  const op = (n: number) => ({ opId: `op_${n}`, type: "scene.background", background: `#00000${n}` });
+
+  async function boardConnected(env: ReturnType<typeof setUp>) {
+    env.client.connect();
+    await vi.advanceTimersByTimeAsync(0);
+    const socket = env.sockets.at(-1)!;
+    socket.open();
+    socket.deliver({ ...ready(), lastSeq: 7, snapshotSeq: 5 });
+    return socket;
+  }
+
+  it("says hello with the loaded sequence, sends batches after the catch-up and again after the next one", async () => {
+    const env = setUp([], { kind: "board", initialLastSeq: 7 });
+    const catchups: number[] = [];
+    env.client.on("boardCatchup", (event) => catchups.push(event.lastSeq));
+    const socket = await boardConnected(env);
+    expect(socket.sent[0]).toMatchObject({ type: "hello", lastSeq: 7 });
+    env.client.sendBoardOps("m1", [op(1)]);
+    expect(socket.types()).not.toContain("board:ops");
+    socket.deliver({ type: "board:catchup", updates: [], lastSeq: 7, snapshotSeq: 5 });
+    expect(socket.sent.filter((frame) => frame.type === "board:ops")).toEqual([
+      { type: "board:ops", messageId: "m1", ops: [op(1)] },
+    ]);
+    expect(env.client.status).toBe("saving");
+    expect(JSON.parse(env.storage.getItem("vindra:collab:board:w:d:1:u1")!)).toEqual([
+      { messageId: "m1", ops: [op(1)], needsReplay: true },
+    ]);
+
+    // Lost connection: the batch goes again after the next catch-up, and its acknowledgement replays it.
+    socket.drop(1006);
+    await vi.advanceTimersByTimeAsync(2_000);
+    const next = env.sockets.at(-1)!;
+    next.open();
+    expect(next.sent[0]).toMatchObject({ type: "hello", lastSeq: 7 });
+    next.deliver({ ...ready(), lastSeq: 8 });
+    next.deliver({ type: "board:catchup", updates: [{ data: "{}" }], lastSeq: 8, snapshotSeq: 5 });
+    expect(next.sent.filter((frame) => frame.type === "board:ops")).toHaveLength(1);
+    const replays: unknown[] = [];
+    env.client.on("boardOps", (event) => replays.push(event));
+    next.deliver({ type: "board:ack", messageId: "m1", seq: 9, lastSeq: 9, duplicate: false });
+    expect(replays).toEqual([{ ops: [op(1)], seq: 9, actorId: "u1", replay: true }]);
+    expect([env.client.status, env.client.lastSeq, env.client.pendingCount]).toEqual(["saved", 9, 0]);
+    expect(env.storage.getItem("vindra:collab:board:w:d:1:u1")).toBeNull();
+    expect(catchups).toEqual([7, 8]);
+  });
+
+  it("reports a stale board as an error and ignores page frames", async () => {
+    const env = setUp([], { kind: "board", initialLastSeq: 0 });
+    const stale: unknown[] = [];
+    env.client.on("boardStale", (event) => stale.push(event));
+    const socket = await boardConnected(env);
+    socket.deliver({ type: "page:update", update: "AAAA" });
+    socket.deliver({ type: "board:stale", lastSeq: 40, snapshotSeq: 30 });
+    expect(stale).toEqual([{ lastSeq: 40, snapshotSeq: 30 }]);
+    expect(env.client.status).toBe("error");
+    expect(socket.types()).not.toContain("page:sync-step-1");
+  });
+
+  it("treats a catch-up of a new generation as a stale board", async () => {
+    const env = setUp([], { kind: "board", initialLastSeq: 4 });
+    const stale: unknown[] = [];
+    env.client.on("boardStale", (event) => stale.push(event));
+    const catchups: unknown[] = [];
+    env.client.on("boardCatchup", (event) => catchups.push(event));
+    env.client.connect();
+    await vi.advanceTimersByTimeAsync(0);
+    const socket = env.sockets.at(-1)!;
+    socket.open();
+    socket.deliver({ ...ready(2), lastSeq: 6 });
+    socket.deliver({ type: "board:catchup", updates: [{ data: "{}" }], lastSeq: 6, snapshotSeq: 0 });
+    expect([catchups, stale, env.client.status]).toEqual([[], [{ lastSeq: 6, snapshotSeq: 0 }], "error"]);
+  });
+
+  it("shares at most 500 selected ids in presence", async () => {
+    const env = setUp([], { kind: "board" });
+    env.client.updateBoardPresence({ cursor: { x: 1, y: 2 }, selection: Array.from({ length: 700 }, (_, at) => `e${at}`) });
+    const board = (env.client.awareness.getLocalState() as { board: { cursor: unknown; selection: string[] } }).board;
+    expect(board.cursor).toEqual({ x: 1, y: 2 });
+    expect(board.selection).toHaveLength(500);
   });
 });
 

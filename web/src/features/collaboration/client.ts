@@ -4,8 +4,18 @@ import { acceptedOwnerUrl } from "./address";
 import { fromBase64, toBase64 } from "./base64";
 import { readServerFrame, type ServerFrame } from "./frames";
 import { isApiRequestError, translate, type CollaborationMode, type CollaborationTicket } from "./outside";
-import { participantsFrom, presenceColour, type PresenceParticipant } from "./presence";
-import { compactQueue, pageQueueKey, readStoredQueue, storedQueueText, type PendingUpdate } from "./queues";
+import { BOARD_SELECTION_MAX, participantsFrom, presenceColour, type PresenceParticipant } from "./presence";
+import {
+  boardQueueKey,
+  compactQueue,
+  pageQueueKey,
+  readStoredBoardQueue,
+  readStoredQueue,
+  storedBoardQueueText,
+  storedQueueText,
+  type PendingBoardBatch,
+  type PendingUpdate,
+} from "./queues";
 import { AWARENESS_MS, FLUSH_MS, HEARTBEAT_MS, IDLE_POLL_MS, reconnectDelay, SILENCE_MS } from "./timing";
 
 /*
@@ -20,6 +30,10 @@ export interface CollaborationClientOptions {
   documentId: string;
   generation: number;
   mode: CollaborationMode;
+  /** "page" when missing. */
+  kind?: "page" | "board";
+  /** A board's sequence as it was loaded, sent in the first hello. */
+  initialLastSeq?: number;
   user: { id: string; name: string };
   /** The socket address before any owner named another. */
   address: string;
@@ -52,6 +66,26 @@ interface Events {
   error: ErrorEvent;
   /** Edits that never reached the service had to be let go (the page's lineage changed); the host keeps a copy. */
   unsentDropped: { count: number };
+  /** Board operations in the service's order; `replay` marks this client's own, acknowledged after a catch-up. */
+  boardOps: BoardOpsEvent;
+  boardCatchup: { updates: { data: string }[]; lastSeq: number };
+  boardStale: { lastSeq: number; snapshotSeq: number };
+  boardAck: { messageId: string; seq: number; lastSeq: number; duplicate: boolean };
+}
+
+export interface BoardOpsEvent {
+  ops: unknown[];
+  seq: number;
+  actorId: string;
+  replay: boolean;
+}
+
+/** What this client shows of itself on a board. */
+export interface BoardPresenceState {
+  cursor?: { x: number; y: number } | null;
+  selection?: readonly string[];
+  viewport?: { x: number; y: number; zoom: number };
+  editingId?: string | null;
 }
 
 const BOOTSTRAP = Symbol("bootstrap");
@@ -59,6 +93,7 @@ const STORAGE = Symbol("storage");
 const OPEN_FAILED = "Não foi possível abrir a colaboração.";
 const IDLE_FAILED = "Não foi possível confirmar o salvamento.";
 const IDLE_TIMEOUT = "O salvamento ainda não foi confirmado. Tente novamente.";
+const BOARD_STALE = "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.";
 
 export function newUuid(): string {
   if (typeof crypto.randomUUID === "function") return crypto.randomUUID();
@@ -94,6 +129,8 @@ export class CollaborationClient {
   private heartbeat: ReturnType<typeof setInterval> | null = null;
   private lastPong = 0;
   private readonly pending = new Map<string, PendingUpdate>();
+  private boardPending = new Map<string, PendingBoardBatch>();
+  private boardLineageChanged = false;
   private queued: Uint8Array[] = [];
   private flushTimer: ReturnType<typeof setTimeout> | null = null;
   private awarenessTimer: ReturnType<typeof setTimeout> | null = null;
@@ -117,6 +154,10 @@ export class CollaborationClient {
     this.generation = options.generation;
     this.storage = options.storage === undefined ? defaultStorage() : options.storage;
     this.openSocket = options.openSocket ?? ((address) => new WebSocket(address));
+    if (this.isBoard) {
+      if (options.initialLastSeq !== undefined) this.lastSeqValue = options.initialLastSeq;
+      this.loadBoardQueue();
+    }
     this.doc.on("update", this.onDocUpdate);
     this.awareness.on("change", this.onAwarenessChange);
     this.awareness.on("update", this.onAwarenessUpdate);
@@ -137,7 +178,10 @@ export class CollaborationClient {
     return this.statusValue;
   }
   get pendingCount(): number {
-    return this.pending.size + this.queued.length;
+    return this.pending.size + this.boardPending.size + this.queued.length;
+  }
+  private get isBoard(): boolean {
+    return this.options.kind === "board";
   }
   get lastSeq(): number | null {
     return this.lastSeqValue;
@@ -220,7 +264,10 @@ export class CollaborationClient {
   private async open(): Promise<void> {
     let ticket: CollaborationTicket;
     try {
-      ticket = await this.options.requestTicket({ mode: this.options.mode, includePageState: !this.bootstrapApplied });
+      ticket = await this.options.requestTicket({
+        mode: this.options.mode,
+        includePageState: this.isBoard || !this.bootstrapApplied,
+      });
     } catch (error) {
       if (this.disposed) return;
       this.ticketFailed(error);
@@ -228,7 +275,7 @@ export class CollaborationClient {
     }
     if (this.disposed || this.socket !== null) return;
     this.reconcileSeed(ticket);
-    if (!this.bootstrapApplied && ticket.page !== undefined) this.applyBootstrap(ticket.page);
+    if (!this.isBoard && !this.bootstrapApplied && ticket.page !== undefined) this.applyBootstrap(ticket.page);
     if (ticket.ownerUrl !== undefined) this.adoptOwner(ticket.ownerUrl);
     let socket: WebSocket;
     try {
@@ -361,8 +408,11 @@ export class CollaborationClient {
   private receive(data: unknown): void {
     const read = readServerFrame(data);
     if (read.kind === "ignored") return;
+    // Board frames mean nothing to a page; a page's exchange means nothing to a board.
+    const type = read.kind === "frame" ? read.frame.type : read.type;
+    if (type.startsWith("board:") !== this.isBoard && (type.startsWith("board:") || type.startsWith("page:"))) return;
     if (read.kind === "malformed") {
-      this.resync();
+      if (!this.isBoard) this.resync();
       return;
     }
     try {
@@ -374,6 +424,7 @@ export class CollaborationClient {
   }
 
   private resync(): void {
+    if (this.isBoard) return;
     if (this.seededValue || !this.waitingForSeed)
       this.send({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(this.doc)) });
   }
@@ -406,6 +457,23 @@ export class CollaborationClient {
         return;
       case "page:seed-complete":
         return this.seedCompleted();
+      case "board:catchup":
+        return this.boardCatchup(frame);
+      case "board:ops":
+        this.raiseLastSeq(frame.lastSeq);
+        this.emit("boardOps", { ops: frame.ops, seq: frame.seq, actorId: frame.actorId, replay: false });
+        return;
+      case "board:ack":
+        return this.boardAck(frame);
+      case "board:snapshot-ack":
+        this.lastSeqValue = frame.lastSeq;
+        this.snapshotSeqValue = frame.snapshotSeq;
+        return;
+      case "board:stale":
+        this.lastErrorValue = translate(BOARD_STALE);
+        this.emit("boardStale", { lastSeq: frame.lastSeq, snapshotSeq: frame.snapshotSeq });
+        this.setStatus("error");
+        return;
       case "awareness":
         applyAwarenessUpdate(this.awareness, fromBase64(frame.update), this);
         return;
@@ -425,6 +493,8 @@ export class CollaborationClient {
     if (frame.generation !== this.generation) {
       this.dropPending();
       this.generation = frame.generation;
+      // The board shown is of the old lineage: the next catch-up cannot apply to it.
+      if (this.isBoard) this.boardLineageChanged = true;
     }
     this.lastSeqValue = frame.lastSeq;
     if (frame.snapshotSeq !== undefined) this.snapshotSeqValue = frame.snapshotSeq;
@@ -432,6 +502,11 @@ export class CollaborationClient {
     this.selfUserId = frame.self.userId;
     this.setStatus("syncing");
     this.sendAwarenessNow();
+    if (this.isBoard) {
+      // The service follows with a catch-up, which marks the board synced.
+      this.emit("presence", this.getPresence());
+      return;
+    }
     if (!frame.seeded && !frame.canSeed) {
       this.waitingForSeed = true;
       if (this.claimedSeed && !this.seedAcknowledged) this.enterSeedConflict();
@@ -565,6 +640,8 @@ export class CollaborationClient {
   private clearQueue(): void {
     this.pending.clear();
     this.queued = [];
+    this.boardPending.clear();
+    this.persistBoardQueue();
     try {
       this.storage?.removeItem(this.queueKey);
     } catch {
@@ -668,6 +745,95 @@ export class CollaborationClient {
     this.awarenessTimer = null;
     if (this.disposed) return;
     this.send({ type: "awareness", update: toBase64(encodeAwarenessUpdate(this.awareness, [this.doc.clientID])) });
+  }
+
+  // Boards
+
+  private get boardKey(): string {
+    return boardQueueKey(this.options.workspaceId, this.options.documentId, this.generation, this.options.user.id);
+  }
+
+  private loadBoardQueue(): void {
+    let text: string | null = null;
+    try {
+      text = this.storage?.getItem(this.boardKey) ?? null;
+    } catch {
+      text = null;
+    }
+    this.boardPending = readStoredBoardQueue(text);
+  }
+
+  private persistBoardQueue(): void {
+    if (!this.isBoard) return;
+    const text = storedBoardQueueText(this.boardPending);
+    try {
+      if (text === null) this.storage?.removeItem(this.boardKey);
+      else this.storage?.setItem(this.boardKey, text);
+    } catch {
+      // The queue stays in memory.
+    }
+  }
+
+  private raiseLastSeq(lastSeq: number): void {
+    this.lastSeqValue = Math.max(this.lastSeqValue ?? 0, lastSeq);
+  }
+
+  /** Sends one batch of board operations; it stays pending (and stored) until acknowledged. */
+  sendBoardOps(messageId: string, ops: readonly unknown[]): void {
+    if (this.disposed || ops.length === 0) return;
+    this.boardPending.set(messageId, { ops: [...ops], needsReplay: false });
+    this.persistBoardQueue();
+    if (this.connected()) this.setStatus("saving");
+    if (this.syncedValue) this.send({ type: "board:ops", messageId, ops });
+    this.publishStatus();
+  }
+
+  sendBoardSnapshot(messageId: string, throughSeq: number, data: string): void {
+    if (this.disposed) return;
+    this.send({ type: "board:snapshot", messageId, throughSeq, data });
+  }
+
+  /** This client's cursor and selection for the others; the selection is copied, at most 500 ids. */
+  updateBoardPresence(state: BoardPresenceState): void {
+    if (this.disposed || this.awareness.getLocalState() === null) return;
+    const board: Record<string, unknown> = {};
+    if (state.cursor !== undefined) board.cursor = state.cursor === null ? null : { x: state.cursor.x, y: state.cursor.y };
+    if (state.selection !== undefined) board.selection = state.selection.slice(0, BOARD_SELECTION_MAX);
+    if (state.viewport !== undefined) board.viewport = { ...state.viewport };
+    if (state.editingId !== undefined) board.editingId = state.editingId;
+    this.awareness.setLocalStateField("board", board);
+  }
+
+  private boardCatchup(frame: Extract<ServerFrame, { type: "board:catchup" }>): void {
+    this.lastSeqValue = frame.lastSeq;
+    this.snapshotSeqValue = frame.snapshotSeq;
+    if (this.boardLineageChanged) {
+      this.boardLineageChanged = false;
+      this.lastErrorValue = translate(BOARD_STALE);
+      this.emit("boardStale", { lastSeq: frame.lastSeq, snapshotSeq: frame.snapshotSeq });
+      this.setStatus("error");
+      return;
+    }
+    this.emit("boardCatchup", { updates: frame.updates, lastSeq: frame.lastSeq });
+    for (const batch of this.boardPending.values()) batch.needsReplay = true;
+    this.persistBoardQueue();
+    this.markSynced();
+    if (this.boardPending.size > 0) this.setStatus("saving");
+    for (const [messageId, batch] of this.boardPending) this.send({ type: "board:ops", messageId, ops: batch.ops });
+  }
+
+  private boardAck(frame: Extract<ServerFrame, { type: "board:ack" }>): void {
+    const batch = this.boardPending.get(frame.messageId);
+    this.boardPending.delete(frame.messageId);
+    this.persistBoardQueue();
+    this.raiseLastSeq(frame.lastSeq);
+    this.emit("boardAck", { messageId: frame.messageId, seq: frame.seq, lastSeq: frame.lastSeq, duplicate: frame.duplicate });
+    if (batch !== undefined && !frame.duplicate && batch.needsReplay) {
+      this.emit("boardOps", { ops: batch.ops, seq: frame.seq, actorId: this.selfUserId ?? this.options.user.id, replay: true });
+      for (const other of this.boardPending.values()) other.needsReplay = true;
+    }
+    if (this.pendingCount === 0 && this.statusValue !== "offline") this.setStatus("saved");
+    else this.publishStatus();
   }
 
   // Waiting

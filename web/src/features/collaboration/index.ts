@@ -1,7 +1,13 @@
 /* Real-time collaboration: one connection per open document, its presence, and the window's pool of page rooms. */
-export { CollaborationClient, type CollaborationStatus, type StatusEvent } from "./client";
+export {
+  CollaborationClient,
+  type BoardOpsEvent,
+  type BoardPresenceState,
+  type CollaborationStatus,
+  type StatusEvent,
+} from "./client";
 export { PresenceBadge } from "./presence-badge";
-export { presenceColour, type PresenceParticipant } from "./presence";
+export { BOARD_SELECTION_MAX, presenceColour, type PresenceParticipant } from "./presence";
 export { roomKey, type RoomIdentity, type RoomKind } from "./room-key";
 export { putPageProjection } from "./ticket";
-export { roomPool, useCollaboration, type CollaborationTarget, type Room } from "./use-collaboration";
+export { roomPool, useCollaboration, type CollaborationTarget, type Room, type RoomOptions } from "./use-collaboration";

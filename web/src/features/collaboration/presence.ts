@@ -20,7 +20,30 @@ export interface PresenceParticipant {
   userId: string;
   name: string;
   color: string;
+  /** On boards: the pointer in board units, the selected element ids and the element being typed in. */
+  cursor?: { x: number; y: number };
+  selection?: string[];
+  editingId?: string;
 }
+
+/** The board part of a peer's state, taken field by field: only numbers for the cursor, only texts for ids. */
+function boardFields(value: unknown): Pick<PresenceParticipant, "cursor" | "selection" | "editingId"> {
+  const board = record(value);
+  if (board === null) return {};
+  const fields: Pick<PresenceParticipant, "cursor" | "selection" | "editingId"> = {};
+  const cursor = record(board.cursor);
+  if (cursor !== null && Number.isFinite(cursor.x) && Number.isFinite(cursor.y)) {
+    fields.cursor = { x: cursor.x as number, y: cursor.y as number };
+  }
+  if (Array.isArray(board.selection)) {
+    fields.selection = board.selection.filter((id): id is string => typeof id === "string").slice(0, BOARD_SELECTION_MAX);
+  }
+  if (typeof board.editingId === "string") fields.editingId = board.editingId;
+  return fields;
+}
+
+/** The service's limit of selected ids in one presence state. */
+export const BOARD_SELECTION_MAX = 500;
 
 const record = (value: unknown): Record<string, unknown> | null =>
   typeof value === "object" && value !== null && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
@@ -39,7 +62,7 @@ export function participantsFrom(
     const userId = typeof user.id === "string" ? user.id : "";
     if (selfUserId !== null && userId === selfUserId) continue;
     const name = typeof user.name === "string" && user.name.trim() !== "" ? user.name.trim() : "Pessoa";
-    list.push({ clientId, userId, name, color: peerColour(user.color) });
+    list.push({ clientId, userId, name, color: peerColour(user.color), ...boardFields(record(state)?.board) });
   }
   return list;
 }

@@ -59,3 +59,42 @@ export function readStoredQueue(text: string | null): { updateId: string; bytes:
   }
   return entries;
 }
+
+/* Board batches not yet acknowledged, stored the same way without merging: operations are not merged here. */
+
+export interface PendingBoardBatch {
+  ops: unknown[];
+  /** Sent before a catch-up: its acknowledgement must also apply its operations to the board. */
+  needsReplay: boolean;
+}
+
+export const boardQueueKey = (workspaceId: string, documentId: string, generation: number, userId: string) =>
+  `vindra:collab:board:${workspaceId}:${documentId}:${generation}:${userId}`;
+
+const boardEntrySchema = z.object({ messageId: z.string().min(1), ops: z.array(z.unknown()).min(1) });
+
+export function storedBoardQueueText(pending: ReadonlyMap<string, PendingBoardBatch>): string | null {
+  if (pending.size === 0) return null;
+  const entries = [...pending]
+    .slice(-QUEUE_KEEP)
+    .map(([messageId, batch]) => ({ messageId, ops: batch.ops, needsReplay: batch.needsReplay }));
+  return JSON.stringify(entries);
+}
+
+/** The first 500 well-formed entries of a stored board queue, all needing replay; unreadable counts as none. */
+export function readStoredBoardQueue(text: string | null): Map<string, PendingBoardBatch> {
+  const batches = new Map<string, PendingBoardBatch>();
+  if (text === null) return batches;
+  let parsed: unknown[];
+  try {
+    parsed = storedSchema.parse(JSON.parse(text));
+  } catch {
+    return batches;
+  }
+  for (const raw of parsed) {
+    if (batches.size === QUEUE_KEEP) break;
+    const entry = boardEntrySchema.safeParse(raw);
+    if (entry.success) batches.set(entry.data.messageId, { ops: entry.data.ops, needsReplay: true });
+  }
+  return batches;
+}

@@ -4,7 +4,7 @@ import { CollaborationClient, type CollaborationStatus } from "./client";
 import { apiBaseUrl, registerSessionCleanup, useAuth, type CollaborationMode } from "./outside";
 import { RoomPool } from "./pool";
 import type { PresenceParticipant } from "./presence";
-import { roomKey } from "./room-key";
+import { roomKey, type RoomKind } from "./room-key";
 import { requestCollaborationTicket } from "./ticket";
 
 /** What a page host sees of its room. */
@@ -52,8 +52,22 @@ export interface CollaborationTarget {
 /** The user's name in presence: the signed-in name, else a neutral one. */
 const presenceName = (name: string | undefined) => name?.trim() || "Pessoa do Vindra";
 
-/** The page's room from the pool while the host is open, with its state as events report it. */
-export function useCollaboration(document: CollaborationTarget, mode: CollaborationMode, enabled = true): Room {
+export interface RoomOptions {
+  /** "page" when missing: pages share pooled connections, a board has its own. */
+  kind?: RoomKind;
+  /** A board's sequence as loaded; a new value (a reload) opens a new connection. */
+  initialLastSeq?: number;
+}
+
+/** The document's room while the host is open (a page's from the pool), with its state as events report it. */
+export function useCollaboration(
+  document: CollaborationTarget,
+  mode: CollaborationMode,
+  enabled = true,
+  options: RoomOptions = {},
+): Room {
+  const kind = options.kind ?? "page";
+  const initialLastSeq = options.initialLastSeq;
   const auth = useAuth();
   const user = auth.user;
   const active = enabled && auth.authHeadersReady && user !== null;
@@ -66,19 +80,21 @@ export function useCollaboration(document: CollaborationTarget, mode: Collaborat
       documentId: document.id,
       generation: document.generation,
       contentSchemaVersion: document.contentSchemaVersion,
-      kind: "page",
+      kind,
       mode,
       userId: user.sub,
     });
     const acquired = roomPool.acquire(
       key,
-      true,
+      kind === "page",
       () =>
         new CollaborationClient({
           workspaceId: document.workspaceId,
           documentId: document.id,
           generation: document.generation,
           mode,
+          kind,
+          ...(initialLastSeq === undefined ? {} : { initialLastSeq }),
           user: { id: user.sub, name: presenceName(user.name) },
           address: collaborationAddress(apiBaseUrl, window.location.origin),
           apiBase: apiBaseUrl,
@@ -133,6 +149,8 @@ export function useCollaboration(document: CollaborationTarget, mode: Collaborat
     document.generation,
     document.contentSchemaVersion,
     mode,
+    kind,
+    initialLastSeq,
   ]);
 
   if (!active) return { ...DISABLED, authPending: enabled && (auth.isLoading || (user !== null && !auth.authHeadersReady)) };

@@ -1,8 +1,10 @@
+import { clearAccountBoardDrafts } from "@vindra/board/drafts";
 import { z } from "zod";
 
 /*
  * The user's local drafts in browser storage: page drafts under "vindra:poc:page:" and board drafts under
- * "vindra:poc:board:", each followed by the user's part of the key and ":", and the sticky notes' drafts
+ * "vindra:poc:board:", each followed by the user's part of the key and ":" (for boards a digest of the
+ * subject, which the board drafts' own module makes), and the sticky notes' drafts
  * under "vindra:desktop:sticky:" followed by the document. Signing out removes them. Every access is
  * guarded: a failed read counts as absent, a failed write answers false.
  */
@@ -101,4 +103,5 @@ export function removeUserDrafts(subject: string, store: Storage | null = localS
   } catch {
     // A draft left behind stays a local copy only this device's browser storage holds.
   }
+  clearAccountBoardDrafts(subject, store);
 }

@@ -1,0 +1,49 @@
+import { CONTENT_LIMITS } from "@vindra/contract";
+import { BoardPersistenceError } from "../persistence/errors.ts";
+
+/** What one message or request of board content may carry, as the service enforces it. */
+export const BOARD_SYNC_LIMITS = {
+  opsPerBatch: CONTENT_LIMITS.opsPerBatch,
+  opsBytes: CONTENT_LIMITS.opsBytes,
+  snapshotBytes: CONTENT_LIMITS.snapshotBytes,
+} as const;
+
+const encoder = new TextEncoder();
+
+/** Whether the UTF-8 form of a text exceeds `limit` bytes; encoded only when its length leaves it open. */
+export function exceedsBytes(text: string, limit: number): boolean {
+  if (text.length > limit) return true;
+  if (text.length * 3 <= limit) return false;
+  return encoder.encode(text).length > limit;
+}
+
+/** Refuses a snapshot the service would refuse, before it is sent. */
+export function checkSnapshotSize(data: string): void {
+  if (exceedsBytes(data, BOARD_SYNC_LIMITS.snapshotBytes)) {
+    throw new BoardPersistenceError(
+      "BOARD_CONTENT_TOO_LARGE",
+      "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.",
+    );
+  }
+}
+
+/**
+ * Errors no retry can mend: the service's copy moved on, the user may not write, the document takes no board
+ * content, or the content exceeds what it accepts. Saving stops and the board offers a reload.
+ */
+export function isPermanentBoardError(error: unknown): boolean {
+  if (!(error instanceof BoardPersistenceError)) return false;
+  switch (error.code) {
+    case "BOARD_SEQ_MISMATCH":
+    case "BOARD_SEQ_CONFLICT":
+    case "BOARD_SNAPSHOT_STALE":
+    case "BOARD_FORBIDDEN":
+    case "BOARD_CONTENT_UNSUPPORTED":
+    case "BOARD_GENERATION_CHANGED":
+    case "BOARD_DOCUMENT_MISMATCH":
+    case "BOARD_CONTENT_TOO_LARGE":
+      return true;
+    default:
+      return false;
+  }
+}

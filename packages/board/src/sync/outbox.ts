@@ -1,0 +1,123 @@
+import type { BoardOp } from "../engine/ops.ts";
+import type { JsonObject } from "../scene/types.ts";
+import { isRecord } from "../scene/values.ts";
+import { newMessageId } from "./message-id.ts";
+
+/** The contract's operations per batch: one message carries at most this many. */
+export const OUTBOX_CHUNK_OPS = 500;
+export const OUTBOX_DELAY_MS = 200;
+
+export interface OpsOutboxOptions {
+  /** Sends one chunk under a fresh message id. */
+  send(messageId: string, ops: BoardOp[]): void;
+  delayMs?: number;
+  onFlush?: () => void;
+}
+
+type Update = Extract<BoardOp, { type: "element.update" | "edge.update" }>;
+
+/** Patches combined field by field, later fields winning; two styles are combined likewise. */
+function mergePatch(earlier: JsonObject, later: JsonObject): JsonObject {
+  const merged: JsonObject = { ...earlier, ...later };
+  if (isRecord(earlier.style) && isRecord(later.style)) merged.style = { ...earlier.style, ...later.style };
+  return merged;
+}
+
+/**
+ * Local operations of a real-time board, held for a moment so that a drag sends one patch per element
+ * rather than one per pointer move, then sent in order in chunks the service accepts.
+ */
+export class OpsOutbox {
+  private queue: BoardOp[] = [];
+  /** Per element or edge, the position of its queued update that later updates may still merge into. */
+  private open = new Map<string, number>();
+  private background = -1;
+  private edgeStyle = -1;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private readonly delayMs: number;
+
+  constructor(private readonly options: OpsOutboxOptions) {
+    this.delayMs = Math.max(0, options.delayMs ?? OUTBOX_DELAY_MS);
+  }
+
+  get pendingOps(): number {
+    return this.queue.filter(Boolean).length;
+  }
+
+  /** The queued operations in order, as they will be sent. */
+  get queued(): BoardOp[] {
+    return this.queue.filter(Boolean);
+  }
+
+  enqueue(ops: readonly BoardOp[]): void {
+    for (const op of ops) this.add(op);
+    if (this.queue.length > 0) this.timer ??= setTimeout(() => this.flush(), this.delayMs);
+  }
+
+  private add(op: BoardOp): void {
+    switch (op.type) {
+      case "element.update":
+      case "edge.update": {
+        const key = `${op.type === "element.update" ? "e" : "c"}:${op.type === "element.update" ? op.elementId : op.edgeId}`;
+        const at = this.open.get(key);
+        const earlier = at === undefined ? undefined : (this.queue[at] as Update | undefined);
+        if (earlier !== undefined && earlier.type === op.type) {
+          this.queue[at!] = { ...earlier, patch: mergePatch(earlier.patch as JsonObject, op.patch as JsonObject) } as Update;
+          return;
+        }
+        this.open.set(key, this.queue.length);
+        this.queue.push(op);
+        return;
+      }
+      case "element.add":
+      case "element.replace":
+        this.open.delete(`e:${op.element.id}`);
+        break;
+      case "element.remove":
+        this.open.delete(`e:${op.elementId}`);
+        break;
+      case "edge.add":
+        this.open.delete(`c:${op.edge.id}`);
+        break;
+      case "edge.remove":
+        this.open.delete(`c:${op.edgeId}`);
+        break;
+      case "scene.replace":
+        // Everything queued before a replacement is a different scene's: nothing merges across it.
+        this.open.clear();
+        break;
+      case "scene.background":
+        if (this.background >= 0) this.drop(this.background);
+        this.background = this.queue.length;
+        break;
+      case "scene.edgeStyle":
+        if (this.edgeStyle >= 0) this.drop(this.edgeStyle);
+        this.edgeStyle = this.queue.length;
+        break;
+    }
+    this.queue.push(op);
+  }
+
+  /** Leaves a hole, so the positions kept for merging stay valid until the queue is taken. */
+  private drop(at: number): void {
+    delete this.queue[at];
+  }
+
+  flush(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    const ops = this.queued;
+    this.queue = [];
+    this.open.clear();
+    this.background = -1;
+    this.edgeStyle = -1;
+    for (let from = 0; from < ops.length; from += OUTBOX_CHUNK_OPS) {
+      this.options.send(newMessageId(), ops.slice(from, from + OUTBOX_CHUNK_OPS));
+    }
+    if (ops.length > 0) this.options.onFlush?.();
+  }
+
+  dispose(): void {
+    this.flush();
+  }
+}
