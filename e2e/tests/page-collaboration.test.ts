@@ -1,6 +1,7 @@
 // Editing one page together in Chromium against the development service: two people in two browsers see each
 // other's text and presence; a connection closed as revoked leaves the page read-only without a new ticket; one
-// closed as timed out comes back after the first backoff step; edits made while disconnected arrive after.
+// closed as timed out comes back after the first backoff step; edits made while disconnected arrive after; an
+// earlier version restored by one of them reaches both, the readers' copy and the room, and outlives a reload.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
@@ -10,6 +11,7 @@ const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c4f";
 const DOC = "0a1b2c3d-0000-4000-8000-0000000000c1";
+const MINUTES = "0a1b2c3d-0000-4000-8000-0000000000c2";
 const TICKET = `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`;
 
 const FIXTURE = {
@@ -18,8 +20,20 @@ const FIXTURE = {
     { workspaceId: WS, userId: ANA, role: "owner" },
     { workspaceId: WS, userId: OLIVER, role: "editor" },
   ],
-  documents: [{ id: DOC, workspaceId: WS, kind: "page", title: "Ata", createdBy: ANA }],
-  pages: [{ documentId: DOC, revisions: [{ html: "<p>pauta</p>", by: ANA, daysAgo: 1 }] }],
+  documents: [
+    { id: DOC, workspaceId: WS, kind: "page", title: "Ata", createdBy: ANA },
+    { id: MINUTES, workspaceId: WS, kind: "page", title: "Minuta", createdBy: ANA },
+  ],
+  pages: [
+    { documentId: DOC, revisions: [{ html: "<p>pauta</p>", by: ANA, daysAgo: 1 }] },
+    {
+      documentId: MINUTES,
+      revisions: [
+        { html: "<p>minuta antiga</p>", by: ANA, daysAgo: 2 },
+        { html: "<p>minuta nova</p>", by: OLIVER, daysAgo: 1 },
+      ],
+    },
+  ],
 };
 
 let site: SessionSite;
@@ -42,16 +56,20 @@ const textOf = (page: Page) =>
   });
 
 /** Opens the page and waits until it edits the shared document. */
-async function openShared(who: "ana" | "oliver"): Promise<Page> {
-  const path = `/w/${WS}/d/${DOC}`;
+async function openShared(who: "ana" | "oliver", documentId = DOC): Promise<Page> {
+  const path = `/w/${WS}/d/${documentId}`;
   const page =
     who === "ana"
       ? await site.open(path, { answers: signedIn(SEEDED.ana, "ana-token") })
       : await site.openIn(second.context, path, { answers: signedIn(SEEDED.oliver, "oliver-token") });
+  await sharedAndSaved(page);
+  return page;
+}
+
+async function sharedAndSaved(page: Page): Promise<void> {
   await page.locator("[data-page-screen][data-collaborative]").waitFor(PATIENCE);
   await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
   await page.locator('[data-save-state="saved"]').waitFor(PATIENCE);
-  return page;
 }
 
 async function typeAtEnd(page: Page, text: string): Promise<void> {
@@ -117,6 +135,55 @@ describe("editing a page together", () => {
     expect(await textOf(oliver)).toBe("pauta");
     await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta longe");
     await ana.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+    await ana.close();
+    await oliver.close();
+  });
+});
+
+describe("restoring a version while the page is shared", () => {
+  const stored = async (path = "") => {
+    const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${MINUTES}/page-content${path}`, {
+      headers: { authorization: "Bearer ana-token" },
+    });
+    return (await answer.json()) as { html: string; currentRevision: number };
+  };
+
+  it("puts the restored version in the room for everyone, the readers' copy and the next visit", async () => {
+    const ana = await openShared("ana", MINUTES);
+    const oliver = await openShared("oliver", MINUTES);
+    expect(await textOf(oliver)).toBe("minuta nova");
+
+    await ana.getByRole("button", { name: "Histórico de versões" }).first().click();
+    const dialog = ana.locator("[data-history-dialog]");
+    await dialog.locator("[data-version-revision='2']", { hasText: "atual" }).waitFor(PATIENCE);
+    await dialog.locator("[data-version-revision='1']").click();
+    await dialog.getByText("minuta antiga").waitFor(PATIENCE);
+    await dialog.getByRole("button", { name: "Restaurar esta versão" }).click();
+    await ana
+      .getByRole("alertdialog", { name: "Restaurar esta versão?" })
+      .getByRole("button", { name: "Restaurar versão" })
+      .click();
+    await dialog.waitFor({ state: "detached" });
+    await ana.getByText("Versão restaurada. A partir daqui, novas edições continuam normalmente.").waitFor(PATIENCE);
+
+    await expect.poll(() => textOf(ana), PATIENCE).toBe("minuta antiga");
+    await expect.poll(() => textOf(oliver), PATIENCE).toBe("minuta antiga");
+    // The history keeps the restore as its own revision.
+    expect((await stored("/versions")).currentRevision).toBe(3);
+
+    // The next change in the room builds on the restored version, and so does the readers' copy it writes.
+    await typeAtEnd(oliver, " revista");
+    await expect.poll(() => textOf(ana), PATIENCE).toBe("minuta antiga revista");
+    await expect.poll(async () => (await stored()).html, PATIENCE).toContain("minuta antiga revista");
+    await ana.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+    await oliver.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+
+    for (const page of [ana, oliver]) {
+      await page.reload();
+      await sharedAndSaved(page);
+      await expect.poll(() => textOf(page), PATIENCE).toBe("minuta antiga revista");
+    }
+    expect((await stored()).html).not.toContain("nova");
     await ana.close();
     await oliver.close();
   });

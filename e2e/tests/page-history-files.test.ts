@@ -3,7 +3,7 @@
 // restored; and a local backup promoted to a new revision.
 import { readFile } from "node:fs/promises";
 import type { Page } from "playwright-core";
-import { beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { PATIENCE, savePageElsewhere, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
@@ -141,15 +141,15 @@ describe("standalone HTML", () => {
 });
 
 describe("page history", () => {
-  // Without a shared room the page stays in the saving mode, where a restore replaces the editor's content.
-  beforeEach(async () => {
+  /** Without a shared room the page stays in the saving mode. */
+  async function withoutRoom(): Promise<void> {
     await site.service.control("/faults", {
       method: "POST",
       path: `/api/workspaces/${WS}/documents/${MEETING}/collaboration-ticket`,
       status: 503,
       count: 1000,
     });
-  });
+  }
 
   async function openHistory(page: Page) {
     await page.getByRole("button", { name: "Histórico de versões" }).first().click();
@@ -167,8 +167,13 @@ describe("page history", () => {
     await question.getByRole("button", { name: "Restaurar versão" }).click();
   }
 
-  it("compares an earlier version with the current one and restores it", async () => {
+  it.each([
+    { mode: "in the shared room", shared: true },
+    { mode: "saving alone", shared: false },
+  ])("compares an earlier version with the current one and restores it, $mode", async ({ shared }) => {
+    if (!shared) await withoutRoom();
     const page = await openMeeting();
+    if (shared) await page.locator("[data-page-screen][data-collaborative]").waitFor(PATIENCE);
     const dialog = await openHistory(page);
 
     await dialog.getByRole("button", { name: "Comparar" }).click();
@@ -186,10 +191,21 @@ describe("page history", () => {
     const restore = (await site.service.log()).find((entry) => entry.method === "POST" && entry.path.endsWith("/restore"));
     expect(restore?.status).toBe(200);
     await page.getByText("Versão restaurada. A partir daqui, novas edições continuam normalmente.").waitFor();
+    // Restored as a revision of its own; the readers' copy stays the restored version.
+    expect(await storedHtml()).toContain("Texto antigo da ata");
+    if (shared) {
+      await page.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+      await page.reload();
+      await page.locator("[data-page-screen][data-collaborative]").waitFor(PATIENCE);
+      await page.locator(".vindra-editor p", { hasText: "Texto antigo da ata" }).waitFor(PATIENCE);
+      expect(await page.locator(".vindra-editor li").count()).toBe(0);
+      expect(await storedHtml()).not.toContain("Orçamento aprovado");
+    }
     await page.close();
   });
 
   it("a local backup left by a conflict becomes the draft and, after the reload, a new revision", async () => {
+    await withoutRoom();
     const page = await openMeeting();
     const backupKey = `vindra:poc:page:${ANA}:${MEETING}:backup`;
     await page.evaluate(([key, html]) => localStorage.setItem(key!, html!), [backupKey, "<p>Texto guardado no backup</p>"]);

@@ -61,7 +61,12 @@ import { CollaborationHint } from "./shared/collaboration-hint";
 import { ProjectionWriter } from "./shared/projection";
 import { displayedSaveState, isEmptySeed, savingModeSettled, switchDecision } from "./shared/rules";
 import { ConflictNotice, SaveErrorNotice } from "./persistence/save-notices";
-import { persistenceEditor, usePagePersistence } from "./persistence/use-page-persistence";
+import {
+  persistenceEditor,
+  readRestoredVersion,
+  usePagePersistence,
+  type RestoredVersion,
+} from "./persistence/use-page-persistence";
 import "./editor/page-editor.css";
 
 export interface PageScreenProps {
@@ -101,6 +106,14 @@ export default function PageScreen({ document, documents, readOnly }: PageScreen
   const [stayLocal, setStayLocal] = useState(false);
   const seedContent = useRef<EditorBody | null>(null);
   const [projectionError, setProjectionError] = useState<string | null>(null);
+  // A version restored while the room holds (or may yet hold) the page: the service has it as a revision, but
+  // the shared document must take it too, or the room keeps the old content and its next copy for readers
+  // writes over the restore.
+  const [restored, setRestored] = useState<RestoredVersion | null>(null);
+  useWindowEvent("vindra:page-restored", (detail) => {
+    const version = readRestoredVersion(detail);
+    if (version !== null && version.documentId === document.id && !stayLocal) setRestored(version);
+  });
 
   useEffect(() => {
     const abort = new AbortController();
@@ -119,11 +132,14 @@ export default function PageScreen({ document, documents, readOnly }: PageScreen
     if (decision === "stay-local") setStayLocal(true);
     if (decision !== "switch") return;
     const editor = editorRef.current;
-    seedContent.current = editor === null ? loadedSeed(loaded) : { html: editor.getHTML(), json: editor.getJSON() };
+    if (editor !== null) seedContent.current = { html: editor.getHTML(), json: editor.getJSON() };
+    else seedContent.current = loadedSeed(restored === null ? loaded : { content: storedContent(restored) });
+    // A room nobody seeded takes the restored content with the seed; a seeded one gets it once it is shown.
+    if (!room.seeded) setRestored(null);
     if (!readOnly && view.contentReady) persistence.flushSave();
     persistence.disable();
     setCollaborative(true);
-  }, [room, view.contentReady, collaborative, stayLocal, persistence, readOnly, loaded]);
+  }, [room, view.contentReady, collaborative, stayLocal, persistence, readOnly, loaded, restored]);
 
   // The editor of the saving mode is built once it is clear the page stays there for now, so a page whose
   // shared document is ready is not laid out twice; a room that takes long to answer does not hold it back.
@@ -209,6 +225,7 @@ export default function PageScreen({ document, documents, readOnly }: PageScreen
           room={room}
           client={room.client}
           seedContent={seedContent.current}
+          restored={restored}
           notify={pageNotice.show}
           onEditor={(editor) => (editorRef.current = editor)}
           onProjectionError={setProjectionError}
@@ -242,6 +259,8 @@ interface SharedPageEditorProps {
   room: Room;
   client: CollaborationClient;
   seedContent: EditorBody | null;
+  /** The latest version restored from the history, to become the shared document's content. */
+  restored: RestoredVersion | null;
   notify: (message: string, tone?: "error" | "info") => void;
   onEditor: (editor: Editor | null) => void;
   onProjectionError: (message: string | null) => void;
@@ -256,6 +275,7 @@ function SharedPageEditor({
   room,
   client,
   seedContent,
+  restored,
   notify,
   onEditor,
   onProjectionError,
@@ -325,6 +345,16 @@ function SharedPageEditor({
       else setTimeout(() => client.sendSeedComplete(), 0);
     })();
   }, [editor, room.seeded, room.seedAllowed, maySeed]);
+
+  // A restored version replaces the shared document in one change made here, so it reaches everyone in the room,
+  // the room's stored state and, through the projection, the readers' copy. Each restore is a new revision.
+  const appliedRevision = useRef<number | null>(null);
+  useEffect(() => {
+    if (editor === null || editor.isDestroyed || restored === null || readOnly) return;
+    if (appliedRevision.current === restored.revision) return;
+    appliedRevision.current = restored.revision;
+    editor.chain().setMeta(UI_EVENT, "restore-version").setContent(storedContent(restored)).run();
+  }, [editor, restored, readOnly]);
 
   const writable =
     !readOnly &&

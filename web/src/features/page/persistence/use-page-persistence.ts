@@ -13,6 +13,14 @@ const restoredSchema = z.object({
   html: z.string(),
   json: z.unknown().optional(),
 });
+/** A version restored from the history: the service's answer, now the page's content and revision. */
+export type RestoredVersion = z.infer<typeof restoredSchema>;
+
+/** The restored version a "vindra:page-restored" event carries, when it carries one. */
+export function readRestoredVersion(detail: unknown): RestoredVersion | null {
+  const parsed = restoredSchema.safeParse(detail);
+  return parsed.success ? parsed.data : null;
+}
 
 /** The persistence's view of a tiptap editor. */
 export function persistenceEditor(editor: Editor): PersistenceEditor {
@@ -87,8 +95,8 @@ export function usePagePersistence(
   useWindowEvent("vindra:flush-save", () => persistence.flushSave());
   useWindowEvent("vindra:page-draft-promoted", () => persistence.promotedElsewhere());
   useWindowEvent("vindra:page-restored", (detail) => {
-    const parsed = restoredSchema.safeParse(detail);
-    if (parsed.success) persistence.restored(parsed.data);
+    const restored = readRestoredVersion(detail);
+    if (restored !== null) persistence.restored(restored);
   });
 
   const load = (signal: AbortSignal) => persistence.load(() => getPageContent(document.workspaceId, document.id, signal));
