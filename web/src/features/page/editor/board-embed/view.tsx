@@ -59,7 +59,8 @@ function BoardEmbedView({ node, editor, getPos, selected }: ReactNodeViewProps) 
   const boardId = textOrNull(node.attrs.boardId);
   const storedTitle = typeof node.attrs.boardTitle === "string" ? node.attrs.boardTitle.trim() : "";
   const board = boardId === null ? undefined : host.documents.find((doc) => doc.id === boardId && doc.kind === "board");
-  const editable = !host.readOnly && editor.isEditable;
+  // The host's flag, not the editor's: the editor takes a new flag only after the render that brings it.
+  const editable = !host.readOnly;
   const frameId = textOrNull(node.attrs.frameId);
   const height = readEmbedHeight(node.attrs.height);
   const mode = readEmbedMode(node.attrs.mode);
