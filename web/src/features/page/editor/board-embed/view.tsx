@@ -1,7 +1,7 @@
 import type { Editor } from "@tiptap/core";
 import { NodeViewWrapper, ReactNodeViewRenderer, type ReactNodeViewProps } from "@tiptap/react";
 import { LayoutDashboardIcon, Trash2Icon } from "lucide-react";
-import { Suspense, useCallback, useMemo } from "react";
+import { Suspense, useCallback, useMemo, type ReactNode } from "react";
 import { BoardEmbed, readEmbedHeight, readEmbedMode } from "../../model";
 import { Button, cn, useTranslate } from "../../outside";
 import { UI_EVENT } from "../meta";
@@ -30,7 +30,7 @@ function BoardEmbedCard({
 }: {
   title: string;
   subtitle: string;
-  children?: React.ReactNode;
+  children?: ReactNode;
   height?: number;
 }) {
   return (
@@ -141,7 +141,6 @@ export const PageBoardEmbedWithView = BoardEmbed.extend({
       className: "vd-board-embed-block",
       attrs: { "data-type": "boardEmbed" },
       stopEvent: () => true,
-      ignoreMutation: () => true,
     });
   },
 });
