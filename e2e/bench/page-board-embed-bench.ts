@@ -11,6 +11,7 @@ const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1c01";
 const BOARD = "0b0b0b0b-0000-4000-8000-00000000c1e0";
 const PAGE = "0b0b0b0b-0000-4000-8000-00000000c1e1";
+const PLAIN = "0b0b0b0b-0000-4000-8000-00000000c1e2";
 const OPENS = 7;
 const TARGET_MS = 2_000;
 
@@ -35,14 +36,16 @@ function buildScene(count: number) {
 const paragraphs = Array.from({ length: 40 }, (_, n) => `<p>Parágrafo ${n} da ata, antes e depois do quadro.</p>`).join("");
 const HTML = `${paragraphs}<div data-type="boardEmbed" data-board-id="${BOARD}" data-board-title="Planejamento"></div>${paragraphs}`;
 
-async function timeToInteractive(page: Page, url: string): Promise<number> {
+/** From the start of the navigation until the page is editable and, when `board`, the board inside it too. */
+async function timeToInteractive(page: Page, url: string, board: boolean): Promise<number> {
   await page.goto(url);
   await page.waitForFunction(
-    () =>
+    (withBoard) =>
       document.querySelector(".vindra-editor[contenteditable=true]") !== null &&
-      document.querySelector(".vd-board-embed-block .react-flow__viewport") !== null &&
-      document.querySelector(".vd-board-embed-block [aria-label='Nota (N)']") !== null,
-    undefined,
+      (!withBoard ||
+        (document.querySelector(".vd-board-embed-block .react-flow__viewport") !== null &&
+          document.querySelector(".vd-board-embed-block [aria-label='Nota (N)']") !== null)),
+    board,
     { timeout: 120_000, polling: 5 },
   );
   return page.evaluate(() => performance.now());
@@ -60,9 +63,13 @@ async function main() {
         documents: [
           { id: BOARD, workspaceId: WS, kind: "board", title: "Planejamento", createdBy: ANA },
           { id: PAGE, workspaceId: WS, kind: "page", title: "Ata", createdBy: ANA },
+          { id: PLAIN, workspaceId: WS, kind: "page", title: "Ata sem quadro", createdBy: ANA },
         ],
         boards: [{ documentId: BOARD, scene: buildScene(500), by: ANA, daysAgo: 1 }],
-        pages: [{ documentId: PAGE, revisions: [{ html: HTML, by: ANA, daysAgo: 1 }] }],
+        pages: [
+          { documentId: PAGE, revisions: [{ html: HTML, by: ANA, daysAgo: 1 }] },
+          { documentId: PLAIN, revisions: [{ html: paragraphs + paragraphs, by: ANA, daysAgo: 1 }] },
+        ],
       },
     });
     await service.control("/api/tokens", { tokens: { "embed-token": ANA } });
@@ -71,15 +78,23 @@ async function main() {
     await page.setViewportSize({ width: 1280, height: 900 });
     await page.waitForSelector("[data-slot=document-tree]", { timeout: 60_000 });
     const origin = page.url().split("/w/")[0];
-    const url = `${origin}/w/${WS}/d/${PAGE}`;
-    const first = await timeToInteractive(page, url);
-    const samples: number[] = [];
-    for (let round = 0; round < OPENS; round += 1) samples.push(await timeToInteractive(page, url));
-    const s = sampleStats(samples);
-    const verdict = `target p95 ≤ ${TARGET_MS} ms${s.p95 <= TARGET_MS ? "" : " (over)"}`;
-    console.log(
-      `page with a 500-element board inside: navigation to interactive  median ${s.median.toFixed(0)} ms  p95 ${s.p95.toFixed(0)} ms  max ${s.max.toFixed(0)} ms  ${verdict}  (n=${s.n})`,
-    );
+    const url = (id: string) => `${origin}/w/${WS}/d/${id}`;
+    const first = await timeToInteractive(page, url(PAGE), true);
+    const embedded: number[] = [];
+    const plain: number[] = [];
+    for (let round = 0; round < OPENS; round += 1) {
+      embedded.push(await timeToInteractive(page, url(PAGE), true));
+      plain.push(await timeToInteractive(page, url(PLAIN), false));
+    }
+    const line = (name: string, samples: number[], target?: number) => {
+      const s = sampleStats(samples);
+      const verdict = target === undefined ? "" : `  target p95 ≤ ${target} ms${s.p95 <= target ? "" : " (over)"}`;
+      console.log(
+        `${name.padEnd(58)} median ${s.median.toFixed(0)} ms  p95 ${s.p95.toFixed(0)} ms  max ${s.max.toFixed(0)} ms${verdict}  (n=${s.n})`,
+      );
+    };
+    line("page with a 500-element board inside: navigation to interactive", embedded, TARGET_MS);
+    line("the same page without the board: navigation to editable", plain);
     console.log(`first open, the board's code loaded with it: ${first.toFixed(0)} ms`);
   } finally {
     await site.stop();
