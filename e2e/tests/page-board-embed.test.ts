@@ -45,6 +45,11 @@ async function openPage(documentId: string): Promise<Page> {
 const embed = (page: Page) => page.locator(".vindra-editor .vd-board-embed-block");
 const embedNodes = (page: Page) => embed(page).locator(".react-flow__node");
 const pageSaved = (page: Page) => page.locator('[data-meta-line] [data-save-state="saved"]');
+/** Whether the board feature's code has been fetched: it comes with the first board shown, not with the page. */
+const boardCodeLoaded = (page: Page) =>
+  page.evaluate(() =>
+    performance.getEntriesByType("resource").some((entry) => /\/assets\/board-[^/]*\.js$/.test(new URL(entry.name).pathname)),
+  );
 
 describe("a board inside a page", () => {
   it("creates a board from the picker, edits it in place and keeps its card and the page after a reload", async () => {
@@ -52,6 +57,7 @@ describe("a board inside a page", () => {
     await page.locator(".vindra-editor p").last().click();
     await page.keyboard.press("End");
     await page.keyboard.press("Enter");
+    expect(await boardCodeLoaded(page)).toBe(false);
     await page.keyboard.type("/quadro");
     await page.locator("[data-slash-menu] [role=option]", { hasText: "Quadro incorporado" }).click();
     const picker = page.getByRole("dialog", { name: "Incorporar quadro" });
@@ -62,6 +68,7 @@ describe("a board inside a page", () => {
     expect(await page.locator("[data-slash-menu]").count()).toBe(0);
 
     await embed(page).locator(".vb-board").waitFor(PATIENCE);
+    expect(await boardCodeLoaded(page)).toBe(true);
     expect(await embed(page).locator("header").first().textContent()).toContain("Novo quadro");
     const board = await page.evaluate(() => document.querySelector("[data-board-embed]")?.getAttribute("data-board-embed"));
     await pageSaved(page).waitFor(PATIENCE);
