@@ -9,7 +9,7 @@ export { apiErrorMessage } from "../../api/client/messages";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { membersQuery, pageVersionQuery, pageVersionsQuery } from "../../api/reads";
-export { restorePageVersionMutation } from "../../api/writes";
+export { createDocumentMutation, restorePageVersionMutation } from "../../api/writes";
 export { createCommentMutation, deleteCommentMutation, documentCommentsQuery, resolveCommentMutation } from "../../api/comments";
 export { resources } from "../../api/resources";
 export { getPageContent, putPageContent } from "../../api/page-content";

@@ -10,6 +10,9 @@ import { CommentsHost } from "./comments/host";
 import { Backlinks } from "./editor/backlinks";
 import { BlockHandle } from "./editor/block-handle";
 import { BlockRangeBar } from "./editor/block-range/bar";
+import { useBoardEmbedFlows } from "./editor/board-embed/flows";
+import type { EmbeddedBoard } from "./editor/board-embed/embedded-board";
+import { EmbedHostProvider, type EmbedHost } from "./editor/board-embed/host";
 import { ColumnChrome } from "./editor/column-chrome";
 import { TableChrome } from "./editor/table-chrome";
 import { BubbleToolbar } from "./editor/bubble";
@@ -74,6 +77,8 @@ export interface PageScreenProps {
   documents: readonly DocumentMetadata[];
   openDocument: (documentId: string) => void;
   readOnly: boolean;
+  /** Shows a board inside the page; without it, board embeds stay on their loading card. */
+  boardEmbed?: EmbeddedBoard;
 }
 
 type Loaded = { content: LoadedContent } | null;
@@ -94,7 +99,7 @@ const REVOKED = "Seu acesso de edição foi removido. A página está em somente
  * pages that link here. The page is saved as a whole with a local draft until its shared room is ready; then
  * the shared document takes over and everyone in the room edits it together.
  */
-export default function PageScreen({ document, documents, readOnly }: PageScreenProps) {
+export default function PageScreen({ document, documents, openDocument, readOnly, boardEmbed }: PageScreenProps) {
   const tr = useTranslate();
   const pageNotice = usePageNotice();
   const { user } = useAuth();
@@ -220,6 +225,9 @@ export default function PageScreen({ document, documents, readOnly }: PageScreen
         <SharedPageEditor
           key="shared"
           document={document}
+          documents={documents}
+          openDocument={openDocument}
+          {...(boardEmbed === undefined ? {} : { boardEmbed })}
           readOnly={shownReadOnly}
           maySeed={!readOnly && !revoked}
           room={room}
@@ -237,6 +245,9 @@ export default function PageScreen({ document, documents, readOnly }: PageScreen
         <PageEditor
           key="saving"
           document={document}
+          documents={documents}
+          openDocument={openDocument}
+          {...(boardEmbed === undefined ? {} : { boardEmbed })}
           readOnly={shownReadOnly}
           content={loaded.content}
           notify={pageNotice.show}
@@ -251,7 +262,14 @@ export default function PageScreen({ document, documents, readOnly }: PageScreen
   );
 }
 
-interface SharedPageEditorProps {
+/** The documents the page's blocks show and open. */
+interface DocumentsAround {
+  documents: readonly DocumentMetadata[];
+  openDocument: (documentId: string) => void;
+  boardEmbed?: EmbeddedBoard;
+}
+
+interface SharedPageEditorProps extends DocumentsAround {
   document: DocumentMetadata;
   readOnly: boolean;
   /** Whether this person may put the page's content into a room nobody seeded (the editor is read-only meanwhile). */
@@ -270,6 +288,9 @@ interface SharedPageEditorProps {
 /** The editor on the shared document: seeds a room nobody seeded yet and writes the readers' copy. */
 function SharedPageEditor({
   document,
+  documents,
+  openDocument,
+  boardEmbed,
   readOnly,
   maySeed,
   room,
@@ -363,6 +384,9 @@ function SharedPageEditor({
   return (
     <PageEditor
       document={document}
+      documents={documents}
+      openDocument={openDocument}
+      {...(boardEmbed === undefined ? {} : { boardEmbed })}
       readOnly={readOnly}
       content={null}
       collaboration={collaboration}
@@ -382,7 +406,7 @@ function SharedPageEditor({
   );
 }
 
-interface PageEditorProps {
+interface PageEditorProps extends DocumentsAround {
   document: DocumentMetadata;
   readOnly: boolean;
   /** The starting content; none on the shared document, which brings its own. */
@@ -411,6 +435,9 @@ const NO_FLOWS: PageInsertionFlows = {};
 
 function PageEditor({
   document,
+  documents,
+  openDocument,
+  boardEmbed,
   readOnly,
   content,
   collaboration,
@@ -432,7 +459,12 @@ function PageEditor({
   const router = useRouter();
   const workspaceId = document.workspaceId;
   const media = useMediaDialog(workspaceId, document.id);
-  const flows = useMemo(() => ({ ...media.flows, ...givenFlows }), [media.flows, givenFlows]);
+  const boards = useBoardEmbedFlows({ workspaceId, pageId: document.id, documents, notify });
+  const flows = useMemo(() => ({ ...media.flows, ...boards.flows, ...givenFlows }), [media.flows, boards.flows, givenFlows]);
+  const embedHost = useMemo<EmbedHost>(
+    () => ({ workspaceId, documents, openDocument, readOnly, ...(boardEmbed === undefined ? {} : { boardEmbed }) }),
+    [workspaceId, documents, openDocument, readOnly, boardEmbed],
+  );
   const stores = useMemo(
     () => ({
       slash: new ExternalStore<SlashMenuState | null>(null),
@@ -607,7 +639,9 @@ function PageEditor({
     <>
       {!readOnly && <PageToolbar editor={editor} commands={commands} openLink={openLink} openShortcuts={openShortcuts} />}
       <div onContextMenu={onContextMenu} data-page-surface="">
-        <EditorContent editor={editor} />
+        <EmbedHostProvider value={embedHost}>
+          <EditorContent editor={editor} />
+        </EmbedHostProvider>
       </div>
       {!readOnly && <BubbleToolbar editor={editor} openLink={openLink} />}
       {!readOnly && <SlashMenu store={stores.slash} />}
@@ -622,6 +656,7 @@ function PageEditor({
       />
       <ImageBatchPill store={imageFiles.progress} />
       {media.element}
+      {boards.element}
       <BlockHandle editor={editor} readOnly={readOnly} />
       <BlockRangeBar editor={editor} readOnly={readOnly} />
       <TableChrome editor={editor} readOnly={readOnly} />

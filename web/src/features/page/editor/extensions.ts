@@ -4,6 +4,7 @@ import { DocumentReference, PageStarterKit, pageBlockExtensions } from "../model
 import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
 import { VindraBlockHover } from "./block-hover";
+import { PageBoardEmbedWithView } from "./board-embed/view";
 import { VindraBlockRange } from "./block-range";
 import { VindraBlockTarget } from "./block-target";
 import { PageCallout } from "./callout";
@@ -57,6 +58,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
       details: PageDetailsWithToggle,
       callout: PageCallout,
       tableOfContents: PageTableOfContents,
+      boardEmbed: PageBoardEmbedWithView,
     }),
     Placeholder.configure({ placeholder: () => options.placeholder() }),
     ...(options.collaboration ?? []),

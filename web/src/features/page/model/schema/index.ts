@@ -66,6 +66,7 @@ export interface BlockReplacements {
   details?: AnyExtension;
   callout?: AnyExtension;
   tableOfContents?: AnyExtension;
+  boardEmbed?: AnyExtension;
 }
 
 /** The marks and blocks up to the flow diagram, in the editor's order. */
@@ -97,7 +98,7 @@ export function pageBlockExtensions(replace: BlockReplacements = {}): AnyExtensi
     Column,
     replace.tableOfContents ?? TableOfContents,
     MindMap,
-    BoardEmbed,
+    replace.boardEmbed ?? BoardEmbed,
     CollectionView,
     Timeline,
     FlowDiagram,

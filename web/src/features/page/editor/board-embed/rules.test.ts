@@ -1,0 +1,24 @@
+import type { DocumentMetadata } from "@vindra/contract";
+import { describe, expect, it } from "vitest";
+import { boardCandidates, filterCandidates } from "./rules";
+
+const doc = (id: string, title: string, kind: DocumentMetadata["kind"] = "board") => ({ id, title, kind }) as DocumentMetadata;
+
+describe("the board picker's candidates", () => {
+  const documents = [doc("a", "Ágil"), doc("b", "Roadmap ÇÃO"), doc("c", ""), doc("p", "Ata", "page"), doc("self", "Eu")];
+
+  it("keeps only boards and never the page itself", () => {
+    expect(boardCandidates(documents, "self").map((d) => d.id)).toEqual(["a", "b", "c"]);
+  });
+
+  it.each([
+    ["an empty or blank query keeps all", "   ", ["a", "b", "c", "self"]],
+    ["matching ignores case, accents kept", "ági", ["a"]],
+    ["an accentless query does not match accented letters", "agil", []],
+    ["Portuguese lower-casing of Ç and Ã", "  çã ", ["b"]],
+    ["an untitled board matches its untitled text", "sem tít", ["c"]],
+  ])("%s", (_name, query, ids) => {
+    const boards = boardCandidates(documents, "p");
+    expect(filterCandidates(boards, query).map((d) => d.id)).toEqual(ids);
+  });
+});
