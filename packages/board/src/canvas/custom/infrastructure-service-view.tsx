@@ -41,7 +41,7 @@ export function InfrastructureServiceView({
   const displayName = data.name.trim() || name;
   const status = tr(serviceStatusLabel(data.status));
   const edit = onEditRequest ? (
-    <EditButton readOnly={readOnly} label={readOnly ? "Ver detalhes" : tr("Editar propriedades")} onEditRequest={onEditRequest} />
+    <EditButton readOnly={readOnly} label={tr(readOnly ? "Ver detalhes" : "Editar propriedades")} onEditRequest={onEditRequest} />
   ) : null;
   const header = (
     <div className="vb-x-head">

@@ -31,7 +31,7 @@ export function UmlClassView({ element, readOnly, darkCanvas, onEditRequest, tra
   const tr = translate;
   const font = { fontFamily: element.style.fontFamily };
   const edit = onEditRequest ? (
-    <EditButton readOnly={readOnly} label={readOnly ? "Ver detalhes" : tr("Editar propriedades")} onEditRequest={onEditRequest} />
+    <EditButton readOnly={readOnly} label={tr(readOnly ? "Ver detalhes" : "Editar propriedades")} onEditRequest={onEditRequest} />
   ) : null;
   const data = readClass(element.data);
   if (data === null) {

@@ -69,7 +69,7 @@ export function BoardCardBody({ element, update, readOnly, workspaceId }: BoardC
         value={element.body}
         onChange={(body) => update({ body })}
         placeholder={tr("Adicione uma descrição… — use @ para mencionar")}
-        ariaLabel="Descrição do cartão"
+        ariaLabel={tr("Descrição do cartão")}
         rows={4}
         maxLength={BODY_MAX}
       />

@@ -42,7 +42,7 @@ export function SyncBanner({ title, text, restoreDraft, retry, discardDraft, not
     >
       <div>
         <strong className="block">{tr(title)}</strong>
-        <span>{text}</span>
+        <span>{tr(text)}</span>
       </div>
       <div className="flex flex-wrap gap-2">
         {restoreDraft ? (
