@@ -13,6 +13,8 @@ export class ProjectionWriter {
   private changes = 0;
   private written = 0;
   private inFlight = false;
+  /** A write asked for while another was under way; it follows that one, or the newest changes are never written. */
+  private again = false;
 
   constructor(
     private readonly document: { id: string; generation: number; contentSchemaVersion: number },
@@ -30,7 +32,11 @@ export class ProjectionWriter {
   flush(): void {
     if (this.timer !== null) clearTimeout(this.timer);
     this.timer = null;
-    if (this.inFlight || this.changes === this.written) return;
+    if (this.inFlight) {
+      this.again = true;
+      return;
+    }
+    if (this.changes === this.written) return;
     const body = this.body();
     if (body === null) return;
     const through = this.changes;
@@ -40,12 +46,20 @@ export class ProjectionWriter {
         this.inFlight = false;
         this.written = through;
         this.failed(null);
+        this.followUp();
       },
       (error: unknown) => {
         this.inFlight = false;
         this.failed(error instanceof Error && error.message !== "" ? error.message : PROJECTION_FAILED);
+        this.followUp();
       },
     );
+  }
+
+  private followUp(): void {
+    if (!this.again) return;
+    this.again = false;
+    this.flush();
   }
 
   dispose(): void {
