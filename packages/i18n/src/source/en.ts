@@ -1336,6 +1336,18 @@ const catalog: Readonly<Record<string, string>> = {
   "Fora do ar": "Down",
   Desconhecido: "Unknown",
   "Ver detalhes": "View details",
+  "Quadro criado dentro desta página.": "Board created inside this page.",
+  "Não foi possível criar o quadro.": "Could not create the board.",
+  "Incorporar quadro": "Embed board",
+  "Escolha um quadro para renderizar e editar dentro desta página.": "Choose a board to show and edit inside this page.",
+  "Criando quadro…": "Creating board…",
+  "Novo quadro dentro desta página": "New board inside this page",
+  "Buscar quadro…": "Search boards…",
+  "Nenhum quadro existente. Crie um novo acima.": "No boards yet. Create a new one above.",
+  "Nenhum resultado para “{{value1}}”.": "No results for “{{value1}}”.",
+  "Quadro indisponível": "Board unavailable",
+  "O quadro pode ter sido excluído ou você não tem mais acesso a ele.":
+    "The board may have been deleted, or you no longer have access to it.",
 };
 
 export default catalog;

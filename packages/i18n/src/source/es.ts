@@ -1352,6 +1352,19 @@ const catalog: Readonly<Record<string, string>> = {
   "# protegido": "# protegido",
   "~ pacote": "~ paquete",
   "Ver detalhes": "Ver detalles",
+  "Quadro criado dentro desta página.": "Tablero creado dentro de esta página.",
+  "Não foi possível criar o quadro.": "No se pudo crear el tablero.",
+  "Incorporar quadro": "Insertar tablero",
+  "Escolha um quadro para renderizar e editar dentro desta página.":
+    "Elige un tablero para mostrarlo y editarlo dentro de esta página.",
+  "Criando quadro…": "Creando tablero…",
+  "Novo quadro dentro desta página": "Nuevo tablero dentro de esta página",
+  "Buscar quadro…": "Buscar tablero…",
+  "Nenhum quadro existente. Crie um novo acima.": "Aún no hay tableros. Crea uno nuevo arriba.",
+  "Nenhum resultado para “{{value1}}”.": "No hay resultados para “{{value1}}”.",
+  "Quadro indisponível": "Tablero no disponible",
+  "O quadro pode ter sido excluído ou você não tem mais acesso a ele.":
+    "Es posible que el tablero se haya eliminado o que ya no tengas acceso a él.",
 };
 
 export default catalog;
