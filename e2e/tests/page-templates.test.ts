@@ -37,12 +37,31 @@ async function open(path: string): Promise<{ page: Page; writes: Write[] }> {
   return { page, writes };
 }
 
+/**
+ * Right-clicks the empty space of the sidebar below the tree's rows, once that space is really the tree's:
+ * the sidebar's footer and rows move while the workspace loads, and would take a press aimed too early.
+ */
+async function openSidebarMenu(page: Page): Promise<void> {
+  await page.locator("[data-tree-scroll] [role=treeitem]").first().waitFor(PATIENCE);
+  const point = () =>
+    page.evaluate(() => {
+      const tree = document.querySelector("[data-tree-scroll]");
+      if (!tree) return null;
+      const area = tree.getBoundingClientRect();
+      const rows = Math.max(...[...tree.querySelectorAll("[role=treeitem]")].map((row) => row.getBoundingClientRect().bottom));
+      const at = { x: area.x + 40, y: (rows + area.bottom) / 2 };
+      const hit = document.elementFromPoint(at.x, at.y);
+      return hit && tree.contains(hit) && !hit.closest("[role=treeitem]") ? at : null;
+    });
+  await expect.poll(point, PATIENCE).not.toBeNull();
+  const at = await point();
+  await page.mouse.click(at?.x ?? 0, at?.y ?? 0, { button: "right" });
+}
+
 describe("page templates", () => {
   it("the sidebar's menu opens the templates, and the meeting page opens with its content", async () => {
     const { page, writes } = await open(`/w/${WS}`);
-    const tree = page.locator("[data-tree-scroll]");
-    const box = await tree.boundingBox();
-    await tree.click({ button: "right", position: { x: 40, y: (box?.height ?? 200) - 20 } });
+    await openSidebarMenu(page);
     const menu = page.getByRole("menu", { name: "Opções do espaço" });
     await menu.getByRole("menuitem", { name: "Página com modelo" }).click();
     const dialog = page.getByRole("dialog", { name: "Modelos de página" });
@@ -75,9 +94,7 @@ describe("page templates", () => {
   it("a page whose content cannot be stored goes to the trash, with one notice", async () => {
     const { page, writes } = await open(`/w/${WS}`);
     await page.route("**/page-content", (route) => (route.request().method() === "PUT" ? route.abort() : route.continue()));
-    const tree = page.locator("[data-tree-scroll]");
-    const box = await tree.boundingBox();
-    await tree.click({ button: "right", position: { x: 40, y: (box?.height ?? 200) - 20 } });
+    await openSidebarMenu(page);
     await page.getByRole("menu", { name: "Opções do espaço" }).getByRole("menuitem", { name: "Página com modelo" }).click();
     await page.getByRole("dialog", { name: "Modelos de página" }).locator("[data-template=decision]").click();
     await expect.poll(() => page.getByRole("dialog", { name: "Modelos de página" }).count()).toBe(0);
