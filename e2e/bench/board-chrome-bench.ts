@@ -8,19 +8,14 @@ import type { Page } from "playwright-core";
 import { launchBrowser } from "../src/browser.js";
 import { serveStatic } from "../src/browser-static.js";
 import { buildProbePage } from "../tests/frame-site.js";
+import { sampleStats } from "./stats.js";
 
 const ENTRY = fileURLToPath(new URL("../tests/board-probe.tsx", import.meta.url));
 const COUNT = 1_000;
 const ROUNDS = 15;
 
-function stats(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), n: sorted.length };
-}
-
 function line(name: string, samples: number[], target: number): void {
-  const s = stats(samples);
+  const s = sampleStats(samples);
   const verdict = s.p95 <= target ? "" : "  (over)";
   console.log(
     `${name.padEnd(44)} median ${s.median.toFixed(1)} ms  p95 ${s.p95.toFixed(1)} ms  target p95 ≤ ${target} ms${verdict}  (n=${s.n})`,

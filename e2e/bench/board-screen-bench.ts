@@ -5,6 +5,7 @@
 //   npx tsx e2e/bench/board-screen-bench.ts
 import type { Page } from "playwright-core";
 import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
+import { sampleStats } from "./stats.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1b01";
@@ -29,12 +30,6 @@ function buildScene(count: number) {
     else elements.push({ ...common, type: "text", height: 64, text: `Texto ${n}` });
   }
   return { version: 1, elements, edges: [], groups: [] };
-}
-
-function stats(samples: number[]) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), max: sorted.at(-1)!, n: sorted.length };
 }
 
 /**
@@ -88,7 +83,7 @@ async function main() {
       big.push(await timeToInteractive(page, `${origin}/w/${WS}/d/${BIG}`));
     }
     const line = (name: string, samples: number[], target?: number) => {
-      const s = stats(samples);
+      const s = sampleStats(samples);
       const verdict = target === undefined ? "" : `  target p95 ≤ ${target} ms${s.p95 <= target ? "" : " (over)"}`;
       console.log(
         `${name.padEnd(52)} median ${s.median.toFixed(0)} ms  p95 ${s.p95.toFixed(0)} ms  max ${s.max.toFixed(0)} ms${verdict}  (n=${s.n})`,

@@ -7,15 +7,10 @@
 import { performance } from "node:perf_hooks";
 import { applyOps, OpsOutbox, parseScene, RealtimeBoardView, type BoardOp } from "@vindra/board";
 import { boardJson, mixedOpsFor } from "./board-engine-workload.js";
+import { sampleStats } from "./stats.js";
 
 const FRAME_TARGET_MS = 16;
 const DRAG_TARGET_MS = 1;
-
-function p95(samples: number[]): { median: number; p95: number } {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95) };
-}
 
 function remoteFrames(rounds: number): number[] {
   const base = parseScene(boardJson(1000));
@@ -59,8 +54,8 @@ function dragMerges(rounds: number): number[] {
 // A first pass warms the code up; the figures are those of the second.
 remoteFrames(10);
 dragMerges(50);
-const frame = p95(remoteFrames(60));
-const drag = p95(dragMerges(300));
+const frame = sampleStats(remoteFrames(60));
+const drag = sampleStats(dragMerges(300));
 const line = (name: string, figures: { median: number; p95: number }, target: number) =>
   console.log(
     `${name.padEnd(56)} median ${figures.median.toFixed(2)} ms, p95 ${figures.p95.toFixed(2)} ms` +

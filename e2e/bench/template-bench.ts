@@ -5,6 +5,7 @@
 //   npx tsx e2e/bench/template-bench.ts
 import type { Page } from "playwright-core";
 import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
+import { sampleStats } from "./stats.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a32";
@@ -58,11 +59,10 @@ async function main() {
     await pickToEditable(page, origin);
     const samples: number[] = [];
     for (let round = 0; round < ROUNDS; round += 1) samples.push(await pickToEditable(page, origin));
-    const sorted = [...samples].sort((a, b) => a - b);
-    const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0;
+    const { median, p95, max, n } = sampleStats(samples);
     console.log(
-      `page from the "project" template, pick to editable: median ${at(0.5).toFixed(1)} ms  p95 ${at(0.95).toFixed(1)} ms` +
-        `  max ${(sorted.at(-1) ?? 0).toFixed(1)} ms  (n=${sorted.length}; target p95 ≤ ${TARGET_P95_MS} ms, ratio ${(at(0.95) / TARGET_P95_MS).toFixed(2)})`,
+      `page from the "project" template, pick to editable: median ${median.toFixed(1)} ms  p95 ${p95.toFixed(1)} ms` +
+        `  max ${max.toFixed(1)} ms  (n=${n}; target p95 ≤ ${TARGET_P95_MS} ms, ratio ${(p95 / TARGET_P95_MS).toFixed(2)})`,
     );
   } finally {
     await site.stop();
