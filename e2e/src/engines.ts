@@ -96,6 +96,11 @@ export function startEngineSite(engine: EngineName, options: EngineSiteOptions):
 
 const NONE = (value: unknown) => value === null || value === undefined || value === false;
 
+async function debugShot(view: EngineView, what: string) {
+  try { writeFileSync(join(OUT, `timeout-${view.engine}-${what.replace(/[^a-z]+/gi, "-")}.png`), await view.screenshot()); } catch {}
+  try { console.log("DEBUG", await view.evaluate(() => location.href + " | " + document.body.innerText.slice(0, 500))); } catch (e) { console.log("DEBUG fail", e); }
+}
+
 function pollView<R, A>(
   view: EngineView,
   what: string,
@@ -110,7 +115,15 @@ function pollView<R, A>(
       return NONE(value) ? undefined : (value as NonNullable<R>);
     },
     timeoutMs,
-  );
+  ).catch(async (error) => { await debugShot(view, what); throw error; });
+}
+
+/** The centre of the first element matching `selector`, for a click where a person would click it. */
+export async function centerOf(view: EngineView, selector: string): Promise<Point> {
+  return view.waitFor(`an element ${selector}`, (css) => {
+    const box = document.querySelector(css)?.getBoundingClientRect();
+    return box && box.width > 0 ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+  }, selector);
 }
 
 function lerp(from: Point, to: Point, at: number): Point {
@@ -384,7 +397,17 @@ async function startWebKitSite(options: EngineSiteOptions): Promise<WebKitSite> 
         button?.click();
         return !!button;
       });
-      await main.waitFor("the signed-in workspace list", () => location.pathname !== "/login", undefined, 60_000);
+      // The sign-in ends on the workspace list, loaded as a new page.
+      await main.waitFor(
+        "the signed-in workspace list",
+        (name) =>
+          location.pathname === "/" &&
+          document.readyState === "complete" &&
+          document.body.innerText.includes(name) &&
+          !document.body.innerText.includes("Carregando"),
+        ANA.name,
+        60_000,
+      );
     };
     if (!options.signedOut) {
       await main.waitFor("the main page", () => document.readyState === "complete" && location.pathname === "/login");
