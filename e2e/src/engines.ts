@@ -96,9 +96,20 @@ export function startEngineSite(engine: EngineName, options: EngineSiteOptions):
 
 const NONE = (value: unknown) => value === null || value === undefined || value === false;
 
-async function debugShot(view: EngineView, what: string) {
-  try { writeFileSync(join(OUT, `timeout-${view.engine}-${what.replace(/[^a-z]+/gi, "-")}.png`), await view.screenshot()); } catch {}
-  try { console.log("DEBUG", await view.evaluate(() => location.href + " | " + document.body.innerText.slice(0, 500))); } catch (e) { console.log("DEBUG fail", e); }
+/** A wait that timed out leaves the view's screenshot in out/timeouts/ and names the page it was on. */
+async function explainTimeout(view: EngineView, what: string, error: unknown): Promise<never> {
+  const dir = join(OUT, "timeouts");
+  const file = join(dir, `${view.engine}-${what.replace(/[^\p{L}\d]+/gu, "-")}.png`);
+  const shown = await view.screenshot().then(
+    (shot) => {
+      mkdirSync(dir, { recursive: true });
+      writeFileSync(file, shot);
+      return `; screenshot ${file}`;
+    },
+    () => "",
+  );
+  const address = await view.url().catch(() => "unknown");
+  throw new Error(`${error instanceof Error ? error.message : String(error)} on ${address}${shown}`);
 }
 
 function pollView<R, A>(
@@ -115,7 +126,7 @@ function pollView<R, A>(
       return NONE(value) ? undefined : (value as NonNullable<R>);
     },
     timeoutMs,
-  ).catch(async (error) => { await debugShot(view, what); throw error; });
+  ).catch((error: unknown) => explainTimeout(view, what, error));
 }
 
 /** The centre of the first element matching `selector`, for a click where a person would click it. */

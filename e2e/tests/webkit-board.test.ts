@@ -8,7 +8,7 @@ import { inkColumns, type Region } from "../src/pixels.js";
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c61";
 const BOARD = "0a1b2c3d-0000-4000-8000-0000000000c1";
 
-const element = (id: string, type: string, x: number, y: number, text: string) => ({
+const element = (id: string, type: string, x: number, y: number) => ({
   id,
   type,
   x,
@@ -19,7 +19,6 @@ const element = (id: string, type: string, x: number, y: number, text: string) =
   zIndex: 1,
   locked: false,
   style: {},
-  text,
 });
 
 const FIXTURE = {
@@ -32,9 +31,9 @@ const FIXTURE = {
       scene: {
         version: 1,
         elements: [
-          element("shape-a", "rectangle", 0, 0, "Ideia"),
-          element("shape-b", "rectangle", 420, 0, "Entrega"),
-          { ...element("note-1", "note", 0, 260, "pauta"), width: 200, height: 180 },
+          { ...element("shape-a", "rectangle", 0, 0), label: "Ideia" },
+          { ...element("shape-b", "rectangle", 420, 0), label: "Entrega" },
+          { ...element("note-1", "note", 0, 260), width: 200, height: 180, text: "pauta" },
         ],
         edges: [],
         groups: [],
@@ -84,20 +83,16 @@ describe.each(ENGINES)("a board in %s", (engine) => {
     return view;
   }
 
-  /** An empty point of the canvas, right of the seeded elements. */
-  const emptyPoint = (view: EngineView, right: number, down: number) =>
-    view.evaluate(
-      ([dx, dy]) => {
-        const pane = document.querySelector(".react-flow")!.getBoundingClientRect();
-        const b = document.querySelector('.react-flow__node[data-id="shape-b"]')!.getBoundingClientRect();
-        return { x: Math.min(b.right + dx, pane.right - 40), y: Math.min(b.bottom + dy, pane.bottom - 40) };
-      },
-      [right, down] as const,
-    );
+  /** An empty point of the canvas: under shape B, right of the note. */
+  const emptyPoint = (view: EngineView) =>
+    view.evaluate(() => {
+      const b = document.querySelector('.react-flow__node[data-id="shape-b"]')!.getBoundingClientRect();
+      return { x: b.x, y: b.bottom + 60 };
+    });
 
   it("draws a rectangle with R and a drag, selects and drags a shape, and undoes the move", async () => {
     const view = await openBoard();
-    const start = await emptyPoint(view, 60, 60);
+    const start = await emptyPoint(view);
     // A press on the empty canvas gives the board the keyboard.
     await view.click(start);
     await view.press("r");
@@ -119,11 +114,12 @@ describe.each(ENGINES)("a board in %s", (engine) => {
     await view.click(centre(before));
     await view.waitFor("shape A selected", () => document.querySelector('.react-flow__node.selected[data-id="shape-a"]') !== null);
     await view.drag(centre(before), { x: centre(before).x + 90, y: centre(before).y + 40 });
+    // Moved with the pointer, give or take the snapping to the board's grid.
     await view.waitFor(
       "shape A moved",
       ([x, y]) => {
         const box = document.querySelector('.react-flow__node[data-id="shape-a"]')!.getBoundingClientRect();
-        return Math.abs(box.x - x - 90) < 3 && Math.abs(box.y - y - 40) < 3;
+        return Math.abs(box.x - x - 90) <= 12 && Math.abs(box.y - y - 40) <= 12;
       },
       [before.x, before.y] as const,
     );

@@ -45,7 +45,7 @@ interface Block {
 }
 
 /** The editor's text blocks (paragraphs and headings, list items' included) with their boxes. */
-const blocks = (view: EngineView) =>
+const blocks = (view: EngineView): Promise<Block[]> =>
   view.evaluate(() =>
     [...document.querySelectorAll<HTMLElement>(".vindra-editor :is(p, h1, h2, h3)")].map((element) => {
       const box = element.getBoundingClientRect();
