@@ -256,6 +256,11 @@ async function startChromiumSite(options: EngineSiteOptions): Promise<EngineSite
   }
 }
 
+/** The playwright page behind a Chromium view, for what only Chromium offers (its DevTools protocol). */
+export function chromiumPage(view: EngineView): Page | undefined {
+  return view instanceof ChromiumView ? view.page : undefined;
+}
+
 // --- WebKitGTK --------------------------------------------------------------------------------------------
 
 /** The program's origin: its pages and routes are served from its own scheme. */
