@@ -112,6 +112,13 @@ function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): num
   return ids.size;
 }
 
+/** The key of a document placed among siblings, renumbering them in the store when the gap is too small. */
+function place(store: WorkspaceStore, siblings: readonly StoredDocument[], reference: Reference): number {
+  const placed = placeAmong(siblings, reference);
+  for (const { id, sortKey } of placed.renumbered) store.documents.update(id, (sibling) => ({ ...sibling, sortKey }));
+  return placed.key;
+}
+
 export function documentRoutes(deps: Deps): Route[] {
   const { store } = deps;
   const access = (ctx: Parameters<Route["handler"]>[0]) => workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
@@ -189,7 +196,7 @@ export function documentRoutes(deps: Deps): Route[] {
         if (targetParent !== document.parentId || reference !== null) {
           checkParent(store, a, targetParent);
           checkNoCycle(store, document.id, targetParent);
-          next.sortKey = placeAmong(childrenOf(store, a.workspace.id, targetParent, document.id), reference);
+          next.sortKey = place(store, childrenOf(store, a.workspace.id, targetParent, document.id), reference);
           next.parentId = targetParent;
         }
         if (input.title !== undefined) next.title = input.title;
@@ -268,7 +275,7 @@ export function documentRoutes(deps: Deps): Route[] {
           icon: source.icon,
           pageWidth: source.pageWidth,
           parentId,
-          sortKey: placeAmong(childrenOf(store, a.workspace.id, parentId), referenceOf(input)),
+          sortKey: place(store, childrenOf(store, a.workspace.id, parentId), referenceOf(input)),
           visibility: source.visibility,
           contentSchemaVersion: source.contentSchemaVersion,
         });

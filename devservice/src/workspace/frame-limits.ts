@@ -28,8 +28,8 @@ export class FrameBudget {
 }
 
 /**
- * Whether a presence update reads as one: a count of entries, each a client id, a clock and a JSON state. The
- * service passes presence on as it came, so what it cannot read never reaches the others.
+ * Whether a presence update reads as the peers read one: a count of entries, each a client id, a clock and a
+ * JSON state. The service passes presence on as it came, so what would not read never reaches the others.
  */
 export function isAwarenessUpdate(update: Uint8Array): boolean {
   try {
@@ -40,7 +40,7 @@ export function isAwarenessUpdate(update: Uint8Array): boolean {
       decoding.readVarUint(decoder);
       JSON.parse(decoding.readVarString(decoder));
     }
-    return !decoding.hasContent(decoder);
+    return true;
   } catch {
     return false;
   }
