@@ -259,10 +259,14 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const modules: ServiceModule[] = [clock.module, faults.module, oidc.module, createUpdatesModule(), workspace];
   try {
     const warn = options.warn ?? ((text: string) => process.stderr.write(`devservice: warning: ${text}\n`));
-    store = StoreDatabase.open(options.storeFile ?? null, modules.flatMap((module) => module.tables ?? []), {
-      warn,
-      legacy: modules.flatMap((module) => module.legacy ?? []),
-    });
+    store = StoreDatabase.open(
+      options.storeFile ?? null,
+      modules.flatMap((module) => module.tables ?? []),
+      {
+        warn,
+        legacy: modules.flatMap((module) => module.legacy ?? []),
+      },
+    );
   } catch (error) {
     server.close();
     throw error;

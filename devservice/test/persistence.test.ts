@@ -9,7 +9,18 @@ import * as Y from "yjs";
 import { createSigningKey, exportSigningKey } from "../src/oidc/keys.js";
 import { SEED } from "../src/workspace/index.js";
 import { Peer } from "./collaboration-peer.js";
-import { CLIENT_ID, getJson, RESOURCE, SCOPE, refreshPairs, signedInTokens, startService, tokenRequest, type Harness, type TokenAnswer } from "./helpers.js";
+import {
+  CLIENT_ID,
+  getJson,
+  RESOURCE,
+  SCOPE,
+  refreshPairs,
+  signedInTokens,
+  startService,
+  tokenRequest,
+  type Harness,
+  type TokenAnswer,
+} from "./helpers.js";
 import { ANA, api, TOKENS, useTestTokens } from "./workspace-helpers.js";
 
 let folder: string;
@@ -92,10 +103,16 @@ async function sharedPage(h: Harness, text: string): Promise<void> {
 }
 
 async function sharedText(h: Harness): Promise<string> {
-  const ticket = await api<{ page: { state: string | null } }>(h, TOKENS.ana, "POST", `${docs}/${SEED.retro}/collaboration-ticket`, {
-    mode: "read",
-    includePageState: true,
-  });
+  const ticket = await api<{ page: { state: string | null } }>(
+    h,
+    TOKENS.ana,
+    "POST",
+    `${docs}/${SEED.retro}/collaboration-ticket`,
+    {
+      mode: "read",
+      includePageState: true,
+    },
+  );
   const doc = new Y.Doc();
   if (ticket.body.page.state !== null) Y.applyUpdate(doc, Buffer.from(ticket.body.page.state, "base64"));
   return doc.getXmlFragment("body").toString();
@@ -121,7 +138,9 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     });
     expect(batch.status).toBe(201);
     const asset = await upload(first);
-    const collection = await api<{ id: string }>(first, TOKENS.ana, "POST", `/workspaces/${WS}/collections`, { title: "Tarefas" });
+    const collection = await api<{ id: string }>(first, TOKENS.ana, "POST", `/workspaces/${WS}/collections`, {
+      title: "Tarefas",
+    });
     expect(collection.status).toBe(201);
     const comments = `${docs}/${SEED.retro}/comments`;
     await api(first, TOKENS.ana, "POST", comments, { blockId: "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b", body: "Guardado" });
@@ -215,7 +234,9 @@ describe("a store that cannot be read", { timeout: 30_000 }, () => {
       name: "a signing key that is no key",
       damage: () => {
         const db = new Database(storeFile);
-        db.prepare("UPDATE records_oidc_keys SET value = ?").run(JSON.stringify("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"));
+        db.prepare("UPDATE records_oidc_keys SET value = ?").run(
+          JSON.stringify("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"),
+        );
         db.close();
       },
     },
@@ -228,7 +249,9 @@ describe("a store that cannot be read", { timeout: 30_000 }, () => {
 
     const h = await run();
     expect(warnings).toHaveLength(1);
-    const aside = readdirSync(join(folder, "data")).filter((name) => name.startsWith("store.db.damaged-") && !/-(wal|shm)$/.test(name));
+    const aside = readdirSync(join(folder, "data")).filter(
+      (name) => name.startsWith("store.db.damaged-") && !/-(wal|shm)$/.test(name),
+    );
     expect(aside).toHaveLength(1);
     expect(readFileSync(join(folder, "data", aside[0] ?? ""))).toEqual(damaged);
     expect(warnings[0]).toContain(`set aside as ${join(folder, "data", aside[0] ?? "")}`);
@@ -289,7 +312,17 @@ describe("a JSON store of the earlier format beside a new database", { timeout: 
             },
           ],
           pages: [[PAGE, { ...page, revision: 1, updatedAt: at, updatedBy: ANA }]],
-          pageVersions: [{ ...page, id: "7a000000-0000-4000-8000-000000000003", documentId: PAGE, revision: 1, generation: 1, createdAt: at, createdBy: ANA }],
+          pageVersions: [
+            {
+              ...page,
+              id: "7a000000-0000-4000-8000-000000000003",
+              documentId: PAGE,
+              revision: 1,
+              generation: 1,
+              createdAt: at,
+              createdBy: ANA,
+            },
+          ],
           boards: [],
           notifications: [],
           preferences: [],
@@ -325,7 +358,12 @@ describe("a JSON store of the earlier format beside a new database", { timeout: 
 
     const h = await run();
     expect(await workspaceNames(h)).toContain("Importado");
-    const page = await api<{ html: string; revision: number }>(h, TOKENS.ana, "GET", `/workspaces/${WORKSPACE}/documents/${PAGE}/page-content`);
+    const page = await api<{ html: string; revision: number }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WORKSPACE}/documents/${PAGE}/page-content`,
+    );
     expect(page.body).toMatchObject({ html: "<p>de antes</p>", revision: 1 });
     const image = await fetch(`${h.base}/api/workspaces/${WORKSPACE}/assets/7a000000-0000-4000-8000-000000000004/content`, {
       headers: { authorization: `Bearer ${TOKENS.ana}` },

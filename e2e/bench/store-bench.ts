@@ -162,7 +162,14 @@ async function measure(service: Child, board: string): Promise<Figures> {
   await service.ask("watch");
   const save = await timed(RUNS, async (n) => {
     const html = small.html.replace("planejamento", `planejamento ${n}`);
-    const payload = { format: "vindra.page.html", formatVersion: 1, documentId: SMALL_PAGE, generation: 1, schemaVersion: 1, html };
+    const payload = {
+      format: "vindra.page.html",
+      formatVersion: 1,
+      documentId: SMALL_PAGE,
+      generation: 1,
+      schemaVersion: 1,
+      html,
+    };
     await call(service.origin, "PUT", `${base}/${SMALL_PAGE}/page-content`, { baseRevision: revision, payload });
     revision += 1;
   });
@@ -186,7 +193,9 @@ try {
   const setupStart = performance.now();
   await call(service.origin, "POST", "/__test/api/reset", { fixture: fixture(true) });
   await uploadImages(service.origin);
-  console.log(`workspace of ${IMAGES} images of 5 MB, a 5,000-block page and a 10,000-element board set up in ${((performance.now() - setupStart) / 1000).toFixed(1)} s`);
+  console.log(
+    `workspace of ${IMAGES} images of 5 MB, a 5,000-block page and a 10,000-element board set up in ${((performance.now() - setupStart) / 1000).toFixed(1)} s`,
+  );
   const large = await measure(service, LARGE_BOARD);
 
   await call(service.origin, "POST", "/__test/api/reset", { fixture: fixture(false) });
@@ -197,13 +206,18 @@ try {
   const line = (name: string, s: SampleStats, ratio: number) =>
     console.log(
       `${name.padEnd(44)} median ${ms(s.median)}  p95 ${ms(s.p95)}  target p95 ≤ ${ANSWER_TARGET_MS} ms${s.p95 <= ANSWER_TARGET_MS ? "" : " (over)"}` +
-        (Number.isNaN(ratio) ? "" : `;  ÷ empty workspace ${ratio.toFixed(2)}x, target ≤ ${RATIO_TARGET}x${ratio <= RATIO_TARGET ? "" : " (over)"}`),
+        (Number.isNaN(ratio)
+          ? ""
+          : `;  ÷ empty workspace ${ratio.toFixed(2)}x, target ≤ ${RATIO_TARGET}x${ratio <= RATIO_TARGET ? "" : " (over)"}`),
     );
   line("page save (PUT), full workspace", large.save, large.save.p95 / empty.save.p95);
   line("page save (PUT), empty workspace", empty.save, Number.NaN);
   line("board batch of 1 op, 10,000-element board", large.batch, large.batch.p95 / empty.batch.p95);
   line("board batch of 1 op, 20-element board", empty.batch, Number.NaN);
-  for (const [name, figures] of [["full", large], ["empty", empty]] as const) {
+  for (const [name, figures] of [
+    ["full", large],
+    ["empty", empty],
+  ] as const) {
     console.log(
       `longest event-loop stall while saving, ${name} workspace`.padEnd(58) +
         `${ms(figures.loopMs)}  target ≤ ${LOOP_TARGET_MS} ms${figures.loopMs <= LOOP_TARGET_MS ? "" : " (over)"}`,

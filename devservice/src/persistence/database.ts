@@ -137,7 +137,9 @@ export class StoreDatabase {
       db?.close();
       const aside = `${path}.damaged-${stamp()}`;
       for (const suffix of ["", "-wal", "-shm"]) if (existsSync(path + suffix)) renameSync(path + suffix, aside + suffix);
-      options.warn(`the store ${path} could not be read (${reasonOf(error)}); it was set aside as ${aside} and a fresh one started.`);
+      options.warn(
+        `the store ${path} could not be read (${reasonOf(error)}); it was set aside as ${aside} and a fresh one started.`,
+      );
       return StoreDatabase.open(path, tables, options);
     }
   }
@@ -214,7 +216,9 @@ export class StoreDatabase {
   }
 
   private read(table: RecordTable<unknown>): [string, unknown][] {
-    const rows = this.db.prepare<[], [string, string]>(`SELECT key, value FROM "${kindOf(table)}_${table.name}" ORDER BY rowid`).raw();
+    const rows = this.db
+      .prepare<[], [string, string]>(`SELECT key, value FROM "${kindOf(table)}_${table.name}" ORDER BY rowid`)
+      .raw();
     const loaded: [string, unknown][] = [];
     for (const [key, text] of rows.iterate()) {
       try {

@@ -136,7 +136,10 @@ export function seedBoardContent(
   const payload = boardCodec.encodeSnapshot(createSnapshot(key, scene, { createdAt: at }));
   store.boardBatches.deleteGroup(document.id);
   store.boards.set(document.id, { generation: document.generation, lastSeq: 0 });
-  store.boardSnapshots.set(document.id, { ...snapshotRecord(payload as BoardEnvelope, 0, 1, by, at), generation: document.generation });
+  store.boardSnapshots.set(document.id, {
+    ...snapshotRecord(payload as BoardEnvelope, 0, 1, by, at),
+    generation: document.generation,
+  });
 }
 
 /** A fixture's scene, read as any stored board is. */

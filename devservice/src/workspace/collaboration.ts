@@ -76,7 +76,11 @@ interface Room {
 
 const toBase64 = (bytes: Uint8Array) => Buffer.from(bytes).toString("base64");
 const rawSize = (data: RawData): number =>
-  Array.isArray(data) ? data.reduce((total, part) => total + part.length, 0) : data instanceof ArrayBuffer ? data.byteLength : data.length;
+  Array.isArray(data)
+    ? data.reduce((total, part) => total + part.length, 0)
+    : data instanceof ArrayBuffer
+      ? data.byteLength
+      : data.length;
 const fromBase64 = (text: string) => new Uint8Array(Buffer.from(text, "base64"));
 
 export interface CollaborationModule {
@@ -302,7 +306,11 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
             return send(connection, { type: "error", code: "INVALID_UPDATE", message: "Atualização inválida.", fatal: false });
           }
           // Stored before anyone hears of it: the acknowledgement tells the sender the edit is kept.
-          store.sharedPageUpdates.set(randomUUID(), { documentId: room.documentId, generation: room.generation, update: message.update });
+          store.sharedPageUpdates.set(randomUUID(), {
+            documentId: room.documentId,
+            generation: room.generation,
+            update: message.update,
+          });
           if (store.sharedPageUpdates.group(room.documentId).length >= COMPACT_AFTER_UPDATES) compact(room);
           deps.commit();
           if (message.type === "page:update") send(connection, { type: "page:ack", updateId: message.updateId });

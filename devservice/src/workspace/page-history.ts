@@ -17,7 +17,11 @@ interface OpenVersion {
 const EMPTY_HTML = /^(\s|<p>\s*<\/p>)*$/;
 
 function sameBody(a: PageBody, b: PageBody): boolean {
-  return a.html === b.html && a.schemaVersion === b.schemaVersion && (a.json === b.json || JSON.stringify(a.json) === JSON.stringify(b.json));
+  return (
+    a.html === b.html &&
+    a.schemaVersion === b.schemaVersion &&
+    (a.json === b.json || JSON.stringify(a.json) === JSON.stringify(b.json))
+  );
 }
 
 /**
@@ -105,7 +109,12 @@ export class PageHistory {
   }
 
   /** A new revision of the page holding `body`; content no version holds yet is kept in one of its own first. */
-  private revise(userId: string, document: StoredDocument, page: PageState, body: PageBody): { page: PageState; version: PageVersion } {
+  private revise(
+    userId: string,
+    document: StoredDocument,
+    page: PageState,
+    body: PageBody,
+  ): { page: PageState; version: PageVersion } {
     const { store } = this.deps;
     const at = isoNow(this.deps);
     const latest = this.latest(document.id);

@@ -292,7 +292,9 @@ export class WorkspaceStore {
 
   /** Every kind this store keeps, for the service's store to read and write. */
   tables(): StoredTable[] {
-    return Object.values(this).filter((value): value is StoredTable => value instanceof RecordTable || value instanceof BlobTable);
+    return Object.values(this).filter(
+      (value): value is StoredTable => value instanceof RecordTable || value instanceof BlobTable,
+    );
   }
 
   clear(): void {
