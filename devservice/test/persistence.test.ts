@@ -213,6 +213,39 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     expect(await workspaceNames(await run())).toEqual(expect.arrayContaining(["Depois"]));
     expect(await workspaceNames(running!)).not.toContain("Perdido");
   });
+  it("closes a shared page's room whose update it could not store, and takes the update again after", async () => {
+    const h = await run();
+    const ticket = `${docs}/${SEED.retro}/collaboration-ticket`;
+    await sharedPage(h, "a");
+    const other = new Database(storeFile);
+    other.exec(`CREATE TRIGGER refuse BEFORE INSERT ON records_shared_page_updates BEGIN SELECT RAISE(ABORT, 'disk full'); END`);
+    const ana = await Peer.join(h, ticket, TOKENS.ana);
+    const doc = new Y.Doc();
+    Y.applyUpdate(
+      doc,
+      Buffer.from(
+        (await api<{ page: { state: string } }>(h, TOKENS.ana, "POST", ticket, { mode: "read", includePageState: true })).body
+          .page.state,
+        "base64",
+      ),
+    );
+    const before = Y.encodeStateVector(doc);
+    (doc.getXmlFragment("body").get(0) as Y.XmlText).insert(1, "b");
+    const update = Buffer.from(Y.encodeStateAsUpdate(doc, before)).toString("base64");
+    ana.send({ type: "page:update", updateId: crypto.randomUUID(), update });
+    expect(await ana.next("error")).toMatchObject({ code: "INTERNAL", fatal: false });
+    await expect.poll(() => ana.closed?.code).toBe(1011);
+    expect(ana.frames.some((frame) => frame.type === "page:ack")).toBe(false);
+    expect(await sharedText(h)).toBe("a");
+
+    other.exec("DROP TRIGGER refuse");
+    other.close();
+    const again = await Peer.join(h, ticket, TOKENS.ana);
+    again.send({ type: "page:update", updateId: crypto.randomUUID(), update });
+    await again.next("page:ack");
+    again.close();
+    expect(await sharedText(await run())).toBe("ab");
+  });
 });
 
 describe("a store that cannot be read", { timeout: 30_000 }, () => {
