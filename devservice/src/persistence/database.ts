@@ -1,5 +1,7 @@
 import { chmodSync, closeSync, existsSync, mkdirSync, openSync, readFileSync, renameSync } from "node:fs";
+import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
+import { Worker } from "node:worker_threads";
 import Database from "better-sqlite3";
 import { z } from "zod";
 import { BlobTable, RecordTable, type StoredTable } from "./records.js";
@@ -75,6 +77,7 @@ type AnyTable = RecordTable<unknown> | BlobTable;
 export class StoreDatabase {
   private readonly dirty = new Set<AnyTable>();
   private readonly statements = new Map<AnyTable, Statements>();
+  private checkpointer: Checkpointer | null = null;
 
   private constructor(
     private readonly db: Database.Database,
@@ -126,8 +129,11 @@ export class StoreDatabase {
     try {
       db = new Database(path);
       db.pragma("journal_mode = WAL");
-      // Every commit reaches the disk before the request that made it is answered.
-      db.pragma("synchronous = FULL");
+      // A commit is in the log file before the request that made it is answered: it outlives the service
+      // (a crash, a kill -9); only the machine losing power may undo the last ones, never corrupt the store.
+      db.pragma("synchronous = NORMAL");
+      // The log is copied into the database on a thread of its own (`Checkpointer`), never on a request's.
+      db.pragma("wal_autocheckpoint = 0");
       const check = db.pragma("integrity_check", { simple: true });
       if (check !== "ok") throw new Error(`its integrity check failed: ${String(check)}`);
       const version = db.pragma("user_version", { simple: true });
@@ -152,6 +158,7 @@ export class StoreDatabase {
     holdsData = false,
   ): StoreDatabase {
     const store = new StoreDatabase(db, path, tables, options.warn);
+    if (path !== null) store.checkpointer = new Checkpointer(path, options.warn);
     if (holdsData) {
       // Everything is read and checked before any table changes, so a store refused halfway leaves them as they were.
       const stored = tables.map((table) => (table instanceof RecordTable ? store.read(table) : null));
@@ -184,6 +191,7 @@ export class StoreDatabase {
   }
 
   close(): void {
+    this.checkpointer?.close();
     this.db.close();
   }
 
@@ -199,6 +207,7 @@ export class StoreDatabase {
       throw error;
     }
     for (const table of tables) table.settle();
+    this.checkpointer?.soon();
   }
 
   private write(table: AnyTable, everything: boolean): void {
@@ -252,6 +261,68 @@ export class StoreDatabase {
       this.warn(`the store ${file} could not be imported (${reasonOf(error)}); it was set aside as ${aside}.`);
       return null;
     }
+  }
+}
+
+/** A second connection, on a thread of its own, whose one job is copying the log into the database. */
+const CHECKPOINT_THREAD = `
+const { parentPort, workerData } = require("node:worker_threads");
+const Database = require(workerData.module);
+const db = new Database(workerData.path);
+db.pragma("busy_timeout = 5000");
+parentPort.on("message", () => {
+  let failure = null;
+  try {
+    db.pragma("wal_checkpoint(PASSIVE)");
+  } catch (error) {
+    failure = String(error && error.message ? error.message : error);
+  }
+  parentPort.postMessage(failure);
+});
+`;
+const CHECKPOINT_DELAY_MS = 1_000;
+
+/**
+ * Copies the write-ahead log into the database a moment after writes, on its own thread: a large copy (after
+ * an upload of images, say) never holds up the service's loop. One copy at a time.
+ */
+class Checkpointer {
+  private readonly worker: Worker;
+  private timer: NodeJS.Timeout | null = null;
+  private running = false;
+  /** Writes came while a copy was under way: another follows it. */
+  private again = false;
+
+  constructor(path: string, warn: (text: string) => void) {
+    const module = createRequire(import.meta.url).resolve("better-sqlite3");
+    this.worker = new Worker(CHECKPOINT_THREAD, { eval: true, workerData: { module, path } });
+    this.worker.unref();
+    this.worker.on("message", (failure: string | null) => {
+      this.running = false;
+      if (this.again) {
+        this.again = false;
+        this.soon();
+      }
+      if (failure !== null) warn(`the store ${path} could not copy its log into the database (${failure}).`);
+    });
+    this.worker.on("error", (error) => warn(`the store ${path} stopped copying its log into the database (${reasonOf(error)}).`));
+  }
+
+  /** A copy a moment from now, unless one is due or under way. */
+  soon(): void {
+    if (this.running) this.again = true;
+    if (this.timer !== null || this.running) return;
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.running = true;
+      this.worker.postMessage("checkpoint");
+    }, CHECKPOINT_DELAY_MS);
+    this.timer.unref();
+  }
+
+  close(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    void this.worker.terminate();
   }
 }
 

@@ -16,12 +16,11 @@ interface OpenVersion {
 
 const EMPTY_HTML = /^(\s|<p>\s*<\/p>)*$/;
 
+/** The ids the editor gives a page's blocks are no change of its content. */
+const withoutBlockIds = (html: string): string => html.replace(/ data-block-id="[^"]*"/g, "");
+
 function sameBody(a: PageBody, b: PageBody): boolean {
-  return (
-    a.html === b.html &&
-    a.schemaVersion === b.schemaVersion &&
-    (a.json === b.json || JSON.stringify(a.json) === JSON.stringify(b.json))
-  );
+  return a.schemaVersion === b.schemaVersion && (a.html === b.html || withoutBlockIds(a.html) === withoutBlockIds(b.html));
 }
 
 /**
