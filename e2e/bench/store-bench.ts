@@ -1,7 +1,8 @@
 // The development service's store: how long a page save and a board batch take to be answered by a service
 // keeping its data in a store file, in a workspace holding 20 images of 5 MB, a 5,000-block page and a
 // 10,000-element board, and in a workspace holding only the page and board saved to (their ratio shows
-// whether the cost grows with the workspace); and the longest stall of the service's event loop meanwhile.
+// whether the cost grows with the workspace); and the longest stall of the service's event loop meanwhile. The
+// floor is the full workspace again with the store in memory: what the service costs without a disk.
 //
 //   npx tsx e2e/bench/store-bench.ts
 import { fork } from "node:child_process";
@@ -39,8 +40,8 @@ interface Child {
   stop(): Promise<void>;
 }
 
-function startService(storeFile: string): Promise<Child> {
-  const child = fork(fileURLToPath(new URL("./store-service.ts", import.meta.url)), [storeFile], {
+function startService(storeFile: string | null): Promise<Child> {
+  const child = fork(fileURLToPath(new URL("./store-service.ts", import.meta.url)), storeFile === null ? [] : [storeFile], {
     execArgv: ["--import", "tsx"],
     stdio: ["ignore", "inherit", "inherit", "ipc"],
   });
@@ -202,6 +203,13 @@ try {
   const empty = await measure(service, SMALL_BOARD);
   await service.stop();
 
+  const memory = await startService(null);
+  await call(memory.origin, "POST", "/__test/api/tokens", { tokens: { [TOKEN]: ANA } });
+  await call(memory.origin, "POST", "/__test/api/reset", { fixture: fixture(true) });
+  await uploadImages(memory.origin);
+  const floor = await measure(memory, LARGE_BOARD);
+  await memory.stop();
+
   const ms = (value: number) => `${value.toFixed(2)} ms`;
   const line = (name: string, s: SampleStats, ratio: number) =>
     console.log(
@@ -214,9 +222,12 @@ try {
   line("page save (PUT), empty workspace", empty.save, Number.NaN);
   line("board batch of 1 op, 10,000-element board", large.batch, large.batch.p95 / empty.batch.p95);
   line("board batch of 1 op, 20-element board", empty.batch, Number.NaN);
+  line("floor: page save, full workspace in memory", floor.save, Number.NaN);
+  line("floor: board batch, full workspace in memory", floor.batch, Number.NaN);
   for (const [name, figures] of [
     ["full", large],
     ["empty", empty],
+    ["floor: full, store in memory,", floor],
   ] as const) {
     console.log(
       `longest event-loop stall while saving, ${name} workspace`.padEnd(58) +

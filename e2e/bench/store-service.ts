@@ -2,15 +2,14 @@
 // so that the event loop it watches is the service's alone. It answers the parent over IPC: "listening" with
 // the origin once it listens, then "loop" with the longest stall of its event loop since the last "watch".
 //
-//   (started by store-bench.ts with the store file as its one argument)
+//   (started by store-bench.ts with the store file as its one argument; without one the store is in memory)
 import { monitorEventLoopDelay } from "node:perf_hooks";
 import { startDevService } from "../../devservice/src/server.js";
 
 const storeFile = process.argv[2];
-if (storeFile === undefined) throw new Error("usage: store-service.ts <store file>");
 const send = (message: unknown) => process.send?.(message);
 
-const service = await startDevService({ port: 0, storeFile });
+const service = await startDevService({ port: 0, ...(storeFile === undefined ? {} : { storeFile }) });
 const delay = monitorEventLoopDelay({ resolution: 1 });
 delay.enable();
 process.on("message", (message: { type: string }) => {
