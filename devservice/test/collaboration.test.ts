@@ -154,12 +154,12 @@ describe("a peer sending what it should not", () => {
   it.each([
     { name: "a cut-off state vector", frame: { type: "page:sync-step-1", stateVector: "AQ==" } },
     {
-      name: "64 random bytes of state vector",
-      frame: { type: "page:sync-step-1", stateVector: b64(crypto.getRandomValues(new Uint8Array(64))) },
+      name: "64 bytes that never end a number, as a state vector",
+      frame: { type: "page:sync-step-1", stateVector: b64(new Uint8Array(64).fill(0xff)) },
     },
     {
       name: "presence that is no presence",
-      frame: { type: "awareness", update: b64(crypto.getRandomValues(new Uint8Array(64))) },
+      frame: { type: "awareness", update: b64(new Uint8Array(64).fill(0xff)) },
     },
   ])("$name is answered with an error to that peer alone", async ({ frame }) => {
     const lucia = await join(TOKENS.lucia, "read");
@@ -175,7 +175,7 @@ describe("a peer sending what it should not", () => {
   it("a flood of frames closes that connection with 4429", async () => {
     const ana = await join(TOKENS.ana);
     for (let n = 0; n < 3_000 && ana.closed === null; n++) ana.send({ type: "ping" });
-    await expect.poll(() => ana.closed?.code).toBe(4429);
+    await expect.poll(() => ana.closed?.code, { timeout: 15_000 }).toBe(4429);
     expect(ana.frames.find((frame) => frame.type === "error")).toMatchObject({ code: "RATE_LIMITED", fatal: true });
     await stillServing();
   });

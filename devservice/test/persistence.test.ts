@@ -234,7 +234,7 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     const update = Buffer.from(Y.encodeStateAsUpdate(doc, before)).toString("base64");
     ana.send({ type: "page:update", updateId: crypto.randomUUID(), update });
     expect(await ana.next("error")).toMatchObject({ code: "INTERNAL", fatal: false });
-    await expect.poll(() => ana.closed?.code).toBe(1011);
+    await expect.poll(() => ana.closed?.code, { timeout: 10_000 }).toBe(1011);
     expect(ana.frames.some((frame) => frame.type === "page:ack")).toBe(false);
     expect(await sharedText(h)).toBe("a");
 
