@@ -56,13 +56,20 @@ async function dragNode(view: EngineView, id: string, dx: number): Promise<Run> 
     const box = node.getBoundingClientRect();
     const x = box.x + box.width / 2;
     const y = box.y + box.height / 2;
-    node.dispatchEvent(new MouseEvent("mousedown", { clientX: x, clientY: y, button: 0, buttons: 1, bubbles: true, view: window }));
+    node.dispatchEvent(
+      new MouseEvent("mousedown", { clientX: x, clientY: y, button: 0, buttons: 1, bubbles: true, view: window }),
+    );
     return { x, y };
   }, id);
-  const steps: Step[] = Array.from({ length: STEPS }, (_, i) => ({ kind: "move", x: start.x + ((i + 1) * dx) / STEPS, y: start.y }));
+  const steps: Step[] = Array.from({ length: STEPS }, (_, i) => ({
+    kind: "move",
+    x: start.x + ((i + 1) * dx) / STEPS,
+    y: start.y,
+  }));
   const run = await frames(view, steps);
   await view.evaluate(
-    ({ x, y }) => window.dispatchEvent(new MouseEvent("mouseup", { clientX: x, clientY: y, button: 0, bubbles: true, view: window })),
+    ({ x, y }) =>
+      window.dispatchEvent(new MouseEvent("mouseup", { clientX: x, clientY: y, button: 0, bubbles: true, view: window })),
     { x: start.x + dx, y: start.y },
   );
   return run;
@@ -81,8 +88,14 @@ async function measure(view: EngineView, open: () => Promise<void>) {
     await settle(view);
     mounts.push(await view.evaluate(() => performance.now()));
   }
-  const idle = await frames(view, Array.from({ length: STEPS }, (): Step => ({ kind: "idle" })));
-  const pan = await frames(view, Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: -i * 14, y: -i * 6, zoom: 1 })));
+  const idle = await frames(
+    view,
+    Array.from({ length: STEPS }, (): Step => ({ kind: "idle" })),
+  );
+  const pan = await frames(
+    view,
+    Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: -i * 14, y: -i * 6, zoom: 1 })),
+  );
   await setViewport(view, { x: 10, y: 10, zoom: 0.1 });
   await settle(view);
   const wide = await frames(
@@ -114,7 +127,10 @@ try {
     Chromium: figures.Chromium[key],
     WebKitGTK: figures.WebKitGTK[key],
   });
-  const intervals = (runs: ByEngine<Run>): ByEngine<number[]> => ({ Chromium: runs.Chromium.intervals, WebKitGTK: runs.WebKitGTK.intervals });
+  const intervals = (runs: ByEngine<Run>): ByEngine<number[]> => ({
+    Chromium: runs.Chromium.intervals,
+    WebKitGTK: runs.WebKitGTK.intervals,
+  });
   const work = (runs: ByEngine<Run>): ByEngine<number[]> => ({ Chromium: runs.Chromium.work, WebKitGTK: runs.WebKitGTK.work });
   const floor: Row = { name: "idle frames (floor)", samples: intervals(of("idle")) };
   printRows(`board canvas, ${COUNT.toLocaleString("en")} elements, 1200 × 800: frame intervals`, [

@@ -39,7 +39,10 @@ try {
     console.log(
       `${engine}: input ${(found.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${found.type} ${found.width}x${found.height}, ${Math.round(found.bytes / 1024)} KiB; first run ${found.runs[0]!.toFixed(0)} ms`,
     );
-  const floor: Row = { name: "decode the photo (floor)", samples: { Chromium: figures.Chromium.decodes, WebKitGTK: figures.WebKitGTK.decodes } };
+  const floor: Row = {
+    name: "decode the photo (floor)",
+    samples: { Chromium: figures.Chromium.decodes, WebKitGTK: figures.WebKitGTK.decodes },
+  };
   printRows("image preparation for a page", [
     floor,
     {

@@ -93,7 +93,8 @@ async function timeToOpen(view: EngineView, path: string, blocks: number): Promi
     };
     const deadline = performance.now() + 120_000;
     while (!ready()) {
-      if (performance.now() > deadline) throw new Error(`the editor never held ${count} blocks: ${document.body.innerText.slice(0, 300)}`);
+      if (performance.now() > deadline)
+        throw new Error(`the editor never held ${count} blocks: ${document.body.innerText.slice(0, 300)}`);
       await new Promise((done) => setTimeout(done, 5));
     }
     const now = performance.now();
@@ -184,18 +185,14 @@ async function measure(site: EngineSite, big: { html: string; json: Json }, smal
   await store(site, BIG, big);
   await store(site, SMALL, small);
 
-  const t0 = Date.now(); const log = (m: string) => console.error(`DBG ${Date.now() - t0} ${m}`);
   const view = await site.open(`/w/${WS}`);
-  log("open");
   await view.waitFor("the document tree", () => document.querySelector("[data-slot=document-tree]") !== null, undefined, 60_000);
   // A first visit loads the editor's code; the figures below are for a page opened with it at hand.
   await timeToOpen(view, `/w/${WS}/d/${SMALL}`, 50);
-  log("small");
   const opens: { total: number; afterContent: number }[] = [];
-  for (let round = 0; round < OPENS; round += 1) { opens.push(await timeToOpen(view, `/w/${WS}/d/${BIG}`, 5_000)); log("big"); }
+  for (let round = 0; round < OPENS; round += 1) opens.push(await timeToOpen(view, `/w/${WS}/d/${BIG}`, 5_000));
 
   const bigKeys = await keystrokes(view, intoEditor);
-  log("bigkeys");
   await timeToOpen(view, `/w/${WS}/d/${SMALL}`, 50);
   const smallKeys = await keystrokes(view, intoEditor);
   await view.goto(`/w/${WS}/d/${SMALL}`);

@@ -134,7 +134,8 @@ async function browserFigures(site: EngineSite, count: number): Promise<BrowserF
     // From the answer of the document list to the tree on screen.
     shown.push(
       await view.evaluate(async () => {
-        while (!document.querySelector("[data-slot=document-tree] [role=treeitem]")) await new Promise((done) => setTimeout(done, 5));
+        while (!document.querySelector("[data-slot=document-tree] [role=treeitem]"))
+          await new Promise((done) => setTimeout(done, 5));
         await new Promise((done) => requestAnimationFrame(done));
         const answer = performance.getEntriesByType("resource").find((entry) => /\/documents$/.test(entry.name));
         return performance.now() - (answer?.responseEnd ?? 0);
@@ -180,7 +181,9 @@ async function browserFigures(site: EngineSite, count: number): Promise<BrowserF
 
 async function main() {
   for (const count of COUNTS) {
-    console.log(`\nDocument tree, ${count} documents (${LARGE_ROOTS} shared roots, the rest their children, 1 child in 50 private)\n`);
+    console.log(
+      `\nDocument tree, ${count} documents (${LARGE_ROOTS} shared roots, the rest their children, 1 child in 50 private)\n`,
+    );
     pureFigures(largeTree(count, ANA));
   }
   const figures = await inBothEngines({ shots: "tree-bench" }, async (site) => {
@@ -193,11 +196,22 @@ async function main() {
     Chromium: of(count, "Chromium")[key],
     WebKitGTK: of(count, "WebKitGTK")[key],
   });
-  const floorFrame: Row = { name: `one key: until the next frame, ${FLOOR_COUNT} documents (floor)`, samples: samples(FLOOR_COUNT, "nextFrame") };
-  const floorSettled: Row = { name: `one key: until the tree settled, ${FLOOR_COUNT} documents (floor)`, samples: samples(FLOOR_COUNT, "settled") };
+  const floorFrame: Row = {
+    name: `one key: until the next frame, ${FLOOR_COUNT} documents (floor)`,
+    samples: samples(FLOOR_COUNT, "nextFrame"),
+  };
+  const floorSettled: Row = {
+    name: `one key: until the tree settled, ${FLOOR_COUNT} documents (floor)`,
+    samples: samples(FLOOR_COUNT, "settled"),
+  };
   const rows: Row[] = [floorFrame, floorSettled];
   for (const count of COUNTS) {
-    rows.push({ name: `one key: until the next frame, ${count}`, samples: samples(count, "nextFrame"), target: 16.7, floor: floorFrame });
+    rows.push({
+      name: `one key: until the next frame, ${count}`,
+      samples: samples(count, "nextFrame"),
+      target: 16.7,
+      floor: floorFrame,
+    });
     rows.push({ name: `one key: until the tree settled, ${count}`, samples: samples(count, "settled"), floor: floorSettled });
   }
   printRows("Typing in the sidebar's search", rows);
@@ -207,8 +221,10 @@ async function main() {
       const found = of(count, engine);
       line(`tree shown after the document list arrived, ${count}`, found.shown);
       line(`collapse / expand ${LARGE_ROOTS} shared rows (to frame), ${count}`, found.toggle);
-      if (found.toggleCpu !== undefined) console.log(`${`main-thread CPU per collapse / expand, ${count}`.padEnd(44)} ${ms(found.toggleCpu)}`);
-      if (found.keyCpu !== undefined) console.log(`${`main-thread CPU per key (until settled), ${count}`.padEnd(44)} ${ms(found.keyCpu)}`);
+      if (found.toggleCpu !== undefined)
+        console.log(`${`main-thread CPU per collapse / expand, ${count}`.padEnd(44)} ${ms(found.toggleCpu)}`);
+      if (found.keyCpu !== undefined)
+        console.log(`${`main-thread CPU per key (until settled), ${count}`.padEnd(44)} ${ms(found.keyCpu)}`);
     }
     const [small, large] = COUNTS.map((count) => of(count, engine));
     const ratio = (name: string, a: Stats, b: Stats) =>
@@ -219,7 +235,9 @@ async function main() {
     ratio("one key: until the next frame", sampleStats(small!.nextFrame), sampleStats(large!.nextFrame));
     ratio("one key: until the tree settled", sampleStats(small!.settled), sampleStats(large!.settled));
   }
-  console.log(`\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`);
+  console.log(
+    `\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`,
+  );
 }
 
 await main();

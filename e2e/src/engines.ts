@@ -131,10 +131,14 @@ function pollView<R, A>(
 
 /** The centre of the first element matching `selector`, for a click where a person would click it. */
 export async function centerOf(view: EngineView, selector: string): Promise<Point> {
-  return view.waitFor(`an element ${selector}`, (css) => {
-    const box = document.querySelector(css)?.getBoundingClientRect();
-    return box && box.width > 0 ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
-  }, selector);
+  return view.waitFor(
+    `an element ${selector}`,
+    (css) => {
+      const box = document.querySelector(css)?.getBoundingClientRect();
+      return box && box.width > 0 ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+    },
+    selector,
+  );
 }
 
 function lerp(from: Point, to: Point, at: number): Point {

@@ -37,8 +37,7 @@ export function inkColumns(png: Buffer, region: Region, scale = 1): number {
   for (let x = left; x < right; x++) {
     for (let y = top; y < bottom; y++) {
       const i = at(x, y);
-      const distance =
-        Math.abs(image.data[i]! - r) + Math.abs(image.data[i + 1]! - g) + Math.abs(image.data[i + 2]! - b);
+      const distance = Math.abs(image.data[i]! - r) + Math.abs(image.data[i + 1]! - g) + Math.abs(image.data[i + 2]! - b);
       if (distance >= INK_DISTANCE) {
         columns++;
         break;

@@ -112,7 +112,10 @@ describe.each(ENGINES)("a board in %s", (engine) => {
 
     const before = await boxOf(view, "shape-a");
     await view.click(centre(before));
-    await view.waitFor("shape A selected", () => document.querySelector('.react-flow__node.selected[data-id="shape-a"]') !== null);
+    await view.waitFor(
+      "shape A selected",
+      () => document.querySelector('.react-flow__node.selected[data-id="shape-a"]') !== null,
+    );
     await view.drag(centre(before), { x: centre(before).x + 90, y: centre(before).y + 40 });
     // Moved with the pointer, give or take the snapping to the board's grid.
     await view.waitFor(

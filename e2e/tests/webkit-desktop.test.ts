@@ -52,7 +52,10 @@ describe("the program's windows in WebKitGTK", () => {
 
   it("saves the lines typed in a sticky note and paints them", async () => {
     await site.load(FIXTURE);
-    expect(await site.driver.invoke("open_sticky_note", { workspaceId: WS, documentId: NOTE })).toEqual({ ok: true, value: null });
+    expect(await site.driver.invoke("open_sticky_note", { workspaceId: WS, documentId: NOTE })).toEqual({
+      ok: true,
+      value: null,
+    });
     const note = await site.window(/sticky-note\.html\?/);
     await note.click(await centerOf(note, "textarea"));
     await note.type("Comprar pão");

@@ -100,10 +100,14 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
       await view.type(last);
       typed.push(last);
     }
-    await view.waitFor("the typed lines in the editor", (lines) => {
-      const texts = [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent);
-      return lines.every((line) => texts.includes(line));
-    }, typed);
+    await view.waitFor(
+      "the typed lines in the editor",
+      (lines) => {
+        const texts = [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent);
+        return lines.every((line) => texts.includes(line));
+      },
+      typed,
+    );
     const shot = await site.shoot(view, "typed-lines");
     const scale = await view.evaluate(() => devicePixelRatio);
     const shown = await blocks(view);
@@ -137,8 +141,9 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
         [...(document.querySelector(".vindra-editor")?.children ?? [])]
           .filter((block) => block.textContent !== "")
           .map(
-          (block) => `${block.tagName.toLowerCase()}:${[...block.querySelectorAll("li")].map((li) => li.textContent).join("|")}`,
-        ),
+            (block) =>
+              `${block.tagName.toLowerCase()}:${[...block.querySelectorAll("li")].map((li) => li.textContent).join("|")}`,
+          ),
       );
     await view.waitFor("the numbered list's second item", () =>
       [...document.querySelectorAll(".vindra-editor ol li")].some((li) => li.textContent === "segundo"),
@@ -181,8 +186,9 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     await view.press("End");
     await view.press("Enter");
     await view.press("Control+v");
-    await view.waitFor("the pasted line", () =>
-      [...document.querySelectorAll(".vindra-editor p")].filter((p) => p.textContent === "uma frase").length === 2,
+    await view.waitFor(
+      "the pasted line",
+      () => [...document.querySelectorAll(".vindra-editor p")].filter((p) => p.textContent === "uma frase").length === 2,
     );
     expect(
       await view.evaluate(() => [...document.querySelectorAll(".vindra-editor p strong")].map((strong) => strong.textContent)),

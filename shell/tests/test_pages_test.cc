@@ -37,8 +37,9 @@ TEST(TestPagesTest, RefusesPathsThatWouldLeaveTheFolder) {
   std::filesystem::create_directories(root / "pages");
   test::write_text(root / "secret.txt", "secret");
   ApplicationManifest manifest;
-  for (const char* path : {"/__automation/../secret.txt", "/__automation/%2e%2e/secret.txt", "/__automation/a/../../secret.txt",
-                           "/__automation/", "/__automation//etc/passwd", "/__automation/a%5c..%5csecret.txt"}) {
+  for (const char* path :
+       {"/__automation/../secret.txt", "/__automation/%2e%2e/secret.txt", "/__automation/a/../../secret.txt",
+        "/__automation/", "/__automation//etc/passwd", "/__automation/a%5c..%5csecret.txt"}) {
     auto answer = answer_test_page(manifest, root / "pages", path);
     ASSERT_TRUE(answer) << path;
     EXPECT_EQ(answer->status, 400) << path;

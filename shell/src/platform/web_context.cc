@@ -40,7 +40,8 @@ void WebContext::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<AssetResponse> test_page;
   if (self->test_pages_) test_page = answer_test_page(self->app_.manifest(), *self->test_pages_, path ? path : "");
-  AssetResponse answer = test_page ? std::move(*test_page) : answer_asset_request(self->app_.manifest(), path ? path : "");
+  AssetResponse answer =
+      test_page ? std::move(*test_page) : answer_asset_request(self->app_.manifest(), path ? path : "");
 
   const gsize size = answer.body.size();
   GBytesPtr bytes(g_bytes_new(answer.body.data(), size));
