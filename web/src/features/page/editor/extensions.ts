@@ -6,6 +6,7 @@ import { VindraBlockId } from "./block-id";
 import { VindraBlockHover } from "./block-hover";
 import { PageBoardEmbedWithView } from "./board-embed/view";
 import { VindraBlockRange } from "./block-range";
+import { VindraBlockWindow } from "./block-window";
 import { VindraBlockTarget } from "./block-target";
 import { PageCallout } from "./callout";
 import { PageCodeBlockWithHighlight } from "./code-block";
@@ -19,6 +20,7 @@ import { VindraMention, type MentionPickerState } from "./mention";
 import { VindraMentionHighlights } from "./mention-highlights";
 import { PageIndex } from "./page-index";
 import { PlainTyping } from "./plain-typing";
+import { VindraSharedSync } from "./shared-sync";
 import { VindraSlash, type SlashMenuState } from "./slash";
 import type { ExternalStore } from "./store";
 import { PageTableOfContents } from "./table-of-contents";
@@ -61,11 +63,12 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
       boardEmbed: PageBoardEmbedWithView,
     }),
     Placeholder.configure({ placeholder: () => options.placeholder() }),
-    ...(options.collaboration ?? []),
+    ...(options.collaboration === undefined ? [] : [...options.collaboration, VindraSharedSync]),
     DocumentReference,
     PlainTyping,
     VindraBlockId,
     VindraBlockRange,
+    VindraBlockWindow,
     VindraBlockHover,
     VindraBlockTarget,
     VindraCommentHighlights,
