@@ -1,4 +1,4 @@
-import { Extension } from "@tiptap/core";
+import { Extension, type Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
@@ -18,11 +18,11 @@ import {
   segmentsOf,
   type BlockRun,
   type BlockSize,
-  type Segment,
   type TextMetrics,
 } from "./rules";
 
 import { decorationsWithin } from "../highlights";
+import { BlockLayout } from "./layout";
 import { DRAWN_SPEC, STAND_IN_CLASS, windowedNodeViews } from "./stand-in";
 
 /*
@@ -40,10 +40,12 @@ interface WindowState {
   drawn: readonly number[];
   /** The last change touched blocks standing in, whose runs' heights are then worked out again. */
   standInsChanged: boolean;
+  /** Counts blocks revealed: each one holds the drawing still until the scroll that follows it is over. */
+  reveals: number;
   decorations: DecorationSet;
 }
 
-type WindowMeta = { run: BlockRun } | { everything: boolean };
+type WindowMeta = { run: BlockRun; revealed?: true } | { everything: boolean };
 
 export const blockWindowKey = new PluginKey<WindowState>("vindraBlockWindow");
 
@@ -55,10 +57,25 @@ const RUN_LIMIT = 400;
 declare module "@tiptap/core" {
   interface Commands<ReturnType> {
     vindraBlockWindow: {
-      /** Draws the blocks around the one holding `pos`, so its own element exists at once. */
+      /**
+       * Draws the blocks around the one holding `pos`, so its own element exists at once; nothing is drawn
+       * again until the scroll to it that follows is over.
+       */
       revealBlock: (pos: number) => ReturnType;
     };
   }
+  interface Storage {
+    vindraBlockWindow: { sizes: BlockSizes };
+  }
+}
+
+export { blockAt, blockStartingAt } from "./rules";
+
+/** The top of top-level block `index` in the window, drawn or standing in; none without a layout. */
+export function blockTop(editor: Editor, index: number): number | null {
+  const state = blockWindowKey.getState(editor.state);
+  if (!state || editor.isDestroyed) return null;
+  return new BlockLayout(editor.view, state.drawn, editor.storage.vindraBlockWindow.sizes.sizeOf).top(index);
 }
 
 const viewportHeight = () => (typeof window === "undefined" ? 800 : Math.max(200, window.innerHeight));
@@ -113,7 +130,7 @@ function nextState(sizes: BlockSizes, tr: Transaction, value: WindowState, oldSt
     const height = viewportHeight();
     return runAround(doc, blockAt(doc, newState.selection.head), height, height * SCREENS_AROUND, sizes.sizeOf);
   };
-  let { run, everything } = value;
+  let { run, everything, reveals } = value;
   const span = tr.docChanged ? changedSpan([tr], oldState.doc, doc) : null;
   if (span !== null) {
     if (replacedAll(span, oldState.doc.childCount, count)) run = around();
@@ -123,16 +140,18 @@ function nextState(sizes: BlockSizes, tr: Transaction, value: WindowState, oldSt
     }
   }
   if (meta !== undefined) {
-    if ("run" in meta) run = clampRun(meta.run, count);
-    else everything = meta.everything;
+    if ("run" in meta) {
+      run = clampRun(meta.run, count);
+      if (meta.revealed) reveals += 1;
+    } else everything = meta.everything;
   }
   const fresh = everything
     ? Array.from({ length: count }, (_, index) => index)
     : drawnIndices(run, selectionEnds(newState), count);
   const drawn = sameIndices(fresh, value.drawn) ? value.drawn : fresh;
   if (span === null && everything === value.everything && drawn === value.drawn) {
-    const same = run.from === value.run.from && run.to === value.run.to && !value.standInsChanged;
-    return same ? value : { ...value, run, standInsChanged: false };
+    const same = run.from === value.run.from && run.to === value.run.to && !value.standInsChanged && reveals === value.reveals;
+    return same ? value : { ...value, run, reveals, standInsChanged: false };
   }
   const kept = span !== null && meta === undefined && sameIndices(outside(value.drawn, span, "old"), outside(drawn, span, "new"));
   // A change that touched only drawn blocks leaves every run of stand-ins as it was.
@@ -150,7 +169,7 @@ function nextState(sizes: BlockSizes, tr: Transaction, value: WindowState, oldSt
     });
     decorations = mapped.remove(decorationsWithin(mapped, span.from, span.to)).add(doc, marks);
   } else decorations = decorate(doc, drawn);
-  return { run, everything, drawn, standInsChanged, decorations };
+  return { run, everything, drawn, standInsChanged, reveals, decorations };
 }
 
 /** Whether every block from `from` to `to` is drawn. */
@@ -158,12 +177,6 @@ function allDrawn(drawn: readonly number[], from: number, to: number): boolean {
   let inside = 0;
   for (const index of drawn) if (index >= from && index < to) inside += 1;
   return inside === to - from;
-}
-
-/** The element of top-level block `index`: drawn, or its stand-in. */
-function blockElement(view: EditorView, index: number, direct: boolean): HTMLElement | null {
-  const element = direct ? view.dom.children[index] : view.nodeDOM(blockStarts(view.state.doc)[index]!);
-  return element instanceof HTMLElement ? element : null;
 }
 
 function scrollerOf(element: HTMLElement): HTMLElement | null {
@@ -175,23 +188,27 @@ function scrollerOf(element: HTMLElement): HTMLElement | null {
 }
 
 const RUN_CLASS = "vd-stand-in-run";
+/** Frames without scrolling after which a scroll to a revealed block counts as over. */
+const SETTLED_FRAMES = 3;
 
 /**
  * Follows the view: lays out the runs of stand-ins, measures the drawn blocks, moves the run of drawn blocks
- * when the view nears its ends, and keeps the block at the top of the view where it was.
+ * when the view nears its ends, and keeps the block of the caret (or at the top of the view) where it was.
  */
 class WindowFollower {
   private frame = 0;
   /** The first stand-in of each run, with the height it was given. */
   private spacers = new Map<HTMLElement, string>();
   private laidOut: WindowState | null = null;
+  /** While a scroll to a revealed block runs, nothing is drawn again, so the block stays where the scroll goes. */
+  private holding = { reveals: 0, quiet: 0, scrolled: false, active: false };
 
   constructor(
     private readonly view: EditorView,
     private readonly sizes: BlockSizes,
   ) {
     view.setProps({ nodeViews: windowedNodeViews(view) });
-    window.addEventListener("scroll", this.schedule, { capture: true, passive: true });
+    window.addEventListener("scroll", this.scrolled, { capture: true, passive: true });
     window.addEventListener("resize", this.schedule);
     window.addEventListener("beforeprint", this.drawEverything);
     window.addEventListener("afterprint", this.drawRun);
@@ -201,21 +218,23 @@ class WindowFollower {
 
   update(view: EditorView, previous: EditorState): void {
     this.layOut();
-    if (view.state.doc !== previous.doc || blockWindowKey.getState(view.state) !== blockWindowKey.getState(previous)) {
-      this.schedule();
+    const state = blockWindowKey.getState(view.state);
+    if (state && state.reveals !== this.holding.reveals) {
+      this.holding = { reveals: state.reveals, quiet: 0, scrolled: false, active: true };
     }
+    if (view.state.doc !== previous.doc || state !== blockWindowKey.getState(previous)) this.schedule();
   }
 
   destroy(): void {
     cancelAnimationFrame(this.frame);
-    window.removeEventListener("scroll", this.schedule, { capture: true });
+    window.removeEventListener("scroll", this.scrolled, { capture: true });
     window.removeEventListener("resize", this.schedule);
     window.removeEventListener("beforeprint", this.drawEverything);
     window.removeEventListener("afterprint", this.drawRun);
   }
 
-  private element(index: number): HTMLElement | null {
-    return blockElement(this.view, index, this.view.dom.childElementCount === this.view.state.doc.childCount);
+  private layout(): BlockLayout {
+    return new BlockLayout(this.view, blockWindowKey.getState(this.view.state)?.drawn ?? [], this.sizes.sizeOf);
   }
 
   /** Gives the first stand-in of every run the run's height; the others take no room. */
@@ -231,10 +250,11 @@ class WindowFollower {
     }
     this.laidOut = state;
     const { doc } = this.view.state;
+    const layout = this.layout();
     const next = new Map<HTMLElement, string>();
     for (const segment of segmentsOf(state.drawn, doc.childCount)) {
       if (segment.drawn) continue;
-      const spacer = this.element(segment.from);
+      const spacer = layout.element(segment.from);
       if (spacer === null) continue;
       const height = `${runHeight(doc, segment.from, segment.to, this.sizes.sizeOf)}px`;
       const margin = segment.from === 0 ? "0px" : `${this.sizes.sizeOf(doc.child(segment.from)).gap}px`;
@@ -254,6 +274,11 @@ class WindowFollower {
     this.spacers = next;
   }
 
+  private readonly scrolled = () => {
+    this.holding.scrolled = true;
+    this.schedule();
+  };
+
   private readonly schedule = () => {
     if (this.frame === 0) this.frame = requestAnimationFrame(this.follow);
   };
@@ -268,30 +293,39 @@ class WindowFollower {
 
   private readonly follow = () => {
     this.frame = 0;
-    const { view } = this;
+    const { view, holding } = this;
+    if (holding.active) {
+      holding.quiet = holding.scrolled ? 0 : holding.quiet + 1;
+      holding.scrolled = false;
+      if (holding.quiet < SETTLED_FRAMES) return this.schedule();
+      holding.active = false;
+    }
     const state = blockWindowKey.getState(view.state);
     const { doc } = view.state;
     const count = doc.childCount;
     if (view.isDestroyed || !state || state.everything || count === 0 || !view.dom.isConnected) return;
     if (view.dom.getBoundingClientRect().height === 0) return;
     const height = viewportHeight();
+    const layout = this.layout();
     const { from, to } = state.run;
     if (from < to) {
-      const coversTop = from === 0 || (this.element(from)?.getBoundingClientRect().top ?? 0) <= -height * (SCREENS_AROUND / 2);
+      const coversTop = from === 0 || (layout.element(from)?.getBoundingClientRect().top ?? 0) <= -height * (SCREENS_AROUND / 2);
       const coversBottom =
-        to === count || (this.element(to - 1)?.getBoundingClientRect().bottom ?? 0) >= height * (1 + SCREENS_AROUND / 2);
+        to === count || (layout.element(to - 1)?.getBoundingClientRect().bottom ?? 0) >= height * (1 + SCREENS_AROUND / 2);
       if (coversTop && coversBottom) return;
     }
-    this.measure(state.drawn);
-    const segments = segmentsOf(state.drawn, count);
-    // The block at the top of the view stays where it is, whatever the blocks above it measure once drawn.
-    const anchor = this.blockAt(0, segments);
+    this.measure(state.drawn, layout);
+    // The caret's block, or the block at the top of the view, stays where it is whatever the blocks above it
+    // measure once drawn.
+    const caret = Math.min(view.state.selection.$head.index(0), count - 1);
+    const caretTop = layout.top(caret);
+    const anchor = caretTop !== null && caretTop >= 0 && caretTop < height ? { index: caret, top: caretTop } : layout.at(0);
     const run = {
-      from: this.blockAt(-height * SCREENS_AROUND, segments).index,
-      to: this.blockAt(height * (1 + SCREENS_AROUND), segments).index + 1,
+      from: layout.at(-height * SCREENS_AROUND).index,
+      to: layout.at(height * (1 + SCREENS_AROUND)).index + 1,
     };
     this.dispatch({ run: clampRun(run, count) });
-    const moved = (this.element(anchor.index)?.getBoundingClientRect().top ?? anchor.top) - anchor.top;
+    const moved = (this.layout().top(anchor.index) ?? anchor.top) - anchor.top;
     if (Math.abs(moved) >= 0.5) {
       const scroller = scrollerOf(view.dom);
       if (scroller) scroller.scrollTop += moved;
@@ -300,40 +334,16 @@ class WindowFollower {
   };
 
   /** Sizes of the drawn blocks as they are now, and the width the estimates use. */
-  private measure(drawn: readonly number[]): void {
+  private measure(drawn: readonly number[], layout: BlockLayout): void {
     const { doc } = this.view.state;
     const width = this.view.dom.clientWidth;
     if (width > 0) this.sizes.metrics = { ...this.sizes.metrics, width };
     for (const index of drawn) {
-      const block = this.element(index);
+      const block = layout.element(index);
       if (block === null || block.classList.contains(STAND_IN_CLASS)) continue;
       const gap = index === 0 ? 0 : Number.parseFloat(getComputedStyle(block).marginTop) || 0;
       this.sizes.remember(doc.child(index), { height: block.getBoundingClientRect().height, gap });
     }
-  }
-
-  /** The block at height `y` of the window, with where its top is: drawn blocks are measured, stand-ins counted. */
-  private blockAt(y: number, segments: readonly Segment[]): { index: number; top: number } {
-    const { doc } = this.view.state;
-    let last = { index: doc.childCount - 1, top: 0 };
-    for (const segment of segments) {
-      const box = this.element(segment.from)?.getBoundingClientRect();
-      if (!box) continue;
-      if (segment.drawn) {
-        last = { index: segment.from, top: box.top };
-        if (box.bottom > y) return last;
-        continue;
-      }
-      let top = box.top;
-      for (let index = segment.from; index < segment.to; index += 1) {
-        const size = this.sizes.sizeOf(doc.child(index));
-        if (index > segment.from) top += size.gap;
-        last = { index, top };
-        if (top + size.height > y) return last;
-        top += size.height;
-      }
-    }
-    return last;
   }
 }
 
@@ -363,7 +373,7 @@ export const VindraBlockWindow = Extension.create<Record<string, never>, { sizes
         ({ tr, dispatch }) => {
           const height = viewportHeight();
           const run = runAround(tr.doc, blockAt(tr.doc, pos), height, height, this.storage.sizes.sizeOf);
-          dispatch?.(tr.setMeta(blockWindowKey, { run }).setMeta("addToHistory", false));
+          dispatch?.(tr.setMeta(blockWindowKey, { run, revealed: true }).setMeta("addToHistory", false));
           return true;
         },
     };
@@ -387,7 +397,8 @@ export const VindraBlockWindow = Extension.create<Record<string, never>, { sizes
           init: (_, state) => {
             const run = runAround(state.doc, 0, 0, viewportHeight() * (1 + SCREENS_AROUND), sizes.sizeOf);
             const drawn = drawnIndices(run, selectionEnds(state), state.doc.childCount);
-            return { run, everything: false, drawn, standInsChanged: false, decorations: decorate(state.doc, drawn) };
+            const decorations = decorate(state.doc, drawn);
+            return { run, everything: false, drawn, standInsChanged: false, reveals: 0, decorations };
           },
           apply: (tr, value, oldState, newState) => nextState(sizes, tr, value, oldState, newState),
         },
