@@ -21,6 +21,7 @@ import {
   updateDocumentInputSchema,
 } from "./contract.js";
 import { boardSceneOf, seedBoardContent } from "./boards.js";
+import { forgetCollections, initCollection } from "./collections/state.js";
 import { forgetComments } from "./comments.js";
 import { isoNow, type Deps } from "./deps.js";
 import { keyAtEnd, placeAmong, type Reference } from "./ordering.js";
@@ -97,6 +98,7 @@ export function newDocument(
     ...fields,
   };
   deps.store.documents.set(document.id, document);
+  if (document.kind === "collection") initCollection(deps.store, document.id, at);
   if (document.kind === "page" && !deps.store.pages.has(document.id)) {
     deps.store.pages.set(document.id, { schemaVersion: 1, html: "", json: null, revision: 0, updatedAt: null, updatedBy: null });
   }
@@ -114,6 +116,7 @@ function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): num
   store.pageVersions = store.pageVersions.filter((v) => !ids.has(v.documentId));
   store.notifications = store.notifications.filter((n) => !ids.has(n.documentId));
   forgetComments(store, ids);
+  forgetCollections(store, ids);
   return ids.size;
 }
 

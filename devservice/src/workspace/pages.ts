@@ -4,20 +4,18 @@ import type { Route, RequestContext } from "../router.js";
 import { findDocument, requireEditor, workspaceAccess, type Access } from "./access.js";
 import {
   PAGE_CONTENT_LIMITS,
-  parseBodyMentionIds,
   restorePageContentVersionInputSchema,
   savePageContentInputSchema,
   savePageProjectionInputSchema,
-  DOCUMENT_BODY_MENTION_MAX,
   type PageContentPayload,
 } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
+import { notifyBodyMentions } from "./mentions.js";
 import { ok, readInput } from "./request.js";
 import type { PageBody, PageState, StoredDocument } from "./store.js";
 import { pageContent, pageVersionDetail, pageVersionEntry } from "./views.js";
 
 const BASE = "/api/workspaces/{ws}/documents/{doc}/page-content";
-const SNIPPET_MAX = 140;
 
 function conflict(): HttpError {
   return new HttpError(409, "PAGE_CONTENT_CONFLICT", "O conteúdo da página mudou desde a revisão informada.");
@@ -49,38 +47,6 @@ export function pageRoutes(deps: Deps): Route[] {
     return { schemaVersion: payload.schemaVersion, html: payload.html, json };
   }
 
-  /** People newly mentioned in a saved body learn of it; the author and non-members do not. */
-  function notifyMentions(access: Access, document: StoredDocument, before: PageBody, after: PageBody, at: string): void {
-    const earlier = new Set(parseBodyMentionIds(before.html, before.json));
-    const members = new Set(
-      store.memberships.filter((m) => m.workspaceId === access.workspace.id && m.status === "active").map((m) => m.userId),
-    );
-    const recipients = parseBodyMentionIds(after.html, after.json)
-      .slice(0, DOCUMENT_BODY_MENTION_MAX)
-      .filter((id) => !earlier.has(id) && id !== access.user.sub && members.has(id));
-    const text = after.html
-      .replace(/<[^>]+>/g, " ")
-      .replace(/\s+/g, " ")
-      .trim();
-    for (const recipientId of recipients) {
-      store.notifications.push({
-        id: randomUUID(),
-        recipientId,
-        workspaceId: access.workspace.id,
-        documentId: document.id,
-        type: "mention",
-        source: "page-body",
-        commentId: null,
-        blockId: null,
-        recordId: null,
-        actorId: access.user.sub,
-        snippet: text === "" ? null : text.slice(0, SNIPPET_MAX),
-        createdAt: at,
-        readAt: null,
-      });
-    }
-  }
-
   /** Every save is a new revision with its own version in the history. */
   function commit(access: Access, document: StoredDocument, page: PageState, body: PageBody): PageState {
     const at = isoNow(deps);
@@ -96,7 +62,7 @@ export function pageRoutes(deps: Deps): Route[] {
       createdBy: access.user.sub,
     });
     document.updatedAt = at;
-    notifyMentions(access, document, page, body, at);
+    notifyBodyMentions(store, access, { documentId: document.id, source: "page-body", recordId: null }, page, body, at);
     return next;
   }
 

@@ -5,6 +5,12 @@ import { findUser } from "../users.js";
 import {
   CONTENT_ENGINES,
   assetStatusSchema,
+  collectionCellSchema,
+  collectionEventKindSchema,
+  collectionFieldKindSchema,
+  collectionFieldSettingsSchema,
+  collectionViewConfigSchema,
+  collectionViewLayoutSchema,
   documentKindSchema,
   documentPageWidthSchema,
   documentPermissionSchema,
@@ -240,6 +246,103 @@ const storedAssetSchema = z.strictObject({
 });
 export type StoredAsset = z.infer<typeof storedAssetSchema>;
 
+/** The collection-wide counters of a collection document. */
+const collectionStateSchema = z.strictObject({
+  id: z.string(),
+  /** Raised by every change to the fields. */
+  schemaVersion: z.number(),
+  /** The last change event's sequence number. */
+  lastSeq: z.number(),
+  /** Events up to this sequence number are no longer kept. */
+  droppedThroughSeq: z.number(),
+  /** The last sort key given to a record or taken by a field or view. */
+  lastSortKey: z.number(),
+});
+export type CollectionState = z.infer<typeof collectionStateSchema>;
+
+const storedCollectionFieldSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  label: z.string(),
+  kind: collectionFieldKindSchema,
+  settings: collectionFieldSettingsSchema,
+  version: z.number(),
+  /** Fields are listed by it, in the order they were created. */
+  position: z.number(),
+  archivedAt: timeSchema.nullable(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type StoredCollectionField = z.infer<typeof storedCollectionFieldSchema>;
+
+const storedCollectionViewSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  name: z.string(),
+  layout: collectionViewLayoutSchema,
+  config: collectionViewConfigSchema,
+  revision: z.number(),
+  position: z.number(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type StoredCollectionView = z.infer<typeof storedCollectionViewSchema>;
+
+/** A record with the cells people write; formula and rollup cells are computed for each reader. */
+const storedCollectionRecordSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  title: z.string(),
+  titleRevision: z.number(),
+  properties: z.record(z.string(), collectionCellSchema),
+  generation: z.number(),
+  sortKey: z.number(),
+  createdBy: z.string(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+  deletedAt: timeSchema.nullable(),
+});
+export type StoredCollectionRecord = z.infer<typeof storedCollectionRecordSchema>;
+
+const storedRecordBodySchema = z.strictObject({
+  recordId: z.string(),
+  schemaVersion: z.number(),
+  revision: z.number(),
+  html: z.string(),
+  json: z.unknown(),
+  updatedAt: timeSchema.nullable(),
+  updatedBy: z.string().nullable(),
+});
+export type StoredRecordBody = z.infer<typeof storedRecordBodySchema>;
+
+const storedCollectionEventSchema = z.strictObject({
+  collectionId: z.string(),
+  seq: z.number(),
+  kind: collectionEventKindSchema,
+  recordId: z.string().nullable(),
+  generation: z.number().nullable(),
+  actorId: z.string(),
+  createdAt: timeSchema,
+});
+export type StoredCollectionEvent = z.infer<typeof storedCollectionEventSchema>;
+
+const storedPresenceSchema = z.strictObject({ collectionId: z.string(), userId: z.string(), lastSeenAt: timeSchema });
+export type StoredPresence = z.infer<typeof storedPresenceSchema>;
+
+/** The first answer to a write sent with an idempotency key, replayed to a repetition of the same write. */
+const storedIdempotentAnswerSchema = z.strictObject({
+  /** The user's id and the key. */
+  id: z.string(),
+  /** Digest of the method, the address and the body. */
+  fingerprint: z.string(),
+  status: z.number(),
+  /** The answer's JSON value, or the error's code, message and details. */
+  body: z.unknown(),
+  error: z.strictObject({ code: z.string(), message: z.string(), details: z.unknown() }).nullable(),
+  createdAt: timeSchema,
+});
+export type StoredIdempotentAnswer = z.infer<typeof storedIdempotentAnswerSchema>;
+
 /** The store as it is saved: maps become arrays of their values (or of [key, value] pairs). */
 export const workspaceSnapshotSchema = z.strictObject({
   workspaces: z.array(workspaceSchema),
@@ -260,6 +363,15 @@ export const workspaceSnapshotSchema = z.strictObject({
   aclEvents: z.array(storedAclEventSchema),
   publications: z.array(storedPublicationSchema),
   assets: z.array(storedAssetSchema).default([]),
+  // Absent from stores saved before collections kept records.
+  collections: z.array(collectionStateSchema).default([]),
+  collectionFields: z.array(storedCollectionFieldSchema).default([]),
+  collectionViews: z.array(storedCollectionViewSchema).default([]),
+  collectionRecords: z.array(storedCollectionRecordSchema).default([]),
+  recordBodies: z.array(storedRecordBodySchema).default([]),
+  collectionEvents: z.array(storedCollectionEventSchema).default([]),
+  collectionPresence: z.array(storedPresenceSchema).default([]),
+  idempotentAnswers: z.array(storedIdempotentAnswerSchema).default([]),
 });
 export type WorkspaceSnapshot = z.infer<typeof workspaceSnapshotSchema>;
 
@@ -286,6 +398,21 @@ export class WorkspaceStore {
   publications = new Map<string, StoredPublication>();
   /** By asset id. */
   assets = new Map<string, StoredAsset>();
+  /** By collection document id. */
+  collections = new Map<string, CollectionState>();
+  /** By field id. */
+  collectionFields = new Map<string, StoredCollectionField>();
+  /** By view id. */
+  collectionViews = new Map<string, StoredCollectionView>();
+  /** By record id. */
+  collectionRecords = new Map<string, StoredCollectionRecord>();
+  /** By record id. */
+  recordBodies = new Map<string, StoredRecordBody>();
+  /** In sequence order within each collection. */
+  collectionEvents: StoredCollectionEvent[] = [];
+  collectionPresence: StoredPresence[] = [];
+  /** By user id and key. */
+  idempotentAnswers = new Map<string, StoredIdempotentAnswer>();
 
   clear(): void {
     this.workspaces.clear();
@@ -304,6 +431,14 @@ export class WorkspaceStore {
     this.aclEvents = [];
     this.publications.clear();
     this.assets.clear();
+    this.collections.clear();
+    this.collectionFields.clear();
+    this.collectionViews.clear();
+    this.collectionRecords.clear();
+    this.recordBodies.clear();
+    this.collectionEvents = [];
+    this.collectionPresence = [];
+    this.idempotentAnswers.clear();
   }
 
   snapshot(): WorkspaceSnapshot {
@@ -324,6 +459,14 @@ export class WorkspaceStore {
       aclEvents: this.aclEvents,
       publications: [...this.publications.values()],
       assets: [...this.assets.values()],
+      collections: [...this.collections.values()],
+      collectionFields: [...this.collectionFields.values()],
+      collectionViews: [...this.collectionViews.values()],
+      collectionRecords: [...this.collectionRecords.values()],
+      recordBodies: [...this.recordBodies.values()],
+      collectionEvents: this.collectionEvents,
+      collectionPresence: this.collectionPresence,
+      idempotentAnswers: [...this.idempotentAnswers.values()],
     };
   }
 
@@ -344,7 +487,19 @@ export class WorkspaceStore {
     this.aclEvents = saved.aclEvents;
     this.publications = new Map(saved.publications.map((publication) => [publication.documentId, publication]));
     this.assets = new Map(saved.assets.map((asset) => [asset.id, asset]));
+    this.collections = byId(saved.collections);
+    this.collectionFields = byId(saved.collectionFields);
+    this.collectionViews = byId(saved.collectionViews);
+    this.collectionRecords = byId(saved.collectionRecords);
+    this.recordBodies = new Map(saved.recordBodies.map((body) => [body.recordId, body]));
+    this.collectionEvents = saved.collectionEvents;
+    this.collectionPresence = saved.collectionPresence;
+    this.idempotentAnswers = byId(saved.idempotentAnswers);
   }
+}
+
+function byId<T extends { id: string }>(items: readonly T[]): Map<string, T> {
+  return new Map(items.map((item) => [item.id, item]));
 }
 
 export function displayName(userId: string): string {

@@ -10,6 +10,7 @@ import {
   updateWorkspaceMemberInputSchema,
 } from "./contract.js";
 import { forgetWorkspaceAccess, grantedDocuments, revokeGrants } from "./acl.js";
+import { forgetCollections } from "./collections/state.js";
 import { forgetComments } from "./comments.js";
 import { isoNow, type Deps } from "./deps.js";
 import { noContent, ok, readInput } from "./request.js";
@@ -94,6 +95,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
         store.pageVersions = store.pageVersions.filter((v) => !documents.includes(v.documentId));
         store.notifications = store.notifications.filter((n) => n.workspaceId !== id);
         forgetComments(store, new Set(documents));
+        forgetCollections(store, new Set(documents));
         store.memberships = store.memberships.filter((m) => m.workspaceId !== id);
         forgetWorkspaceAccess(store, id, documents);
         store.workspaces.delete(id);
