@@ -67,4 +67,4 @@ export interface Doc {
   visibility: string;
 }
 
-export const errorCode = (answer: ApiAnswer): unknown => (answer.body as { error?: { code?: unknown } }).error?.code;
+export const errorCode = (answer: { body: unknown }): unknown => (answer.body as { error?: { code?: unknown } }).error?.code;

@@ -1,0 +1,34 @@
+/*
+ * Everything the collections feature takes from outside itself, in one place, so the feature's dependencies
+ * stay few and visible.
+ */
+export { apiErrorMessage } from "../../api/client/messages";
+export { isApiRequestError } from "../../api/client/error";
+export { cacheEffects } from "../../api/cache-effects";
+export {
+  announceCollectionPresenceOnce,
+  collectionPresenceQuery,
+  downloadCollectionCsv,
+  getCollectionEvents,
+  updateRecord,
+} from "../../api/collections";
+export { queryKeys } from "../../api/query-keys";
+export { readPolicies } from "../../api/read-policies";
+export { downloadBlob } from "../../frame/download";
+export { useNotice } from "../../frame/notices/notice-provider";
+export { translate, useTranslate } from "../../i18n";
+export { PresenceBadge, userIdHash, type CollaborationStatus, type PresenceParticipant } from "../collaboration";
+export {
+  COLLECTION_OPTION_COLORS,
+  cellValueToText,
+  isCollectionDate,
+  parseCellInput,
+  sameCellValue,
+  type CollectionCellValue,
+  type CollectionEvent,
+  type CollectionField,
+  type CollectionFieldKind,
+  type CollectionFilterOperator,
+  type CollectionOptionColor,
+  type CollectionRecord,
+} from "@vindra/contract/content";
