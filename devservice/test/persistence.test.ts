@@ -60,6 +60,33 @@ describe("a service with a store file", { timeout: 20_000 }, () => {
     expect(warnings).toEqual([]);
   });
 
+  it("keeps collections across runs, and gives a store saved before them a first view for each collection", async () => {
+    const path = `/workspaces/${SEED.product}/collections/${SEED.backlog}`;
+    const key = { "idempotency-key": "5d3c1b2a-0f9e-4d8c-b7a6-958473625140" };
+    const first = await run();
+    const created = await api<{ id: string }>(first, TOKENS.ana, "POST", `${path}/records`, { title: "Guardado" }, key);
+    const second = await run();
+    // A repetition after the restart is still recognised.
+    const again = await api<{ id: string }>(second, TOKENS.ana, "POST", `${path}/records`, { title: "Guardado" }, key);
+    expect(again.body.id).toBe(created.body.id);
+    const titles = async (h: Harness) =>
+      (await api<{ records: { title: string }[] }>(h, TOKENS.ana, "GET", `${path}/records`)).body.records.map((r) => r.title);
+    expect(await titles(second)).toContain("Guardado");
+
+    await running?.service.close();
+    running = null;
+    const saved = JSON.parse(readFileSync(storeFile, "utf8")) as { parts: { workspace: Record<string, unknown> } };
+    for (const part of ["collections", "collectionFields", "collectionViews", "collectionRecords", "collectionEvents"]) {
+      delete saved.parts.workspace[part];
+    }
+    writeFileSync(storeFile, JSON.stringify(saved));
+    const third = await run();
+    const detail = await api<{ views: { name: string }[] }>(third, TOKENS.ana, "GET", path);
+    expect(detail.body.views.map((view) => view.name)).toEqual(["Tabela"]);
+    expect(await titles(third)).toEqual([]);
+    expect(warnings).toEqual([]);
+  });
+
   it("keeps comments across runs, and reads a store saved before comments were kept", async () => {
     const path = `/workspaces/${SEED.product}/documents/${SEED.retro}/comments`;
     const first = await run();
