@@ -105,6 +105,33 @@ export function newDocument(
   return document;
 }
 
+/**
+ * A new document at the end of its parent's children, checked to go there, with the parent's visibility unless
+ * one is given.
+ */
+export function createDocument(
+  deps: Deps,
+  access: Access,
+  input: {
+    kind: StoredDocument["kind"];
+    title: string;
+    parentId?: string | null | undefined;
+    visibility?: StoredDocument["visibility"] | undefined;
+  },
+): StoredDocument {
+  const { store } = deps;
+  const parentId = input.parentId ?? null;
+  checkParent(store, access, parentId);
+  const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
+  return newDocument(deps, access, {
+    kind: input.kind,
+    title: input.title,
+    parentId,
+    sortKey: keyAtEnd(childrenOf(store, access.workspace.id, parentId)),
+    visibility: input.visibility ?? parentVisibility ?? "workspace",
+  });
+}
+
 /** Removes documents for good, with their content, comments and notifications. */
 function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): number {
   const ids = new Set(documents.map((d) => d.id));
@@ -141,17 +168,7 @@ export function documentRoutes(deps: Deps): Route[] {
         const a = access(ctx);
         requireEditor(a);
         const input = await readInput(ctx, createDocumentInputSchema);
-        const parentId = input.parentId ?? null;
-        checkParent(store, a, parentId);
-        const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
-        const document = newDocument(deps, a, {
-          kind: input.kind,
-          title: input.title,
-          parentId,
-          sortKey: keyAtEnd(childrenOf(store, a.workspace.id, parentId)),
-          visibility: input.visibility ?? parentVisibility ?? "workspace",
-        });
-        ok(ctx, documentMetadata(a, document), 201);
+        ok(ctx, documentMetadata(a, createDocument(deps, a, input)), 201);
       },
     },
     // The trash's own paths come before the document paths they would otherwise match.

@@ -33,10 +33,9 @@ import {
   type CollectionEventKind,
 } from "../contract.js";
 import { isoNow, type Deps } from "../deps.js";
-import { checkParent, childrenOf, newDocument } from "../documents.js";
+import { createDocument } from "../documents.js";
 import { IdempotentWrites, type WriteAnswer } from "../idempotency.js";
 import { notifyBodyMentions } from "../mentions.js";
-import { keyAtEnd } from "../ordering.js";
 import { inputFrom, noContent, ok, readInput, readQuery, validate } from "../request.js";
 import {
   byteSizeOf,
@@ -293,17 +292,7 @@ export function collectionRoutes(deps: Deps): Route[] {
         const a = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireEditor(a);
         const input = await readInput(ctx, createCollectionInputSchema);
-        const parentId = input.parentId ?? null;
-        checkParent(store, a, parentId);
-        const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
-        const document = newDocument(deps, a, {
-          kind: "collection",
-          title: input.title,
-          parentId,
-          sortKey: keyAtEnd(childrenOf(store, a.workspace.id, parentId)),
-          visibility: input.visibility ?? parentVisibility ?? "workspace",
-        });
-        ok(ctx, documentMetadata(a, document), 201);
+        ok(ctx, documentMetadata(a, createDocument(deps, a, { ...input, kind: "collection" })), 201);
       },
     },
     {
