@@ -191,7 +191,9 @@ describe("collections in the browser", () => {
   it("starts over when the cursor fell out of the kept history: tells the screen to reload and primes again", async () => {
     const page = await probePage(bridge);
     await collections(page).watch(150);
-    await expect.poll(async () => (await collections(page).seen()).statuses).toContain("synced");
+    // Primed once a poll carries a cursor. (The status is not awaited here: inside the tests' private network
+    // the browser reports no network, so the poll's status stays "offline".)
+    await expect.poll(async () => (await eventPolls()).some((poll) => poll.cursor !== null)).toBe(true);
     await service.control("/faults", {
       method: "GET",
       path: `${COLLECTION}/events`,
@@ -200,16 +202,18 @@ describe("collections in the browser", () => {
       code: "COLLECTION_EVENTS_EXPIRED",
     });
     await expect.poll(async () => (await collections(page).seen()).expiries).toBe(1);
-    await expect.poll(async () => (await collections(page).seen()).statuses.at(-1)).toBe("synced");
+    const afterExpiry = async () => {
+      const polls = await eventPolls();
+      return polls.slice(polls.findIndex((poll) => poll.status === 410));
+    };
+    await expect.poll(async () => (await afterExpiry()).length).toBeGreaterThanOrEqual(3);
 
-    const polls = await eventPolls();
-    const expiredAt = polls.findIndex((poll) => poll.status === 410);
-    expect(polls[expiredAt]?.cursor).not.toBeNull();
-    // The next request asks without a cursor: the answer primes the poll again and delivers nothing.
-    expect(polls[expiredAt + 1]?.cursor).toBeNull();
-    const seen = await collections(page).seen();
-    expect(seen.delivered).toEqual([]);
-    expect(seen.statuses).toContain("expired");
+    // The expired request carried a cursor; the next asks without one, and its answer only primes the poll again.
+    const [expired, primedAgain, next] = await afterExpiry();
+    expect(expired?.cursor).not.toBeNull();
+    expect(primedAgain?.cursor).toBeNull();
+    expect(next?.cursor).not.toBeNull();
+    expect((await collections(page).seen()).delivered).toEqual([]);
     await page.close();
   });
 });
