@@ -15,11 +15,9 @@ export {
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { downloadBlob } from "../../frame/download";
-export { useNotice } from "../../frame/notices/notice-provider";
-export { translate, useTranslate } from "../../i18n";
+export { translate } from "../../i18n";
 export { PresenceBadge, userIdHash, type CollaborationStatus, type PresenceParticipant } from "../collaboration";
 export {
-  COLLECTION_OPTION_COLORS,
   cellValueToText,
   isCollectionDate,
   parseCellInput,

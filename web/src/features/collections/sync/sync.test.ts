@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiRequestError } from "../../../api/client/error";
 import type { CollectionEvent, CollectionRecord } from "../outside";
 import { CollectionEventsWatch } from "./events-watch";
-import { collectionPresenceColour, collectionPresenceStatus } from "./presence";
+import { announceCollectionPresence, collectionPresenceColour, collectionPresenceStatus } from "./presence";
 import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "./record-writes";
 
 const WS = "3d291acf-5037-466c-8b66-0754e777a8ba";
@@ -104,6 +104,27 @@ describe("presence", () => {
     { online: true, eventsStatus: "updating", listError: null, status: "ready" },
   ] as const)("shows $status", ({ status, ...input }) => {
     expect(collectionPresenceStatus(input)).toBe(status);
+  });
+});
+
+describe("presence announcements", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("go at once, every 20 s and on focus, only while the page is visible, and stop with the screen", async () => {
+    vi.useFakeTimers();
+    const page = { visibilityState: "visible" };
+    vi.stubGlobal("document", page);
+    const sent = serve(Array.from({ length: 4 }, () => () => ({ status: 204 })));
+    const stop = announceCollectionPresence(WS, COLL);
+    await vi.advanceTimersByTimeAsync(20_000);
+    window.dispatchEvent(new Event("focus"));
+    page.visibilityState = "hidden";
+    await vi.advanceTimersByTimeAsync(20_000);
+    page.visibilityState = "visible";
+    stop();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(sent.map((request) => request.method)).toEqual(["POST", "POST", "POST"]);
+    expect(new URL(sent[0]?.url ?? "").pathname).toBe(`/api/workspaces/${WS}/collections/${COLL}/presence`);
   });
 });
 
