@@ -66,7 +66,7 @@ export class IdempotentWrites {
         return replay(ctx, first);
       }
       const kept = (answer: Omit<StoredIdempotentAnswer, "id" | "fingerprint" | "createdAt">) =>
-        this.deps.store.idempotentAnswers.set(id, { id, fingerprint, createdAt: isoNow(this.deps), ...answer });
+        this.deps.store.idempotentAnswers.put({ id, fingerprint, createdAt: isoNow(this.deps), ...answer });
       let answer: WriteAnswer;
       try {
         answer = await write(body);
@@ -90,9 +90,7 @@ export class IdempotentWrites {
 
   private forgetOld(): void {
     const limit = this.deps.now() - KEEP_MS;
-    for (const [id, answer] of this.deps.store.idempotentAnswers) {
-      if (Date.parse(answer.createdAt) < limit) this.deps.store.idempotentAnswers.delete(id);
-    }
+    this.deps.store.idempotentAnswers.deleteWhere((answer) => Date.parse(answer.createdAt) < limit);
   }
 }
 

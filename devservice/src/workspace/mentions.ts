@@ -29,7 +29,7 @@ export function notifyBodyMentions(
     .replace(/\s+/g, " ")
     .trim();
   for (const recipientId of recipients) {
-    store.notifications.push({
+    store.notifications.put({
       id: randomUUID(),
       recipientId,
       workspaceId: access.workspace.id,

@@ -1,5 +1,9 @@
-import { COLLECTION_NUMBER_BOUND, type CollectionCell, type CollectionFormulaExpression } from "../contract.js";
+import { COLLECTION_NUMBER_BOUND, type CollectionFormulaExpression } from "../contract.js";
 import type { StoredCollectionField, StoredCollectionRecord, WorkspaceStore } from "../store.js";
+
+/** A stored cell, and the value a cell holds. */
+export type StoredCell = StoredCollectionRecord["properties"][string];
+export type CellValue = StoredCell["value"] | null;
 import { fieldsOf } from "./state.js";
 
 /*
@@ -21,7 +25,7 @@ function numberIn(record: StoredCollectionRecord, fieldId: string): number | nul
 }
 
 /** The linked record ids of a relation cell. */
-export function linksOf(record: StoredCollectionRecord, fieldId: string): string[] {
+export function linksOf(record: StoredCollectionRecord, fieldId: string): readonly string[] {
   const value = record.properties[fieldId]?.value;
   return Array.isArray(value) ? value : [];
 }
@@ -70,13 +74,13 @@ export class ComputedValues {
   }
 
   /** A field's value in a record as filters and sorting see it: written cells as stored, computed ones computed. */
-  value(record: StoredCollectionRecord, field: StoredCollectionField): CollectionCell["value"] | null {
+  value(record: StoredCollectionRecord, field: StoredCollectionField): CellValue {
     return isComputed(field) ? this.computed(record, field) : (record.properties[field.id]?.value ?? null);
   }
 
   /** The record's cells with the computed ones filled in. */
-  properties(record: StoredCollectionRecord): Record<string, CollectionCell> {
-    const properties: Record<string, CollectionCell> = { ...record.properties };
+  properties(record: StoredCollectionRecord): Record<string, StoredCell> {
+    const properties: Record<string, StoredCell> = { ...record.properties };
     for (const field of this.fields.values()) {
       if (!isComputed(field)) continue;
       const value = this.computed(record, field);

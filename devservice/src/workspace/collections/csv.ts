@@ -1,5 +1,6 @@
 import { isCollectionDate, parseCollectionNumber, type CollectionCellValue } from "../contract.js";
 import type { StoredCollectionField } from "../store.js";
+import type { CellValue } from "./computed.js";
 import { folded } from "./listing.js";
 
 /*
@@ -111,7 +112,7 @@ export function valueFromCsv(field: StoredCollectionField, text: string): Collec
 }
 
 /** A cell as the CSV file shows it: option labels, relation ids separated by "; ", numbers with a point. */
-export function csvCell(field: StoredCollectionField, value: CollectionCellValue | null | undefined): string {
+export function csvCell(field: StoredCollectionField, value: CellValue | undefined): string {
   if (value === null || value === undefined) return "";
   if (field.kind === "select") return field.settings.options?.find((option) => option.id === value)?.label ?? "";
   if (field.kind === "checkbox") return value === true ? "true" : "false";

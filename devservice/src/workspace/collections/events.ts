@@ -1,6 +1,7 @@
 import { HttpError } from "../../http.js";
 import { COLLECTION_LIMITS, type CollectionEventKind } from "../contract.js";
-import type { CollectionState, StoredCollectionEvent, WorkspaceStore } from "../store.js";
+import type { StoredCollectionEvent, WorkspaceStore } from "../store.js";
+import { changeState, stateOf } from "./state.js";
 
 /*
  * The change events of a collection: a numbered log that keeps the last 1,000 events of the last 7 days.
@@ -17,33 +18,37 @@ export interface EventsPage {
 
 export function recordEvent(
   store: WorkspaceStore,
-  state: CollectionState,
+  collectionId: string,
   event: { kind: CollectionEventKind; recordId: string | null; generation: number | null; actorId: string; at: string },
   now: number,
 ): void {
-  state.lastSeq += 1;
-  store.collectionEvents.push({
-    collectionId: state.id,
-    seq: state.lastSeq,
+  const { lastSeq } = changeState(store, collectionId, (state) => ({ ...state, lastSeq: state.lastSeq + 1 }));
+  store.collectionEvents.put({
+    collectionId,
+    seq: lastSeq,
     kind: event.kind,
     recordId: event.recordId,
     generation: event.generation,
     actorId: event.actorId,
     createdAt: event.at,
   });
-  dropOldEvents(store, state, now);
+  dropOldEvents(store, collectionId, now);
 }
 
+/** The events of a collection still kept, oldest first. */
+const eventsOf = (store: WorkspaceStore, collectionId: string): StoredCollectionEvent[] =>
+  store.collectionEvents.group(collectionId).sort((a, b) => a.seq - b.seq);
+
 /** Lets go of the events beyond the newest 1,000 and of those older than 7 days. */
-function dropOldEvents(store: WorkspaceStore, state: CollectionState, now: number): void {
+function dropOldEvents(store: WorkspaceStore, collectionId: string, now: number): void {
   const oldest = now - COLLECTION_LIMITS.eventsRetentionDays * DAY_MS;
-  const own = store.collectionEvents.filter((event) => event.collectionId === state.id);
+  const own = eventsOf(store, collectionId);
   const excess = own.length - COLLECTION_LIMITS.eventsPerCollection;
   const dropped = own.filter((event, index) => index < excess || Date.parse(event.createdAt) < oldest);
   if (dropped.length === 0) return;
-  state.droppedThroughSeq = Math.max(state.droppedThroughSeq, ...dropped.map((event) => event.seq));
-  const gone = new Set(dropped);
-  store.collectionEvents = store.collectionEvents.filter((event) => !gone.has(event));
+  const through = Math.max(...dropped.map((event) => event.seq));
+  changeState(store, collectionId, (state) => ({ ...state, droppedThroughSeq: Math.max(state.droppedThroughSeq, through) }));
+  for (const event of dropped) store.collectionEvents.delete(`${collectionId}/${event.seq}`);
 }
 
 function encodeCursor(collectionId: string, seq: number): string {
@@ -72,13 +77,14 @@ const expired = () => new HttpError(410, "COLLECTION_EVENTS_EXPIRED", "Os evento
  */
 export function readEvents(
   store: WorkspaceStore,
-  state: CollectionState,
+  collectionId: string,
   cursor: string | undefined,
   limit: number,
   now: number,
 ): EventsPage {
-  dropOldEvents(store, state, now);
-  const own = store.collectionEvents.filter((event) => event.collectionId === state.id);
+  dropOldEvents(store, collectionId, now);
+  const state = stateOf(store, collectionId);
+  const own = eventsOf(store, collectionId);
   if (cursor === undefined) {
     return { events: own.slice(-limit), hasMore: false, nextCursor: encodeCursor(state.id, state.lastSeq) };
   }

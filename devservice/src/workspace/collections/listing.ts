@@ -4,20 +4,17 @@ import {
   collectionOperatorNeedsValue,
   isCollectionDate,
   parseCollectionNumber,
-  type CollectionCell,
   type CollectionFilterCondition,
   type CollectionViewSort,
 } from "../contract.js";
 import type { StoredCollectionField, StoredCollectionRecord, StoredCollectionView } from "../store.js";
-import type { ComputedValues } from "./computed.js";
+import type { CellValue, ComputedValues } from "./computed.js";
 
 /*
  * Which records a view shows and in what order: the view's conditions (all must hold), the search text, the
  * view's sort with empty values last in both directions (creation order without one, and between equals),
  * and pages of the result that continue after the last record a reader got.
  */
-
-type CellValue = CollectionCell["value"] | null;
 
 const collator = new Intl.Collator("pt-BR", { sensitivity: "base", numeric: true });
 

@@ -42,7 +42,6 @@ import {
   memberName,
   notFound,
   forbidden,
-  type CollectionState,
   type StoredCollectionField,
   type StoredCollectionRecord,
   type StoredCollectionView,
@@ -50,13 +49,23 @@ import {
   type StoredRecordBody,
 } from "../store.js";
 import { documentMetadata } from "../views.js";
-import { ComputedValues, linksOf, type CollectionReadable } from "./computed.js";
+import { ComputedValues, linksOf, type CollectionReadable, type StoredCell } from "./computed.js";
 import { csvCell, csvText, matchColumns, parseCsv, TITLE_COLUMN, valueFromCsv } from "./csv.js";
 import { readEvents, recordEvent } from "./events.js";
 import { listName, matchesSearch, pageOf, viewRecords } from "./listing.js";
 import { checkedCellValue, checkViewConfig, namedFieldIds, settledSettings, type SettingsInput } from "./rules.js";
 import { embedsView } from "./view-pages.js";
-import { collectionState, EMPTY_VIEW_CONFIG, fieldsOf, mergedConfig, nextPosition, recordsOf, viewsOf } from "./state.js";
+import {
+  changeState,
+  collectionState,
+  EMPTY_VIEW_CONFIG,
+  fieldsOf,
+  mergedConfig,
+  recordsOf,
+  stateOf,
+  takePosition,
+  viewsOf,
+} from "./state.js";
 
 const BASE = "/api/workspaces/{ws}/collections";
 const ONE = `${BASE}/{c}`;
@@ -71,7 +80,6 @@ const PRESENCE_TTL_MS = COLLECTION_LIMITS.presenceTtlSeconds * 1000;
 interface Opened {
   readonly access: Access;
   readonly document: StoredDocument;
-  readonly state: CollectionState;
   readonly readable: CollectionReadable;
 }
 
@@ -129,7 +137,8 @@ export function collectionRoutes(deps: Deps): Route[] {
     const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
     const document = findDocument(store, access, ctx.params.c ?? "");
     if (document.kind !== "collection") throw notFound("Este documento não é uma coleção.");
-    return { access, document, state: collectionState(store, document, isoNow(deps)), readable: readableFor(access) };
+    collectionState(store, document, isoNow(deps));
+    return { access, document, readable: readableFor(access) };
   }
 
   /** Records are written by people who may edit the document. */
@@ -169,7 +178,7 @@ export function collectionRoutes(deps: Deps): Route[] {
   function head(opened: Opened) {
     return {
       collectionId: opened.document.id,
-      schemaVersion: opened.state.schemaVersion,
+      schemaVersion: stateOf(store, opened.document.id).schemaVersion,
       fields: fieldsOf(store, opened.document.id).map(fieldView),
     };
   }
@@ -178,15 +187,15 @@ export function collectionRoutes(deps: Deps): Route[] {
     const at = isoNow(deps);
     recordEvent(
       store,
-      opened.state,
+      opened.document.id,
       { kind, recordId: record?.id ?? null, generation: record?.generation ?? null, actorId: opened.access.user.sub, at },
       deps.now(),
     );
-    opened.document.updatedAt = at;
+    store.documents.update(opened.document.id, (document) => ({ ...document, updatedAt: at }));
   }
 
   function schemaChanged(opened: Opened): void {
-    opened.state.schemaVersion += 1;
+    changeState(store, opened.document.id, (state) => ({ ...state, schemaVersion: state.schemaVersion + 1 }));
     changed(opened, "schema.changed", null);
   }
 
@@ -208,7 +217,11 @@ export function collectionRoutes(deps: Deps): Route[] {
     }
   }
 
-  function newRecord(opened: Opened, title: string): StoredCollectionRecord {
+  function newRecord(
+    opened: Opened,
+    title: string,
+    properties: StoredCollectionRecord["properties"] = {},
+  ): StoredCollectionRecord {
     const live = recordsOf(store, opened.document.id).length;
     if (live >= COLLECTION_LIMITS.recordsPerCollection) {
       throw new HttpError(400, "INVALID_INPUT", `A coleção aceita até ${COLLECTION_LIMITS.recordsPerCollection} registros.`);
@@ -219,9 +232,9 @@ export function collectionRoutes(deps: Deps): Route[] {
       collectionId: opened.document.id,
       title,
       titleRevision: 1,
-      properties: {},
+      properties,
       generation: 1,
-      sortKey: nextPosition(opened.state),
+      sortKey: takePosition(store, opened.document.id),
       createdBy: opened.access.user.sub,
       createdAt: at,
       updatedAt: at,
@@ -342,8 +355,7 @@ export function collectionRoutes(deps: Deps): Route[] {
         const opened = openForEdit(ctx);
         return idempotent(ctx, opened, JSON_LIMIT, (body) => {
           const input = inputFrom(ctx, body, createCollectionRecordInputSchema);
-          const record = newRecord(opened, input.title ?? "");
-          store.collectionRecords.set(record.id, record);
+          const record = store.collectionRecords.put(newRecord(opened, input.title ?? ""));
           changed(opened, "record.created", record);
           return { status: 201, value: recordView(record, new ComputedValues(store, opened.document.id, opened.readable)) };
         });
@@ -368,7 +380,7 @@ export function collectionRoutes(deps: Deps): Route[] {
           const input = inputFrom(ctx, body, updateCollectionRecordInputSchema);
           const record = recordAt(opened, ctx, input.generation);
           if (record.deletedAt !== null) throw conflict("O registro está na lixeira.");
-          if (input.schemaVersion !== opened.state.schemaVersion) throw schemaConflict();
+          if (input.schemaVersion !== stateOf(store, opened.document.id).schemaVersion) throw schemaConflict();
           const fields = fieldMap(opened.document.id);
           const cells = (input.cells ?? []).map((cell) => {
             const field = fields.get(cell.fieldId.toLowerCase());
@@ -385,17 +397,19 @@ export function collectionRoutes(deps: Deps): Route[] {
               throw conflict(`A célula "${cell.field.label}" foi alterada desde a revisão informada.`);
             }
           }
-          const next: StoredCollectionRecord = { ...record, properties: { ...record.properties }, updatedAt: isoNow(deps) };
-          if (input.title !== undefined) {
-            next.title = input.title.value;
-            next.titleRevision += 1;
-          }
+          const properties: Record<string, StoredCell> = { ...record.properties };
           for (const cell of cells) {
             const revision = cell.expected + 1;
-            next.properties[cell.field.id] = cell.value === null ? { revision } : { value: cell.value, revision };
+            properties[cell.field.id] = cell.value === null ? { revision } : { value: cell.value, revision };
           }
+          const next: StoredCollectionRecord = {
+            ...record,
+            properties,
+            updatedAt: isoNow(deps),
+            ...(input.title === undefined ? {} : { title: input.title.value, titleRevision: record.titleRevision + 1 }),
+          };
           checkRecordSize(next);
-          store.collectionRecords.set(next.id, next);
+          store.collectionRecords.put(next);
           changed(opened, "record.updated", next);
           return { status: 200, value: recordView(next, new ComputedValues(store, opened.document.id, opened.readable)) };
         });
@@ -412,8 +426,12 @@ export function collectionRoutes(deps: Deps): Route[] {
           if (record.deletedAt !== null) throw conflict("O registro já está na lixeira.");
           // A new lineage: writes that began before the record went to the trash cannot land on it.
           const at = isoNow(deps);
-          const next = { ...record, generation: record.generation + 1, deletedAt: at, updatedAt: at };
-          store.collectionRecords.set(next.id, next);
+          const next = store.collectionRecords.put({
+            ...record,
+            generation: record.generation + 1,
+            deletedAt: at,
+            updatedAt: at,
+          });
           changed(opened, "record.deleted", next);
           return { status: 204 };
         });
@@ -428,8 +446,12 @@ export function collectionRoutes(deps: Deps): Route[] {
           const input = inputFrom(ctx, body, restoreCollectionRecordInputSchema);
           const record = recordAt(opened, ctx, input.generation);
           if (record.deletedAt === null) throw conflict("O registro não está na lixeira.");
-          const next = { ...record, generation: record.generation + 1, deletedAt: null, updatedAt: isoNow(deps) };
-          store.collectionRecords.set(next.id, next);
+          const next = store.collectionRecords.put({
+            ...record,
+            generation: record.generation + 1,
+            deletedAt: null,
+            updatedAt: isoNow(deps),
+          });
           changed(opened, "record.restored", next);
           return { status: 200, value: recordView(next, new ComputedValues(store, opened.document.id, opened.readable)) };
         });
@@ -532,7 +554,7 @@ export function collectionRoutes(deps: Deps): Route[] {
             updatedAt: at,
             updatedBy: opened.access.user.sub,
           };
-          store.recordBodies.set(record.id, next);
+          store.recordBodies.put(next);
           notifyBodyMentions(
             store,
             opened.access,
@@ -568,12 +590,12 @@ export function collectionRoutes(deps: Deps): Route[] {
           kind: input.kind,
           settings,
           version: 1,
-          position: nextPosition(opened.state),
+          position: takePosition(store, opened.document.id),
           archivedAt: null,
           createdAt: at,
           updatedAt: at,
         };
-        store.collectionFields.set(id, field);
+        store.collectionFields.put(field);
         schemaChanged(opened);
         ok(ctx, fieldView(field), 201);
       },
@@ -588,11 +610,15 @@ export function collectionRoutes(deps: Deps): Route[] {
         const field = fields.find((entry) => entry.id === ctx.params.f?.toLowerCase());
         if (field === undefined) throw notFound("Campo não encontrado.");
         if (input.version !== field.version) throw conflict("O campo foi alterado desde a versão informada.");
-        const next: StoredCollectionField = { ...field, updatedAt: isoNow(deps), version: field.version + 1 };
-        if (input.label !== undefined) next.label = input.label;
-        if (input.settings !== undefined) next.settings = updatedSettings(field, input.settings, fields, opened);
-        if (input.archived !== undefined) next.archivedAt = input.archived ? (field.archivedAt ?? next.updatedAt) : null;
-        store.collectionFields.set(field.id, next);
+        const at = isoNow(deps);
+        const next = store.collectionFields.put({
+          ...field,
+          label: input.label ?? field.label,
+          settings: input.settings === undefined ? field.settings : updatedSettings(field, input.settings, fields, opened),
+          archivedAt: input.archived === undefined ? field.archivedAt : input.archived ? (field.archivedAt ?? at) : null,
+          version: field.version + 1,
+          updatedAt: at,
+        });
         schemaChanged(opened);
         ok(ctx, fieldView(next));
       },
@@ -618,11 +644,11 @@ export function collectionRoutes(deps: Deps): Route[] {
           layout: input.layout ?? "table",
           config,
           revision: 1,
-          position: nextPosition(opened.state),
+          position: takePosition(store, opened.document.id),
           createdAt: at,
           updatedAt: at,
         };
-        store.collectionViews.set(view.id, view);
+        store.collectionViews.put(view);
         changed(opened, "schema.changed", null);
         ok(ctx, viewState(view), 201);
       },
@@ -645,7 +671,7 @@ export function collectionRoutes(deps: Deps): Route[] {
           revision: view.revision + 1,
           updatedAt: isoNow(deps),
         };
-        store.collectionViews.set(view.id, next);
+        store.collectionViews.put(next);
         changed(opened, "schema.changed", null);
         ok(ctx, viewState(next));
       },
@@ -693,7 +719,7 @@ export function collectionRoutes(deps: Deps): Route[] {
       handler: (ctx) => {
         const opened = open(ctx);
         const query = readQuery(ctx, collectionEventsQuerySchema);
-        const page = readEvents(store, opened.state, query.cursor, query.limit ?? EVENTS_PAGE_DEFAULT, deps.now());
+        const page = readEvents(store, opened.document.id, query.cursor, query.limit ?? EVENTS_PAGE_DEFAULT, deps.now());
         ok(ctx, {
           collectionId: opened.document.id,
           events: page.events.map(({ seq, kind, recordId, generation, actorId, createdAt }) => ({
@@ -716,12 +742,8 @@ export function collectionRoutes(deps: Deps): Route[] {
         const opened = open(ctx);
         const since = deps.now() - PRESENCE_TTL_MS;
         const people = store.collectionPresence
-          .filter(
-            (entry) =>
-              entry.collectionId === opened.document.id &&
-              entry.userId !== opened.access.user.sub &&
-              Date.parse(entry.lastSeenAt) >= since,
-          )
+          .group(opened.document.id)
+          .filter((entry) => entry.userId !== opened.access.user.sub && Date.parse(entry.lastSeenAt) >= since)
           .sort((a, b) => b.lastSeenAt.localeCompare(a.lastSeenAt))
           .slice(0, COLLECTION_LIMITS.presenceListMax)
           .map((entry) => ({
@@ -739,12 +761,8 @@ export function collectionRoutes(deps: Deps): Route[] {
         const opened = open(ctx);
         const now = deps.now();
         const userId = opened.access.user.sub;
-        store.collectionPresence = store.collectionPresence.filter(
-          (entry) =>
-            Date.parse(entry.lastSeenAt) >= now - PRESENCE_TTL_MS &&
-            !(entry.collectionId === opened.document.id && entry.userId === userId),
-        );
-        store.collectionPresence.push({ collectionId: opened.document.id, userId, lastSeenAt: isoNow(deps) });
+        store.collectionPresence.deleteWhere((entry) => Date.parse(entry.lastSeenAt) < now - PRESENCE_TTL_MS);
+        store.collectionPresence.put({ collectionId: opened.document.id, userId, lastSeenAt: isoNow(deps) });
         noContent(ctx);
       },
     },
@@ -834,7 +852,7 @@ export function collectionRoutes(deps: Deps): Route[] {
         if (title.length > COLLECTION_LIMITS.titleChars) {
           throw new HttpError(400, "INVALID_INPUT", `O título passa de ${COLLECTION_LIMITS.titleChars} caracteres.`);
         }
-        const record = newRecord(opened, title);
+        const properties: Record<string, StoredCell> = {};
         for (const [index, field] of columns.fields) {
           const text = cells[index] ?? "";
           if (text.trim() === "" || field.kind === "formula" || field.kind === "rollup") continue;
@@ -843,10 +861,11 @@ export function collectionRoutes(deps: Deps): Route[] {
             throw new HttpError(400, "INVALID_INPUT", `Valor inválido para o campo "${field.label}".`);
           }
           const checked = checkedCellValue(store, field, value, opened.readable);
-          if (checked !== null) record.properties[field.id] = { value: checked, revision: 1 };
+          if (checked !== null) properties[field.id] = { value: checked, revision: 1 };
         }
+        const record = newRecord(opened, title, properties);
         checkRecordSize(record);
-        store.collectionRecords.set(record.id, record);
+        store.collectionRecords.put(record);
         changed(opened, "record.created", record);
         created += 1;
       } catch (error) {

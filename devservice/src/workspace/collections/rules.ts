@@ -10,9 +10,10 @@ import {
   type CollectionCellValue,
   type CollectionFieldKind,
   type CollectionFieldSettings,
-  type CollectionViewConfig,
 } from "../contract.js";
-import type { StoredCollectionField, StoredCollectionRecord, WorkspaceStore } from "../store.js";
+import type { StoredCollectionField, StoredCollectionRecord, StoredCollectionView, WorkspaceStore } from "../store.js";
+
+type ViewConfig = StoredCollectionView["config"];
 import type { CollectionReadable } from "./computed.js";
 
 /*
@@ -99,7 +100,7 @@ export function settledSettings(
 }
 
 /** Every field id a view's configuration names, each once, in the order met. */
-export function namedFieldIds(config: CollectionViewConfig): string[] {
+export function namedFieldIds(config: ViewConfig): string[] {
   const ids = [
     ...(config.visibleFieldIds ?? []),
     ...(config.filter?.conditions.map((condition) => condition.fieldId) ?? []),
@@ -111,7 +112,7 @@ export function namedFieldIds(config: CollectionViewConfig): string[] {
 }
 
 /** A configuration fits the collection: its fields are the collection's and each is used as its kind allows. */
-export function checkViewConfig(config: CollectionViewConfig, fields: ReadonlyMap<string, StoredCollectionField>): void {
+export function checkViewConfig(config: ViewConfig, fields: ReadonlyMap<string, StoredCollectionField>): void {
   const fieldOf = (id: string) => {
     const field = fields.get(id.toLowerCase());
     if (field === undefined) throw invalidView("A visão usa um campo que não é desta coleção.");

@@ -1,7 +1,7 @@
 import type { FixtureCollection } from "../fixture.js";
 import type { StoredCollectionRecord, WorkspaceStore } from "../store.js";
 import { recordEvent } from "./events.js";
-import { EMPTY_VIEW_CONFIG, initCollection, mergedConfig, nextPosition } from "./state.js";
+import { EMPTY_VIEW_CONFIG, initCollection, mergedConfig, takePosition } from "./state.js";
 
 /**
  * Puts a fixture's collection in the store: its fields, views (the usual first view when it gives none) and
@@ -15,34 +15,32 @@ export function seedCollection(
   now: number,
 ): void {
   const created = at(0);
-  const state = initCollection(store, documentId, created);
+  initCollection(store, documentId, created);
   if (definition === undefined) return;
-  if (definition.views.length > 0) {
-    for (const [id, view] of store.collectionViews) if (view.collectionId === documentId) store.collectionViews.delete(id);
-  }
+  if (definition.views.length > 0) store.collectionViews.deleteGroup(documentId);
   for (const field of definition.fields) {
-    store.collectionFields.set(field.id, {
+    store.collectionFields.put({
       id: field.id,
       collectionId: documentId,
       label: field.label,
       kind: field.kind,
       settings: field.settings,
       version: 1,
-      position: nextPosition(state),
+      position: takePosition(store, documentId),
       archivedAt: field.archived ? created : null,
       createdAt: created,
       updatedAt: created,
     });
   }
   for (const view of definition.views) {
-    store.collectionViews.set(view.id, {
+    store.collectionViews.put({
       id: view.id,
       collectionId: documentId,
       name: view.name,
       layout: view.layout,
       config: mergedConfig(EMPTY_VIEW_CONFIG, view.config),
       revision: 1,
-      position: nextPosition(state),
+      position: takePosition(store, documentId),
       createdAt: created,
       updatedAt: created,
     });
@@ -56,15 +54,15 @@ export function seedCollection(
       titleRevision: 1,
       properties: Object.fromEntries(Object.entries(entry.cells).map(([fieldId, value]) => [fieldId, { value, revision: 1 }])),
       generation: 1,
-      sortKey: nextPosition(state),
+      sortKey: takePosition(store, documentId),
       createdBy: entry.by,
       createdAt,
       updatedAt: createdAt,
       deletedAt: entry.deletedDaysAgo === null ? null : at(entry.deletedDaysAgo),
     };
-    store.collectionRecords.set(record.id, record);
+    store.collectionRecords.put(record);
     if (entry.body !== undefined) {
-      store.recordBodies.set(record.id, {
+      store.recordBodies.put({
         recordId: record.id,
         schemaVersion: 1,
         revision: 1,
@@ -76,7 +74,7 @@ export function seedCollection(
     }
     recordEvent(
       store,
-      state,
+      documentId,
       { kind: "record.created", recordId: record.id, generation: 1, actorId: entry.by, at: createdAt },
       now,
     );
