@@ -43,10 +43,12 @@ export function pathMatches(pattern: string, path: string): boolean {
   return want.length === got.length;
 }
 
-/** Whatever the route answers never leaves: the connection is lost when the answer would be sent. */
+/**
+ * Whatever the route answers never leaves: the head is written as usual (so the request's changes are stored),
+ * and the connection is lost where the answer would be sent.
+ */
 function loseAnswer(req: IncomingMessage, res: ServerResponse): void {
   const socket = req.socket;
-  res.writeHead = (() => res) as ServerResponse["writeHead"];
   res.end = (() => {
     socket.destroy();
     return res;
