@@ -29,6 +29,7 @@ import type { MentionPickerState } from "./editor/mention";
 import { INITIALIZED, isUserTransaction, MARK_DIRTY, UI_EVENT } from "./editor/meta";
 import { MetaLine, type PageSaveState } from "./editor/meta-line";
 import { PageNoticeBar, usePageNotice } from "./editor/notices";
+import { editorBody, editorBodyInTurns } from "./editor/page-body";
 import { PageOutline } from "./editor/outline";
 import { ShortcutsDialog } from "./editor/shortcuts";
 import { SlashMenu } from "./editor/slash/menu";
@@ -138,7 +139,7 @@ export default function PageScreen({ document, documents, openDocument, readOnly
     if (decision === "stay-local") setStayLocal(true);
     if (decision !== "switch") return;
     const editor = editorRef.current;
-    if (editor !== null) seedContent.current = { html: editor.getHTML(), json: editor.getJSON() };
+    if (editor !== null) seedContent.current = editorBody(editor);
     else seedContent.current = loadedSeed(restored === null ? loaded : { content: storedContent(restored) });
     // A room nobody seeded takes the restored content with the seed; a seeded one gets it once it is shown.
     if (!room.seeded) setRestored(null);
@@ -261,7 +262,7 @@ export default function PageScreen({ document, documents, openDocument, readOnly
           content={loaded.content}
           notify={pageNotice.show}
           onEditor={onEditor}
-          onUserChange={(editor) => persistence.scheduleSave(editor.getHTML())}
+          onUserChange={(editor) => persistence.scheduleSave(editorBody(editor).html)}
           onBlur={() => persistence.flushSave()}
           saveState={saveState}
           navigationReady={savingSettled.current}
@@ -327,7 +328,7 @@ function SharedPageEditor({
     () =>
       new ProjectionWriter(
         document,
-        () => (editor === null || editor.isDestroyed ? null : { html: editor.getHTML(), json: editor.getJSON() }),
+        () => (editor === null || editor.isDestroyed ? null : editorBodyInTurns(editor)),
         (payload) => putPageProjection(document.workspaceId, document.id, payload),
         onProjectionError,
       ),
@@ -340,7 +341,7 @@ function SharedPageEditor({
     () =>
       client.on("unsentDropped", () => {
         if (editor === null || editor.isDestroyed) return;
-        stashBackup(pageDraftKeys(user?.sub ?? "", document.id), editor.getHTML(), sameContent);
+        stashBackup(pageDraftKeys(user?.sub ?? "", document.id), editorBody(editor).html, sameContent);
         notify(tr(UNSENT_KEPT));
       }),
     [client, editor],

@@ -19,6 +19,7 @@ import type { PageInsertionFlows } from "./flows";
 import { VindraMention, type MentionPickerState } from "./mention";
 import { VindraMentionHighlights } from "./mention-highlights";
 import { PageIndex } from "./page-index";
+import { VindraPageBody } from "./page-body";
 import { PlainTyping } from "./plain-typing";
 import { VindraSharedSync } from "./shared-sync";
 import { VindraSlash, type SlashMenuState } from "./slash";
@@ -77,8 +78,10 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
     VindraImageFiles.configure({ insert: options.insertImageFiles ?? null }),
     VindraSlash.configure({ flows: options.flows, store: options.slashStore }),
     VindraMention.configure({ members: options.members, store: options.mentionStore }),
-    // Not one of the page's content rules: the counts and headings the page shows about its text.
+    // Not one of the page's content rules: the counts and headings the page shows about its text, and its
+    // serialisation kept ready for saves.
     PageIndex,
+    VindraPageBody,
   ];
   return list;
 }

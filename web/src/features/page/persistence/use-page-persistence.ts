@@ -3,6 +3,7 @@ import { useEffect, useMemo, useSyncExternalStore } from "react";
 import { z } from "zod";
 import { getPageContent, putPageContent } from "../outside";
 import { SERVER_CONTENT } from "../editor/meta";
+import { editorBody } from "../editor/page-body";
 import { translate, useWindowEvent, type DocumentMetadata } from "../outside";
 import { migrateLegacyDraft, pageDraftKeys } from "./drafts";
 import { PagePersistence, type PersistenceEditor } from "./page-persistence";
@@ -25,7 +26,7 @@ export function readRestoredVersion(detail: unknown): RestoredVersion | null {
 /** The persistence's view of a tiptap editor. */
 export function persistenceEditor(editor: Editor): PersistenceEditor {
   return {
-    body: () => ({ html: editor.getHTML(), json: editor.getJSON() }),
+    body: () => editorBody(editor),
     apply: (content) => {
       editor
         .chain()
