@@ -18,11 +18,19 @@ import { findUser } from "../users.js";
 import { effectivePermission, findDocument, workspaceAccess } from "./access.js";
 import {
   CONTENT_LIMITS,
-  collaborationClientMessageSchema,
+  COLLABORATION_CLOSE_CODES as CLOSE,
+  COLLABORATION_ERROR_CODES as ERRORS,
+  COLLABORATION_LIMITS,
   COLLABORATION_PATH,
+  collaborationErrorFrame,
+  encodeFrame,
   issueCollaborationTicketInputSchema,
+  readClientFrame,
   uuidSchema,
+  type ClientFrame,
   type CollaborationClientMessage,
+  type CollaborationServerMessage,
+  type ServerFrame,
 } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { isoNow } from "./deps.js";
@@ -39,7 +47,6 @@ import { engineOf, type SharedPage, type StoredDocument } from "./store.js";
 const TICKET_SECONDS = 60;
 const HELLO_MS = 10_000;
 const SAVE_DELAY_MS = 250;
-const MAX_FRAME_BYTES = 12 * 1024 * 1024;
 /** The most a catch-up carries; a client further behind is told its copy is stale and reloads. */
 const CATCHUP_MAX_BYTES = 4 * 1024 * 1024;
 
@@ -71,6 +78,8 @@ interface Room {
   saveTimer: NodeJS.Timeout | null;
 }
 
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
 const toBase64 = (bytes: Uint8Array) => Buffer.from(bytes).toString("base64");
 const fromBase64 = (text: string) => new Uint8Array(Buffer.from(text, "base64"));
 
@@ -88,14 +97,14 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
   const { store } = deps;
   const tickets = new Map<string, Ticket>();
   const rooms = new Map<string, Room>();
-  const sockets = new WebSocketServer({ noServer: true, maxPayload: MAX_FRAME_BYTES });
+  const sockets = new WebSocketServer({ noServer: true, maxPayload: COLLABORATION_LIMITS.frameBytes });
   let pongsMuted = false;
   const boardControls = { dropAnswers: 0, ackDelayMs: 0 };
 
-  const sendTo = (socket: WebSocket, frame: Record<string, unknown>) => {
-    if (socket.readyState === socket.OPEN) socket.send(JSON.stringify(frame));
+  const sendTo = (socket: WebSocket, frame: CollaborationServerMessage) => {
+    if (socket.readyState === socket.OPEN) socket.send(encodeFrame(frame));
   };
-  const send = (connection: Connection, frame: Record<string, unknown>) => sendTo(connection.socket, frame);
+  const send = (connection: Connection, frame: CollaborationServerMessage) => sendTo(connection.socket, frame);
 
   function roomOf(documentId: string, generation: number): Room {
     const existing = rooms.get(documentId);
@@ -209,16 +218,16 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
 
   function accept(socket: WebSocket): void {
     let joined: { room: Room; connection: Connection } | null = null;
-    const waitForHello = setTimeout(() => socket.close(4401, "hello"), HELLO_MS);
+    const waitForHello = setTimeout(() => socket.close(CLOSE.badTicket, "hello"), HELLO_MS);
 
-    const hello = (message: Extract<CollaborationClientMessage, { type: "hello" }>) => {
+    const hello = (message: ClientFrame<"hello">) => {
       clearTimeout(waitForHello);
       const ticket = tickets.get(message.ticket);
       tickets.delete(message.ticket);
-      if (ticket === undefined || ticket.expiresAt < deps.now()) return socket.close(4401, "ticket");
+      if (ticket === undefined || ticket.expiresAt < deps.now()) return socket.close(CLOSE.badTicket, "ticket");
       const admitted = admit(ticket);
-      if (admitted === "revoked") return socket.close(4403, "revoked");
-      if (admitted === "gone") return socket.close(4404, "gone");
+      if (admitted === "revoked") return socket.close(CLOSE.revoked, "revoked");
+      if (admitted === "gone") return socket.close(CLOSE.gone, "gone");
       const room = roomOf(ticket.documentId, admitted.generation);
       const connection: Connection = {
         socket,
@@ -250,7 +259,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       const others = () => [...room.connections].filter((other) => other !== connection);
       switch (message.type) {
         case "hello":
-          return send(connection, { type: "error", code: "ALREADY_JOINED", message: "Conexão já iniciada.", fatal: false });
+          return send(connection, collaborationErrorFrame(ERRORS.alreadyJoined, "Conexão já iniciada."));
         case "ping":
           if (!pongsMuted) send(connection, { type: "pong" });
           return;
@@ -264,22 +273,17 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
         case "page:update": {
           if (connection.mode !== "write") {
             if (message.type === "page:update")
-              send(connection, { type: "error", code: "READ_ONLY", message: "Esta conexão é somente leitura.", fatal: false });
+              send(connection, collaborationErrorFrame(ERRORS.readOnly, "Esta conexão é somente leitura."));
             return;
           }
           if (!room.seeded && room.seedHolder !== connection) {
-            return send(connection, {
-              type: "error",
-              code: "NOT_SEEDED",
-              message: "A página ainda não foi inicializada.",
-              fatal: false,
-            });
+            return send(connection, collaborationErrorFrame(ERRORS.notSeeded, "A página ainda não foi inicializada."));
           }
           const update = fromBase64(message.update);
           try {
             Y.applyUpdate(room.doc, update, connection);
           } catch {
-            return send(connection, { type: "error", code: "INVALID_UPDATE", message: "Atualização inválida.", fatal: false });
+            return send(connection, collaborationErrorFrame(ERRORS.invalidUpdate, "Atualização inválida."));
           }
           if (message.type === "page:update") send(connection, { type: "page:ack", updateId: message.updateId });
           for (const other of others()) send(other, { type: "page:update", update: message.update });
@@ -301,33 +305,22 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
         case "board:snapshot": {
           const board = room.kind === "board" ? boardDocument(room) : null;
           if (board === null) {
-            return send(connection, {
-              type: "error",
-              code: "NOT_A_BOARD",
-              message: "Este documento não é um quadro.",
-              fatal: false,
-            });
+            return send(connection, collaborationErrorFrame(ERRORS.notABoard, "Este documento não é um quadro."));
           }
           if (connection.mode !== "write") {
-            return send(connection, {
-              type: "error",
-              code: "READ_ONLY",
-              message: "Esta conexão é somente leitura.",
-              fatal: false,
-            });
+            return send(connection, collaborationErrorFrame(ERRORS.readOnly, "Esta conexão é somente leitura."));
           }
           try {
             if (message.type === "board:ops") boardOps(room, connection, board, message.messageId, message.ops);
             else boardSnapshot(connection, board, message.throughSeq, message.data);
           } catch (error) {
             const known = error instanceof HttpError;
-            send(connection, {
-              type: "error",
-              code: known ? error.code : "INVALID_MESSAGE",
-              message: known ? error.message : "Mensagem inválida.",
-              ...(known && error.details ? { details: error.details } : {}),
-              fatal: false,
-            });
+            send(
+              connection,
+              known
+                ? collaborationErrorFrame(error.code, error.message, isRecord(error.details) ? { details: error.details } : {})
+                : collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."),
+            );
           }
           return;
         }
@@ -336,16 +329,15 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
 
     socket.on("message", (data: RawData, binary: boolean) => {
       if (binary) return;
-      let parsed: CollaborationClientMessage;
-      try {
-        parsed = collaborationClientMessageSchema.parse(JSON.parse(data.toString()));
-      } catch {
-        sendTo(socket, { type: "error", code: "INVALID_MESSAGE", message: "Mensagem inválida.", fatal: false });
+      const read = readClientFrame(data.toString());
+      if (read.kind !== "frame") {
+        sendTo(socket, collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."));
         return;
       }
+      const parsed = read.frame;
       if (joined === null) {
         if (parsed.type === "hello") hello(parsed);
-        else socket.close(4400, "hello");
+        else socket.close(CLOSE.noHello, "hello");
         return;
       }
       handle(joined.room, joined.connection, parsed);
@@ -389,7 +381,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
   }
 
   /** Sends a board acknowledgement now, after the configured delay, or not at all while answers are dropped. */
-  function acknowledge(connection: Connection, frame: Record<string, unknown>): void {
+  function acknowledge(connection: Connection, frame: ServerFrame<"board:ack">): void {
     if (boardControls.dropAnswers > 0) {
       boardControls.dropAnswers -= 1;
       return;
@@ -496,9 +488,9 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       store.sharedPages.delete(document.id);
       for (const room of roomsOf(document.id)) {
         for (const connection of room.connections) {
-          send(connection, { type: "error", code: "GENERATION_CHANGED", message: "O documento foi substituído.", fatal: false });
+          send(connection, collaborationErrorFrame(ERRORS.generationChanged, "O documento foi substituído."));
         }
-        closeRoom(room, 4408, "generation");
+        closeRoom(room, CLOSE.generationChanged, "generation");
       }
       changed();
       return { generation: document.generation };
@@ -522,7 +514,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       return true;
     },
     reset: () => {
-      for (const room of [...rooms.values()]) closeRoom(room, 1012, "reset");
+      for (const room of [...rooms.values()]) closeRoom(room, CLOSE.restarting, "reset");
       tickets.clear();
       pongsMuted = false;
       boardControls.dropAnswers = 0;

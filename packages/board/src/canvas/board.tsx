@@ -46,6 +46,7 @@ import { strokeInk, type BoardTheme } from "../controller/ink.ts";
 import { mergeBoardMessages, type BoardMessagesOverride } from "../controller/messages.ts";
 import { BOARD_TOOLS, DRAWING_TOOLS, type BoardTool } from "../controller/tools.ts";
 import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
+import type { BoardSessionLink } from "../sync/board-session.ts";
 import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
 import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
@@ -137,6 +138,8 @@ export interface BoardProps {
   presence?: readonly BoardParticipant[];
   onCursorMove?: (point: Point | null) => void;
   onSelectionChange?: (ids: readonly string[]) => void;
+  /** The open board this canvas edits: it gets every transaction, the pointer and the selection, and hands back the others' operations. */
+  session?: BoardSessionLink;
   embedded?: boolean;
   focusElementId?: string;
   onlyRenderVisibleElements?: boolean;
@@ -219,10 +222,16 @@ function BoardCanvas(props: BoardProps) {
     initialScene: props.initialScene,
     elementTypes,
     onChange: props.onChange,
-    onTransaction: props.onTransaction,
+    onTransaction: (event) => {
+      props.session?.record(event);
+      props.onTransaction?.(event);
+    },
     onViewportChange: props.onViewportChange,
     onElementEditRequest: props.onElementEditRequest,
-    onSelectionChange: props.onSelectionChange,
+    onSelectionChange: (ids) => {
+      props.session?.selection(ids);
+      props.onSelectionChange?.(ids);
+    },
     readOnly,
     contentReadOnly: readOnly,
     shortcutsEnabled: !demo,
@@ -246,6 +255,12 @@ function BoardCanvas(props: BoardProps) {
   const { store, operations } = controller;
 
   useImperativeHandle(props.ref, () => controller.handle, [controller]);
+  const session = props.session;
+  useEffect(() => session?.onRemoteOps((ops) => void controller.handle.applyRemoteOps(ops)), [session, controller]);
+  const moveCursor = (point: Point | null) => {
+    session?.cursor(point);
+    props.onCursorMove?.(point);
+  };
 
   const [menu, setMenu] = useState<BoardMenuTarget | null>(null);
   const [sectionTarget, setSectionTarget] = useState<string | null>(null);
@@ -720,9 +735,9 @@ function BoardCanvas(props: BoardProps) {
                         }
                       }}
                       onPointerMove={(event) =>
-                        props.onCursorMove?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))
+                        moveCursor(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))
                       }
-                      onPointerLeave={() => props.onCursorMove?.(null)}
+                      onPointerLeave={() => moveCursor(null)}
                       onContextMenu={(event) => {
                         if (event.shiftKey || isField(event.target)) {
                           setMenu(null);

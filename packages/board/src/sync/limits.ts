@@ -1,4 +1,5 @@
 import { CONTENT_LIMITS } from "@vindra/contract";
+import { exceedsUtf8Bytes } from "@vindra/contract/content";
 import { BoardPersistenceError } from "../persistence/errors.ts";
 
 /** What one message or request of board content may carry, as the service enforces it. */
@@ -8,18 +9,9 @@ export const BOARD_SYNC_LIMITS = {
   snapshotBytes: CONTENT_LIMITS.snapshotBytes,
 } as const;
 
-const encoder = new TextEncoder();
-
-/** Whether the UTF-8 form of a text exceeds `limit` bytes; encoded only when its length leaves it open. */
-export function exceedsBytes(text: string, limit: number): boolean {
-  if (text.length > limit) return true;
-  if (text.length * 3 <= limit) return false;
-  return encoder.encode(text).length > limit;
-}
-
 /** Refuses a snapshot the service would refuse, before it is sent. */
 export function checkSnapshotSize(data: string): void {
-  if (exceedsBytes(data, BOARD_SYNC_LIMITS.snapshotBytes)) {
+  if (exceedsUtf8Bytes(data, BOARD_SYNC_LIMITS.snapshotBytes)) {
     throw new BoardPersistenceError(
       "BOARD_CONTENT_TOO_LARGE",
       "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.",
