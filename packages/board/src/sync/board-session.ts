@@ -100,8 +100,9 @@ export class BoardSession implements BoardSessionLink {
     return () => this.remoteListeners.delete(listener);
   }
 
-  /** Loads the board and keeps it saved; the window's leaving flushes what is unsaved. */
+  /** Loads the board and keeps it saved; the window's leaving flushes what is unsaved. Starts again after `dispose`. */
   start(): void {
+    this.detachLeave();
     this.reload();
     if (typeof window === "undefined") return;
     const leave = () => this.leave();
@@ -161,8 +162,6 @@ export class BoardSession implements BoardSessionLink {
     this.detachLeave();
     this.closeLive();
     this.loop.dispose();
-    this.listeners.clear();
-    this.remoteListeners.clear();
   }
 
   private leave(): void {
