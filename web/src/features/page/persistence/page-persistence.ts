@@ -1,5 +1,5 @@
 import type { JSONContent } from "@tiptap/core";
-import { buildPagePayload, EMPTY_PAGE_HTML, pageSchema, readPageBody, type PagePayload } from "../model";
+import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "../model";
 import type { PageContent } from "../outside";
 import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeDirtyMark, writeKey, type DraftKeys } from "./drafts";
 import { classifySaveFailure, type SaveFailure } from "./failures";
@@ -40,7 +40,8 @@ export interface PersistenceHost {
   readOnly: boolean;
   keys: DraftKeys;
   store: Storage | null;
-  put(body: { baseRevision: number; payload: PagePayload }): Promise<PageContent>;
+  /** Writes the page as a new revision based on `baseRevision`. */
+  write(baseRevision: number, body: EditorBody): Promise<PageContent>;
   notify(message: string, tone: "error" | "info"): void;
   /** Called whenever what `view()` answers changed. */
   changed(): void;
@@ -325,11 +326,8 @@ export class PagePersistence {
       this.failure = null;
       this.saveState = "saving";
     });
-    const payload = buildPagePayload(
-      this.host.document,
-      next.json === undefined ? { html: next.html } : { html: next.html, json: next.json },
-    );
-    this.host.put({ baseRevision: this.baseRevision, payload }).then(
+    const body = next.json === undefined ? { html: next.html } : { html: next.html, json: next.json };
+    this.host.write(this.baseRevision, body).then(
       (saved) => this.succeeded(next, saved, editsAtStart),
       (error: unknown) => this.failed(next, error),
     );

@@ -54,7 +54,8 @@ function setUp(subject = "ana") {
     readOnly: false,
     keys,
     store,
-    put: (body) => new Promise((resolve, reject) => puts.push({ body, resolve, reject })),
+    write: (baseRevision, body) =>
+      new Promise((resolve, reject) => puts.push({ body: { baseRevision, payload: body }, resolve, reject })),
     notify: (message, tone) => notices.push([message, tone]),
     changed: () => undefined,
     now: () => 1_000,

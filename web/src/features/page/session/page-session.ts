@@ -1,4 +1,4 @@
-import type { PageContent, PageRoom, RoomSnapshot, RoomUser } from "../outside";
+import type { PageRoom, RoomSnapshot, RoomUser } from "../outside";
 import { migrateLegacyDraft, pageDraftKeys, readKey, writeKey } from "../persistence/drafts";
 import {
   PagePersistence,
@@ -8,9 +8,9 @@ import {
   type PersistenceEditor,
   type PersistenceView,
 } from "../persistence/page-persistence";
-import type { PagePayload } from "../model";
 import { readRestoredVersion, type RestoredVersion } from "../persistence/restored";
 import { savingModeSettled, switchDecision } from "../shared/rules";
+import type { PageContentPort } from "./page-content";
 import { SharedPage, type SharedEditor } from "./shared-page";
 
 /*
@@ -51,8 +51,7 @@ export interface PageSessionHost {
   subject: string;
   readOnly: boolean;
   store: Storage | null;
-  getContent(signal?: AbortSignal): Promise<PageContent>;
-  putContent(body: { baseRevision: number; payload: PagePayload }): Promise<PageContent>;
+  content: PageContentPort;
   putProjection(payload: unknown): Promise<void>;
   openRoom(user: RoomUser, readOnly: boolean): { room: PageRoom; release: () => void };
   /** Shows a notice; the text is the source text, translated by the host. */
@@ -105,7 +104,7 @@ export class PageSession {
       readOnly: host.readOnly,
       keys: pageDraftKeys(host.subject, host.document.id),
       store: host.store,
-      put: (body) => host.putContent(body),
+      write: (baseRevision, body) => host.content.write(baseRevision, body),
       notify: (message, tone) => host.notify(message, tone),
       changed: () => this.changed(),
       now: () => Date.now(),
@@ -128,7 +127,7 @@ export class PageSession {
   /** Loads the page, and listens for the window's leaving, flush requests, restores and promotions. Starts again after `dispose`. */
   start(): void {
     this.abort = new AbortController();
-    void this.persistence.load(() => this.host.getContent(this.abort.signal)).then((content) => {
+    void this.persistence.load(() => this.host.content.read(this.abort.signal)).then((content) => {
       if (this.abort.signal.aborted) return;
       this.loaded = content;
       this.changed();
@@ -288,7 +287,7 @@ export class PageSession {
       room: this.room.room,
       seedContent,
       fetchContent: async () => {
-        const stored = await this.host.getContent();
+        const stored = await this.host.content.read();
         return { html: stored.html, ...(stored.json === null ? {} : { json: storedContent(stored) as EditorBody["json"] }) };
       },
       putProjection: (payload) => this.host.putProjection(payload),

@@ -1,15 +1,14 @@
 import { useEffect, useMemo, useSyncExternalStore } from "react";
 import {
-  getPageContent,
   localStore,
   openPageRoom,
-  putPageContent,
   putPageProjection,
   translate,
   useAuth,
   useRoomAccess,
   type DocumentMetadata,
 } from "../outside";
+import { pageContent } from "./page-content";
 import { PageSession, type PageSessionState } from "./page-session";
 import { registerPageSession } from "./registry";
 
@@ -28,8 +27,7 @@ export function usePageSession(
         subject,
         readOnly,
         store: localStore(),
-        getContent: (signal) => getPageContent(document.workspaceId, document.id, signal),
-        putContent: (body) => putPageContent(document.workspaceId, document.id, body),
+        content: pageContent(document),
         putProjection: (payload) => putPageProjection(document.workspaceId, document.id, payload),
         openRoom: (user, roomReadOnly) => openPageRoom(document, roomReadOnly ? "read" : "write", user),
         notify: (message, tone = "error") => notify(translate(message), tone),
