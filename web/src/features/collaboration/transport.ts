@@ -16,7 +16,9 @@ import {
   type ServerFrame,
 } from "./outside";
 import type { RoomKind } from "./room-key";
-import { HEARTBEAT_MS, IDLE_POLL_MS, reconnectDelay, SILENCE_MS } from "./timing";
+import { Heartbeat } from "./heartbeat";
+import { untilIdle } from "./idle";
+import { reconnectDelay } from "./timing";
 
 /*
  * One document's connection to the collaboration service: a ticket per attempt, the socket of JSON frames,
@@ -79,8 +81,6 @@ export interface PresencePart {
 }
 
 const OPEN_FAILED = "Não foi possível abrir a colaboração.";
-const IDLE_FAILED = "Não foi possível confirmar o salvamento.";
-const IDLE_TIMEOUT = "O salvamento ainda não foi confirmado. Tente novamente.";
 const OPEN = 1;
 
 export class RealtimeTransport {
@@ -94,8 +94,10 @@ export class RealtimeTransport {
   private lastErrorValue: string | null = null;
   private reconnectTimer: ReturnType<typeof setTimeout> | null = null;
   private attempts = 0;
-  private heartbeat: ReturnType<typeof setInterval> | null = null;
-  private lastPong = 0;
+  private readonly heartbeat = new Heartbeat(
+    () => this.send({ type: "ping" }),
+    () => this.socket?.close(CLOSE.again, translate("Sem resposta")),
+  );
   private disposed = false;
   private protocol: ProtocolPart | null = null;
   private presence: PresencePart | null = null;
@@ -170,7 +172,7 @@ export class RealtimeTransport {
     const socket = this.socket;
     if (socket === null) return;
     this.socket = null;
-    this.stopHeartbeat();
+    this.heartbeat.stop();
     this.presence?.closed();
     this.protocol?.closed();
     socket.close(CLOSE.closed, "Encerrado");
@@ -188,7 +190,7 @@ export class RealtimeTransport {
     this.clearReconnect();
     const socket = this.socket;
     this.socket = null;
-    this.stopHeartbeat();
+    this.heartbeat.stop();
     socket?.close(CLOSE.again, translate("Nova tentativa"));
     this.attempts = 0;
     this.connect();
@@ -199,7 +201,7 @@ export class RealtimeTransport {
     this.protocol?.flush();
     this.disposed = true;
     this.clearReconnect();
-    this.stopHeartbeat();
+    this.heartbeat.stop();
     const socket = this.socket;
     this.socket = null;
     socket?.close(CLOSE.closed, "Encerrado");
@@ -209,26 +211,7 @@ export class RealtimeTransport {
   /** Resolves once everything local is confirmed by the service. */
   waitForIdle(timeoutMs = 10_000): Promise<void> {
     this.protocol?.flush();
-    const idle = () => this.pendingCount === 0 && this.statusValue === "saved";
-    if (idle()) return Promise.resolve();
-    return new Promise((resolve, reject) => {
-      const finish = (error: Error | null) => {
-        clearInterval(poll);
-        clearTimeout(timeout);
-        off();
-        if (error === null) resolve();
-        else reject(error);
-      };
-      const check = () => {
-        if (idle()) finish(null);
-        else if (this.disposed || this.statusValue === "error" || this.statusValue === "revoked") {
-          finish(new Error(this.lastErrorValue ?? translate(IDLE_FAILED)));
-        }
-      };
-      const poll = setInterval(check, IDLE_POLL_MS);
-      const timeout = setTimeout(() => finish(new Error(translate(IDLE_TIMEOUT))), timeoutMs);
-      const off = this.events.on("status", check);
-    });
+    return untilIdle(this, timeoutMs);
   }
 
   private async open(): Promise<void> {
@@ -255,7 +238,6 @@ export class RealtimeTransport {
     socket.onopen = () => {
       if (this.socket !== socket) return;
       this.lastErrorValue = null;
-      this.lastPong = Date.now();
       this.attempts = 0;
       const { lastSeq } = protocol.opened();
       this.send({
@@ -265,7 +247,7 @@ export class RealtimeTransport {
         awarenessClientId: this.presence!.clientId,
         ...(lastSeq === undefined ? {} : { lastSeq }),
       });
-      this.startHeartbeat();
+      this.heartbeat.start();
     };
     socket.onmessage = (event: MessageEvent) => {
       if (this.socket === socket) this.receive(event.data);
@@ -291,7 +273,7 @@ export class RealtimeTransport {
 
   private closed(code: number): void {
     this.socket = null;
-    this.stopHeartbeat();
+    this.heartbeat.stop();
     this.presence?.closed();
     this.protocol?.closed();
     if (code === CLOSE.revoked) return this.setStatus("revoked");
@@ -317,21 +299,6 @@ export class RealtimeTransport {
     this.reconnectTimer = null;
   }
 
-  private startHeartbeat(): void {
-    this.stopHeartbeat();
-    this.heartbeat = setInterval(() => {
-      const socket = this.socket;
-      if (socket === null) return this.stopHeartbeat();
-      if (Date.now() - this.lastPong > SILENCE_MS) socket.close(CLOSE.again, translate("Sem resposta"));
-      else this.send({ type: "ping" });
-    }, HEARTBEAT_MS);
-  }
-
-  private stopHeartbeat(): void {
-    if (this.heartbeat !== null) clearInterval(this.heartbeat);
-    this.heartbeat = null;
-  }
-
   private receive(data: unknown): void {
     const read = readServerFrame(data);
     if (read.kind === "ignored") return;
@@ -348,8 +315,7 @@ export class RealtimeTransport {
       case "ready":
         return this.ready(frame);
       case "pong":
-        this.lastPong = Date.now();
-        return;
+        return this.heartbeat.pong();
       case "error":
         return this.serviceError(frame);
       case "awareness":
