@@ -239,7 +239,7 @@ describe("a board in real time", () => {
 
   it("says so when an operation is too large for any message, instead of sending it", async () => {
     const { session, channels, state } = await open({ realtime: true });
-    const huge = upsertElement(server.scene, { ...createShapeElement("text", { x: 0, y: 0 }), text: "x".repeat(5_000_000) });
+    const huge = upsertElement(server.scene, { ...createShapeElement("rectangle", { x: 0, y: 0 }), label: "x".repeat(5_000_000) });
     session.record({ ...transaction(server.scene, huge, 1), elements: [] });
     await vi.advanceTimersByTimeAsync(200);
     expect(channels[0]!.sent).toEqual([]);

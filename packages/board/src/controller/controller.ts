@@ -52,6 +52,7 @@ import {
   type PrepareImage,
 } from "./content.ts";
 import { DEFAULT_INK, isDarkCanvas, type BoardTheme } from "./ink.ts";
+import { piecesFitBatches } from "../sync/limits.ts";
 import { BOARD_MESSAGES, type BoardMessages } from "./messages.ts";
 import { initialTool, TOOL_KEYS, BOARD_TOOLS, type BoardModeTool, type BoardTool } from "./tools.ts";
 
@@ -998,7 +999,10 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     getViewportCenter,
     exportJson: () => serializeScene(store.getScene()),
     importJson(text) {
-      return install(parseSceneJson(text, { registry }));
+      const scene = parseSceneJson(text, { registry });
+      // A piece too large for any message would show here and never be saved: the file is refused whole.
+      if (!piecesFitBatches(scene)) throw new Error(messages().jsonTooLarge);
+      return install(scene);
     },
     async exportPng(name) {
       await options.exporter?.exportPng(store.getScene(), name ?? options.exportName ?? "quadro");

@@ -1,6 +1,7 @@
 import { CONTENT_LIMITS } from "@vindra/contract";
 import { exceedsUtf8Bytes } from "@vindra/contract/content";
 import { BoardPersistenceError } from "../persistence/errors.ts";
+import type { BoardScene } from "../scene/types.ts";
 
 /** What one message or request of board content may carry, as the service enforces it. */
 export const BOARD_SYNC_LIMITS = {
@@ -8,6 +9,18 @@ export const BOARD_SYNC_LIMITS = {
   opsBytes: CONTENT_LIMITS.opsBytes,
   snapshotBytes: CONTENT_LIMITS.snapshotBytes,
 } as const;
+
+/** What the service's batch document adds around one operation (format, ids, sequence, the operation's own keys). */
+const BATCH_ENVELOPE_BYTES = 1024;
+
+/**
+ * Whether every element and connector of a scene fits one batch on its own, so each can be saved: one that
+ * does not could never reach the service, in real time or through the save loop.
+ */
+export function piecesFitBatches(scene: BoardScene): boolean {
+  const limit = BOARD_SYNC_LIMITS.opsBytes - BATCH_ENVELOPE_BYTES;
+  return [...scene.elements, ...scene.edges].every((piece) => !exceedsUtf8Bytes(JSON.stringify(piece), limit));
+}
 
 /** Refuses a snapshot the service would refuse, before it is sent. */
 export function checkSnapshotSize(data: string): void {
