@@ -52,7 +52,7 @@ import {
   type PrepareImage,
 } from "./content.ts";
 import { DEFAULT_INK, isDarkCanvas, type BoardTheme } from "./ink.ts";
-import { piecesFitBatches } from "../sync/limits.ts";
+import { piecesFitBatches } from "../persistence/limits.ts";
 import { BOARD_MESSAGES, type BoardMessages } from "./messages.ts";
 import { initialTool, TOOL_KEYS, BOARD_TOOLS, type BoardModeTool, type BoardTool } from "./tools.ts";
 

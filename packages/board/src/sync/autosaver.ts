@@ -5,7 +5,7 @@ import type { DocumentKey } from "../persistence/key.ts";
 import type { BoardRepository } from "../persistence/repository.ts";
 import type { BoardScene } from "../scene/types.ts";
 import { exceedsUtf8Bytes } from "@vindra/contract/content";
-import { BOARD_SYNC_LIMITS, isPermanentBoardError } from "./limits.ts";
+import { BOARD_SYNC_LIMITS, isPermanentBoardError } from "../persistence/limits.ts";
 
 export type AutosaverState = "idle" | "saving" | "saved" | "error";
 

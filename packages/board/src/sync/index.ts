@@ -15,7 +15,7 @@ export {
   writeBoardDraft,
   type DraftStorageOptions,
 } from "./drafts.ts";
-export { BOARD_SYNC_LIMITS, checkSnapshotSize, isPermanentBoardError } from "./limits.ts";
+export { BOARD_SYNC_LIMITS, checkSnapshotSize, isPermanentBoardError } from "../persistence/limits.ts";
 export { newMessageId } from "./message-id.ts";
 export { chunkOps, OUTBOX_CHUNK_OPS, OUTBOX_DELAY_MS, OpsOutbox, type OpsOutboxOptions } from "./outbox.ts";
 export { RealtimeBoardView } from "./realtime-view.ts";

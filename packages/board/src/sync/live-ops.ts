@@ -10,7 +10,7 @@ import {
 import type { DocumentKey } from "../persistence/key.ts";
 import type { ElementTypeRegistry } from "../scene/registry.ts";
 import type { BoardScene } from "../scene/types.ts";
-import { checkSnapshotSize } from "./limits.ts";
+import { checkSnapshotSize } from "../persistence/limits.ts";
 
 /* What a real-time board reads from its room's frames, and the snapshot it sends back. */
 

@@ -2,7 +2,7 @@ import { exceedsUtf8Bytes } from "@vindra/contract/content";
 import type { BoardOp } from "../engine/ops.ts";
 import type { JsonObject } from "../scene/types.ts";
 import { isRecord } from "../scene/values.ts";
-import { BOARD_SYNC_LIMITS } from "./limits.ts";
+import { BOARD_SYNC_LIMITS } from "../persistence/limits.ts";
 import { newMessageId } from "./message-id.ts";
 
 /** The contract's operations per batch: one message carries at most this many. */

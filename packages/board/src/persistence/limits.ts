@@ -1,6 +1,6 @@
 import { CONTENT_LIMITS } from "@vindra/contract";
 import { exceedsUtf8Bytes } from "@vindra/contract/content";
-import { BoardPersistenceError } from "../persistence/errors.ts";
+import { BoardPersistenceError } from "./errors.ts";
 import type { BoardScene } from "../scene/types.ts";
 
 /** What one message or request of board content may carry, as the service enforces it. */
