@@ -360,8 +360,8 @@ describe("handle", () => {
 
   it("refuses a file whose element is too large to be saved, before anything changes", () => {
     const c = mount();
-    // One pen stroke of 400,000 points: some 10 MB as JSON.
-    const points = Array.from({ length: 400_000 }, (_, at): [number, number, number] => [at * 1.123456, at * 2.654321, 0.5]);
+    // One pen stroke of 150,000 points: some 5 MB as JSON.
+    const points = Array.from({ length: 150_000 }, (_, at): [number, number, number] => [at * 1.1234567, at * 2.6543219, 0.5]);
     const stroke = createPenElement({ points });
     expect(() => c.handle.importJson(JSON.stringify(scene(stroke)))).toThrow(
       "Um elemento deste arquivo é grande demais para ser salvo no quadro. Simplifique-o ou divida o arquivo.",

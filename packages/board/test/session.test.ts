@@ -217,15 +217,18 @@ describe("a board in real time", () => {
   it.each([
     [1499, 0],
     [1500, 1],
-  ])("with the last sequence at %i and the snapshot at 1,000 sends %i snapshot(s) of the confirmed scene", async (lastSeq, count) => {
-    const { session, channels } = await open({ realtime: true });
-    const channel = channels[0]!;
-    channel.deliver({ type: "catchup", updates: [], lastSeq }, { lastSeq, snapshotSeq: 1000 });
-    session.record({ ...transaction(server.scene, withShape(5), 1), reason: "remote" });
-    channel.deliver({ type: "state" });
-    expect(channel.snapshots.map((snapshot) => snapshot.throughSeq)).toEqual(count ? [lastSeq] : []);
-    if (count) expect(JSON.parse(channel.snapshots[0]!.data).scene.elements[0].x).toBe(1);
-  });
+  ])(
+    "with the last sequence at %i and the snapshot at 1,000 sends %i snapshot(s) of the confirmed scene",
+    async (lastSeq, count) => {
+      const { session, channels } = await open({ realtime: true });
+      const channel = channels[0]!;
+      channel.deliver({ type: "catchup", updates: [], lastSeq }, { lastSeq, snapshotSeq: 1000 });
+      session.record({ ...transaction(server.scene, withShape(5), 1), reason: "remote" });
+      channel.deliver({ type: "state" });
+      expect(channel.snapshots.map((snapshot) => snapshot.throughSeq)).toEqual(count ? [lastSeq] : []);
+      if (count) expect(JSON.parse(channel.snapshots[0]!.data).scene.elements[0].x).toBe(1);
+    },
+  );
 
   it("loads again with a fresh room when the service says the copy is stale", async () => {
     const { channels, state } = await open({ realtime: true });
@@ -239,7 +242,10 @@ describe("a board in real time", () => {
 
   it("says so when an operation is too large for any message, instead of sending it", async () => {
     const { session, channels, state } = await open({ realtime: true });
-    const huge = upsertElement(server.scene, { ...createShapeElement("rectangle", { x: 0, y: 0 }), label: "x".repeat(5_000_000) });
+    const huge = upsertElement(server.scene, {
+      ...createShapeElement("rectangle", { x: 0, y: 0 }),
+      label: "x".repeat(5_000_000),
+    });
     session.record({ ...transaction(server.scene, huge, 1), elements: [] });
     await vi.advanceTimersByTimeAsync(200);
     expect(channels[0]!.sent).toEqual([]);

@@ -51,7 +51,8 @@ describe("the outbox", () => {
     const sent: BoardOp[][] = [];
     const refused: number[] = [];
     const box = new OpsOutbox({ send: (_id, ops) => sent.push(ops), onRefused: (count) => refused.push(count) });
-    const big = (n: number, length: number): BoardOp => ({ opId: `op_${n}`, type: "scene.replace", scene: { text: "x".repeat(length) } }) as unknown as BoardOp;
+    const big = (n: number, length: number): BoardOp =>
+      ({ opId: `op_${n}`, type: "scene.replace", scene: { text: "x".repeat(length) } }) as unknown as BoardOp;
     // Three operations of 1.5 MB each fit two to a 4 MiB message; one of 5 MB fits none.
     box.enqueue([big(1, 1_500_000), big(2, 1_500_000), big(3, 5_000_000), big(4, 1_500_000)]);
     box.flush();
