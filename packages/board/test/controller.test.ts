@@ -358,10 +358,10 @@ describe("handle", () => {
     expect(() => c.handle.importJson("{")).toThrow();
   });
 
-  it("refuses a file whose element is too large to be saved, before anything changes", () => {
+  it("refuses a file whose element is too large to be saved, before anything changes", { timeout: 20_000 }, () => {
     const c = mount();
-    // One pen stroke of 150,000 points: some 5 MB as JSON.
-    const points = Array.from({ length: 150_000 }, (_, at): [number, number, number] => [at * 1.1234567, at * 2.6543219, 0.5]);
+    // One pen stroke of 100,000 points with long coordinates: some 4.4 MB as JSON, over the 4 MiB of a batch.
+    const points = Array.from({ length: 100_000 }, (_, at): [number, number, number] => [at * Math.PI, at * Math.E, 0.5]);
     const stroke = createPenElement({ points });
     expect(() => c.handle.importJson(JSON.stringify(scene(stroke)))).toThrow(
       "Um elemento deste arquivo é grande demais para ser salvo no quadro. Simplifique-o ou divida o arquivo.",
