@@ -24,7 +24,19 @@ export const WEB_LAYERS: LayerRules = {
 
 /** packages/board/src: the scene model, the engine, persistence, sync, the controller and the canvas, then the entry. */
 export const BOARD_LAYERS: LayerRules = {
-  layers: ["shapes", "connectors", "mindmap", "scene", "custom", "engine", "persistence", "sync", "controller", "canvas", "index"],
+  layers: [
+    "shapes",
+    "connectors",
+    "mindmap",
+    "scene",
+    "custom",
+    "engine",
+    "persistence",
+    "sync",
+    "controller",
+    "canvas",
+    "index",
+  ],
 };
 
 export interface ImportEdge {

@@ -25,7 +25,10 @@ export interface OpsOutboxOptions {
  * within its byte limit (a chunk above it is halved until it fits). An operation too large on its own is
  * left out and counted.
  */
-export function chunkOps(ops: readonly BoardOp[], limit: number = BOARD_SYNC_LIMITS.opsBytes): { chunks: BoardOp[][]; refused: number } {
+export function chunkOps(
+  ops: readonly BoardOp[],
+  limit: number = BOARD_SYNC_LIMITS.opsBytes,
+): { chunks: BoardOp[][]; refused: number } {
   const chunks: BoardOp[][] = [];
   let refused = 0;
   const place = (part: BoardOp[]) => {

@@ -275,7 +275,8 @@ export class BoardSaveLoop {
     const run = this.current;
     if (run === null) return;
     const { key, accountId } = this.options;
-    const target = run.recovery?.scene ?? run.lastDraft ?? parseBoardDraft(readBoardDraftText(key, accountId, this.parse), this.parse);
+    const target =
+      run.recovery?.scene ?? run.lastDraft ?? parseBoardDraft(readBoardDraftText(key, accountId, this.parse), this.parse);
     const autosaver = run.autosaver;
     run.autosaver = null;
     run.draftDue = null;

@@ -185,5 +185,11 @@ export function collaborationErrorFrame(
   message: string,
   options: { fatal?: boolean; details?: Record<string, unknown> } = {},
 ): ServerFrame<"error"> {
-  return { type: "error", code, message, fatal: options.fatal ?? false, ...(options.details ? { details: options.details } : {}) };
+  return {
+    type: "error",
+    code,
+    message,
+    fatal: options.fatal ?? false,
+    ...(options.details ? { details: options.details } : {}),
+  };
 }

@@ -37,7 +37,12 @@ export class BoardRoom implements BoardChannel {
     const store = new QueueStore(options.storage === undefined ? defaultStorage() : options.storage, () =>
       boardQueueKey(options.workspaceId, options.documentId, this.transport.generation, options.user.id),
     );
-    this.protocol = new BoardProtocol(this.transport, store, () => this.presence.selfUserId ?? options.user.id, options.initialLastSeq);
+    this.protocol = new BoardProtocol(
+      this.transport,
+      store,
+      () => this.presence.selfUserId ?? options.user.id,
+      options.initialLastSeq,
+    );
     this.transport.bind(this.presence, this.protocol);
     const presence = this.presence;
     const events = this.protocol.events;

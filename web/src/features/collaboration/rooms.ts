@@ -54,7 +54,12 @@ export function openPageRoom(document: CollaborationTarget, mode: CollaborationM
 }
 
 /** A board's own room, from the sequence it was loaded at; the board session connects and closes it. */
-export function openBoardRoom(document: CollaborationTarget, mode: CollaborationMode, user: RoomUser, lastSeq: number): BoardRoom {
+export function openBoardRoom(
+  document: CollaborationTarget,
+  mode: CollaborationMode,
+  user: RoomUser,
+  lastSeq: number,
+): BoardRoom {
   return new BoardRoom({ ...connection(document, mode, user), initialLastSeq: lastSeq });
 }
 
@@ -69,6 +74,7 @@ export interface RoomAccess {
 export function useRoomAccess(enabled = true): RoomAccess {
   const auth = useAuth();
   const user = auth.user;
-  if (enabled && auth.authHeadersReady && user !== null) return { user: { id: user.sub, name: presenceName(user.name) }, authPending: false };
+  if (enabled && auth.authHeadersReady && user !== null)
+    return { user: { id: user.sub, name: presenceName(user.name) }, authPending: false };
   return { user: null, authPending: enabled && (auth.isLoading || (user !== null && !auth.authHeadersReady)) };
 }

@@ -119,7 +119,11 @@ export default function PageScreen({ document, documents, openDocument, readOnly
         />
       )}
       {!collaborative && !readOnly && view.conflict === null && view.failure !== null && (
-        <SaveErrorNotice failure={view.failure} onRetry={() => session.retrySave()} onDismiss={() => session.dismissSaveFailure()} />
+        <SaveErrorNotice
+          failure={view.failure}
+          onRetry={() => session.retrySave()}
+          onDismiss={() => session.dismissSaveFailure()}
+        />
       )}
       {collaborative && pageRoom !== null ? (
         <SharedPageEditor
@@ -158,7 +162,11 @@ export default function PageScreen({ document, documents, openDocument, readOnly
 function ProjectionError({ message }: { message: string }) {
   const tr = useTranslate();
   return (
-    <div role="alert" data-projection-error="" className="mb-3 rounded-md border border-destructive/40 bg-destructive/5 px-3 py-2 text-sm">
+    <div
+      role="alert"
+      data-projection-error=""
+      className="mb-3 rounded-md border border-destructive/40 bg-destructive/5 px-3 py-2 text-sm"
+    >
       {tr(message)}
     </div>
   );

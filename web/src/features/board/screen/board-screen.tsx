@@ -1,6 +1,13 @@
 // The board document's screen: the canvas fed by the board's real-time channel, with the host's add menu, pickers,
 // placement, style painter, full screen, banners and the pieces plugged in around it.
-import { boardMessages, normaliseExternalUrl, type BoardHandle, type BoardPeer, type CustomElement, type Point } from "@vindra/board";
+import {
+  boardMessages,
+  normaliseExternalUrl,
+  type BoardHandle,
+  type BoardPeer,
+  type CustomElement,
+  type Point,
+} from "@vindra/board";
 import { Board, type BoardContextMenuContext, type BoardParticipant, type CardRenderProps } from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
@@ -89,7 +96,11 @@ export function BoardScreen(props: BoardScreenProps) {
 
   const meta = documents.find((document) => document.id === documentId);
   const title = meta?.title.trim() ?? "";
-  const { session, state: doc, authPending } = useBoardSession({
+  const {
+    session,
+    state: doc,
+    authPending,
+  } = useBoardSession({
     workspaceId,
     documentId,
     generation,
@@ -309,7 +320,10 @@ export function BoardScreen(props: BoardScreenProps) {
     ),
     [workspaceId],
   );
-  const badgePeople = useMemo(() => peers.map(({ clientId, userId, name, color }) => ({ clientId, userId, name, color })), [peers]);
+  const badgePeople = useMemo(
+    () => peers.map(({ clientId, userId, name, color }) => ({ clientId, userId, name, color })),
+    [peers],
+  );
   const listedIds = useMemo(() => new Set(documents.map((document) => document.id)), [documents]);
   const getContextMenuActions = (context: BoardContextMenuContext) =>
     hostContextMenuActions(

@@ -24,7 +24,6 @@ export const TIMELINE_LIMITS = { events: 100, eventsRead: 200, title: 120, descr
 export const NEW_EVENT_TITLE = "Novo evento";
 export const UNDATED_LABEL = "Sem data";
 
-
 /** Keeps a date only when it names a real day of a year from 1000 to 9999. */
 export function validDate(value: unknown): string {
   if (typeof value !== "string") return "";

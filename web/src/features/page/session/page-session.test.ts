@@ -139,9 +139,7 @@ describe("the page's session", () => {
     const env = setUp();
     await vi.advanceTimersByTimeAsync(0);
     window.localStorage.setItem(keys.backup, "<p>meu backup</p>");
-    expect(env.session.promoteBackup(() => (window.localStorage.setItem(keys.base, "<p>meu backup</p>"), true))).toBe(
-      "reload",
-    );
+    expect(env.session.promoteBackup(() => (window.localStorage.setItem(keys.base, "<p>meu backup</p>"), true))).toBe("reload");
     env.session.attachSavingEditor(env.savingEditor);
     env.type("<p>depois</p>");
     await vi.advanceTimersByTimeAsync(500);

@@ -127,11 +127,13 @@ export class PageSession {
   /** Loads the page, and listens for the window's leaving, flush requests, restores and promotions. Starts again after `dispose`. */
   start(): void {
     this.abort = new AbortController();
-    void this.persistence.load(() => this.host.content.read(this.abort.signal)).then((content) => {
-      if (this.abort.signal.aborted) return;
-      this.loaded = content;
-      this.changed();
-    });
+    void this.persistence
+      .load(() => this.host.content.read(this.abort.signal))
+      .then((content) => {
+        if (this.abort.signal.aborted) return;
+        this.loaded = content;
+        this.changed();
+      });
     this.patience = setTimeout(() => ((this.savingSettled = true), this.changed()), ROOM_PATIENCE_MS);
     if (typeof window !== "undefined") this.listen();
   }
@@ -307,7 +309,9 @@ export class PageSession {
 
   private compose(): PageSessionState {
     const room: PageRoomView =
-      this.room === null ? closedRoom(this.access.authPending) : { ...this.room.room.getSnapshot(), enabled: true, authPending: false };
+      this.room === null
+        ? closedRoom(this.access.authPending)
+        : { ...this.room.room.getSnapshot(), enabled: true, authPending: false };
     return {
       loaded: this.loaded,
       persistence: this.persistence.view(),
