@@ -77,9 +77,9 @@ function setUp(server = content(3, "<p>servidor</p>")) {
     html = next;
     session.userChanged();
   };
-  const shared: SharedEditor & { replace: ReturnType<typeof vi.fn> } = {
+  const shared = {
     body: () => ({ html: "<p>compartilhado</p>" }),
-    replace: vi.fn(),
+    replace: vi.fn<SharedEditor["replace"]>(),
   };
   return { session, move, writes, notices, savingEditor, type, shared };
 }
