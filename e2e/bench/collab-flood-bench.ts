@@ -1,7 +1,7 @@
 // A reader of a shared page in Chromium while another participant floods the room with 7,900 one-letter
 // updates as fast as its socket takes them: the reader's frame gaps (p95 and worst) and longest task until
 // the page shows every letter, beside the same page at rest (the floor). The client applies the others'
-// updates together, one merged update per frame, so the flood never freezes the reader.
+// updates together, as one change per frame, so the flood never freezes the reader.
 //
 //   npx tsx e2e/bench/collab-flood-bench.ts
 import type { Page } from "playwright-core";
@@ -120,7 +120,9 @@ async function main() {
     await record(ana);
     const started = Date.now();
     for (const update of updates) {
-      socket.send(JSON.stringify({ type: "page:update", updateId: crypto.randomUUID(), update: Buffer.from(update).toString("base64") }));
+      socket.send(
+        JSON.stringify({ type: "page:update", updateId: crypto.randomUUID(), update: Buffer.from(update).toString("base64") }),
+      );
     }
     await ana.waitForFunction(
       (length) => (document.querySelector(".vindra-editor p")?.textContent?.length ?? 0) >= length,
@@ -133,12 +135,12 @@ async function main() {
 
     const restGaps = sampleStats(rest.gaps);
     const floodGaps = sampleStats(flood.gaps);
-    console.log(`page at rest (floor)                     frame gap p95 ${ms(restGaps.p95)}  worst ${ms(restGaps.max)}  longest task ${ms(rest.longest)}`);
+    const figures = (gaps: typeof restGaps, longest: number) =>
+      `frame gap p95 ${ms(gaps.p95)}  worst ${ms(gaps.max)}  longest task ${ms(longest)}  (${gaps.n} frames)`;
+    console.log(`page at rest for ${REST_MS} ms (floor)`.padEnd(48), figures(restGaps, rest.longest));
+    console.log(`${UPDATES} updates from a peer, Chromium`.padEnd(48), figures(floodGaps, flood.longest));
     console.log(
-      `${UPDATES} updates from a peer (Chromium)     frame gap p95 ${ms(floodGaps.p95)}  worst ${ms(floodGaps.max)}  longest task ${ms(flood.longest)}`,
-    );
-    console.log(
-      `  ratio of the p95 frame gap to the floor: ${(floodGaps.p95 / restGaps.p95).toFixed(2)} (target ≤ 3); all letters shown after ${settled} ms (target ≤ 10 s); worst frame gap target ≤ 250 ms`,
+      `  every letter shown ${settled} ms after the flood began (target ≤ 10 s); worst frame gap ${ms(floodGaps.max)} (target ≤ 250 ms, ${(floodGaps.max / restGaps.max).toFixed(1)}× the floor's worst)`,
     );
   } finally {
     await site.stop();

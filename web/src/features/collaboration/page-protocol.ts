@@ -24,7 +24,8 @@ import type { ProtocolPart, RealtimeTransport } from "./transport";
 /*
  * A page's side of the room: its Yjs document exchanged with the service by state vectors and updates. Local
  * changes go out merged, at most every 120 ms, and stay pending (and stored, once the page is seeded) until
- * acknowledged; the others' updates are applied together once per frame, so a flood never blocks a reader.
+ * acknowledged; the others' updates are applied together, as one change per frame, so a flood never blocks a
+ * reader.
  * The first writer of a page nobody seeded puts its content in; everyone else waits for it.
  */
 
@@ -224,16 +225,25 @@ export class PageProtocol implements ProtocolPart {
     });
   }
 
-  /** The others' updates since the last frame, as one. */
+  /**
+   * The others' updates since the last frame, applied in one transaction: the editor sees one change. (Merging
+   * them first would cost far more than applying them: merging grows faster than the number of updates.)
+   */
   private applyIncoming(): void {
     const updates = this.incoming;
     this.incoming = [];
     if (updates.length === 0 || this.transport.destroyed) return;
-    try {
-      Y.applyUpdate(this.doc, updates.length === 1 ? updates[0]! : Y.mergeUpdates(updates), this);
-    } catch {
-      this.malformed();
-    }
+    let failed = false;
+    this.doc.transact(() => {
+      for (const update of updates) {
+        try {
+          Y.applyUpdate(this.doc, update, this);
+        } catch {
+          failed = true;
+        }
+      }
+    }, this);
+    if (failed) this.malformed();
   }
 
   private sendStateVector(): void {

@@ -215,7 +215,7 @@ describe("the collaboration client", () => {
     expect(env.client.status).toBe("saved");
   });
 
-  it("applies a flood of the others' updates as one merged update per frame", async () => {
+  it("applies a flood of the others' updates together, as one change per frame", async () => {
     const env = setUp();
     const socket = await connected(env);
     const writer = new Y.Doc();
