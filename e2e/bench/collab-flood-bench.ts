@@ -1,68 +1,76 @@
-// A reader of a shared page in Chromium while another participant floods the room with 7,900 one-letter
-// updates as fast as its socket takes them: the reader's frame gaps (p95 and worst) and longest task until
-// the page shows every letter, beside the same page at rest (the floor). The client applies the others'
-// updates together, as one change per frame, so the flood never freezes the reader.
+// A reader of a shared page while another participant floods the room with 7,900 one-letter updates as fast as
+// its socket takes them, in Chromium and in the program's WebKitGTK web view: the reader's frame gaps until the
+// page shows every letter, beside its frame gaps at rest (the floor), and the time until every letter shows.
+// The client applies the others' updates together, as one change per frame, so the flood never freezes the
+// reader; the service's bound on what one connection sends is not reached by this flood's pace here.
 //
 //   npx tsx e2e/bench/collab-flood-bench.ts
-import type { Page } from "playwright-core";
 import WebSocket from "ws";
 import * as Y from "yjs";
-import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
-import { sampleStats } from "./stats.js";
+import type { EngineSite, EngineView } from "../src/engines.js";
+import { SEEDED } from "../src/session-site.js";
+import { inBothEngines, pause, printRows } from "./engine-bench.js";
 
 const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
+const OLIVER_TOKEN = "bench-oliver-token";
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a33";
 const PAGE = "0c0c0c0c-0000-4000-8000-000000000011";
 const UPDATES = 7_900;
 const REST_MS = 3_000;
+const FIRST_TEXT = "começo";
 
-const ms = (value: number) => `${value.toFixed(1)} ms`;
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Bench" }],
+  members: [
+    { workspaceId: WS, userId: ANA, role: "owner" },
+    { workspaceId: WS, userId: OLIVER, role: "editor" },
+  ],
+  documents: [{ id: PAGE, workspaceId: WS, kind: "page", title: "Enxurrada", createdBy: ANA }],
+};
 
-async function store(site: SessionSite, html: string): Promise<void> {
-  const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${PAGE}/page-content`, {
-    method: "PUT",
-    headers: { authorization: "Bearer ana-token", "content-type": "application/json" },
-    body: JSON.stringify({
-      baseRevision: 0,
-      payload: { format: "vindra.page.html", formatVersion: 1, documentId: PAGE, generation: 1, schemaVersion: 1, html },
-    }),
+async function api(site: EngineSite, path: string, method: string, body: unknown): Promise<Response> {
+  const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${PAGE}/${path}`, {
+    method,
+    headers: { authorization: `Bearer ${OLIVER_TOKEN}`, "content-type": "application/json" },
+    body: JSON.stringify(body),
   });
-  if (!answer.ok) throw new Error(`storing the page failed: ${answer.status}`);
+  if (!answer.ok) throw new Error(`${path} failed: ${answer.status}`);
+  return answer;
 }
 
-/** Frame gaps and long tasks in the page from now until `stop` is called in it. */
-async function record(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const probe = { frames: [] as number[], longest: 0, running: true };
+/** Starts counting the page's frames (and, where the engine reports them, its long tasks). */
+function record(view: EngineView, target: number): Promise<unknown> {
+  return view.evaluate((length) => {
+    const probe = { frames: [] as number[], running: true, started: performance.now(), shown: 0 };
     (window as unknown as { __probe: typeof probe }).__probe = probe;
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) probe.longest = Math.max(probe.longest, entry.duration);
-    }).observe({ type: "longtask", buffered: false });
+    const editor = document.querySelector(".vindra-editor");
+    const check = () => {
+      if (probe.shown === 0 && (editor?.querySelector("p")?.textContent?.length ?? 0) >= length) probe.shown = performance.now();
+    };
+    if (editor !== null) new MutationObserver(check).observe(editor, { subtree: true, childList: true, characterData: true });
     const tick = (at: number) => {
       probe.frames.push(at);
       if (probe.running) requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-  });
+    return true;
+  }, target);
 }
 
-async function stop(page: Page): Promise<{ gaps: number[]; longest: number }> {
-  return page.evaluate(() => {
-    const probe = (window as unknown as { __probe: { frames: number[]; longest: number; running: boolean } }).__probe;
+function stop(view: EngineView): Promise<{ gaps: number[]; shownAfter: number }> {
+  return view.evaluate(() => {
+    const probe = (window as unknown as { __probe: { frames: number[]; running: boolean; started: number; shown: number } })
+      .__probe;
     probe.running = false;
     const gaps = probe.frames.slice(1).map((at, index) => at - probe.frames[index]!);
-    return { gaps, longest: probe.longest };
-  });
+    return { gaps, shownAfter: probe.shown - probe.started };
+  }, null);
 }
 
-/** Oliver in the room as a bare socket: his copy of the document and a way to send updates. */
-async function joinAsPeer(site: SessionSite): Promise<{ doc: Y.Doc; socket: WebSocket }> {
-  const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${PAGE}/collaboration-ticket`, {
-    method: "POST",
-    headers: { authorization: "Bearer oliver-token", "content-type": "application/json" },
-    body: JSON.stringify({ mode: "write", includePageState: true }),
-  });
+/** Oliver in the room as a bare socket: his copy of the document and the socket to send updates on. */
+async function joinAsPeer(site: EngineSite): Promise<{ doc: Y.Doc; socket: WebSocket }> {
+  const answer = await api(site, "collaboration-ticket", "POST", { mode: "write", includePageState: true });
   const ticket = (await answer.json()) as { ticket: string; page: { state: string } };
   const doc = new Y.Doc();
   Y.applyUpdate(doc, Buffer.from(ticket.page.state, "base64"));
@@ -80,71 +88,68 @@ async function joinAsPeer(site: SessionSite): Promise<{ doc: Y.Doc; socket: WebS
   return { doc, socket };
 }
 
-async function main() {
-  const site = await startSessionSite();
-  try {
-    await site.service.control("/reset");
-    await site.service.control("/api/reset", {
-      fixture: {
-        workspaces: [{ id: WS, name: "Bench" }],
-        members: [
-          { workspaceId: WS, userId: ANA, role: "owner" },
-          { workspaceId: WS, userId: OLIVER, role: "editor" },
-        ],
-        documents: [{ id: PAGE, workspaceId: WS, kind: "page", title: "Enxurrada", createdBy: ANA }],
-      },
-    });
-    await site.service.control("/api/tokens", { tokens: { "ana-token": ANA, "oliver-token": OLIVER } });
-    await store(site, "<p>começo</p>");
-    await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
-    const ana = await site.open(`/w/${WS}/d/${PAGE}`, { answers: signedIn(SEEDED.ana, "ana-token") });
-    await ana.waitForFunction(
-      () =>
-        !!document.querySelector("[data-collaborative] .vindra-editor[contenteditable=true]") &&
-        !!document.querySelector('[data-save-state="saved"]'),
-      undefined,
-      { timeout: 120_000, polling: 20 },
+async function measure(site: EngineSite) {
+  await site.load(FIXTURE);
+  await site.service.control("/api/tokens", { tokens: { [OLIVER_TOKEN]: OLIVER } });
+  const html = `<p>${FIRST_TEXT}</p>`;
+  await api(site, "page-content", "PUT", {
+    baseRevision: 0,
+    payload: { format: "vindra.page.html", formatVersion: 1, documentId: PAGE, generation: 1, schemaVersion: 1, html },
+  });
+  const view = await site.open(`/w/${WS}/d/${PAGE}`);
+  await view.waitFor(
+    "the shared page, saved",
+    () =>
+      !!document.querySelector("[data-collaborative] .vindra-editor[contenteditable=true]") &&
+      !!document.querySelector('[data-save-state="saved"]'),
+    null,
+  );
+
+  await record(view, Number.POSITIVE_INFINITY);
+  await pause(REST_MS);
+  const rest = await stop(view);
+
+  const { doc, socket } = await joinAsPeer(site);
+  const updates: Uint8Array[] = [];
+  doc.on("update", (update: Uint8Array) => updates.push(update));
+  const text = (doc.getXmlFragment("body").get(0) as Y.XmlElement).get(0) as Y.XmlText;
+  for (let at = 0; at < UPDATES; at += 1) text.insert(text.length, "x");
+  const target = FIRST_TEXT.length + UPDATES;
+
+  await record(view, target);
+  for (const update of updates) {
+    socket.send(
+      JSON.stringify({ type: "page:update", updateId: crypto.randomUUID(), update: Buffer.from(update).toString("base64") }),
     );
-
-    await record(ana);
-    await ana.waitForTimeout(REST_MS);
-    const rest = await stop(ana);
-
-    const { doc, socket } = await joinAsPeer(site);
-    const updates: Uint8Array[] = [];
-    doc.on("update", (update: Uint8Array) => updates.push(update));
-    const text = (doc.getXmlFragment("body").get(0) as Y.XmlElement).get(0) as Y.XmlText;
-    for (let at = 0; at < UPDATES; at += 1) text.insert(text.length, "x");
-    const target = "começo".length + UPDATES;
-
-    await record(ana);
-    const started = Date.now();
-    for (const update of updates) {
-      socket.send(
-        JSON.stringify({ type: "page:update", updateId: crypto.randomUUID(), update: Buffer.from(update).toString("base64") }),
-      );
-    }
-    await ana.waitForFunction(
-      (length) => (document.querySelector(".vindra-editor p")?.textContent?.length ?? 0) >= length,
-      target,
-      { timeout: 600_000, polling: 50 },
-    );
-    const settled = Date.now() - started;
-    const flood = await stop(ana);
-    socket.close();
-
-    const restGaps = sampleStats(rest.gaps);
-    const floodGaps = sampleStats(flood.gaps);
-    const figures = (gaps: typeof restGaps, longest: number) =>
-      `frame gap p95 ${ms(gaps.p95)}  worst ${ms(gaps.max)}  longest task ${ms(longest)}  (${gaps.n} frames)`;
-    console.log(`page at rest for ${REST_MS} ms (floor)`.padEnd(48), figures(restGaps, rest.longest));
-    console.log(`${UPDATES} updates from a peer, Chromium`.padEnd(48), figures(floodGaps, flood.longest));
-    console.log(
-      `  every letter shown ${settled} ms after the flood began (target ≤ 10 s); worst frame gap ${ms(floodGaps.max)} (target ≤ 250 ms, ${(floodGaps.max / restGaps.max).toFixed(1)}× the floor's worst)`,
-    );
-  } finally {
-    await site.stop();
   }
+  await view.waitFor(
+    "every letter shown",
+    (length) => (document.querySelector(".vindra-editor p")?.textContent?.length ?? 0) >= length,
+    target,
+    600_000,
+  );
+  const flood = await stop(view);
+  socket.close();
+  return { rest: rest.gaps, flood: flood.gaps, shown: [flood.shownAfter] };
 }
 
-await main();
+const figures = await inBothEngines({ shots: "collab-flood-bench" }, measure);
+const rest = {
+  name: "frame gaps of the page at rest (floor)",
+  samples: { Chromium: figures.Chromium.rest, WebKitGTK: figures.WebKitGTK.rest },
+};
+printRows(`A reader under a flood of ${UPDATES.toLocaleString("en")} updates from another participant`, [
+  rest,
+  {
+    name: "frame gaps while the flood comes in",
+    samples: { Chromium: figures.Chromium.flood, WebKitGTK: figures.WebKitGTK.flood },
+    target: 250,
+    floor: rest,
+  },
+  {
+    name: "every letter shown, from the first update sent",
+    samples: { Chromium: figures.Chromium.shown, WebKitGTK: figures.WebKitGTK.shown },
+    target: 10_000,
+    statistic: "median",
+  },
+]);

@@ -49,6 +49,15 @@ export interface BoardSessionOptions {
   now?: () => number;
 }
 
+/** What the session needs of the window it runs in, to save when the page is left. */
+interface EventSource {
+  addEventListener(type: string, listener: () => void): void;
+  removeEventListener(type: string, listener: () => void): void;
+}
+interface LeavingWindow extends EventSource {
+  document: EventSource & { visibilityState: string };
+}
+
 const REFUSED = "Uma alteração do quadro é grande demais para ser salva.";
 
 /** What the canvas needs of the open board it edits. */
@@ -104,18 +113,19 @@ export class BoardSession implements BoardSessionLink {
   start(): void {
     this.detachLeave();
     this.reload();
-    if (typeof window === "undefined") return;
+    const page = (globalThis as { window?: LeavingWindow }).window;
+    if (page === undefined) return;
     const leave = () => this.leave();
     const hidden = () => {
-      if (window.document.visibilityState === "hidden") leave();
+      if (page.document.visibilityState === "hidden") leave();
     };
-    window.addEventListener("beforeunload", leave);
-    window.addEventListener("pagehide", leave);
-    window.document.addEventListener("visibilitychange", hidden);
+    page.addEventListener("beforeunload", leave);
+    page.addEventListener("pagehide", leave);
+    page.document.addEventListener("visibilitychange", hidden);
     this.detachLeave = () => {
-      window.removeEventListener("beforeunload", leave);
-      window.removeEventListener("pagehide", leave);
-      window.document.removeEventListener("visibilitychange", hidden);
+      page.removeEventListener("beforeunload", leave);
+      page.removeEventListener("pagehide", leave);
+      page.document.removeEventListener("visibilitychange", hidden);
     };
   }
 

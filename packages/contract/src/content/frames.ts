@@ -36,6 +36,10 @@ export const COLLABORATION_ERROR_CODES = {
   notABoard: "NOT_A_BOARD",
   staleOwner: "STALE_OWNER",
   generationChanged: "GENERATION_CHANGED",
+  /** A write the service could not store: nothing was acknowledged. */
+  internal: "INTERNAL",
+  /** The connection sent more than the service takes in a while; it is closed (4429). */
+  rateLimited: "RATE_LIMITED",
 } as const;
 
 /** Close codes of the channel: sent by the client (1000, 4000), by the service (the others). */
@@ -45,6 +49,8 @@ export const COLLABORATION_CLOSE_CODES = {
   restarting: 1012,
   /** The client's own: a retry, or a silent service. */
   again: 4000,
+  /** The service could not store a write; the client connects again. */
+  storeFailed: 1011,
   noHello: 4400,
   badTicket: 4401,
   revoked: 4403,

@@ -12,11 +12,13 @@ import {
   EditorContentSkeleton,
   PresenceBadge,
   presenceColour,
+  putPageProjection,
   useAuth,
   useTranslate,
   type DocumentMetadata,
   type PageRoom,
 } from "./outside";
+import { buildPagePayload } from "./model";
 import { PageEditor, type DocumentsAround } from "./page-editor";
 import type { PersistenceEditor } from "./persistence/page-persistence";
 import { ConflictNotice, SaveErrorNotice } from "./persistence/save-notices";
@@ -84,7 +86,16 @@ export default function PageScreen({ document, documents, openDocument, readOnly
   const exportHtml = () => {
     if (editorRef.current !== null) void exportPageHtml(document, documents, editorRef.current.getJSON());
   };
-  const pageFiles = usePageFiles({ document, documents, editor: () => editorRef.current, readOnly: shownReadOnly });
+  const pageFiles = usePageFiles({
+    document,
+    documents,
+    editor: () => editorRef.current,
+    readOnly: shownReadOnly,
+    // On the shared document an import replaces everyone's page: the current one is kept as a version first.
+    keepCurrent: collaborative
+      ? (body) => putPageProjection(document.workspaceId, document.id, buildPagePayload(document, body), { keepVersion: true })
+      : undefined,
+  });
   const saveState = displayedSaveState(collaborative, view.saveState, room);
   const slot = window.document.getElementById("page-presence-slot");
   const badge = room.enabled && room.presence.length > 0 && (
