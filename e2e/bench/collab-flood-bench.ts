@@ -1,8 +1,8 @@
-// A reader of a shared page while another participant floods the room with 7,900 one-letter updates as fast as
-// its socket takes them, in Chromium and in the program's WebKitGTK web view: the reader's frame gaps until the
-// page shows every letter, beside its frame gaps at rest (the floor), and the time until every letter shows.
-// The client applies the others' updates together, as one change per frame, so the flood never freezes the
-// reader; the service's bound on what one connection sends is not reached by this flood's pace here.
+// A reader of a shared page while ten other participants flood the room with 7,900 one-letter updates as fast
+// as their sockets take them (each within the service's burst for one connection), in Chromium and in the
+// program's WebKitGTK web view: the reader's frame gaps until the page shows every letter, beside its frame gaps
+// at rest (the floor), and the time until every letter shows. The client applies the others' updates together,
+// as one change per frame, so the flood never freezes the reader.
 //
 //   npx tsx e2e/bench/collab-flood-bench.ts
 import WebSocket from "ws";
@@ -16,7 +16,9 @@ const OLIVER = SEEDED.oliver.sub;
 const OLIVER_TOKEN = "bench-oliver-token";
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a33";
 const PAGE = "0c0c0c0c-0000-4000-8000-000000000011";
-const UPDATES = 7_900;
+const PEERS = 10;
+const UPDATES_PER_PEER = 790;
+const UPDATES = PEERS * UPDATES_PER_PEER;
 const REST_MS = 3_000;
 const FIRST_TEXT = "começo";
 
@@ -109,19 +111,24 @@ async function measure(site: EngineSite) {
   await pause(REST_MS);
   const rest = await stop(view);
 
-  const { doc, socket } = await joinAsPeer(site);
-  const updates: Uint8Array[] = [];
-  doc.on("update", (update: Uint8Array) => updates.push(update));
-  const text = (doc.getXmlFragment("body").get(0) as Y.XmlElement).get(0) as Y.XmlText;
-  for (let at = 0; at < UPDATES; at += 1) text.insert(text.length, "x");
+  // Each peer types at the end of the first paragraph on its own copy; the frames are made before the flood.
+  const peers: { socket: WebSocket; frames: string[] }[] = [];
+  for (let peer = 0; peer < PEERS; peer += 1) {
+    const { doc, socket } = await joinAsPeer(site);
+    const frames: string[] = [];
+    doc.on("update", (update: Uint8Array) =>
+      frames.push(
+        JSON.stringify({ type: "page:update", updateId: crypto.randomUUID(), update: Buffer.from(update).toString("base64") }),
+      ),
+    );
+    const text = (doc.getXmlFragment("body").get(0) as Y.XmlElement).get(0) as Y.XmlText;
+    for (let at = 0; at < UPDATES_PER_PEER; at += 1) text.insert(text.length, "x");
+    peers.push({ socket, frames });
+  }
   const target = FIRST_TEXT.length + UPDATES;
 
   await record(view, target);
-  for (const update of updates) {
-    socket.send(
-      JSON.stringify({ type: "page:update", updateId: crypto.randomUUID(), update: Buffer.from(update).toString("base64") }),
-    );
-  }
+  for (let at = 0; at < UPDATES_PER_PEER; at += 1) for (const peer of peers) peer.socket.send(peer.frames[at]!);
   await view.waitFor(
     "every letter shown",
     (length) => (document.querySelector(".vindra-editor p")?.textContent?.length ?? 0) >= length,
@@ -129,7 +136,7 @@ async function measure(site: EngineSite) {
     600_000,
   );
   const flood = await stop(view);
-  socket.close();
+  for (const peer of peers) peer.socket.close();
   return { rest: rest.gaps, flood: flood.gaps, shown: [flood.shownAfter] };
 }
 

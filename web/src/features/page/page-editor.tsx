@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { useRouter } from "@tanstack/react-router";
 import type { Editor, Extensions, JSONContent } from "@tiptap/core";
+import type { Transaction } from "@tiptap/pm/state";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { CommentsHost } from "./comments/host";
@@ -61,7 +62,7 @@ export interface PageEditorProps extends DocumentsAround {
   collaboration?: Extensions;
   collaborative?: boolean;
   /** Every change of the document, whoever made it. */
-  onDocumentChange?: () => void;
+  onDocumentChange?: (transaction: Transaction) => void;
   /** Whether the content stays in this editor, so going to a linked block is worth it. */
   navigationReady?: boolean;
   notify: (message: string, tone?: "error" | "info") => void;
@@ -163,7 +164,7 @@ export function PageEditor({
         });
       },
       onTransaction: ({ editor: current, transaction }) => {
-        if (transaction.docChanged) latestDocumentChange.current?.();
+        if (transaction.docChanged) latestDocumentChange.current?.(transaction);
         if (!transaction.docChanged && !transaction.getMeta(MARK_DIRTY)) return;
         const focused = current.view.hasFocus() || current.view.dom.contains(window.document.activeElement);
         if (isUserTransaction(transaction, focused)) latestUserChange.current?.(current);

@@ -1,6 +1,8 @@
 import type { Editor } from "@tiptap/core";
 import Collaboration from "@tiptap/extension-collaboration";
 import CollaborationCaret from "@tiptap/extension-collaboration-caret";
+import type { Transaction } from "@tiptap/pm/state";
+import { ySyncPluginKey } from "@tiptap/y-tiptap";
 import { useCallback, useEffect, useMemo, useRef } from "react";
 import { createPortal } from "react-dom";
 import type { EmbeddedBoard } from "./editor/board-embed/embedded-board";
@@ -51,6 +53,15 @@ function savingEditor(editor: Editor): PersistenceEditor {
         .run();
     },
   };
+}
+
+/**
+ * Whether a change of the shared document is this person's: typed here, or their own undo. What the binding
+ * draws from the shared document (the others' edits, the room's state) is not, and writes no readers' copy.
+ */
+function ownChange(transaction: Transaction): boolean {
+  const sync = transaction.getMeta(ySyncPluginKey) as { isChangeOrigin?: boolean; isUndoRedoOperation?: boolean } | undefined;
+  return sync?.isChangeOrigin !== true || sync.isUndoRedoOperation === true;
 }
 
 /** The shared page's view of a tiptap editor on the shared document. */
@@ -214,7 +225,7 @@ function SharedPageEditor({ session, room, onEditor, ...editorProps }: SharedPag
         session.attachSharedEditor(created === null ? null : sharedEditor(created));
         onEditor(created);
       }}
-      onDocumentChange={() => session.sharedChanged()}
+      onDocumentChange={(transaction) => session.sharedChanged(ownChange(transaction))}
       onBlur={() => session.blurred()}
       collaborative
     />

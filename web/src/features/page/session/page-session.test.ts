@@ -55,6 +55,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
   const { room, move } = fakeRoom();
   const writes: { baseRevision: number; html: string }[] = [];
   const notices: string[] = [];
+  const projections: unknown[] = [];
   const session = new PageSession({
     document: DOC,
     subject: "ana",
@@ -64,7 +65,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
       read: async () => server,
       write: async (baseRevision, body) => (writes.push({ baseRevision, html: body.html }), content(baseRevision + 1, body.html)),
     },
-    putProjection: async () => undefined,
+    putProjection: async (payload: unknown) => void projections.push(payload),
     openRoom: () => ({ room, release: vi.fn() }),
     notify: (message) => notices.push(message),
     reloadWindow: vi.fn(),
@@ -81,7 +82,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
     body: () => ({ html: "<p>compartilhado</p>" }),
     replace: vi.fn<SharedEditor["replace"]>(),
   };
-  return { session, move, writes, notices, savingEditor, type, shared };
+  return { session, move, writes, notices, projections, savingEditor, type, shared };
 }
 
 beforeEach(() => {
@@ -157,5 +158,19 @@ describe("the page's session", () => {
       new CustomEvent("vindra:page-restored", { detail: { documentId: DOC.id, revision: 7, html: "<p>versão antiga</p>" } }),
     );
     expect(env.shared.replace).toHaveBeenCalledWith("<p>versão antiga</p>", "restore-version");
+  });
+
+  it("writes the readers' copy for this person's changes, not for what is drawn from the room", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", seeded: true, documentReady: true });
+    env.session.attachSharedEditor(env.shared);
+    env.session.sharedChanged(false);
+    env.session.blurred();
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(env.projections).toHaveLength(0);
+    env.session.sharedChanged(true);
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(env.projections).toHaveLength(1);
   });
 });

@@ -170,15 +170,15 @@ export class PageSession {
     this.shared?.attach(editor, this.maySeed());
   }
 
-  /** Every change of the shared document, whoever made it. */
-  sharedChanged(): void {
+  /** A change of the shared document: `own` when this person made it, not when it was drawn from the room. */
+  sharedChanged(own: boolean): void {
     const room = this.snapshot.room;
     const writable =
       !this.access.readOnly &&
       room.seeded &&
       !room.seedConflict &&
       ["saving", "saved", "offline", "syncing"].includes(room.status);
-    this.shared?.changed(writable);
+    this.shared?.changed(writable && own);
   }
 
   retryRoom(): void {

@@ -71,7 +71,7 @@ export class SharedPage {
     this.seedIfAllowed(maySeed);
   }
 
-  /** Every change of the shared document, whoever made it. */
+  /** This person changed the shared document; `writable` when the room takes their edits. */
   changed(writable: boolean): void {
     if (writable) this.projection.changed();
   }
