@@ -83,7 +83,9 @@ describe("the sticky-note page", () => {
 
   it("edits a page of paragraphs written in the main window and keeps the ids its blocks had", async () => {
     const written = '<p data-block-id="linha-1">Um</p><p data-block-id="linha-2">Dois</p>';
-    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: NOTE, token: "ana-token" }, 0, written)).toBe(200);
+    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: NOTE, token: "ana-token" }, 0, written)).toBe(
+      200,
+    );
     const { page, puts } = await openNote(NOTE);
     await textArea(page).waitFor(PATIENCE);
     expect(await textArea(page).getAttribute("readonly")).toBeNull();
@@ -93,7 +95,9 @@ describe("the sticky-note page", () => {
     await page.keyboard.type("Três");
     await page.getByText("Salvo", { exact: true }).waitFor(PATIENCE);
     const html = puts.at(-1)!.payload.html;
-    expect(html).toMatch(/^<p data-block-id="linha-1">Um<\/p><p data-block-id="linha-2">Dois<\/p><p data-block-id="[0-9a-f-]{36}">Três<\/p>$/);
+    expect(html).toMatch(
+      /^<p data-block-id="linha-1">Um<\/p><p data-block-id="linha-2">Dois<\/p><p data-block-id="[0-9a-f-]{36}">Três<\/p>$/,
+    );
     await page.close();
   });
 

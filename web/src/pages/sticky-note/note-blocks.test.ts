@@ -26,13 +26,18 @@ describe("block ids the note's lines keep", () => {
     const tree = {
       type: "doc",
       content: [
-        { type: "paragraph", attrs: { blockId: "b1" }, content: [{ type: "text", text: "a" }, { type: "hardBreak" }, { type: "text", text: "b" }] },
+        {
+          type: "paragraph",
+          attrs: { blockId: "b1" },
+          content: [{ type: "text", text: "a" }, { type: "hardBreak" }, { type: "text", text: "b" }],
+        },
         { type: "paragraph", attrs: { blockId: "b2" } },
         { type: "paragraph", attrs: { blockId: "b3" } },
         { type: "paragraph", attrs: { blockId: "b4" }, content: [{ type: "text", text: "c" }] },
       ],
     };
-    const html = '<p data-block-id="b1">a<br>b</p><p data-block-id="b2"></p><p data-block-id="b3"></p><p data-block-id="b4">c</p>';
+    const html =
+      '<p data-block-id="b1">a<br>b</p><p data-block-id="b2"></p><p data-block-id="b3"></p><p data-block-id="b4">c</p>';
     // Two empty paragraphs show as one empty line; its id is the first one's.
     const expected = lines(["a", "b1"], ["b", null], ["", "b2"], ["c", "b4"]);
     expect(noteLinesOf({ html, json: tree })).toEqual(expected);

@@ -34,7 +34,8 @@ const PARAGRAPH = /<p(?:\s+data-block-id="([^"]*)")?\s*>([\s\S]*?)<\/p\s*>/gi;
 function paragraphLines(content: { html: string; json: unknown }): NoteLine[] {
   const paragraphs: { text: string; id: string | null }[] = [];
   if (isRecord(content.json) && Array.isArray(content.json.content)) {
-    for (const node of content.json.content) if (isRecord(node)) paragraphs.push({ text: paragraphText(node), id: blockIdOf(node) });
+    for (const node of content.json.content)
+      if (isRecord(node)) paragraphs.push({ text: paragraphText(node), id: blockIdOf(node) });
   } else {
     for (const [, id, inner] of content.html.matchAll(PARAGRAPH)) {
       paragraphs.push({ text: noteTextFromHtml(inner ?? "").replace(/\n+$/, ""), id: id || null });
@@ -74,7 +75,7 @@ export function alignIds(before: readonly NoteLine[], after: readonly string[], 
   const used = new Set<string>();
   return ids.map((id) => {
     // An id kept twice (a line copied) is the first one's; every other line gets a new one.
-    if (id !== null && !used.has(id)) return used.add(id), id;
+    if (id !== null && !used.has(id)) return (used.add(id), id);
     return fresh();
   });
 }

@@ -62,7 +62,9 @@ describe("the page from the note's text", () => {
   });
 
   it("gives each line the block id it keeps", () => {
-    expect(noteHtmlFromText("a\n\nc", ["b1", null, "b&3"])).toBe('<p data-block-id="b1">a</p><p></p><p data-block-id="b&amp;3">c</p>');
+    expect(noteHtmlFromText("a\n\nc", ["b1", null, "b&3"])).toBe(
+      '<p data-block-id="b1">a</p><p></p><p data-block-id="b&amp;3">c</p>',
+    );
     expect(noteDocFromText("a\n", ["b1", "b2"]).content).toEqual([
       { type: "paragraph", attrs: { blockId: "b1" }, content: [{ type: "text", text: "a" }] },
       { type: "paragraph", attrs: { blockId: "b2" } },
@@ -94,11 +96,22 @@ describe("which pages the note may write", () => {
     [
       "the main editor's paragraphs",
       '<p data-block-id="b1">a</p><p data-block-id="b2"></p>',
-      { type: "doc", content: [{ ...para("a"), attrs: { textAlign: null, blockId: "b1" } }, { type: "paragraph", attrs: { blockId: "b2" } }] },
+      {
+        type: "doc",
+        content: [
+          { ...para("a"), attrs: { textAlign: null, blockId: "b1" } },
+          { type: "paragraph", attrs: { blockId: "b2" } },
+        ],
+      },
       true,
     ],
     ["a block id on a heading", '<h1 data-block-id="b1">a</h1>', null, false],
-    ["an aligned paragraph", "<p>a</p>", { type: "doc", content: [{ ...para("a"), attrs: { textAlign: "center", blockId: "b1" } }] }, false],
+    [
+      "an aligned paragraph",
+      "<p>a</p>",
+      { type: "doc", content: [{ ...para("a"), attrs: { textAlign: "center", blockId: "b1" } }] },
+      false,
+    ],
     [
       "a tree with a mark",
       "<p>a</p>",
