@@ -640,7 +640,10 @@ describe("a note made from the tray", () => {
     await waitFor("the note saved", async () =>
       (await status(program)) === "Salvo" && (await storedHtml(workspaceId, documentId)) !== "" ? true : undefined,
     );
-    expect(await storedHtml(workspaceId, documentId)).toBe("<p>Comprar pao</p><p>leite</p>");
+    // One paragraph per line, each with a block id of its own, as the main editor gives them.
+    expect(await storedHtml(workspaceId, documentId)).toMatch(
+      /^<p data-block-id="[0-9a-f-]{36}">Comprar pao<\/p><p data-block-id="[0-9a-f-]{36}">leite<\/p>$/,
+    );
     expect(
       await program.execute("return localStorage.getItem(arguments[0]);", [`vindra:desktop:sticky:${documentId}`]),
     ).toBeNull();

@@ -7,7 +7,7 @@ import {
   type ViewportAdapter,
 } from "../src/controller/controller.ts";
 import { initialTool, type BoardTool } from "../src/controller/tools.ts";
-import { createNoteElement, createShapeElement } from "../src/scene/factories.ts";
+import { createNoteElement, createPenElement, createShapeElement } from "../src/scene/factories.ts";
 import type { BoardScene } from "../src/scene/types.ts";
 
 let controller: BoardController | null = null;
@@ -356,6 +356,17 @@ describe("handle", () => {
     expect(viewport.calls[1]).toEqual(["fitView", { padding: 0.22, maxZoom: 1, duration: 180 }]);
     expect(ctx(c).canUndo).toBe(true);
     expect(() => c.handle.importJson("{")).toThrow();
+  });
+
+  it("refuses a file whose element is too large to be saved, before anything changes", { timeout: 20_000 }, () => {
+    const c = mount();
+    // One pen stroke of 100,000 points with long coordinates: some 4.4 MB as JSON, over the 4 MiB of a batch.
+    const points = Array.from({ length: 100_000 }, (_, at): [number, number, number] => [at * Math.PI, at * Math.E, 0.5]);
+    const stroke = createPenElement({ points });
+    expect(() => c.handle.importJson(JSON.stringify(scene(stroke)))).toThrow(
+      "Um elemento deste arquivo é grande demais para ser salvo no quadro. Simplifique-o ou divida o arquivo.",
+    );
+    expect(c.handle.getScene().elements).toEqual([]);
   });
 
   it("remote operations clear the history and drop vanished ids from the selection", () => {

@@ -145,6 +145,7 @@ export const BOARD_MESSAGES_EN: BoardMessages = {
   jsonCopied: "Board JSON copied.",
   jsonCopyError: "Could not copy the JSON.",
   jsonImportError: "Invalid JSON file for the board.",
+  jsonTooLarge: "An element of this file is too large to be saved on the board. Simplify it or split the file.",
   toolbarAriaLabel: "Board tools",
   tools: {
     select: "Select",
@@ -383,6 +384,7 @@ export const BOARD_MESSAGES_ES: BoardMessages = {
   jsonCopied: "JSON del tablero copiado.",
   jsonCopyError: "No se pudo copiar el JSON.",
   jsonImportError: "Archivo JSON no válido para el tablero.",
+  jsonTooLarge: "Un elemento de este archivo es demasiado grande para guardarse en el tablero. Simplifícalo o divide el archivo.",
   toolbarAriaLabel: "Herramientas del tablero",
   tools: {
     select: "Seleccionar",

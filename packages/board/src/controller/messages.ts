@@ -113,6 +113,8 @@ export interface BoardMessages {
   jsonCopied: string;
   jsonCopyError: string;
   jsonImportError: string;
+  /** An element of the file is too large to be saved on its own. */
+  jsonTooLarge: string;
   toolbarAriaLabel: string;
   tools: ToolNames;
   toolHints: ToolHints;
@@ -382,6 +384,7 @@ export const BOARD_MESSAGES: BoardMessages = {
   jsonCopied: "JSON do quadro copiado.",
   jsonCopyError: "Não foi possível copiar o JSON.",
   jsonImportError: "Arquivo JSON inválido para o quadro.",
+  jsonTooLarge: "Um elemento deste arquivo é grande demais para ser salvo no quadro. Simplifique-o ou divida o arquivo.",
   toolbarAriaLabel: "Ferramentas do quadro",
   tools: {
     select: "Selecionar",

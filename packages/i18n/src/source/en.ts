@@ -1179,6 +1179,9 @@ const catalog: Readonly<Record<string, string>> = {
     "There is a local draft that diverged from the server ({{value1}} KB). Restoring makes the backup the draft and the next save creates a new revision; discard it to remove it.",
   "Restaurar backup": "Restore backup",
   Descartar: "Discard",
+  "Backup restaurado. A página compartilhada agora tem o conteúdo dele.": "Backup restored. The shared page now has its content.",
+  "Uma alteração desta página é grande demais para a edição compartilhada e não foi enviada. Recarregue a página para voltar ao conteúdo salvo.":
+    "A change to this page is too large for shared editing and was not sent. Reload the page to return to the saved content.",
   "Backup local descartado.": "Local backup discarded.",
   "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local.":
     "The draft could not be saved in this browser. The content may have exceeded the local limit.",

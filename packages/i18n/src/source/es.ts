@@ -1194,6 +1194,10 @@ const catalog: Readonly<Record<string, string>> = {
     "Hay un borrador local que se separó del servidor ({{value1}} KB). Restaurar convierte la copia en borrador y el próximo guardado crea una nueva revisión; descártala para eliminarla.",
   "Restaurar backup": "Restaurar copia",
   Descartar: "Descartar",
+  "Backup restaurado. A página compartilhada agora tem o conteúdo dele.":
+    "Copia restaurada. La página compartida ahora tiene su contenido.",
+  "Uma alteração desta página é grande demais para a edição compartilhada e não foi enviada. Recarregue a página para voltar ao conteúdo salvo.":
+    "Un cambio en esta página es demasiado grande para la edición compartida y no se envió. Recarga la página para volver al contenido guardado.",
   "Backup local descartado.": "Copia local descartada.",
   "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local.":
     "No se pudo guardar el borrador en este navegador. Puede que el contenido haya superado el límite local.",
