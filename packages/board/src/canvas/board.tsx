@@ -648,7 +648,7 @@ function BoardCanvas(props: BoardProps) {
     const json = files.find(isJson);
     if (!json) return;
     const transfer = { handle: controller.handle, messages, notify: operations.notify, exportName: props.exportName, clipboard };
-    importJsonText(transfer, await json.text().catch(() => ""));
+    importJsonText(transfer, await json.text().catch(() => ""), messages.fileImportError);
   };
 
   const hasFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
