@@ -105,6 +105,20 @@ describe("typing", () => {
     await expect.poll(() => line.textContent()).toBe("forte e leve ção");
     await page.close();
   });
+
+  it("goes on at the start of the text after Enter in the title", async () => {
+    const page = await openPage(ID.notes);
+    const title = page.locator("[data-title-field]");
+    await title.click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" de hoje");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("Antes ");
+    const editor = page.locator(".vindra-editor");
+    await expect.poll(() => editor.locator("h2").first().textContent()).toBe("Antes Começo");
+    expect(await title.inputValue()).toBe("Notas de hoje");
+    await page.close();
+  });
 });
 
 describe("slash menu", () => {

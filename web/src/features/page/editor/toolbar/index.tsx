@@ -24,13 +24,15 @@ import {
   UnderlineIcon,
   Undo2Icon,
 } from "lucide-react";
-import { useCallback, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useCallback, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from "react";
 import { cn, useTranslate } from "../../outside";
 import {
   blockTypeLabel,
   clearFormatting,
   formattingFlags,
+  historyFlags,
   run,
+  subscribeHistory,
   setAlignment,
   setBlockKind,
   type Alignment,
@@ -67,10 +69,22 @@ interface ToolbarProps {
   openShortcuts: () => void;
 }
 
+/** Undo and redo as the editor's history allows them, followed between transactions too. */
+function useHistoryFlags(editor: Editor): { canUndo: boolean; canRedo: boolean } {
+  const subscribe = useCallback((listener: () => void) => subscribeHistory(editor, listener), [editor]);
+  const bits = useSyncExternalStore(subscribe, () => {
+    const { canUndo, canRedo } = historyFlags(editor.state);
+    return (canUndo ? 1 : 0) | (canRedo ? 2 : 0);
+  });
+  return { canUndo: (bits & 1) !== 0, canRedo: (bits & 2) !== 0 };
+}
+
 /** The fixed toolbar: one tabbable item, arrows and Home/End move among the others. */
 export function PageToolbar({ editor, commands, openLink, openShortcuts }: ToolbarProps) {
   const tr = useTranslate();
-  const flags = useEditorState({ editor, selector: ({ editor: current }) => formattingFlags(current) });
+  const formatting = useEditorState({ editor, selector: ({ editor: current }) => formattingFlags(current) });
+  const history = useHistoryFlags(editor);
+  const flags = { ...formatting, ...history };
   const [lastFocused, setLastFocused] = useState<string | null>(null);
   const [open, setOpen] = useState<string | null>(null);
   const bar = useRef<HTMLDivElement>(null);
