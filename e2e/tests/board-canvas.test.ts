@@ -1,4 +1,5 @@
-// The board canvas in Chromium: drawing a rectangle, connecting two shapes, typing in a note, undo and redo,
+// The board canvas in Chromium: drawing a rectangle, connecting two shapes by a handle or with the connector
+// tool from inside them, typing in a note at once, undo and redo,
 // panning and zooming. Screenshots of each step go to out/board-canvas/.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -95,6 +96,20 @@ describe("board canvas", () => {
     await shoot("connector.png");
   });
 
+  it("with the connector tool, connects from inside one shape to inside another without moving either", async () => {
+    await open("scene=pair");
+    await page.keyboard.press("a");
+    await drag([190, 175], [610, 190]);
+    await expect
+      .poll(async () => (await scene()).edges)
+      .toEqual([expect.objectContaining({ source: "shape-a", target: "shape-b", sourceHandle: "right", targetHandle: "left" })]);
+    expect((await scene()).elements.map((e) => [e.id, e.x, e.y])).toEqual([
+      ["shape-a", 100, 120],
+      ["shape-b", 520, 120],
+    ]);
+    await shoot("connector-tool.png");
+  });
+
   it("a connection dropped on empty canvas asks for the connection menu; a right click on the pane for the pane menu", async () => {
     await open("scene=pair");
     await page.mouse.move(190, 175);
@@ -135,9 +150,9 @@ describe("board canvas", () => {
     await open();
     await page.keyboard.press("n");
     await page.mouse.click(300, 300);
-    const field = page.getByLabel("Texto da nota");
-    await field.waitFor();
+    // Typed at once: the keys that come before the note's field are its text too.
     await page.keyboard.type("Olá, quadro");
+    const field = page.getByLabel("Texto da nota");
     await page.keyboard.press("Control+Enter");
     await expect.poll(async () => (await scene()).elements[0]?.text).toBe("Olá, quadro");
     await shoot("note.png");

@@ -108,7 +108,7 @@ describe("the board screen", () => {
     await ana.close();
   });
 
-  it("starts and cancels a mind map with M, and a press on the tool bar while placing places nothing", async () => {
+  it("starts and cancels a mind map with M, a press on the tool bar while placing places nothing, the pen does not stop it", async () => {
     const ana = await openBoard("ana");
     const mindMap = ana.getByRole("button", { name: "Adicionar mapa mental" });
     await ana.locator(".react-flow__pane").click({ position: { x: 5, y: 5 } });
@@ -124,6 +124,15 @@ describe("the board screen", () => {
     expect(await ana.getByRole("status").filter({ hasText: "Posicionando" }).count()).toBe(1);
     await ana.keyboard.press("Escape");
     await expect.poll(() => ana.getByRole("status").filter({ hasText: "Posicionando" }).count(), PATIENCE).toBe(0);
+
+    // With the pen on, a press on the canvas places the mind map instead of drawing.
+    await ana.getByRole("toolbar", { name: "Ferramentas do quadro" }).getByRole("button", { name: "Caneta (P)" }).click();
+    await mindMap.click();
+    const box = (await ana.locator(".react-flow").boundingBox())!;
+    await ana.mouse.click(box.x + 520, box.y + 360);
+    await expect.poll(() => ana.locator(".vb-node[data-element-type=mindmap]").count(), PATIENCE).toBe(1);
+    expect(await ana.locator(".vb-node[data-element-type=pen]").count()).toBe(0);
+    expect(await ana.getByRole("status").filter({ hasText: "Posicionando" }).count()).toBe(0);
     await ana.close();
   });
 

@@ -41,7 +41,7 @@ import {
   type BoardKeyEvent,
   type Viewport,
 } from "../controller/controller.ts";
-import type { PersistImage, PrepareImage } from "../controller/content.ts";
+import { facingSide, type PersistImage, type PrepareImage } from "../controller/content.ts";
 import { strokeInk, type BoardTheme } from "../controller/ink.ts";
 import { mergeBoardMessages, type BoardMessagesOverride } from "../controller/messages.ts";
 import { BOARD_TOOLS, DRAWING_TOOLS, type BoardTool } from "../controller/tools.ts";
@@ -71,7 +71,7 @@ import {
 import { DrawingLayer } from "./drawing-layer.tsx";
 import { FarLayer } from "./far-layer.tsx";
 import { ConnectorView } from "./edge-view.tsx";
-import { ElementNodeView } from "./element-view.tsx";
+import { BODY_HANDLE, ElementNodeView } from "./element-view.tsx";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
 import {
   createEdgeMapper,
@@ -515,18 +515,23 @@ function BoardCanvas(props: BoardProps) {
 
   const onConnect = useCallback(
     (connection: FlowConnection) => {
-      if (!canEdit || connection.source === connection.target) return;
+      const source = store.getElement(connection.source);
+      const target = store.getElement(connection.target);
+      if (!canEdit || !source || !target || source === target) return;
       const style = controller.getSnapshot().edgeStyle;
+      // An end made from inside an element is stored as the side facing the other end.
+      const side = (handle: string | null | undefined, from: BoardElement, to: BoardElement) =>
+        handle === BODY_HANDLE ? facingSide(to, from) : (handle ?? null);
       operations.addEdge(
-        createEdge(connection.source, connection.target, {
-          sourceHandle: connection.sourceHandle ?? null,
-          targetHandle: connection.targetHandle ?? null,
+        createEdge(source.id, target.id, {
+          sourceHandle: side(connection.sourceHandle, source, target),
+          targetHandle: side(connection.targetHandle, target, source),
           style,
         }),
         { select: true },
       );
     },
-    [canEdit, controller, operations],
+    [canEdit, controller, operations, store],
   );
 
   const onConnectEnd = useCallback(
@@ -544,7 +549,8 @@ function BoardCanvas(props: BoardProps) {
         x: point.clientX,
         y: point.clientY,
         source: connection.fromNode.id,
-        sourceHandle: connection.fromHandle?.id ?? null,
+        // From inside the element, the side facing the new element is chosen when it is placed.
+        sourceHandle: connection.fromHandle?.id === BODY_HANDLE ? null : (connection.fromHandle?.id ?? null),
       });
     },
     [editable],
@@ -601,6 +607,7 @@ function BoardCanvas(props: BoardProps) {
       beginEdit: operations.beginEdit,
       endEdit: operations.endEdit,
       cancelEdit: operations.cancelEdit,
+      takeTypedAhead: operations.takeTypedAhead,
       updateElementLive: operations.updateElementLive,
       updateCardData: operations.updateCardData,
       beginInteraction: operations.beginInteraction,

@@ -202,6 +202,8 @@ export interface BoardOperations {
   beginEdit(id: string): void;
   endEdit(): void;
   cancelEdit(): void;
+  /** The text typed for the edited element before its field took the keyboard; given once, then cleared. */
+  takeTypedAhead(id: string): string;
   beginInteraction(): void;
   endInteraction(): void;
   updateElementLive(id: string, patch: ElementPatch): void;
@@ -508,6 +510,22 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     changeSelection(presentIds(ids));
   }
 
+  // Keys pressed between the start of an edit and its field taking the keyboard (a new note's field appears a
+  // moment after the press that placed it): they are the text's, not shortcuts.
+  let typedAhead: { id: string; text: string } | null = null;
+
+  /** Keeps a key for the edited element's text while its field is not there yet; answers whether it did. */
+  function typeAhead(event: BoardKeyEvent): boolean {
+    const id = history.editingId;
+    if (id === null || event.ctrlKey || event.metaKey || event.altKey) return false;
+    const character = [...event.key].length === 1;
+    if (!character && event.key !== "Backspace") return false;
+    if (typedAhead?.id !== id) typedAhead = { id, text: "" };
+    typedAhead.text = character ? typedAhead.text + event.key : [...typedAhead.text].slice(0, -1).join("");
+    event.preventDefault();
+    return true;
+  }
+
   function endEdit(): void {
     if (history.editingId === null) return;
     recorded(() => history.endTextEdit());
@@ -585,7 +603,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     placed = { ...placed, zIndex: stackedZIndex(placed, scene.elements) };
     const added = placed;
     const edge = createEdge(source.id, added.id, {
-      sourceHandle: connection.sourceHandle ?? null,
+      sourceHandle: connection.sourceHandle ?? facingSide(added, source),
       targetHandle: connection.targetHandle ?? facingSide(source, added),
       style: state.edgeStyle,
       zIndex: nextZIndex(scene.edges),
@@ -828,6 +846,12 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     },
     endEdit,
     cancelEdit,
+    takeTypedAhead(id) {
+      if (typedAhead?.id !== id) return "";
+      const { text } = typedAhead;
+      typedAhead = null;
+      return text;
+    },
     beginInteraction() {
       if (!readOnly()) history.beginInteraction();
     },
@@ -1084,6 +1108,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
 
   function handleKeyDown(event: BoardKeyEvent): void {
     if (options.shortcutsEnabled === false) return;
+    if (typeAhead(event)) return;
     const handled = () => event.preventDefault();
     if (event.key === " " || event.code === "Space") {
       handled();
