@@ -133,6 +133,10 @@ describe("the board screen", () => {
     await expect.poll(() => ana.locator(".vb-node[data-element-type=mindmap]").count(), PATIENCE).toBe(1);
     expect(await ana.locator(".vb-node[data-element-type=pen]").count()).toBe(0);
     expect(await ana.getByRole("status").filter({ hasText: "Posicionando" }).count()).toBe(0);
+    // Taken back, so that the board this browser remembers is as the next test expects it.
+    await ana.keyboard.press("Control+z");
+    await expect.poll(() => ana.locator(".vb-node[data-element-type=mindmap]").count(), PATIENCE).toBe(0);
+    await expect.poll(() => state(ana), PATIENCE).toBe("Salvo para todos");
     await ana.close();
   });
 
