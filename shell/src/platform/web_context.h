@@ -1,13 +1,14 @@
 #pragma once
 // The web context every window shares: one persistent data directory (so the
 // pages share local storage), the scheme that serves embedded content, the
-// colour windows show before their page paints, and WebKit automation for
-// test builds.
+// colour windows show before their page paints, where downloads go, and WebKit
+// automation for test builds.
 
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
 
+#include "platform/downloads.h"
 #include "platform/gobject.h"
 #include "platform/manifest.h"
 #include "platform/page_background.h"
@@ -37,6 +38,7 @@ class WebContext {
   GRef<WebKitWebContext> context_;
   bool automation_;
   PageBackground page_background_;
+  DownloadKeeper downloads_;
 };
 
 }  // namespace vindra::platform

@@ -318,6 +318,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível copiar o texto neste navegador.": "Could not copy the text in this browser.",
   "Não foi possível enviar a imagem.": "Could not upload the image.",
   "O espaço ainda não está disponível para enviar imagens.": "The workspace is not available yet for uploading images.",
+  "Não foi possível salvar o arquivo “{{value1}}”.": "Could not save the file “{{value1}}”.",
+  "Arquivo salvo em {{value1}}": "File saved to {{value1}}",
   "Não foi possível identificar este bloco.": "Could not identify this block.",
   "Não foi possível iniciar o login Kelbor.": "Could not start the Kelbor sign-in.",
   "Não foi possível ler a imagem.": "Could not read the image.",

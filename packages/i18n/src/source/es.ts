@@ -321,6 +321,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível copiar o texto neste navegador.": "No se pudo copiar el texto en este navegador.",
   "Não foi possível enviar a imagem.": "No se pudo subir la imagen.",
   "O espaço ainda não está disponível para enviar imagens.": "El espacio aún no está disponible para subir imágenes.",
+  "Não foi possível salvar o arquivo “{{value1}}”.": "No se pudo guardar el archivo “{{value1}}”.",
+  "Arquivo salvo em {{value1}}": "Archivo guardado en {{value1}}",
   "Não foi possível identificar este bloco.": "No se pudo identificar este bloque.",
   "Não foi possível iniciar o login Kelbor.": "No se pudo iniciar el inicio de sesión de Kelbor.",
   "Não foi possível ler a imagem.": "No se pudo leer la imagen.",
