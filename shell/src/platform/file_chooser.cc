@@ -25,13 +25,18 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer request_ptr) {
 
 }  // namespace
 
-void run_file_chooser(GtkWindow* parent, WebKitFileChooserRequest* request, const FileChooserTexts& texts) {
-  const bool several = webkit_file_chooser_request_get_select_multiple(request);
+GtkFileChooserNative* new_file_chooser(GtkWindow* parent, bool several, const FileChooserTexts& texts) {
   GtkFileChooserNative* chooser =
       gtk_file_chooser_native_new(several ? texts.choose_files.c_str() : texts.choose_file.c_str(), parent,
                                   GTK_FILE_CHOOSER_ACTION_OPEN, texts.open.c_str(), texts.cancel.c_str());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), parent != nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), several);
+  return chooser;
+}
+
+void run_file_chooser(GtkWindow* parent, WebKitFileChooserRequest* request, const FileChooserTexts& texts) {
+  GtkFileChooserNative* chooser =
+      new_file_chooser(parent, webkit_file_chooser_request_get_select_multiple(request), texts);
   if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request)) {
     gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
   }

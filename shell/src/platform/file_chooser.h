@@ -20,6 +20,9 @@ struct FileChooserTexts {
 // The texts of the moment (the interface language may change while the program runs).
 using FileChooserTextsSource = std::function<FileChooserTexts()>;
 
+// A chooser of files to open, titled for one file or several; the caller owns it.
+GtkFileChooserNative* new_file_chooser(GtkWindow* parent, bool several, const FileChooserTexts& texts);
+
 // Shows the chooser for `request`, modal to `parent`, and answers the request
 // with the files chosen or cancels it.
 void run_file_chooser(GtkWindow* parent, WebKitFileChooserRequest* request, const FileChooserTexts& texts);
