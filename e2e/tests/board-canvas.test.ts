@@ -70,6 +70,18 @@ async function drag(from: [number, number], to: [number, number], button: "left"
 }
 
 describe("board canvas", () => {
+  it("shows a tool's tooltip while the pointer is on it, and not after a click once the pointer has left", async () => {
+    await open();
+    const button = page.getByRole("button", { name: "Retângulo (R)" });
+    const tip = page.locator(".vb-tip-anchor", { has: button }).locator(".vb-tip");
+    await button.hover();
+    await expect.poll(() => tip.isVisible()).toBe(true);
+    await button.click();
+    await page.mouse.move(900, 500);
+    await expect.poll(() => tip.isVisible()).toBe(false);
+    await page.keyboard.press("Escape");
+  });
+
   it("draws a rectangle with R and a drag, then undoes and redoes it", async () => {
     await open();
     await page.keyboard.press("r");

@@ -1,10 +1,17 @@
 // The board document's screen in Chromium against the development service: a board opens in its screen, an
 // element added through the add menu is saved and seen after a reload, two people see each other's shapes, and
 // a viewer or a connection closed as revoked leaves the board read-only.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
+import { boxOf, overlaps, within } from "../src/geometry.js";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const SHOTS = fileURLToPath(new URL("../../out/board-screen/", import.meta.url));
+mkdirSync(SHOTS, { recursive: true });
 
 const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
@@ -105,6 +112,20 @@ describe("the board screen", () => {
     await ana.reload();
     await ana.locator("[data-document-screen=board] .vb-board").waitFor(PATIENCE);
     await expect.poll(() => cards(ana).count(), PATIENCE).toBe(1);
+    await ana.close();
+  });
+
+  it("keeps the style panel within the board, clear of the save badge", async () => {
+    const ana = await openBoard("ana");
+    await ana.getByText("pauta do quadro").click();
+    const panel = ana.locator(".vb-style-panel");
+    await panel.waitFor(PATIENCE);
+    const badge = await boxOf(ana.locator(".vd-board-state"));
+    const board = await boxOf(ana.locator("[data-document-screen=board] .vb-board"));
+    const shown = await boxOf(panel);
+    expect(overlaps(shown, badge)).toBe(false);
+    expect(within(shown, board)).toBe(true);
+    await ana.screenshot({ path: join(SHOTS, "style-panel.png") });
     await ana.close();
   });
 

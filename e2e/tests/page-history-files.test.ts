@@ -156,6 +156,11 @@ describe("page history", () => {
     const dialog = page.locator("[data-history-dialog]");
     await dialog.getByText("LINHA DO TEMPO").waitFor();
     await dialog.locator("[data-version-revision='2']", { hasText: "atual" }).waitFor();
+    // A version's size ("1 KB") is never broken across two lines.
+    const sizeLines = await dialog
+      .locator("[data-version-size]")
+      .evaluateAll((sizes) => sizes.map((size) => size.getClientRects().length));
+    expect(sizeLines).toEqual([1, 1]);
     await dialog.locator("[data-version-revision='1']").click();
     await dialog.getByText("Texto antigo da ata").waitFor();
     return dialog;

@@ -1,7 +1,6 @@
 import {
   Background,
   BackgroundVariant,
-  getViewportForBounds,
   ConnectionLineType,
   ConnectionMode,
   ReactFlow,
@@ -72,6 +71,7 @@ import { DrawingLayer } from "./drawing-layer.tsx";
 import { FarLayer } from "./far-layer.tsx";
 import { ConnectorView } from "./edge-view.tsx";
 import { BODY_HANDLE, ElementNodeView } from "./element-view.tsx";
+import { freeArea, measuredTools, viewportInArea } from "./free-area.ts";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
 import {
   createEdgeMapper,
@@ -272,7 +272,8 @@ function BoardCanvas(props: BoardProps) {
       const root = rootRef.current;
       if (!bounds || !root) return;
       const minZoom = navigationRef.current.minZoom ?? 0.1;
-      const viewport = getViewportForBounds(bounds, root.clientWidth, root.clientHeight, minZoom, maxZoom, padding);
+      const area = freeArea({ width: root.clientWidth, height: root.clientHeight }, measuredTools(root));
+      const viewport = viewportInArea(bounds, area, minZoom, maxZoom, padding);
       void flow.setViewport(viewport, duration ? { duration } : undefined);
     },
     [flow, store],
@@ -640,8 +641,12 @@ function BoardCanvas(props: BoardProps) {
     if (!id || framed.current === id) return;
     const element = store.getElement(id);
     if (!element) return;
+    const root = rootRef.current;
+    if (!root) return;
     framed.current = id;
-    void flow.fitBounds(widenBox(element, 28), { padding: 0.02, duration: 0 });
+    const area = freeArea({ width: root.clientWidth, height: root.clientHeight }, measuredTools(root));
+    const { minZoom = 0.1, maxZoom = 4 } = navigationRef.current;
+    void flow.setViewport(viewportInArea(widenBox(element, 28), area, minZoom, maxZoom, 0.02));
   }, [props.focusElementId, state.scene, store, flow]);
 
   const addFiles = async (files: readonly File[]) => {
