@@ -224,8 +224,9 @@ describe("notifications", () => {
     await expect.poll(() => resolved.getAttribute("aria-pressed")).toBe("true");
     await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe(`comment-${COMMENT.reply}`);
     await panel(page).getByText("Comentário do link em destaque.").waitFor();
-    await expect.poll(() => page.locator("[data-unread-badge]").textContent()).toBe("99+");
-    expect(await bell.getAttribute("aria-label")).toBe("Atividade: 149 não lidas");
+    // The count read again after the reply was marked read: the badge shows "99+" before and after.
+    await expect.poll(() => bell.getAttribute("aria-label")).toBe("Atividade: 149 não lidas");
+    expect(await page.locator("[data-unread-badge]").textContent()).toBe("99+");
 
     await bell.click();
     await activity.getByRole("button", { name: "Marcar todas como lidas" }).click();

@@ -159,7 +159,7 @@ describe("page history", () => {
     // A version's size ("1 KB") is never broken across two lines.
     const sizeLines = await dialog
       .locator("[data-version-size]")
-      .evaluateAll((sizes) => sizes.map((size) => size.getClientRects().length));
+      .evaluateAll((sizes) => sizes.map((size) => new Set([...size.getClientRects()].map((rect) => Math.round(rect.top))).size));
     expect(sizeLines).toEqual([1, 1]);
     await dialog.locator("[data-version-revision='1']").click();
     await dialog.getByText("Texto antigo da ata").waitFor();

@@ -342,7 +342,7 @@ function ToolbarButton({
       disabled={disabled}
       tabIndex={tabbable ? 0 : -1}
       className={cn(
-        "inline-flex h-8 min-w-8 items-center justify-center rounded-md px-1.5 text-foreground hover:bg-accent disabled:opacity-40 aria-pressed:bg-accent aria-pressed:text-primary [&_svg]:size-4",
+        "inline-flex h-8 min-w-[30px] items-center justify-center rounded-md px-1.5 text-foreground hover:bg-accent disabled:opacity-40 aria-pressed:bg-accent aria-pressed:text-primary [&_svg]:size-4",
       )}
       onMouseDown={(event) => event.preventDefault()}
       onClick={onClick}
