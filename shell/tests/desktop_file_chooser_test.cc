@@ -24,8 +24,8 @@ TEST(DesktopFileChooserTest, IsTitledInTheInterfaceLanguage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    auto chooser = GRef<GtkFileChooserNative>::adopt(
-        platform::new_file_chooser(nullptr, c.several, file_chooser_texts(c.locale)));
+    auto chooser =
+        GRef<GtkFileChooserNative>::adopt(platform::new_file_chooser(nullptr, c.several, file_chooser_texts(c.locale)));
     EXPECT_STREQ(gtk_native_dialog_get_title(GTK_NATIVE_DIALOG(chooser.get())), c.title);
     EXPECT_STREQ(gtk_file_chooser_native_get_accept_label(chooser.get()), c.open);
     EXPECT_EQ(gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(chooser.get())), c.several);

@@ -39,7 +39,8 @@ function boardTokens(): Record<(typeof THEMES)[number], Record<string, string>> 
   return { light, dark: { ...light, ...block(".vb-board.vb-theme-dark") } };
 }
 
-const expand = (colour: string) => (/^#[0-9a-f]{3}$/i.test(colour) ? `#${[...colour.slice(1)].map((c) => c + c).join("")}` : colour);
+const expand = (colour: string) =>
+  /^#[0-9a-f]{3}$/i.test(colour) ? `#${[...colour.slice(1)].map((c) => c + c).join("")}` : colour;
 
 describe("text contrast of the board's own colours", () => {
   const tokens = boardTokens();

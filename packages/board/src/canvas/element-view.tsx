@@ -1,5 +1,15 @@
 import { Handle, NodeResizer, Position, type NodeProps } from "@xyflow/react";
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type ReactNode } from "react";
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
 import { DEFAULT_INK, LIGHT_INK, isDarkColour, strokeInk, textInk } from "../controller/ink.ts";
 import { layoutMindMap } from "../mindmap/layout.ts";
 import type { MindMapData } from "../mindmap/types.ts";

@@ -177,10 +177,7 @@ describe("undo and redo state", () => {
 
   it.each([
     ["the editor's own history", () => open({ type: "doc", content: [paragraph("a")] })],
-    [
-      "the shared room's history",
-      () => open(undefined, [Collaboration.configure({ document: new Y.Doc(), field: "body" })]),
-    ],
+    ["the shared room's history", () => open(undefined, [Collaboration.configure({ document: new Y.Doc(), field: "body" })])],
   ])("follows %s, and the listener hears redo become possible", (_, make) => {
     const target = make();
     expect(historyFlags(target.state)).toEqual({ canUndo: false, canRedo: false });
