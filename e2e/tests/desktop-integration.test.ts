@@ -408,6 +408,10 @@ describe("sticky notes", () => {
   it("reopens open notes at the next start above the main window, and not once they are closed", async () => {
     expect(await driver!.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d0" })).toEqual({ ok: true, value: null });
     await waitFor("the second note's window", async () => ((await stickyWindows()).length === 2 ? true : undefined));
+    // Without a tray, closing the main window ends the program as a person ends it; its notes stay open.
+    const before = await waitFor("the main window", async () => (await shownWindows(desktop.env)).find(isMain));
+    await run("wmctrl", ["-i", "-c", before.id], desktop.env);
+    await waitFor("the program ended", async () => ((await shownWindows(desktop.env)).length === 0 ? true : undefined));
     await driver!.quit();
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
     await findWindowHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);

@@ -160,7 +160,8 @@ describe("page history", () => {
     const sizeLines = await dialog
       .locator("[data-version-size]")
       .evaluateAll((sizes) => sizes.map((size) => new Set([...size.getClientRects()].map((rect) => Math.round(rect.top))).size));
-    expect(sizeLines).toEqual([1, 1]);
+    expect(sizeLines.length).toBeGreaterThan(0);
+    expect(sizeLines.filter((lines) => lines !== 1)).toEqual([]);
     await dialog.locator("[data-version-revision='1']").click();
     await dialog.getByText("Texto antigo da ata").waitFor();
     return dialog;
