@@ -153,6 +153,34 @@ describe("Escape", () => {
   });
 });
 
+describe("keys typed before an edit's field takes the keyboard", () => {
+  it("are kept for the edited text, shortcuts and space-panning aside, and given once", () => {
+    const note = createNoteElement();
+    const c = mount({ initialScene: scene(note) });
+    c.operations.beginEdit(note.id);
+    const typed = ["O", "l", "á", " ", "n", "x", "Backspace", "🙂"].map((k) => key(k, k === " " ? { code: "Space" } : {}));
+    for (const event of typed) c.handleKeyDown(event);
+    expect(typed.every((event) => event.prevented)).toBe(true);
+    expect(ctx(c)).toMatchObject({ tool: "select", spacePan: false, editingId: note.id });
+    expect(c.operations.takeTypedAhead("other")).toBe("");
+    c.handleKeyDown(key("a"));
+    expect(c.operations.takeTypedAhead(note.id)).toBe("Olá n🙂a");
+    expect(c.operations.takeTypedAhead(note.id)).toBe("");
+  });
+
+  it("leave shortcuts with modifiers and keys outside an edit to the board", () => {
+    const note = createNoteElement();
+    const c = mount({ initialScene: scene(note) });
+    c.operations.beginEdit(note.id);
+    const undo = key("z", { ctrlKey: true });
+    c.handleKeyDown(undo);
+    expect(c.operations.takeTypedAhead(note.id)).toBe("");
+    c.operations.endEdit();
+    c.handleKeyDown(key("r"));
+    expect(ctx(c).tool).toBe("rectangle");
+  });
+});
+
 describe("clipboard", () => {
   function clipboard() {
     let text = "";

@@ -1,7 +1,6 @@
 import {
   Background,
   BackgroundVariant,
-  getViewportForBounds,
   ConnectionLineType,
   ConnectionMode,
   ReactFlow,
@@ -30,6 +29,7 @@ import {
   type MouseEvent as ReactMouseEvent,
 } from "react";
 import { createBoardController, type BoardController, type BoardControllerOptions } from "../controller/controller.ts";
+import { facingSide } from "../controller/content.ts";
 import { strokeInk } from "../controller/ink.ts";
 import { mergeBoardMessages } from "../controller/messages.ts";
 import { BOARD_TOOLS, DRAWING_TOOLS } from "../controller/tools.ts";
@@ -54,7 +54,8 @@ import {
 import { DrawingLayer } from "./drawing-layer.tsx";
 import { FarLayer } from "./far-layer.tsx";
 import { ConnectorView } from "./edge-view.tsx";
-import { ElementNodeView } from "./element-view.tsx";
+import { BODY_HANDLE, ElementNodeView } from "./element-view.tsx";
+import { freeArea, measuredTools, viewportInArea } from "./free-area.ts";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
 import {
   createEdgeMapper,
@@ -170,7 +171,8 @@ function BoardCanvas(props: BoardProps) {
       const root = rootRef.current;
       if (!bounds || !root) return;
       const minZoom = navigationRef.current.minZoom ?? 0.1;
-      const viewport = getViewportForBounds(bounds, root.clientWidth, root.clientHeight, minZoom, maxZoom, padding);
+      const area = freeArea({ width: root.clientWidth, height: root.clientHeight }, measuredTools(root));
+      const viewport = viewportInArea(bounds, area, minZoom, maxZoom, padding);
       void flow.setViewport(viewport, duration ? { duration } : undefined);
     },
     [flow, store],
@@ -347,18 +349,23 @@ function BoardCanvas(props: BoardProps) {
 
   const onConnect = useCallback(
     (connection: FlowConnection) => {
-      if (!canEdit || connection.source === connection.target) return;
+      const source = store.getElement(connection.source);
+      const target = store.getElement(connection.target);
+      if (!canEdit || !source || !target || source === target) return;
       const style = controller.getSnapshot().edgeStyle;
+      // An end made from inside an element is stored as the side facing the other end.
+      const side = (handle: string | null | undefined, from: BoardElement, to: BoardElement) =>
+        handle === BODY_HANDLE ? facingSide(to, from) : (handle ?? null);
       operations.addEdge(
-        createEdge(connection.source, connection.target, {
-          sourceHandle: connection.sourceHandle ?? null,
-          targetHandle: connection.targetHandle ?? null,
+        createEdge(source.id, target.id, {
+          sourceHandle: side(connection.sourceHandle, source, target),
+          targetHandle: side(connection.targetHandle, target, source),
           style,
         }),
         { select: true },
       );
     },
-    [canEdit, controller, operations],
+    [canEdit, controller, operations, store],
   );
 
   const onConnectEnd = useCallback(
@@ -376,7 +383,8 @@ function BoardCanvas(props: BoardProps) {
         x: point.clientX,
         y: point.clientY,
         source: connection.fromNode.id,
-        sourceHandle: connection.fromHandle?.id ?? null,
+        // From inside the element, the side facing the new element is chosen when it is placed.
+        sourceHandle: connection.fromHandle?.id === BODY_HANDLE ? null : (connection.fromHandle?.id ?? null),
       });
     },
     [editable],
@@ -433,6 +441,7 @@ function BoardCanvas(props: BoardProps) {
       beginEdit: operations.beginEdit,
       endEdit: operations.endEdit,
       cancelEdit: operations.cancelEdit,
+      takeTypedAhead: operations.takeTypedAhead,
       updateElementLive: operations.updateElementLive,
       updateCardData: operations.updateCardData,
       beginInteraction: operations.beginInteraction,
@@ -465,8 +474,12 @@ function BoardCanvas(props: BoardProps) {
     if (!id || framed.current === id) return;
     const element = store.getElement(id);
     if (!element) return;
+    const root = rootRef.current;
+    if (!root) return;
     framed.current = id;
-    void flow.fitBounds(widenBox(element, 28), { padding: 0.02, duration: 0 });
+    const area = freeArea({ width: root.clientWidth, height: root.clientHeight }, measuredTools(root));
+    const { minZoom = 0.1, maxZoom = 4 } = navigationRef.current;
+    void flow.setViewport(viewportInArea(widenBox(element, 28), area, minZoom, maxZoom, 0.02));
   }, [props.focusElementId, state.scene, store, flow]);
 
   const addFiles = (files: readonly File[]) =>

@@ -36,5 +36,5 @@ export async function addBoardFiles(
     exportName: board.exportName,
     clipboard: board.clipboard,
   };
-  importJsonText(transfer, await json.text().catch(() => ""));
+  importJsonText(transfer, await json.text().catch(() => ""), messages.fileImportError);
 }

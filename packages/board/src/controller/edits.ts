@@ -13,7 +13,7 @@ import type { BoardEdge, BoardElement, BoardFragment, BoardScene, CardElement, E
 import { BOARD_IMAGE_SETTINGS, centredAt, facingSide, imageElementSize, stackedZIndex } from "./content.ts";
 import { messageOf, type ControllerCore } from "./core.ts";
 import type { BoardTool } from "./tools.ts";
-import type { AddOptions, CardOptions, Connection, CustomAddOptions, InsertContentOptions } from "./types.ts";
+import type { AddOptions, BoardKeyEvent, CardOptions, Connection, CustomAddOptions, InsertContentOptions } from "./types.ts";
 
 /* The board's edits: tools, adding, inserting, removing, grouping, locking and the history's steps. */
 
@@ -29,6 +29,29 @@ export function createEdits(core: ControllerCore) {
     const originals = new Map(before.elements.filter((e) => e.locked).map((e) => [e.id, e]));
     if (originals.size === 0) return after;
     return { ...after, elements: after.elements.map((e) => originals.get(e.id) ?? e) };
+  }
+
+  // Keys pressed between the start of an edit and its field taking the keyboard (a new note's field appears a
+  // moment after the press that placed it): they are the text's, not shortcuts.
+  let typedAhead: { id: string; text: string } | null = null;
+
+  /** Keeps a key for the edited element's text while its field is not there yet; answers whether it did. */
+  function typeAhead(event: BoardKeyEvent): boolean {
+    const id = history.editingId;
+    if (id === null || event.ctrlKey || event.metaKey || event.altKey) return false;
+    const character = [...event.key].length === 1;
+    if (!character && event.key !== "Backspace") return false;
+    if (typedAhead?.id !== id) typedAhead = { id, text: "" };
+    typedAhead.text = character ? typedAhead.text + event.key : [...typedAhead.text].slice(0, -1).join("");
+    event.preventDefault();
+    return true;
+  }
+
+  function takeTypedAhead(id: string): string {
+    if (typedAhead?.id !== id) return "";
+    const { text } = typedAhead;
+    typedAhead = null;
+    return text;
   }
 
   function endEdit(): void {
@@ -108,7 +131,7 @@ export function createEdits(core: ControllerCore) {
     placed = { ...placed, zIndex: stackedZIndex(placed, scene.elements) };
     const added = placed;
     const edge = createEdge(source.id, added.id, {
-      sourceHandle: connection.sourceHandle ?? null,
+      sourceHandle: connection.sourceHandle ?? facingSide(added, source),
       targetHandle: connection.targetHandle ?? facingSide(source, added),
       style: core.state.edgeStyle,
       zIndex: nextZIndex(scene.edges),
@@ -264,6 +287,8 @@ export function createEdits(core: ControllerCore) {
 
   return {
     keepLocked,
+    typeAhead,
+    takeTypedAhead,
     endEdit,
     cancelEdit,
     setTool,

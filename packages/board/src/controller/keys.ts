@@ -71,6 +71,7 @@ export function createKeyHandler(
 
   function handleKeyDown(event: BoardKeyEvent): void {
     if (core.options.shortcutsEnabled === false) return;
+    if (edits.typeAhead(event)) return;
     const handled = () => event.preventDefault();
     if (event.key === " " || event.code === "Space") {
       handled();

@@ -253,6 +253,8 @@ export interface BoardMessages {
   mindmap: MindMapMessages;
   // The controller's own notices.
   jsonImported: string;
+  /** A dropped board file that could not be imported, when the failure says nothing of its own. */
+  fileImportError: string;
   imageNotAnImage: string;
   imageAddError: string;
   customCreateError: (type: string) => string;
@@ -548,6 +550,7 @@ export const BOARD_MESSAGES: BoardMessages = {
   edgeMarkerLabels: { none: "Nenhuma", arrow: "Seta", diamond: "Diamante", circle: "Círculo" },
   mindmap: MIND_MAP_MESSAGES,
   jsonImported: "Quadro importado.",
+  fileImportError: "Não foi possível importar o arquivo.",
   imageNotAnImage: "O arquivo escolhido não é uma imagem.",
   imageAddError: "Não foi possível adicionar a imagem.",
   customCreateError: (type) => `Não foi possível criar o elemento do tipo "${type}".`,

@@ -51,6 +51,7 @@ export function createOperations(core: ControllerCore, edits: BoardEdits, clipbo
     },
     endEdit,
     cancelEdit,
+    takeTypedAhead: edits.takeTypedAhead,
     beginInteraction() {
       if (!readOnly()) history.beginInteraction();
     },

@@ -173,6 +173,8 @@ export interface BoardOperations {
   beginEdit(id: string): void;
   endEdit(): void;
   cancelEdit(): void;
+  /** The text typed for the edited element before its field took the keyboard; given once, then cleared. */
+  takeTypedAhead(id: string): string;
   beginInteraction(): void;
   endInteraction(): void;
   updateElementLive(id: string, patch: ElementPatch): void;

@@ -254,6 +254,11 @@ export function PageEditor({
       .run();
   });
 
+  // Enter in the title goes on at the start of the text.
+  useWindowEvent("vindra:focus-page-start", () => {
+    if (editor?.isEditable) editor.commands.focus("start");
+  });
+
   useBlockLinkNavigation(editor, editor !== null && navigationReady, (message) => notify(message, "info"));
 
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {

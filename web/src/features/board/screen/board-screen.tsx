@@ -441,8 +441,9 @@ export function BoardScreen(props: BoardScreenProps) {
       onDragOver={onDragOver}
       onDrop={onDrop}
     >
-      {/* The canvas fills the screen's box, which grows with the route and never shrinks below 32rem. */}
-      <div className="absolute inset-0">
+      {/* The canvas fills the screen's box, which grows with the route and never shrinks below 32rem; the
+          board's panels keep clear of the save badge at its bottom. */}
+      <div className="absolute inset-0 [--vb-chrome-bottom:40px]">
         <Board
           key={doc.resetKey}
           ref={handleRef}

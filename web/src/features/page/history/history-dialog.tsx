@@ -196,7 +196,10 @@ function VersionList({ versions, currentRevision, selectedId, onSelect }: Versio
                 )}
               </span>
               <span className="text-xs text-muted-foreground">
-                {time(version.createdAt)} · {version.createdByName} · {kilobytes(version.byteSize)} KB
+                {time(version.createdAt)} · {version.createdByName} ·{" "}
+                <span className="whitespace-nowrap" data-version-size="">
+                  {kilobytes(version.byteSize)} KB
+                </span>
               </span>
             </button>
           </li>
