@@ -1,3 +1,4 @@
+export * from "./attributes-step";
 export * from "./block-link";
 export * from "./blocks";
 export * from "./columns";
