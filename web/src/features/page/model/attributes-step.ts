@@ -40,7 +40,7 @@ export class NodeAttributesStep extends Step {
     return StepResult.ok(result.node);
   }
 
-  getMap(): StepMap {
+  override getMap(): StepMap {
     return StepMap.empty;
   }
 
@@ -64,7 +64,7 @@ export class NodeAttributesStep extends Step {
     return { stepType: "nodeAttributes", attr: this.attr, changes: this.changes.map((change) => ({ ...change })) };
   }
 
-  static fromJSON(_schema: Schema, json: { attr?: unknown; changes?: unknown }): NodeAttributesStep {
+  static override fromJSON(_schema: Schema, json: { attr?: unknown; changes?: unknown }): NodeAttributesStep {
     if (typeof json.attr !== "string" || !Array.isArray(json.changes)) {
       throw new RangeError("Invalid input for NodeAttributesStep.fromJSON");
     }
