@@ -5,3 +5,4 @@ export * from "./collaboration";
 export * from "./collections";
 export * from "./libraries";
 export * from "./page";
+export * from "./page-limits";

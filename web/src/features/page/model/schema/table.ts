@@ -12,11 +12,14 @@ export function readCellBackground(value: unknown): CellBackground | null {
 function parseColwidth(element: HTMLElement): number[] | null {
   const text = element.getAttribute("colwidth");
   if (text) return safeColwidth(text.split(",").map((piece) => Number(piece.trim())));
-  // Without its own widths a cell takes the width of the matching column of the table's colgroup.
+  // Without its own widths a cell takes the width of the matching column of the table's colgroup. The colgroup
+  // is one of the table's own children: searching the whole table for it, cell by cell, is quadratic.
   const row = element.parentElement;
   const table = element.closest("table");
   if (!row || !table) return null;
-  const width = table.querySelectorAll("colgroup > col")[Array.from(row.children).indexOf(element)]?.getAttribute("width");
+  const colgroup = Array.from(table.children).find((child) => child.tagName === "COLGROUP");
+  if (colgroup === undefined) return null;
+  const width = colgroup.children[Array.from(row.children).indexOf(element)]?.getAttribute("width");
   return width ? safeColwidth([Number.parseInt(width, 10)]) : null;
 }
 
