@@ -19,6 +19,7 @@ import { BubbleToolbar } from "./editor/bubble";
 import { useBlockLinkNavigation } from "./editor/block-link";
 import { pageContextMenu } from "./editor/context-menu";
 import { pageEditorExtensions, placeholderText } from "./editor/extensions";
+import { PAGE_CONTENT_FITTED } from "./editor/limits";
 import { FindPanel } from "./editor/find/panel";
 import { ImageBatchPill } from "./editor/image-files/pill";
 import { useImageFileInsertion } from "./editor/image-files/use-image-files";
@@ -39,6 +40,7 @@ import {
   clearAssetCache,
   getPageContent,
   EditorContentSkeleton,
+  formatNumber,
   membersQuery,
   translateKey,
   useAuth,
@@ -60,6 +62,7 @@ import { pageDraftKeys, stashBackup } from "./persistence/drafts";
 import { exportPageHtml, usePageFiles } from "./export/page-files";
 import { sameContent } from "./persistence/same-content";
 import { storedContent, type EditorBody, type LoadedContent } from "./persistence/page-persistence";
+import { fitPageContent } from "./model";
 import { CollaborationHint } from "./shared/collaboration-hint";
 import { ProjectionWriter } from "./shared/projection";
 import { displayedSaveState, isEmptySeed, savingModeSettled, switchDecision } from "./shared/rules";
@@ -481,6 +484,14 @@ function PageEditor({
   latestDocumentChange.current = onDocumentChange;
   const placeholder = useRef("");
   placeholder.current = placeholderText(locale, tr);
+  const notifyLimits = useRef((_text: string, _values: readonly number[]) => {});
+  notifyLimits.current = (text, values) =>
+    notify(tr(text, Object.fromEntries(values.map((value, at) => [`value${at + 1}`, formatNumber(locale, value)]))));
+  // Stored content past the page's limits is fitted before the editor first draws it.
+  const fitted = useMemo(() => (content === null ? null : fitPageContent(content)), [content]);
+  useEffect(() => {
+    if (fitted?.fitted) notify(tr(PAGE_CONTENT_FITTED), "info");
+  }, [fitted]);
 
   const [findOpen, setFindOpen] = useState(false);
   const [commentsOpen, setCommentsOpen] = useState(false);
@@ -501,8 +512,9 @@ function PageEditor({
         members: () => memberList.current,
         ...(collaboration === undefined ? {} : { collaboration }),
         insertImageFiles: imageFiles.insert,
+        notifyLimits: (text, values) => notifyLimits.current(text, values),
       }),
-      ...(content === null ? {} : { content }),
+      ...(fitted === null ? {} : { content: fitted.content }),
       editable: !readOnly,
       immediatelyRender: false,
       shouldRerenderOnTransaction: false,

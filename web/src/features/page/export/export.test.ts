@@ -75,6 +75,26 @@ describe("portable file", () => {
     ["a mark without a type", doc(paragraph("x", [{} as { type: string }])), "Marca não suportada (desconhecida)"],
     ["nesting deeper than 40", doc(nested(40)), PORTABLE_ERRORS.tooDeep],
     [
+      "quotes nested 3,000 deep (written as text: writing the tree out would take that much stack)",
+      `{"type":"doc","content":[${'{"type":"blockquote","content":['.repeat(3_000)}{"type":"paragraph"}${"]}".repeat(3_000)}]}`,
+      PORTABLE_ERRORS.tooDeep,
+    ],
+    [
+      "a cell spanning 999,999 columns above 19 rows",
+      doc({
+        type: "table",
+        content: [
+          { type: "tableRow", content: [{ type: "tableCell", attrs: { colspan: 999_999 }, content: [paragraph("x")] }] },
+          ...Array.from({ length: 19 }, () => ({
+            type: "tableRow",
+            content: [{ type: "tableCell", content: [paragraph("y")] }],
+          })),
+        ],
+      }),
+      PORTABLE_ERRORS.tableTooLarge,
+    ],
+    ["one text of 15 MB", doc(paragraph("a".repeat(15_000_000))), PORTABLE_ERRORS.textTooLarge],
+    [
       "attributes nested deeper than 8",
       doc({ type: "paragraph", attrs: { a: [[[[[[[[[]]]]]]]]] } }),
       PORTABLE_ERRORS.attributesTooDeep,

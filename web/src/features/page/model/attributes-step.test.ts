@@ -31,10 +31,7 @@ function ids(node: PMNode): [number, unknown][] {
 
 describe("setting one attribute on many nodes in one step", () => {
   const positions = ids(doc).map(([pos]) => pos);
-  const step = new NodeAttributesStep(
-    "blockId",
-    positions.map((pos) => ({ pos, value: `id-${pos}` })).reverse(),
-  );
+  const step = new NodeAttributesStep("blockId", positions.map((pos) => ({ pos, value: `id-${pos}` })).reverse());
 
   it("sets it at every level, shares untouched nodes, and maps no position", () => {
     const changed = step.apply(doc).doc!;

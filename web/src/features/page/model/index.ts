@@ -4,6 +4,7 @@ export * from "./blocks";
 export * from "./columns";
 export * from "./flow";
 export * from "./ids";
+export * from "./limits";
 export * from "./names";
 export * from "./payload";
 export * from "./repair";

@@ -1,4 +1,5 @@
 import { Table, TableCell, TableHeader, TableRow } from "@tiptap/extension-table";
+import { boundedSpan, PAGE_TREE_LIMITS } from "../../outside";
 import { CELL_BACKGROUNDS, type CellBackground } from "../tables";
 import { safeColwidth } from "../safe";
 
@@ -23,7 +24,15 @@ function parseColwidth(element: HTMLElement): number[] | null {
   return width ? safeColwidth([Number.parseInt(width, 10)]) : null;
 }
 
+/** A span as browsers read it: a whole number up to the limit, else 1. */
+const spanAttribute = (name: "colspan" | "rowspan", max: number) => ({
+  default: 1,
+  parseHTML: (element: HTMLElement) => boundedSpan(Number.parseInt(element.getAttribute(name) ?? "1", 10), max),
+});
+
 const cellAttributes = {
+  colspan: spanAttribute("colspan", PAGE_TREE_LIMITS.colspan),
+  rowspan: spanAttribute("rowspan", PAGE_TREE_LIMITS.rowspan),
   colwidth: {
     default: null,
     parseHTML: parseColwidth,
