@@ -10,8 +10,7 @@
   if (!channel) return;
 
   // Calls and replies are "<id>\n<text>"; only texts cross between the worlds.
-  const answer = (id, text) =>
-    document.dispatchEvent(new CustomEvent("vindra-bridge:reply", { detail: `${id}\n${text}` }));
+  const answer = (id, text) => document.dispatchEvent(new CustomEvent("vindra-bridge:reply", { detail: `${id}\n${text}` }));
 
   document.addEventListener("vindra-bridge:call", (event) => {
     const call = event.detail;

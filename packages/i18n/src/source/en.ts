@@ -1087,6 +1087,8 @@ const catalog: Readonly<Record<string, string>> = {
     "The draft changed in another tab. Reload before restoring it.",
   "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
     "This board changed while you were disconnected. Reload to continue.",
+  "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.":
+    "A change to the board could not be saved and was discarded. Reload the board to see what is saved.",
   "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.":
     "The board has grown too large to be saved as a whole. Remove content or split the board.",
   "Uma alteração do quadro é grande demais para ser salva.": "A change to the board is too large to be saved.",

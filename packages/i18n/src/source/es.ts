@@ -1100,6 +1100,8 @@ const catalog: Readonly<Record<string, string>> = {
     "El borrador cambió en otra pestaña. Recarga antes de restaurarlo.",
   "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
     "Este tablero cambió mientras estabas desconectado. Recarga para continuar.",
+  "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.":
+    "Un cambio del tablero no se pudo guardar y se descartó. Recarga el tablero para ver lo que está guardado.",
   "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.":
     "El tablero es demasiado grande para guardarse completo. Quita contenido o divide el tablero.",
   "Uma alteração do quadro é grande demais para ser salva.": "Un cambio del tablero es demasiado grande para guardarse.",

@@ -265,6 +265,20 @@ describe("a board's connection", () => {
     expect([catchups, stale, env.client.status]).toEqual([[], [{ lastSeq: 6, snapshotSeq: 0 }], "error"]);
   });
 
+  it("says a batch that cannot be written out failed, instead of saving for ever", async () => {
+    const env = setUp([], { kind: "board", initialLastSeq: 7 });
+    const socket = await boardConnected(env);
+    socket.deliver({ type: "board:catchup", updates: [], lastSeq: 7, snapshotSeq: 5 });
+    let deep: Record<string, unknown> = {};
+    for (let level = 0; level < 100_000; level += 1) deep = { inner: deep };
+    env.client.sendBoardOps("m1", [{ opId: "op_1", type: "element.update", elementId: "c", patch: { data: deep } }]);
+    expect([env.client.status, env.client.pendingCount]).toEqual(["error", 0]);
+    expect(env.client.lastError).toBe(
+      "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.",
+    );
+    expect(socket.types()).not.toContain("board:ops");
+  });
+
   it("shares at most 500 selected ids in presence", async () => {
     const env = setUp([], { kind: "board" });
     env.client.updateBoardPresence({ cursor: { x: 1, y: 2 }, selection: Array.from({ length: 700 }, (_, at) => `e${at}`) });

@@ -94,6 +94,8 @@ const OPEN_FAILED = "Não foi possível abrir a colaboração.";
 const IDLE_FAILED = "Não foi possível confirmar o salvamento.";
 const IDLE_TIMEOUT = "O salvamento ainda não foi confirmado. Tente novamente.";
 const BOARD_STALE = "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.";
+const BOARD_UNSENDABLE =
+  "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.";
 
 export function newUuid(): string {
   if (typeof crypto.randomUUID === "function") return crypto.randomUUID();
@@ -782,7 +784,15 @@ export class CollaborationClient {
   sendBoardOps(messageId: string, ops: readonly unknown[]): void {
     if (this.disposed || ops.length === 0) return;
     this.boardPending.set(messageId, { ops: [...ops], needsReplay: false });
-    this.persistBoardQueue();
+    try {
+      this.persistBoardQueue();
+    } catch {
+      // Operations that cannot be written out can be neither kept nor sent: saying so beats "saving" for ever.
+      this.boardPending.delete(messageId);
+      this.lastErrorValue = translate(BOARD_UNSENDABLE);
+      this.setStatus("error");
+      return;
+    }
     if (this.connected()) this.setStatus("saving");
     if (this.syncedValue) this.send({ type: "board:ops", messageId, ops });
     this.publishStatus();
