@@ -56,19 +56,25 @@ describe("content entering a page", () => {
     // The 63-byte paste: the span is taken as a browser takes it, a row of a thousand columns.
     ["one cell spanning 999,999 columns", doc(table(row(cell({ colspan: 999_999 })))), null],
     ["that cell above twenty rows", doc(table(row(cell({ colspan: 999_999 })), ...rows(19, 1))), "table"],
-    ["a table of 50 by 100", doc(table(...rows(50, 100))), null],
+    ["a table of 30 by 100", doc(table(...rows(30, 100))), null],
     ["a table of 101 by 100", doc(table(...rows(101, 100))), "table"],
     ["a row of 1,001 cells", doc(table(row(...Array.from({ length: 1_001 }, () => cell())))), "table"],
     ["a list 19 levels deep (its text at depth 40)", doc(nestedList(19)), null],
     ["a list 20 levels deep", doc(nestedList(20)), "depth"],
     ["a list nested 3,000 deep", doc(nestedList(3_000)), "depth"],
-    ["20,000 nodes", doc(...Array.from({ length: 9_999 }, () => paragraph()), { type: "horizontalRule" }), null],
-    ["20,001 nodes", doc(...Array.from({ length: 10_000 }, () => paragraph())), "nodes"],
+    ["10,000 nodes", doc(...Array.from({ length: 4_999 }, () => paragraph()), { type: "horizontalRule" }), null],
+    ["10,001 nodes", doc(...Array.from({ length: 5_000 }, () => paragraph())), "nodes"],
     ["a paragraph of a million characters", doc(paragraph("a".repeat(1_000_000))), null],
     ["one character more", doc(paragraph("a".repeat(999_999)), paragraph("ab")), "text"],
     ["no tree at all", "texto", null],
   ])("%s", (_, tree, expected) => {
     expect(pageTreeExcess(tree)).toBe(expected);
+  });
+
+  it("takes a file format's own node limit in place of the pasted one", () => {
+    const big = doc(...Array.from({ length: 7_000 }, () => paragraph()));
+    expect(pageTreeExcess(big)).toBe("nodes");
+    expect(pageTreeExcess(big, { nodeLimit: 20_000 })).toBeNull();
   });
 
   it("counts a pasted fragment's nodes at the depth they land at", () => {

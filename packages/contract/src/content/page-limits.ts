@@ -5,8 +5,11 @@
  */
 
 export const PAGE_TREE_LIMITS = {
-  /** Nodes (blocks, text runs, leaves) of content entering at once. */
-  nodes: 20_000,
+  /**
+   * Nodes (blocks, text runs, leaves) of content pasted or dropped at once. The program's web view draws new
+   * blocks several times slower than Chromium: 5,000 pasted paragraphs take it seconds, 10,000 most of a minute.
+   */
+  nodes: 10_000,
   /** The deepest node below the document (the document itself is at 0). */
   depth: 40,
   /** Characters of text entering at once. */
@@ -93,10 +96,11 @@ export const tableExceeds = (grid: TableGrid): boolean =>
 /**
  * The first limit the tree breaks, or null. `baseDepth` is the depth the tree's root will sit at (content
  * pasted into a list item goes as deep as the item); a root that is a list of nodes (a pasted fragment) counts
- * each of them at that depth.
+ * each of them at that depth. `nodeLimit` stands in for the limit of pasted content where a file format sets its own.
  */
-export function pageTreeExcess(root: unknown, options: { baseDepth?: number } = {}): PageTreeExcess | null {
+export function pageTreeExcess(root: unknown, options: { baseDepth?: number; nodeLimit?: number } = {}): PageTreeExcess | null {
   const base = options.baseDepth ?? 0;
+  const nodeLimit = options.nodeLimit ?? PAGE_TREE_LIMITS.nodes;
   const stack: [unknown, number][] = Array.isArray(root) ? root.map((node): [unknown, number] => [node, base]) : [[root, base]];
   let nodes = 0;
   let text = 0;
@@ -104,7 +108,7 @@ export function pageTreeExcess(root: unknown, options: { baseDepth?: number } = 
     const [value, depth] = stack.pop()!;
     if (!isNode(value)) continue;
     if (depth > PAGE_TREE_LIMITS.depth) return "depth";
-    if (++nodes > PAGE_TREE_LIMITS.nodes) return "nodes";
+    if (++nodes > nodeLimit) return "nodes";
     if (typeof value.text === "string" && (text += value.text.length) > PAGE_TREE_LIMITS.textCharacters) return "text";
     const children = childrenOf(value);
     if (value.type === "table" && tableExceeds(tableGrid(children))) return "table";

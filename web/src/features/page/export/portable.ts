@@ -16,7 +16,7 @@ export const PORTABLE_FORMAT = "vindra.page.document";
 export const PORTABLE_FORMAT_VERSION = 1;
 export const PORTABLE_MEDIA_TYPE = "application/json;charset=utf-8";
 export const PORTABLE_LIMITS = {
-  nodes: PAGE_TREE_LIMITS.nodes,
+  nodes: 20_000,
   depth: PAGE_TREE_LIMITS.depth,
   attributeDepth: 8,
   title: 300,
@@ -216,7 +216,7 @@ const envelopeSchema = z.looseObject({
  */
 function importedTree(root: unknown): PageNode {
   const tree = validatePageTree(root);
-  const excess = pageTreeExcess(tree);
+  const excess = pageTreeExcess(tree, { nodeLimit: PORTABLE_LIMITS.nodes });
   if (excess === "table") fail(PORTABLE_ERRORS.tableTooLarge);
   if (excess === "text") fail(PORTABLE_ERRORS.textTooLarge);
   return tree;
