@@ -63,7 +63,8 @@ describe("a service with a store file", { timeout: 20_000 }, () => {
   it("keeps comments across runs, and reads a store saved before comments were kept", async () => {
     const path = `/workspaces/${SEED.product}/documents/${SEED.retro}/comments`;
     const first = await run();
-    const blockId = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
+    // The seeded retrospective's block.
+    const blockId = "d89e09fc-5963-46b7-8320-3d2aea5bfa5e";
     expect((await api(first, TOKENS.ana, "POST", path, { blockId, body: "Guardado" })).status).toBe(201);
     const comments = async (h: Harness) =>
       (await api<{ comments: { body: string }[] }>(h, TOKENS.ana, "GET", path)).body.comments;

@@ -82,6 +82,8 @@ export interface CollaborationModule {
   reset(): void;
   /** Ends every socket at once, for a stopping service. */
   close(): void;
+  /** The shared document of a page's open room, with every edit it has received; null when none is open. */
+  liveDocument(documentId: string): Y.Doc | null;
 }
 
 export function collaborationModule(deps: Deps, changed: () => void): CollaborationModule {
@@ -531,6 +533,10 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     close: () => {
       for (const room of [...rooms.values()]) if (room.saveTimer !== null) save(room);
       for (const client of sockets.clients) client.terminate();
+    },
+    liveDocument: (documentId) => {
+      const room = rooms.get(documentId);
+      return room !== undefined && room.kind === "page" && room.seeded ? room.doc : null;
     },
   };
 }

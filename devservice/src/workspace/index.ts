@@ -67,7 +67,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...pageRoutes(deps),
       ...collaboration.routes,
       ...boardRoutes(deps),
-      ...commentRoutes(deps),
+      ...commentRoutes(deps, collaboration.liveDocument),
       ...assetRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),

@@ -257,6 +257,7 @@ export default function PageScreen({ document, documents, openDocument, readOnly
           onEditor={onEditor}
           onUserChange={(editor) => persistence.scheduleSave(editor.getHTML())}
           onBlur={() => persistence.flushSave()}
+          settle={() => persistence.flushed()}
           saveState={saveState}
           navigationReady={savingSettled.current}
         />
@@ -402,6 +403,7 @@ function SharedPageEditor({
         if (writable) projection.changed();
       }}
       onBlur={() => projection.flush()}
+      settle={() => client.waitForIdle().catch(() => undefined)}
       saveState={saveState}
       navigationReady={room.seeded}
       collaborative
@@ -432,6 +434,8 @@ interface PageEditorProps extends DocumentsAround {
   onEditor?: (editor: Editor | null) => void;
   /** The editor lost the focus. */
   onBlur?: () => void;
+  /** Resolves once the page's edits so far are with the service (or can no longer get there). */
+  settle?: () => Promise<void>;
 }
 
 const NO_FLOWS: PageInsertionFlows = {};
@@ -453,6 +457,7 @@ function PageEditor({
   saveState = null,
   onEditor,
   onBlur,
+  settle,
 }: PageEditorProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
@@ -665,6 +670,7 @@ function PageEditor({
         readOnly={readOnly}
         open={commentsOpen}
         setOpen={setCommentsOpen}
+        {...(settle === undefined ? {} : { settle })}
       />
       <ImageBatchPill store={imageFiles.progress} />
       {media.element}
