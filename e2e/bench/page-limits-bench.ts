@@ -41,7 +41,10 @@ const table = (rows: number, columns: number) =>
 const portableTree = (nodes: number) => ({
   type: "doc",
   content: [
-    ...Array.from({ length: (nodes - 2) / 2 }, (_, at) => ({ type: "paragraph", content: [{ type: "text", text: `linha ${at}` }] })),
+    ...Array.from({ length: (nodes - 2) / 2 }, (_, at) => ({
+      type: "paragraph",
+      content: [{ type: "text", text: `linha ${at}` }],
+    })),
     { type: "horizontalRule" },
   ],
 });
@@ -119,7 +122,8 @@ function report(engine: string, results: [Case, Figures | string][]): void {
       continue;
     }
     const target = item.refused ? REFUSED_MS : AT_LIMIT_MS;
-    const ratio = typeof floor === "object" && floor.settled > 0 ? ` (${(figures.settled / floor.settled).toFixed(1)}x floor)` : "";
+    const ratio =
+      typeof floor === "object" && floor.settled > 0 ? ` (${(figures.settled / floor.settled).toFixed(1)}x floor)` : "";
     const verdict = item.refused ? (figures.size <= 2 ? "refused" : "NOT REFUSED") : "taken";
     console.log(
       `${item.name.padEnd(52)} first frame ${figures.firstFrame.toFixed(0).padStart(6)} ms  settled ${figures.settled
@@ -131,7 +135,8 @@ function report(engine: string, results: [Case, Figures | string][]): void {
 
 async function each(run: Run): Promise<[Case, Figures | string][]> {
   const results: [Case, Figures | string][] = [];
-  for (const item of CASES) results.push([item, await run(item).catch((error: unknown) => `failed: ${String(error).slice(0, 120)}`)]);
+  for (const item of CASES)
+    results.push([item, await run(item).catch((error: unknown) => `failed: ${String(error).slice(0, 120)}`)]);
   return results;
 }
 
@@ -145,10 +150,12 @@ async function chromium(): Promise<void> {
       try {
         await page.locator(".vindra-editor[contenteditable=true]").waitFor({ timeout: 60_000 });
         await page.evaluate(`(function () { ${WORKLOAD} })(...${JSON.stringify([item.kind, item.payload])})`);
-        return (await page.waitForFunction(() => (window as { __limits?: Figures | null }).__limits, undefined, {
-          timeout: 300_000,
-          polling: 250,
-        }).then((handle) => handle.jsonValue())) as Figures;
+        return (await page
+          .waitForFunction(() => (window as { __limits?: Figures | null }).__limits, undefined, {
+            timeout: 300_000,
+            polling: 250,
+          })
+          .then((handle) => handle.jsonValue())) as Figures;
       } finally {
         await page.close({ runBeforeUnload: false });
       }
@@ -164,7 +171,9 @@ async function webkit(): Promise<void> {
   try {
     service = await startDevService({ port: 5000 });
   } catch (error) {
-    console.log(`--- WebKitGTK (the program): not run, port 5000 is taken (${String(error)}); run in a private network namespace`);
+    console.log(
+      `--- WebKitGTK (the program): not run, port 5000 is taken (${String(error)}); run in a private network namespace`,
+    );
     return;
   }
   let desktop: DesktopSession | undefined;
