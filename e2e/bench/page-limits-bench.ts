@@ -145,6 +145,8 @@ async function chromium(): Promise<void> {
   try {
     await site.service.control("/api/reset", { fixture: FIXTURE });
     await site.service.control("/api/tokens", { tokens: { "limits-token": ANA } });
+    // Functions this script hands to the page are compiled with their names kept, through this helper.
+    await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
     const results = await each(async (item) => {
       const page: Page = await site.open(`/w/${WS}/d/${PAGE}`, { answers: signedIn(SEEDED.ana, "limits-token") });
       try {
