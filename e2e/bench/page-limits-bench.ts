@@ -63,7 +63,7 @@ const CASES: Case[] = [
   { name: "1,000,000 characters, the text limit", kind: "text", payload: words(1_000_000) },
   { name: "a table of 30 x 100 cells", kind: "html", payload: table(30, 100) },
   { name: "a list 19 levels deep, the depth limit", kind: "html", payload: nestedList(19) },
-  { name: "a portable file of 20,000 nodes, imported", kind: "document", payload: portableTree(20_000) },
+  { name: "a portable file of 10,000 nodes, imported", kind: "document", payload: portableTree(10_000) },
   {
     name: "refused: a cell spanning 999,999 columns, 20 rows",
     kind: "html",

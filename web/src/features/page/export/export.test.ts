@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { PAGE_TREE_LIMITS } from "../outside";
 import {
   buildPortablePageFile,
   parsePortablePageFile,
@@ -131,12 +132,16 @@ describe("portable file", () => {
     );
   });
 
-  it("accepts a bare tree and exactly 20,000 nodes, refuses 20,001", () => {
+  it("writes a page of up to 20,000 nodes, and imports a bare tree of up to what a page takes at once", () => {
     const withNodes = (count: number) => doc(...Array.from({ length: count - 1 }, () => ({ type: "horizontalRule" })));
-    const bare = parsePortablePageFile(JSON.stringify(withNodes(PORTABLE_LIMITS.nodes)));
+    expect(buildPortablePageFile("t", withNodes(PORTABLE_LIMITS.nodes), 1).document.content).toHaveLength(
+      PORTABLE_LIMITS.nodes - 1,
+    );
+    expect(() => buildPortablePageFile("t", withNodes(PORTABLE_LIMITS.nodes + 1), 1)).toThrow(PORTABLE_ERRORS.tooManyNodes);
+    const bare = parsePortablePageFile(JSON.stringify(withNodes(PAGE_TREE_LIMITS.nodes)));
     expect(bare.title).toBe("");
-    expect(bare.document.content).toHaveLength(PORTABLE_LIMITS.nodes - 1);
-    expect(() => parsePortablePageFile(JSON.stringify(withNodes(PORTABLE_LIMITS.nodes + 1)))).toThrow(
+    expect(bare.document.content).toHaveLength(PAGE_TREE_LIMITS.nodes - 1);
+    expect(() => parsePortablePageFile(JSON.stringify(withNodes(PAGE_TREE_LIMITS.nodes + 1)))).toThrow(
       PORTABLE_ERRORS.tooManyNodes,
     );
   });

@@ -211,12 +211,14 @@ const envelopeSchema = z.looseObject({
 });
 
 /**
- * The tree as the import takes it: checked, and within what a page takes at once. A page's export may hold more
- * text than that (it grew edit by edit); its file is refused here with the reason rather than freezing the page.
+ * The tree as the import takes it: checked, and within what a page takes at once, as a paste is. A page's export
+ * may hold more (it grew edit by edit, up to the file's own 20,000 nodes); its file is refused here with the
+ * reason, since drawing it all at once keeps the program's web view busy for most of a minute.
  */
 function importedTree(root: unknown): PageNode {
   const tree = validatePageTree(root);
-  const excess = pageTreeExcess(tree, { nodeLimit: PORTABLE_LIMITS.nodes });
+  const excess = pageTreeExcess(tree);
+  if (excess === "nodes") fail(PORTABLE_ERRORS.tooManyNodes);
   if (excess === "table") fail(PORTABLE_ERRORS.tableTooLarge);
   if (excess === "text") fail(PORTABLE_ERRORS.textTooLarge);
   return tree;
