@@ -80,6 +80,8 @@ export interface CollaborationModule {
   /** Takes a WebSocket upgrade on the collaboration path; false for any other path. */
   upgrade(req: IncomingMessage, socket: Duplex, head: Buffer): boolean;
   reset(): void;
+  /** Called once a document has moved to a new generation (a board checkpoint or restore). */
+  generationReplaced(documentId: string): void;
   /** Ends every socket at once, for a stopping service. */
   close(): void;
 }
@@ -461,6 +463,18 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
   const roomsOf = (documentId: string | undefined) =>
     [...rooms.values()].filter((room) => documentId === undefined || room.documentId === documentId.toLowerCase());
 
+  /** The document moved to a new generation: its shared state is left behind and everyone in its rooms is told. */
+  function generationReplaced(documentId: string): void {
+    store.sharedPages.delete(documentId);
+    for (const room of roomsOf(documentId)) {
+      for (const connection of room.connections) {
+        send(connection, { type: "error", code: "GENERATION_CHANGED", message: "O documento foi substituído.", fatal: false });
+      }
+      closeRoom(room, 4408, "generation");
+    }
+    changed();
+  }
+
   const controls: Route[] = [
     controlRoute(
       "/api/collaboration/close",
@@ -493,14 +507,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       const document = store.documents.get(documentId.toLowerCase());
       if (document === undefined) throw new HttpError(404, "NOT_FOUND", "Documento não encontrado.");
       document.generation += 1;
-      store.sharedPages.delete(document.id);
-      for (const room of roomsOf(document.id)) {
-        for (const connection of room.connections) {
-          send(connection, { type: "error", code: "GENERATION_CHANGED", message: "O documento foi substituído.", fatal: false });
-        }
-        closeRoom(room, 4408, "generation");
-      }
-      changed();
+      generationReplaced(document.id);
       return { generation: document.generation };
     }),
     controlRoute(
@@ -521,6 +528,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       sockets.handleUpgrade(req, socket, head, accept);
       return true;
     },
+    generationReplaced,
     reset: () => {
       for (const room of [...rooms.values()]) closeRoom(room, 1012, "reset");
       tickets.clear();

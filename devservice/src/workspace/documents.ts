@@ -110,6 +110,7 @@ function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): num
     store.documents.delete(id);
     store.pages.delete(id);
     store.boards.delete(id);
+    store.boardGenerations.delete(id);
   }
   store.pageVersions = store.pageVersions.filter((v) => !ids.has(v.documentId));
   store.notifications = store.notifications.filter((n) => !ids.has(n.documentId));

@@ -8,6 +8,7 @@ import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
 import { boardRoutes } from "./boards.js";
+import { checkpointRoutes } from "./checkpoints.js";
 import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections.js";
 import { commentRoutes } from "./comments.js";
@@ -67,6 +68,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...pageRoutes(deps),
       ...collaboration.routes,
       ...boardRoutes(deps),
+      ...checkpointRoutes(deps, collaboration.generationReplaced),
       ...commentRoutes(deps),
       ...assetRoutes(deps),
       ...notificationRoutes(deps),

@@ -135,6 +135,18 @@ const boardContentSchema = z.strictObject({
 });
 export type BoardContent = z.infer<typeof boardContentSchema>;
 
+/**
+ * One generation of a board's lineage: who began it and when. A generation the board has left keeps its
+ * content, frozen; the current one's content lives in `boards`.
+ */
+const boardGenerationSchema = z.strictObject({
+  generation: z.number(),
+  createdAt: timeSchema,
+  createdBy: z.string(),
+  content: boardContentSchema.nullable(),
+});
+export type BoardGeneration = z.infer<typeof boardGenerationSchema>;
+
 const storedNotificationSchema = z.strictObject({
   id: z.string(),
   recipientId: z.string(),
@@ -250,6 +262,8 @@ export const workspaceSnapshotSchema = z.strictObject({
   // Absent from stores saved before pages were shared.
   sharedPages: z.array(z.tuple([z.string(), sharedPageSchema])).default([]),
   boards: z.array(z.tuple([z.string(), boardContentSchema])),
+  /** Absent in stores saved before boards kept checkpoints. */
+  boardGenerations: z.array(z.tuple([z.string(), z.array(boardGenerationSchema)])).default([]),
   notifications: z.array(storedNotificationSchema),
   /** Absent in stores saved before comments were kept. */
   comments: z.array(storedCommentSchema).default([]),
@@ -274,6 +288,8 @@ export class WorkspaceStore {
   sharedPages = new Map<string, SharedPage>();
   /** By document id. */
   boards = new Map<string, BoardContent>();
+  /** By document id, in generation order. */
+  boardGenerations = new Map<string, BoardGeneration[]>();
   notifications: StoredNotification[] = [];
   /** In the order they were written. */
   comments: StoredComment[] = [];
@@ -295,6 +311,7 @@ export class WorkspaceStore {
     this.pageVersions = [];
     this.sharedPages.clear();
     this.boards.clear();
+    this.boardGenerations.clear();
     this.notifications = [];
     this.comments = [];
     this.preferences.clear();
@@ -315,6 +332,7 @@ export class WorkspaceStore {
       pageVersions: this.pageVersions,
       sharedPages: [...this.sharedPages.entries()],
       boards: [...this.boards.entries()],
+      boardGenerations: [...this.boardGenerations.entries()],
       notifications: this.notifications,
       comments: this.comments,
       preferences: [...this.preferences.entries()],
@@ -335,6 +353,7 @@ export class WorkspaceStore {
     this.pageVersions = saved.pageVersions;
     this.sharedPages = new Map(saved.sharedPages);
     this.boards = new Map(saved.boards);
+    this.boardGenerations = new Map(saved.boardGenerations);
     this.notifications = saved.notifications;
     this.comments = saved.comments;
     this.preferences = new Map(saved.preferences);
