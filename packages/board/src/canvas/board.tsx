@@ -36,7 +36,6 @@ import {
   createBoardController,
   type BoardController,
   type BoardControllerOptions,
-  type BoardExporter,
   type BoardHandle,
   type BoardKeyEvent,
   type Viewport,
@@ -49,6 +48,8 @@ import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
 import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
 import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
+import { createPictureExporter } from "../export/exporter.ts";
+import type { ResolveSvgImage } from "../export/svg.ts";
 import { commonFrames, elementsInFrame, frameDropTarget } from "../scene/sections.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
 import type { BoardElement, BoardScene, CustomElement, ElementPatch, Point } from "../scene/types.ts";
@@ -85,7 +86,7 @@ import {
 import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
 import type { BoardChromeOptions, BoardMenuKind, BoardTemplate, GetContextMenuActions } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
-import { browserClipboard, importJsonText } from "./chrome/json-transfer.ts";
+import { browserClipboard, importJsonFile } from "./chrome/json-transfer.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
 import "./board.css";
@@ -119,7 +120,10 @@ export interface BoardProps {
   prepareImage?: PrepareImage;
   persistImage?: PersistImage;
   resolveImage?: ResolveImage;
-  exporter?: BoardExporter;
+  /** Embeds an image in an SVG export: its data address, or nothing for a placeholder. */
+  resolveSvgImage?: ResolveSvgImage;
+  /** Asked before an imported JSON replaces a board with content (boards edited by several people). */
+  confirmReplace?: () => Promise<boolean>;
   emptyState?: ReactNode;
   theme?: BoardTheme;
   readOnly?: boolean;
@@ -214,6 +218,19 @@ function BoardCanvas(props: BoardProps) {
   const fileInput = useRef<HTMLInputElement>(null);
   const flow = useReactFlow<ElementNode, ConnectorEdge>();
   const elementTypes = useMemo(() => props.elementTypes ?? [], [props.elementTypes]);
+  const latest = useRef(props);
+  latest.current = props;
+  const [exporter] = useState(() =>
+    createPictureExporter({
+      theme: () => latest.current.theme ?? "light",
+      registry: () => controller.registry,
+      resolveImage: () => {
+        const resolve = latest.current.resolveImage;
+        return resolve && ((assetId) => resolve(assetId, { variant: "full" }));
+      },
+      resolveSvgImage: () => latest.current.resolveSvgImage,
+    }),
+  );
 
   const options: BoardControllerOptions = {
     initialScene: props.initialScene,
@@ -230,7 +247,7 @@ function BoardCanvas(props: BoardProps) {
     onRequestImage: () => fileInput.current?.click(),
     prepareImage: props.prepareImage,
     persistImage: props.persistImage,
-    exporter: props.exporter,
+    exporter,
     exportName: props.exportName,
     tools: props.tools,
     defaultTool: props.defaultTool,
@@ -647,8 +664,17 @@ function BoardCanvas(props: BoardProps) {
     setProgress(null);
     const json = files.find(isJson);
     if (!json) return;
-    const transfer = { handle: controller.handle, messages, notify: operations.notify, exportName: props.exportName, clipboard };
-    importJsonText(transfer, await json.text().catch(() => ""));
+    await importJsonFile(
+      {
+        handle: controller.handle,
+        messages,
+        notify: operations.notify,
+        exportName: props.exportName,
+        clipboard,
+        confirmReplace: props.confirmReplace,
+      },
+      json,
+    );
   };
 
   const hasFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
@@ -921,9 +947,9 @@ function BoardCanvas(props: BoardProps) {
                         menu={menu}
                         onCloseMenu={closeMenu}
                         bounds={bounds}
-                        canExport={props.exporter !== undefined}
                         exportName={props.exportName}
                         clipboard={clipboard}
+                        confirmReplace={props.confirmReplace}
                         templates={props.templates ?? NO_TEMPLATES}
                         lastPress={getLastPress}
                       />

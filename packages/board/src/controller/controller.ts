@@ -72,11 +72,26 @@ export interface ViewportAdapter {
   size(): { width: number; height: number } | null;
 }
 
-/** Picture export, given by the host; the controller only hands it the scene and the selection. */
+export type PictureFormat = "png" | "svg";
+
+/** The style panel's choices for a selection's picture. */
+export interface SelectionExportOptions {
+  background?: "board" | "light" | "dark" | undefined;
+  /** PNG only. */
+  scale?: 1 | 2 | undefined;
+}
+
+/** Picture export: renders and downloads; a failure is thrown, and the controller tells it in a notice. */
 export interface BoardExporter {
   exportPng(scene: BoardScene, name: string): Promise<void> | void;
   exportSvg(scene: BoardScene, name: string): Promise<void> | void;
-  exportSelection(scene: BoardScene, ids: readonly string[], format: string, options?: JsonObject): Promise<void> | void;
+  exportSelection(
+    scene: BoardScene,
+    ids: readonly string[],
+    format: PictureFormat,
+    options: SelectionExportOptions,
+    name: string,
+  ): Promise<void> | void;
 }
 
 export interface SystemClipboard {
@@ -239,7 +254,8 @@ export interface BoardOperations {
   distributeSelection(axis: DistributeAxis): void;
   groupSelection(): string | null;
   ungroupSelection(): string[];
-  exportSelection(format: string, options?: JsonObject): Promise<void>;
+  /** Exports the selection, telling the outcome in a notice. */
+  exportSelection(format: PictureFormat, options?: SelectionExportOptions): Promise<void>;
   setFramePresentationOrder(frameId: string, index: number): void;
   resetPresentationOrder(): void;
   fitView(): void;
@@ -283,6 +299,7 @@ export interface BoardHandle {
   getViewportCenter(): Point;
   exportJson(): string;
   importJson(text: string): boolean;
+  /** Exports the whole board, telling the outcome in a notice. */
   exportPng(name?: string): Promise<void>;
   exportSvg(name?: string): Promise<void>;
   openStylePanel(): void;
@@ -360,6 +377,8 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
   const store = createSceneStore({ scene: initialOptions.initialScene, registry });
   const messages = () => options.messages ?? BOARD_MESSAGES;
   const readOnly = () => options.readOnly === true;
+  // Presenting makes the board read-only in effect, yet its sections may still be reordered.
+  const contentReadOnly = () => options.contentReadOnly ?? readOnly();
   const offered = () => options.tools ?? BOARD_TOOLS;
 
   const listeners = new Set<() => void>();
@@ -420,7 +439,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
   const history = createBoardHistory({
     store,
     registry,
-    readOnly: readOnly(),
+    readOnly: contentReadOnly(),
     onNotice: (text) => notify(text, "error"),
     onCommit: () => syncHistory(),
     onTransaction: (event) => {
@@ -764,12 +783,25 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
   }
 
   function applyPatches(patches: readonly ElementPatchEntry[]): void {
-    if (options.contentReadOnly === true || readOnly() || patches.length === 0) return;
+    if (contentReadOnly() || patches.length === 0) return;
     recorded(() =>
       history.transact("element", (editor) => {
         for (const { id, patch } of patches) editor.updateElement(id, patch);
       }),
     );
+  }
+
+  const exportName = () => options.exportName || messages().defaultExportName;
+
+  /** Runs an export; the outcome is one notice: success, the failure's own message, or the fallback. */
+  async function exported(run: () => Promise<void> | void, success: string, failure: string): Promise<void> {
+    if (!options.exporter) return;
+    try {
+      await run();
+      notify(success, "info");
+    } catch (error) {
+      notify(messageOf(error).trim() || failure, "error");
+    }
   }
 
   function install(scene: BoardScene): boolean {
@@ -922,8 +954,18 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     },
     groupSelection,
     ungroupSelection,
-    async exportSelection(format, exportOptions) {
-      await options.exporter?.exportSelection(store.getScene(), state.selection, format, exportOptions);
+    async exportSelection(format, exportOptions = {}) {
+      const m = messages();
+      const label = format.toUpperCase();
+      if (state.selection.length === 0) {
+        notify(m.exportSelectionEmpty, "error");
+        return;
+      }
+      await exported(
+        () => options.exporter?.exportSelection(store.getScene(), state.selection, format, exportOptions, exportName()),
+        m.exportSelectionSuccess(label),
+        m.exportSelectionError(label),
+      );
     },
     setFramePresentationOrder(frameId, index) {
       applyPatches(moveFrameInPresentation(store.getScene().elements, frameId, index));
@@ -1000,12 +1042,18 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     importJson(text) {
       return install(parseSceneJson(text, { registry }));
     },
-    async exportPng(name) {
-      await options.exporter?.exportPng(store.getScene(), name ?? options.exportName ?? "quadro");
-    },
-    async exportSvg(name) {
-      await options.exporter?.exportSvg(store.getScene(), name ?? options.exportName ?? "quadro");
-    },
+    exportPng: (name) =>
+      exported(
+        () => options.exporter?.exportPng(store.getScene(), name ?? exportName()),
+        messages().exportPngSuccess,
+        messages().exportPngError,
+      ),
+    exportSvg: (name) =>
+      exported(
+        () => options.exporter?.exportSvg(store.getScene(), name ?? exportName()),
+        messages().exportSvgSuccess,
+        messages().exportSvgError,
+      ),
     openStylePanel() {
       setState({ stylePanel: { ...state.stylePanel, open: true, dismissed: false } });
     },
@@ -1188,7 +1236,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
       const wasReadOnly = readOnly();
       const themeChanged = (next.theme ?? "light") !== (options.theme ?? "light");
       options = next;
-      history.setReadOnly(readOnly());
+      history.setReadOnly(contentReadOnly());
       const patch: Partial<BoardState> = {};
       if (readOnly() !== wasReadOnly) {
         patch.readOnly = readOnly();

@@ -33,9 +33,9 @@ export interface BoardChromeProps {
   menu: BoardMenuTarget | null;
   onCloseMenu: () => void;
   bounds: () => DOMRect | null;
-  canExport: boolean;
   exportName: string | undefined;
   clipboard: SystemClipboard | undefined;
+  confirmReplace: (() => Promise<boolean>) | undefined;
   templates: readonly BoardTemplate[];
   /** The board point of the last press on the canvas, if any. */
   lastPress: () => Point | null;
@@ -69,7 +69,7 @@ export function BoardChrome(props: BoardChromeProps) {
   const stylePanel =
     show.stylePanel && panelOpen ? (
       <Suspense fallback={null}>
-        <StylePanel open onClose={closeStylePanel} canExport={props.canExport} />
+        <StylePanel open onClose={closeStylePanel} />
       </Suspense>
     ) : null;
   const outline =
@@ -97,8 +97,7 @@ export function BoardChrome(props: BoardChromeProps) {
           outlineAvailable={hasContent && show.outline}
           outlineOpen={outlineOpen}
           onToggleOutline={() => setOutlineOpen((open) => !open)}
-          transfer={{ exportName: props.exportName, clipboard: props.clipboard }}
-          canExportPictures={props.canExport}
+          transfer={{ exportName: props.exportName, clipboard: props.clipboard, confirmReplace: props.confirmReplace }}
           templates={props.templates}
           onApplyTemplate={(template) => insertTemplate(template, props.lastPress() ?? board.getViewportCenter())}
         />
@@ -116,7 +115,6 @@ export function BoardChrome(props: BoardChromeProps) {
             onClose={props.onCloseMenu}
             getContextMenuActions={props.getContextMenuActions}
             bounds={props.bounds}
-            canExport={props.canExport}
             templates={props.templates}
             onApplyTemplate={insertTemplate}
           />

@@ -28,7 +28,6 @@ export interface BoardContextMenuProps {
   getContextMenuActions?: GetContextMenuActions | undefined;
   /** The board's box on screen, which the menu stays inside. */
   bounds: () => DOMRect | null;
-  canExport: boolean;
   templates: readonly BoardTemplate[];
   /** Inserts the template with its centre at the board point. */
   onApplyTemplate: (template: BoardTemplate, at: Point) => void;
@@ -105,9 +104,7 @@ export default function BoardContextMenu(props: BoardContextMenuProps) {
       disabled: board.readOnly,
       onSelect: () => props.onApplyTemplate(template, point),
     })),
-    exportSubmenu: props.canExport ? (
-      <ExportSubmenu key="export" open={exportOpen} setOpen={setExportOpen} onDone={() => close(false)} />
-    ) : null,
+    exportSubmenu: <ExportSubmenu key="export" open={exportOpen} setOpen={setExportOpen} onDone={() => close(false)} />,
   });
 
   // Measured invisibly, then placed inside the board.
@@ -271,10 +268,7 @@ function ExportSubmenu(props: { open: boolean; setOpen: (open: boolean) => void;
   );
   const exportAs = (format: "png" | "svg") => () => {
     props.onDone();
-    board.exportSelection(format).then(
-      () => board.notify(messages.exportSelectionSuccess(format.toUpperCase()), "info"),
-      () => board.notify(messages.exportSelectionError, "error"),
-    );
+    void board.exportSelection(format);
   };
   return (
     <div data-menu-row="" className="vb-menu-submenu-anchor" onPointerEnter={open} onPointerLeave={leave}>
@@ -476,7 +470,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
       }),
     );
   }
-  if (host.exportSubmenu) rows.push({ kind: "node", node: host.exportSubmenu, key: "export" });
+  rows.push({ kind: "node", node: host.exportSubmenu, key: "export" });
   rows.push(
     item({ id: "duplicate", label: m.duplicate, shortcut: "Ctrl+D", disabled: readOnly, onSelect: board.duplicateSelection }),
     item({ id: "copy", label: m.copy, shortcut: "Ctrl+C", disabled: readOnly, onSelect: board.copySelection }),
