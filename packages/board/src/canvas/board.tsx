@@ -18,6 +18,8 @@ import {
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
 import {
+  lazy,
+  Suspense,
   useCallback,
   useEffect,
   useImperativeHandle,
@@ -52,6 +54,9 @@ import { createPictureExporter } from "../export/exporter.ts";
 import type { ResolveSvgImage } from "../export/svg.ts";
 import { commonFrames, elementsInFrame, frameDropTarget } from "../scene/sections.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
+import { framesInPresentationOrder } from "../scene/sections.ts";
+import { createPresentation } from "../presentation/session.ts";
+import { usePresentationEffects } from "./use-presentation.ts";
 import type { BoardElement, BoardScene, CustomElement, ElementPatch, Point } from "../scene/types.ts";
 import {
   BoardContext,
@@ -157,6 +162,7 @@ export interface BoardProps {
   ref?: Ref<BoardHandle>;
 }
 
+const PresentationControls = lazy(() => import("../react/ui/presentation-controls.tsx"));
 const NODE_TYPES = { boardElement: ElementNodeView };
 const NO_TEMPLATES: readonly BoardTemplate[] = [];
 const EDGE_TYPES = { boardEdge: ConnectorView };
@@ -211,12 +217,38 @@ export function Board(props: BoardProps) {
 
 function BoardCanvas(props: BoardProps) {
   const demo = props.interactionMode === "demo";
-  const readOnly = props.readOnly === true || demo;
-  const demoEditable = demo && props.readOnly !== true;
   const messages = useMemo(() => mergeBoardMessages(props.messages), [props.messages]);
   const rootRef = useRef<HTMLDivElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const flow = useReactFlow<ElementNode, ConnectorEdge>();
+  const flowRef = useRef(flow);
+  flowRef.current = flow;
+  const [presentation] = useState(() =>
+    createPresentation({
+      frames: () => framesInPresentationOrder(controller.store.getScene().elements),
+      selection: () => controller.getSnapshot().selection,
+      settle: () => {
+        controller.operations.endEdit();
+        controller.operations.setSelection([]);
+        controller.operations.setTool("select");
+      },
+      noSections: () => controller.operations.notify(messagesRef.current.presentNoSections, "info"),
+      view: {
+        getViewport: () => flowRef.current.getViewport(),
+        setViewport: (viewport, duration) => void flowRef.current.setViewport(viewport, { duration }),
+        fitBox: (box, duration) => void flowRef.current.fitBounds(box, { padding: 0.02, duration }),
+        reducedMotion: () => motionDuration(1) === 0,
+      },
+      onChange: (presenting) => latest.current.onPresentationChange?.(presenting),
+    }),
+  );
+  const presented = useSyncExternalStore(presentation.subscribe, presentation.getSnapshot, presentation.getSnapshot);
+  const presenting = presented !== null;
+  const contentReadOnly = props.readOnly === true || demo;
+  const readOnly = contentReadOnly || presenting;
+  const demoEditable = demo && props.readOnly !== true && !presenting;
+  const messagesRef = useRef(messages);
+  messagesRef.current = messages;
   const elementTypes = useMemo(() => props.elementTypes ?? [], [props.elementTypes]);
   const latest = useRef(props);
   latest.current = props;
@@ -241,8 +273,8 @@ function BoardCanvas(props: BoardProps) {
     onElementEditRequest: props.onElementEditRequest,
     onSelectionChange: props.onSelectionChange,
     readOnly,
-    contentReadOnly: readOnly,
-    shortcutsEnabled: !demo,
+    contentReadOnly,
+    shortcutsEnabled: !demo && !presenting,
     theme: props.theme,
     onRequestImage: () => fileInput.current?.click(),
     prepareImage: props.prepareImage,
@@ -264,6 +296,8 @@ function BoardCanvas(props: BoardProps) {
 
   useImperativeHandle(props.ref, () => controller.handle, [controller]);
 
+  usePresentationEffects(presentation, presented, rootRef, state.scene);
+
   const [menu, setMenu] = useState<BoardMenuTarget | null>(null);
   const [sectionTarget, setSectionTarget] = useState<string | null>(null);
   const [dropHint, setDropHint] = useState(false);
@@ -279,7 +313,10 @@ function BoardCanvas(props: BoardProps) {
   // The host hears the mounted scene once.
   useEffect(() => {
     props.onChange?.(store.getScene(), "init");
-    return () => controller.dispose();
+    return () => {
+      presentation.dispose();
+      controller.dispose();
+    };
   }, []);
 
   // Fitted on the scene, since the canvas library holds only the part of it near the view.
@@ -396,11 +433,11 @@ function BoardCanvas(props: BoardProps) {
       mapEdges(held, {
         darkCanvas: state.darkCanvas,
         selection,
-        selectable: !demo || demoEditable,
+        selectable: (!demo || demoEditable) && !presenting,
         canEdit,
         bendable,
       }),
-    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, canEdit, bendable],
+    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, presenting, canEdit, bendable],
   );
 
   // Far out, React Flow holds only the selection; everything else is painted on one canvas below it.
@@ -708,7 +745,13 @@ function BoardCanvas(props: BoardProps) {
   const nav = props.navigationBounds ?? {};
   const empty = state.scene.elements.length === 0 && state.scene.edges.length === 0;
   const interactive = !state.spacePan && state.tool !== "hand";
-  const show = chromeVisibility({ chrome: props.chrome, demo, readOnly, embedded: props.embedded === true, presenting: false });
+  const show = chromeVisibility({
+    chrome: props.chrome,
+    demo,
+    readOnly: contentReadOnly,
+    embedded: props.embedded === true,
+    presenting,
+  });
   const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
   const closeMenu = useCallback(() => setMenu(null), []);
   const lastPress = useRef<Point | null>(null);
@@ -886,7 +929,7 @@ function BoardCanvas(props: BoardProps) {
                         autoPanOnNodeDrag={!demo}
                         autoPanOnConnect={!demo}
                         autoPanOnNodeFocus={!demo}
-                        disableKeyboardA11y={demo}
+                        disableKeyboardA11y={demo || presenting}
                         elevateNodesOnSelect={false}
                         elevateEdgesOnSelect={false}
                         snapToGrid={state.snapActive}
@@ -894,20 +937,20 @@ function BoardCanvas(props: BoardProps) {
                         deleteKeyCode={null}
                         panActivationKeyCode={null}
                         zoomOnDoubleClick={false}
-                        zoomOnScroll
-                        zoomOnPinch
-                        panOnDrag={panButtons}
-                        selectionOnDrag={state.tool === "select" && !demo && !state.spacePan}
+                        zoomOnScroll={!presenting}
+                        zoomOnPinch={!presenting}
+                        panOnDrag={presenting ? false : panButtons}
+                        selectionOnDrag={state.tool === "select" && !demo && !state.spacePan && !presenting}
                         selectionMode={SelectionMode.Partial}
                         nodesDraggable={(editable || demoEditable) && interactive && state.tool !== "arrow"}
                         nodesConnectable={editable && interactive}
-                        elementsSelectable={interactive}
+                        elementsSelectable={interactive && !presenting}
                         proOptions={{ hideAttribution: true }}
                       >
-                        {state.showGrid ? (
+                        {state.showGrid && !presenting ? (
                           <Background variant={BackgroundVariant.Dots} gap={state.snapGrid} size={1.3} color={gridColour} />
                         ) : null}
-                        {props.presence && props.presence.length > 0 ? (
+                        {props.presence && props.presence.length > 0 && !presenting ? (
                           <PresenceOverlay participants={props.presence} store={store} />
                         ) : null}
                       </ReactFlow>
@@ -952,7 +995,14 @@ function BoardCanvas(props: BoardProps) {
                         confirmReplace={props.confirmReplace}
                         templates={props.templates ?? NO_TEMPLATES}
                         lastPress={getLastPress}
+                        presenting={presenting}
+                        onPresent={(origin, frameId) => presentation.start(origin, frameId)}
                       />
+                      {presenting ? (
+                        <Suspense fallback={null}>
+                          <PresentationControls presentation={presentation} canReorder={!contentReadOnly} />
+                        </Suspense>
+                      ) : null}
                       <input
                         ref={fileInput}
                         type="file"

@@ -3,7 +3,6 @@
 import { markerGeometry, markerOf } from "../connectors/markers.ts";
 import { freehandOutline } from "../canvas/freehand.ts";
 import { branchColors, layoutMindMap, type MindMapLayoutNode } from "../mindmap/layout.ts";
-import { byZIndex } from "../scene/arrange.ts";
 import { DEFAULT_FONT_FAMILY } from "../scene/style.ts";
 import { ellipsePath, polygonPath, roundedRectPath, type PathCommand } from "../shapes/path.ts";
 import { shapeGeometry, type ShapeGeometry } from "../shapes/geometry.ts";
@@ -66,6 +65,21 @@ function placePath(commands: readonly PathCommand[], dx: number, dy: number, ang
 
 const rectPath = (box: Box, radius = 0) => roundedRectPath(box.x, box.y, box.width, box.height, radius);
 
+type Painted = PictureContent["edges"][number] | { element: BoardElement };
+
+/**
+ * Edges and elements by zIndex, as the canvas stacks them: an edge goes under an element of the same zIndex,
+ * and sections, kept below everything else, never hide the connectors over them. Ties keep scene order.
+ */
+function paintingOrder(content: PictureContent): Painted[] {
+  const entries: { painted: Painted; z: number; kind: number; index: number }[] = [
+    ...content.edges.map((entry, index) => ({ painted: entry, z: entry.edge.zIndex, kind: 0, index })),
+    ...content.elements.map((element, index) => ({ painted: { element }, z: element.zIndex, kind: 1, index })),
+  ];
+  entries.sort((a, b) => a.z - b.z || a.kind - b.kind || a.index - b.index);
+  return entries.map((entry) => entry.painted);
+}
+
 /** Draws one picture of the content through the painter. */
 export function drawPicture(
   content: PictureContent,
@@ -97,8 +111,12 @@ export function drawPicture(
   const radiusOf = (element: BoardElement) => Math.min(element.style.borderRadius, element.width / 2, element.height / 2);
 
   if (options.background) painter.background(picture.bounds, background);
-  for (const { edge, geometry } of content.edges) painter.group({}, () => drawEdge(edge, geometry));
-  for (const element of byZIndex(content.elements)) {
+  for (const entry of paintingOrder(content)) {
+    if ("geometry" in entry) {
+      painter.group({}, () => drawEdge(entry.edge, entry.geometry));
+      continue;
+    }
+    const element = entry.element;
     if (element.locked && element.style.opacity <= LOWEST_OPACITY) continue;
     painter.group({ opacity: Math.min(1, Math.max(0, element.style.opacity)) }, () => drawElement(element));
   }

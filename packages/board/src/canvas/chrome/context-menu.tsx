@@ -31,6 +31,7 @@ export interface BoardContextMenuProps {
   templates: readonly BoardTemplate[];
   /** Inserts the template with its centre at the board point. */
   onApplyTemplate: (template: BoardTemplate, at: Point) => void;
+  onPresentFrame: (frameId: string) => void;
 }
 
 const MENU_WIDTH = 246;
@@ -105,6 +106,7 @@ export default function BoardContextMenu(props: BoardContextMenuProps) {
       onSelect: () => props.onApplyTemplate(template, point),
     })),
     exportSubmenu: <ExportSubmenu key="export" open={exportOpen} setOpen={setExportOpen} onDone={() => close(false)} />,
+    presentFrame: props.onPresentFrame,
   });
 
   // Measured invisibly, then placed inside the board.
@@ -325,6 +327,7 @@ interface HostRows {
   footer: readonly BoardContextMenuAction[];
   templates: readonly Item[];
   exportSubmenu: ReactNode;
+  presentFrame: (frameId: string) => void;
 }
 
 function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMessages, point: Point, host: HostRows): Row[] {
@@ -438,6 +441,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
   const rows: Row[] = [];
   if (host.primary.length > 0) rows.push(...hostRows(host.primary), separator);
   if (only?.type === "frame") {
+    rows.push(item({ id: "present-section", label: m.presentSection, onSelect: () => host.presentFrame(only.id) }));
     rows.push(item({ id: "edit-title", label: m.editTitle, disabled: readOnly, onSelect: () => board.beginEdit(only.id) }));
   } else if (only && TEXTUAL.has(only.type)) {
     rows.push(item({ id: "edit-text", label: m.editText, disabled: readOnly, onSelect: () => board.beginEdit(only.id) }));

@@ -20,6 +20,8 @@ export interface BoardTopBarProps {
   transfer: Omit<JsonTransfer, "handle" | "messages" | "notify">;
   templates: readonly BoardTemplate[];
   onApplyTemplate: (template: BoardTemplate) => void;
+  /** Starts presenting the board's sections. */
+  onPresent: () => void;
 }
 
 type TopMenu = "templates" | "export";
@@ -60,6 +62,7 @@ export function BoardTopBar(props: BoardTopBarProps) {
   };
   const picture = (format: "png" | "svg") => () => (format === "png" ? props.handle.exportPng() : props.handle.exportSvg());
   const readOnly = board.readOnly;
+  const hasSections = board.scene.elements.some((element) => element.type === "frame");
 
   return (
     <div className="vb-top-bar">
@@ -116,6 +119,22 @@ export function BoardTopBar(props: BoardTopBarProps) {
             ) : null}
           </>
         ) : null}
+        <span className="vb-divider" aria-hidden="true" />
+        <Tooltip
+          label={messages.present}
+          explanation={hasSections ? messages.presentFromSections : messages.presentEmptyHint}
+          side="bottom"
+        >
+          <button
+            type="button"
+            className="vb-bar-button vb-present-button"
+            aria-label={messages.present}
+            aria-disabled={!hasSections || undefined}
+            onClick={props.onPresent}
+          >
+            <Icon name="present" />
+          </button>
+        </Tooltip>
       </div>
       {props.templates.length > 0 && !readOnly ? (
         <div className="vb-menu-anchor" ref={templatesRef}>

@@ -1,0 +1,71 @@
+// What a presentation needs from the mounted board: its keys first on the window, a new fit when the board
+// changes size, its end when its section goes, and the focus moved in and back out.
+import { useEffect, useRef, type RefObject } from "react";
+import type { BoardScene } from "../scene/types.ts";
+import { presentationKey, type Presentation, type PresentationState } from "../presentation/session.ts";
+
+function returnTarget(root: HTMLElement, ended: PresentationState): HTMLElement | null {
+  if (ended.origin === "top-bar") return root.querySelector<HTMLElement>(".vb-present-button");
+  if (ended.origin === "section") {
+    return root.querySelector<HTMLElement>(`.react-flow__node[data-id="${CSS.escape(ended.startedAt)}"]`);
+  }
+  return null;
+}
+
+export function usePresentationEffects(
+  presentation: Presentation,
+  state: PresentationState | null,
+  rootRef: RefObject<HTMLDivElement | null>,
+  scene: BoardScene,
+): void {
+  const presenting = state !== null;
+  const last = useRef<PresentationState | null>(null);
+
+  useEffect(() => {
+    const root = rootRef.current;
+    if (!presenting || !root) return;
+    // The chrome that held the focus is gone; the board takes it, so its keys reach the presentation.
+    if (!root.contains(document.activeElement) || document.activeElement === document.body) root.focus({ preventScroll: true });
+    const onKey = (event: KeyboardEvent) => {
+      const action = presentationKey(event, {
+        root,
+        focus: document.activeElement,
+        pickerOpen: presentation.getSnapshot()?.pickerOpen ?? false,
+      });
+      if (!action) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (action === "exit") presentation.exit();
+      else presentation.step(action === "next" ? 1 : -1);
+    };
+    let size = { width: root.clientWidth, height: root.clientHeight };
+    const observer =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver(() => {
+            if (root.clientWidth === size.width && root.clientHeight === size.height) return;
+            size = { width: root.clientWidth, height: root.clientHeight };
+            presentation.resized();
+          });
+    observer?.observe(root);
+    window.addEventListener("keydown", onKey, true);
+    return () => {
+      window.removeEventListener("keydown", onKey, true);
+      observer?.disconnect();
+    };
+  }, [presenting, presentation, rootRef]);
+
+  useEffect(() => presentation.sceneChanged(), [presentation, scene]);
+
+  useEffect(() => {
+    if (state) {
+      last.current = state;
+      return;
+    }
+    const ended = last.current;
+    last.current = null;
+    const root = rootRef.current;
+    if (!ended || !root) return;
+    (returnTarget(root, ended) ?? root).focus({ preventScroll: true });
+  }, [state, rootRef]);
+}
