@@ -92,7 +92,7 @@ describe("SVG export", () => {
     const failing = renderSvg(scene([asset]), { resolveImage: () => svgImage });
     await expect(failing).rejects.toThrow("Não foi possível carregar uma imagem do quadro para exportação.");
     const preview = await renderSvg(scene([asset, web]), { resolveImage: () => null, missingImages: "placeholder" });
-    expect(preview.placeholders).toBe(2);
+    expect(preview.placeholders).toEqual([asset.id, web.id]);
     const resolved = await svgOf(scene([asset]), { resolveImage: ({ assetId }) => (assetId === "asset-1" ? png : null) });
     expect(all(resolved, "image").map((image) => image.getAttribute("preserveAspectRatio"))).toEqual(["xMidYMid slice"]);
   });

@@ -28,8 +28,8 @@ export interface SvgOptions extends RenderOptions {
 export interface SvgPicture {
   svg: string;
   bounds: Rect;
-  /** Images drawn as placeholders. */
-  placeholders: number;
+  /** The image elements drawn as placeholders. */
+  placeholders: string[];
 }
 
 const EMBEDDABLE = /^data:image\/(?:png|jpeg|gif|webp|avif);base64,[a-z0-9+/=\s]*$/i;
@@ -53,7 +53,7 @@ export function isEmbeddableImage(src: string): boolean {
 async function embeddedImages(
   images: readonly ImageElement[],
   options: SvgOptions,
-): Promise<{ slots: Map<string, string | null>; placeholders: number }> {
+): Promise<{ slots: Map<string, string | null>; placeholders: string[] }> {
   const asked = new Map<string, Promise<string | null>>();
   const ask = (image: ImageElement): Promise<string | null> => {
     const key = image.assetId ? `asset:${image.assetId}` : `src:${image.src}`;
@@ -77,13 +77,13 @@ async function embeddedImages(
     }),
   );
   const slots = new Map<string, string | null>();
-  let placeholders = 0;
+  const placeholders: string[] = [];
   images.forEach((image, i) => {
     const data = chosen[i] ?? null;
     if (data === null && image.assetId && options.missingImages !== "placeholder") {
       throw new BoardExportError(BOARD_EXPORT_MESSAGES.imageLoad);
     }
-    if (data === null) placeholders += 1;
+    if (data === null) placeholders.push(image.id);
     slots.set(image.id, data);
   });
   return { slots, placeholders };
