@@ -10,7 +10,14 @@ import {
   type BoardScene,
   type PrepareImage,
 } from "../../packages/board/src/index";
-import { boardBenchScene, boardPairScene, boardRectangleScene, boardSectionScene, boardSlidesScene } from "./board-scenes";
+import {
+  boardBenchScene,
+  boardDeckScene,
+  boardPairScene,
+  boardRectangleScene,
+  boardSectionScene,
+  boardSlidesScene,
+} from "./board-scenes";
 
 const params = new URLSearchParams(location.search);
 const count = Number(params.get("count") ?? 0);
@@ -19,6 +26,7 @@ const scenes: Record<string, () => BoardScene> = {
   sections: boardSectionScene,
   rectangle: boardRectangleScene,
   slides: boardSlidesScene,
+  deck: boardDeckScene,
 };
 const scene: BoardScene | undefined = count > 0 ? boardBenchScene(count) : scenes[params.get("scene") ?? ""]?.();
 

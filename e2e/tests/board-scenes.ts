@@ -54,6 +54,16 @@ export function boardSlidesScene(): BoardScene {
   return scene(elements);
 }
 
+/** The benchmark grid of `count` elements with five sections over it, for stepping through a presentation. */
+export function boardDeckScene(count = 1_000): BoardScene {
+  const grid = boardBenchScene(count);
+  const sections = Array.from({ length: 5 }, (_, i) => ({
+    ...createFrameElement({ x: i * 3800, y: -40, width: 3600, height: 1100, label: `Parte ${i + 1}`, zIndex: -1 }),
+    id: `part-${i}`,
+  }));
+  return { ...grid, elements: [...sections, ...grid.elements] };
+}
+
 /**
  * A grid of `count` shapes, notes and texts, 100 to a row, with a connector between every tenth neighbours;
  * 10,000 of them fit in 1900 × 1050 pixels at zoom 0.1.

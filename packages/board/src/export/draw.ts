@@ -22,7 +22,7 @@ import type { PictureContent } from "./bounds.ts";
 import { dashPattern, type EdgeGeometry } from "./edges.ts";
 import type { Paint, Painter } from "./painter.ts";
 import { DEFAULT_INK, LIGHT_INK, fillOf, storedStroke, strokeOf, textOf, type Picture } from "./picture.ts";
-import { layoutText, LINE_HEIGHT, type FontSpec, type TextBox } from "./text.ts";
+import { BASELINE_SHARE, layoutText, LINE_HEIGHT, type FontSpec, type TextBox } from "./text.ts";
 
 /** What the renderer loaded for each image element, by element id; null draws the placeholder. */
 export type ImageSlots = ReadonlyMap<string, unknown>;
@@ -169,7 +169,7 @@ export function drawPicture(
           {
             text: label,
             x: geometry.label.x,
-            baseline: top + (pill.height - lineHeight) / 2 + 0.92 * LABEL_FONT.size,
+            baseline: top + (pill.height - lineHeight) / 2 + BASELINE_SHARE * LABEL_FONT.size,
             width: textWidth,
           },
         ],

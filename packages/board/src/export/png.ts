@@ -6,7 +6,7 @@ import { drawPicture } from "./draw.ts";
 import { BOARD_EXPORT_MESSAGES, BoardExportError } from "./errors.ts";
 import type { GroupOptions, Paint, Painter } from "./painter.ts";
 import { createPicture, DEFAULT_PADDING, type RenderOptions } from "./picture.ts";
-import type { FontSpec, LaidText } from "./text.ts";
+import { BASELINE_SHARE, LINE_HEIGHT, type FontSpec, type LaidText } from "./text.ts";
 
 /** An asset's address the canvas can load, or nothing. */
 export type ResolvePngImage = (assetId: string) => Promise<string | null | undefined> | string | null | undefined;
@@ -92,6 +92,8 @@ async function loadImages(images: readonly ImageElement[], options: PngOptions):
   return slots;
 }
 
+const isOpaque = (colour: string) => /^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/i.test(colour.trim());
+
 const fontText = (font: FontSpec) => `${font.weight} ${font.size}px ${font.family}`;
 
 function tracePath(commands: readonly PathCommand[]): Path2D {
@@ -142,11 +144,13 @@ class CanvasPainter implements Painter {
     this.context.fillRect(box.x, box.y, box.width, box.height);
   }
 
+  // Each drawing sets what it uses and puts back what it changed: saving the whole state for every path of a
+  // large board costs more than the drawing.
   path(path: readonly PathCommand[] | string, paint: Paint): void {
     const ctx = this.context;
     const shape = typeof path === "string" ? new Path2D(path) : tracePath(path);
-    ctx.save();
-    if (paint.opacity !== undefined) ctx.globalAlpha *= Math.min(1, Math.max(0, paint.opacity));
+    const alpha = ctx.globalAlpha;
+    if (paint.opacity !== undefined) ctx.globalAlpha = alpha * Math.min(1, Math.max(0, paint.opacity));
     if (paint.fill) {
       if (typeof paint.fill === "string") ctx.fillStyle = paint.fill;
       else {
@@ -163,7 +167,11 @@ class CanvasPainter implements Painter {
         ctx.shadowOffsetY = paint.shadow.offsetY * this.scale;
       }
       ctx.fill(shape);
-      ctx.shadowColor = "transparent";
+      if (paint.shadow) {
+        ctx.shadowColor = "transparent";
+        ctx.shadowBlur = 0;
+        ctx.shadowOffsetY = 0;
+      }
     }
     if (paint.stroke) {
       ctx.strokeStyle = paint.stroke;
@@ -173,16 +181,29 @@ class CanvasPainter implements Painter {
       ctx.lineJoin = paint.round ? "round" : "miter";
       ctx.stroke(shape);
     }
-    ctx.restore();
+    ctx.globalAlpha = alpha;
   }
 
   text({ box, lines }: LaidText, squeeze?: number): void {
     if (lines.length === 0) return;
     const ctx = this.context;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(box.x, box.y, box.width, box.height);
-    ctx.clip();
+    // Text is clipped to its box; text that stays inside needs no clip.
+    const lineHeight = box.font.size * LINE_HEIGHT;
+    const first = lines[0] as LaidText["lines"][number];
+    const last = lines[lines.length - 1] as LaidText["lines"][number];
+    const widest = Math.min(Math.max(...lines.map((line) => line.width)), squeeze ?? Infinity);
+    const left = box.align === "center" ? first.x - widest / 2 : box.align === "right" ? first.x - widest : first.x;
+    const clipped =
+      left < box.x ||
+      left + widest > box.x + box.width ||
+      first.baseline - BASELINE_SHARE * box.font.size < box.y ||
+      last.baseline - BASELINE_SHARE * box.font.size + lineHeight > box.y + box.height;
+    if (clipped) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(box.x, box.y, box.width, box.height);
+      ctx.clip();
+    }
     this.useFont(box.font);
     ctx.fillStyle = box.colour;
     ctx.textAlign = box.align === "center" ? "center" : box.align === "right" ? "right" : "left";
@@ -196,9 +217,11 @@ class CanvasPainter implements Painter {
         ctx.fillRect(left, line.baseline + box.font.size * 0.12, width, Math.max(1, box.font.size / 16));
       }
     }
-    ctx.restore();
-    // The clip's save and restore put the font back.
-    this.font = "";
+    if (clipped) {
+      ctx.restore();
+      // The clip's save and restore put the font back.
+      this.font = "";
+    }
   }
 
   image(picture: unknown, box: Rect): void {
@@ -206,6 +229,10 @@ class CanvasPainter implements Painter {
   }
 
   group(options: GroupOptions, draw: () => void): void {
+    if ((options.opacity === undefined || options.opacity === 1) && !options.clip) {
+      draw();
+      return;
+    }
     const ctx = this.context;
     ctx.save();
     if (options.opacity !== undefined) ctx.globalAlpha *= options.opacity;
@@ -232,10 +259,12 @@ export async function renderSceneToCanvas(scene: BoardScene, options: PngOptions
   const canvas = document.createElement("canvas");
   canvas.width = size.width;
   canvas.height = size.height;
-  const context = canvas.getContext("2d");
+  const picture = createPicture(scene, bounds, options, false);
+  // An opaque picture needs no alpha channel: less to allocate and to encode.
+  const context = canvas.getContext("2d", { alpha: !isOpaque(picture.background) });
   if (!context) throw new BoardExportError(BOARD_EXPORT_MESSAGES.noCanvas);
   context.setTransform(size.scale, 0, 0, size.scale, -bounds.x * size.scale, -bounds.y * size.scale);
-  drawPicture(content, createPicture(scene, bounds, options, false), new CanvasPainter(context, size.scale), images);
+  drawPicture(content, picture, new CanvasPainter(context, size.scale), images);
   return canvas;
 }
 

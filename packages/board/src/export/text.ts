@@ -3,7 +3,8 @@
 import type { TextAlign } from "../scene/types.ts";
 
 export const LINE_HEIGHT = 1.32;
-const BASELINE = 0.92;
+/** A line's baseline below its top, as a share of the size. */
+export const BASELINE_SHARE = 0.92;
 
 export interface FontSpec {
   size: number;
@@ -123,6 +124,6 @@ export function layoutText(box: TextBox, measure: Measure, rules: LayoutRules): 
   const x = box.align === "center" ? box.x + box.width / 2 : box.align === "right" ? box.x + box.width : box.x;
   return {
     box,
-    lines: wrapped.map((line, i) => ({ ...line, x, baseline: top + i * lineHeight + BASELINE * box.font.size })),
+    lines: wrapped.map((line, i) => ({ ...line, x, baseline: top + i * lineHeight + BASELINE_SHARE * box.font.size })),
   };
 }

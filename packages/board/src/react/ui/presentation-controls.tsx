@@ -142,7 +142,7 @@ function SectionPicker(props: SectionPickerProps) {
             <li key={frame.id}>
               <button
                 type="button"
-                className="vb-presentation-entry"
+                className="vb-menu-item vb-presentation-entry"
                 aria-current={i === props.currentIndex ? "step" : undefined}
                 onClick={() => props.onChoose(frame.id)}
               >
