@@ -88,7 +88,7 @@ try {
   const f = sampleStats(frames);
   const t = sampleStats(times);
   console.log(
-    `${"presentation section change, 1,000 elements".padEnd(44)} ${ENGINE} p95 ${f.p95} frame(s) (${t.p95.toFixed(1)} ms)  target ≤ 2 frames${over(f.p95, 2)}  (floor: frame ${sampleStats(floors).median.toFixed(1)} ms, n=${f.n})`,
+    `${"presentation section change, 1,000 elements".padEnd(44)} ${ENGINE} p95 ${f.p95} frame(s), ${t.median.toFixed(1)} ms median, ${t.p95.toFixed(1)} ms p95  target ≤ 2 frames${over(f.p95, 2)}  (floor: frame ${sampleStats(floors).median.toFixed(1)} ms, n=${f.n})`,
   );
 } finally {
   await browser.close();

@@ -242,8 +242,9 @@ function BoardCanvas(props: BoardProps) {
       onChange: (presenting) => latest.current.onPresentationChange?.(presenting),
     }),
   );
-  const presented = useSyncExternalStore(presentation.subscribe, presentation.getSnapshot, presentation.getSnapshot);
-  const presenting = presented !== null;
+  // The canvas hears only whether it presents; stepping between slides re-renders the controls alone.
+  const isPresenting = useCallback(() => presentation.getSnapshot() !== null, [presentation]);
+  const presenting = useSyncExternalStore(presentation.subscribe, isPresenting, isPresenting);
   const contentReadOnly = props.readOnly === true || demo;
   const readOnly = contentReadOnly || presenting;
   const demoEditable = demo && props.readOnly !== true && !presenting;
@@ -296,7 +297,7 @@ function BoardCanvas(props: BoardProps) {
 
   useImperativeHandle(props.ref, () => controller.handle, [controller]);
 
-  usePresentationEffects(presentation, presented, rootRef, state.scene);
+  usePresentationEffects(presentation, presenting, rootRef, state.scene);
 
   const [menu, setMenu] = useState<BoardMenuTarget | null>(null);
   const [sectionTarget, setSectionTarget] = useState<string | null>(null);

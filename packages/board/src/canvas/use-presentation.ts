@@ -1,6 +1,6 @@
 // What a presentation needs from the mounted board: its keys first on the window, a new fit when the board
 // changes size, its end when its section goes, and the focus moved in and back out.
-import { useEffect, useRef, type RefObject } from "react";
+import { useEffect, type RefObject } from "react";
 import type { BoardScene } from "../scene/types.ts";
 import { presentationKey, type Presentation, type PresentationState } from "../presentation/session.ts";
 
@@ -14,13 +14,10 @@ function returnTarget(root: HTMLElement, ended: PresentationState): HTMLElement 
 
 export function usePresentationEffects(
   presentation: Presentation,
-  state: PresentationState | null,
+  presenting: boolean,
   rootRef: RefObject<HTMLDivElement | null>,
   scene: BoardScene,
 ): void {
-  const presenting = state !== null;
-  const last = useRef<PresentationState | null>(null);
-
   useEffect(() => {
     const root = rootRef.current;
     if (!presenting || !root) return;
@@ -57,15 +54,16 @@ export function usePresentationEffects(
 
   useEffect(() => presentation.sceneChanged(), [presentation, scene]);
 
+  // The focus goes back to where the presentation started once it ends (and the chrome is back).
   useEffect(() => {
-    if (state) {
-      last.current = state;
-      return;
-    }
-    const ended = last.current;
-    last.current = null;
-    const root = rootRef.current;
-    if (!ended || !root) return;
-    (returnTarget(root, ended) ?? root).focus({ preventScroll: true });
-  }, [state, rootRef]);
+    let last = presentation.getSnapshot();
+    return presentation.subscribe(() => {
+      const next = presentation.getSnapshot();
+      const ended = next === null ? last : null;
+      last = next;
+      const root = rootRef.current;
+      if (!ended || !root) return;
+      requestAnimationFrame(() => (returnTarget(root, ended) ?? root).focus({ preventScroll: true }));
+    });
+  }, [presentation, rootRef]);
 }
