@@ -27,12 +27,13 @@ function sizeOf(content: BoardContent): number {
 export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: string) => void): Route[] {
   const { store } = deps;
 
-  const lineageOf = (document: StoredDocument): BoardGeneration[] => store.boardGenerations.get(document.id) ?? [];
+  const lineageOf = (document: StoredDocument): readonly BoardGeneration[] => store.boardGenerations.group(document.id);
 
   /** Who began a generation and when; one begun before lineages were kept counts from the document's creation. */
   function beginning(document: StoredDocument, generation: number): BoardGeneration {
     return (
       lineageOf(document).find((entry) => entry.generation === generation) ?? {
+        documentId: document.id,
         generation,
         createdAt: document.createdAt,
         createdBy: document.createdBy,
@@ -44,25 +45,18 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
   /** The content of one generation: the current one's as it stands, an older one's as it was left. */
   function generationContent(document: StoredDocument, generation: number): BoardContent | null {
     if (generation === document.generation) return contentOf(store, document);
-    const entry = lineageOf(document).find((candidate) => candidate.generation === generation);
-    return entry?.content ?? null;
+    return lineageOf(document).find((entry) => entry.generation === generation)?.content ?? null;
   }
 
   /** Leaves the current generation (its content frozen in the lineage) for a new one holding `scene`. */
   function moveToNewGeneration(document: StoredDocument, scene: BoardScene, by: string): number {
     const at = isoNow(deps);
-    const left = { ...beginning(document, document.generation), content: contentOf(store, document) };
-    const kept = lineageOf(document).filter((entry) => entry.generation !== document.generation);
-    document.generation += 1;
-    document.updatedAt = at;
-    seedBoardContent(store, document, scene, by, at);
-    store.boardGenerations.set(document.id, [
-      ...kept,
-      left,
-      { generation: document.generation, createdAt: at, createdBy: by, content: null },
-    ]);
-    generationReplaced(document.id);
-    return document.generation;
+    store.boardGenerations.put({ ...beginning(document, document.generation), content: contentOf(store, document) });
+    const moved = store.documents.put({ ...document, generation: document.generation + 1, updatedAt: at });
+    seedBoardContent(store, moved, scene, by, at);
+    store.boardGenerations.put({ documentId: moved.id, generation: moved.generation, createdAt: at, createdBy: by, content: null });
+    generationReplaced(moved.id);
+    return moved.generation;
   }
 
   const emptyScene = () => parseScene({ version: 1, elements: [], edges: [] });

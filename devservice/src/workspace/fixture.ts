@@ -137,7 +137,7 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
     });
   }
   for (const m of fixture.members) {
-    store.memberships.push({
+    store.memberships.put({
       workspaceId: m.workspaceId,
       userId: m.userId,
       role: m.role,
@@ -178,7 +178,7 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
   for (const p of fixture.pages) {
     p.revisions.forEach((revision, index) => {
       const json = revision.json ?? null;
-      store.pageVersions.push({
+      store.pageVersions.put({
         id: pseudoVersionId(p.documentId, index + 1),
         documentId: p.documentId,
         revision: index + 1,
@@ -205,7 +205,7 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
   }
   for (const n of fixture.notifications) {
     const document = store.documents.get(n.documentId);
-    store.notifications.push({
+    store.notifications.put({
       id: n.id,
       recipientId: n.recipientId,
       workspaceId: document?.workspaceId ?? "",
@@ -222,8 +222,8 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
     });
   }
   for (const c of fixture.comments) {
-    const parent = store.comments.find((entry) => entry.id === c.parentCommentId);
-    store.comments.push({
+    const parent = c.parentCommentId === null ? undefined : store.comments.get(c.parentCommentId);
+    store.comments.put({
       id: c.id,
       workspaceId: store.documents.get(c.documentId)?.workspaceId ?? "",
       documentId: c.documentId,

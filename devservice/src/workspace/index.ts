@@ -1,6 +1,5 @@
 import { z } from "zod";
 import { controlRoute } from "../controls.js";
-import { persistedPart } from "../persistence.js";
 import type { ServiceModule } from "../router.js";
 import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
@@ -18,13 +17,15 @@ import { documentRoutes } from "./documents.js";
 import { fixtureSchema, loadFixture, type Fixture } from "./fixture.js";
 import { invitationRoutes } from "./invitations.js";
 import { notificationRoutes } from "./notifications.js";
+import { PageHistory } from "./page-history.js";
 import { pageRoutes } from "./pages.js";
 import { publicationRoutes } from "./publication.js";
 import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
 import { sharingRoutes } from "./sharing.js";
 import { DEFAULT_FIXTURE } from "./seed.js";
-import { workspaceSnapshotSchema, WorkspaceStore } from "./store.js";
+import { workspaceLegacyPart } from "./legacy.js";
+import { WorkspaceStore } from "./store.js";
 import { workspaceRoutes } from "./workspaces.js";
 
 export { DEFAULT_FIXTURE, SEED } from "./seed.js";
@@ -34,8 +35,8 @@ export interface WorkspaceServiceOptions {
   readonly now: () => number;
   /** The user of a live access token of the identity provider, else null. */
   readonly verifyAccessToken: (token: string) => DevUser | null;
-  /** Tells the store file that something changed outside a request (a shared page's edits). */
-  readonly changed?: () => void;
+  /** Writes the changes made so far to the service's store (see `Deps.commit`). */
+  readonly commit: () => void;
 }
 
 /** The fixture control reads bodies up to this size. */
@@ -47,10 +48,17 @@ const resetSchema = z.strictObject({
 
 /** The workspace service under "/api": workspaces, members, documents, search, pages, boards, comments, notifications, account. */
 export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
-  const deps: Deps = { store: new WorkspaceStore(), bearers: new Bearers(options.verifyAccessToken), now: options.now };
-  const collaboration = collaborationModule(deps, () => options.changed?.());
+  const deps: Deps = {
+    store: new WorkspaceStore(),
+    bearers: new Bearers(options.verifyAccessToken),
+    now: options.now,
+    commit: options.commit,
+  };
+  const history = new PageHistory(deps);
+  const collaboration = collaborationModule(deps, history);
   const load = (fixture: Fixture | "default" | "empty") => {
     collaboration.reset();
+    history.forget();
     loadFixture(deps.store, fixture === "default" ? DEFAULT_FIXTURE : fixture === "empty" ? {} : fixture, options.now());
   };
   load("default");
@@ -65,7 +73,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...publicationRoutes(deps),
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
-      ...pageRoutes(deps),
+      ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
       ...checkpointRoutes(deps, collaboration.generationReplaced),
@@ -94,11 +102,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
     },
     upgrade: collaboration.upgrade,
     close: collaboration.close,
-    persisted: persistedPart(
-      "workspace",
-      workspaceSnapshotSchema,
-      () => deps.store.snapshot(),
-      (saved) => deps.store.restore(saved),
-    ),
+    tables: deps.store.tables(),
+    legacy: workspaceLegacyPart(deps.store),
   };
 }

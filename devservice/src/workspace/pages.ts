@@ -13,6 +13,7 @@ import {
 } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
 import { ok, readInput } from "./request.js";
+import type { PageHistory } from "./page-history.js";
 import type { PageBody, PageState, StoredDocument } from "./store.js";
 import { pageContent, pageVersionDetail, pageVersionEntry } from "./views.js";
 
@@ -23,7 +24,7 @@ function conflict(): HttpError {
   return new HttpError(409, "PAGE_CONTENT_CONFLICT", "O conteúdo da página mudou desde a revisão informada.");
 }
 
-export function pageRoutes(deps: Deps): Route[] {
+export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
   const { store } = deps;
 
   function pageOf(ctx: RequestContext): { access: Access; document: StoredDocument; page: PageState } {
@@ -63,7 +64,7 @@ export function pageRoutes(deps: Deps): Route[] {
       .replace(/\s+/g, " ")
       .trim();
     for (const recipientId of recipients) {
-      store.notifications.push({
+      store.notifications.put({
         id: randomUUID(),
         recipientId,
         workspaceId: access.workspace.id,
@@ -80,28 +81,6 @@ export function pageRoutes(deps: Deps): Route[] {
       });
     }
   }
-
-  /** Every save is a new revision with its own version in the history. */
-  function commit(access: Access, document: StoredDocument, page: PageState, body: PageBody): PageState {
-    const at = isoNow(deps);
-    const next: PageState = { ...body, revision: page.revision + 1, updatedAt: at, updatedBy: access.user.sub };
-    store.pages.set(document.id, next);
-    store.pageVersions.push({
-      id: randomUUID(),
-      documentId: document.id,
-      revision: next.revision,
-      generation: document.generation,
-      ...body,
-      createdAt: at,
-      createdBy: access.user.sub,
-    });
-    document.updatedAt = at;
-    notifyMentions(access, document, page, body, at);
-    return next;
-  }
-
-  const versionsOf = (documentId: string) =>
-    store.pageVersions.filter((v) => v.documentId === documentId).sort((a, b) => b.revision - a.revision);
 
   return [
     {
@@ -121,7 +100,8 @@ export function pageRoutes(deps: Deps): Route[] {
         const input = await readInput(ctx, savePageContentInputSchema, PAGE_CONTENT_LIMITS.requestBytes);
         const body = checkPayload(document, input.payload);
         if (input.baseRevision !== page.revision) throw conflict();
-        ok(ctx, pageContent(document, commit(access, document, page, body)));
+        notifyMentions(access, document, page, body, isoNow(deps));
+        ok(ctx, pageContent(document, history.save(access.user.sub, document, page, body)));
       },
     },
     {
@@ -131,10 +111,8 @@ export function pageRoutes(deps: Deps): Route[] {
         const { access, document, page } = pageOf(ctx);
         requireEditor(access);
         const input = await readInput(ctx, savePageProjectionInputSchema, PAGE_CONTENT_LIMITS.requestBytes);
-        // A projection is what readers see of a shared editing session; it is no revision of its own.
-        const next = { ...page, ...checkPayload(document, input.payload), updatedAt: isoNow(deps), updatedBy: access.user.sub };
-        store.pages.set(document.id, next);
-        ok(ctx, pageContent(document, next));
+        const body = checkPayload(document, input.payload);
+        ok(ctx, pageContent(document, history.project(access.user.sub, document, page, body, input.keepVersion === true)));
       },
     },
     {
@@ -142,7 +120,7 @@ export function pageRoutes(deps: Deps): Route[] {
       path: `${BASE}/versions`,
       handler: (ctx) => {
         const { document, page } = pageOf(ctx);
-        ok(ctx, { currentRevision: page.revision, versions: versionsOf(document.id).map(pageVersionEntry) });
+        ok(ctx, { currentRevision: page.revision, versions: history.versionsOf(document.id).map(pageVersionEntry) });
       },
     },
     {
@@ -150,7 +128,7 @@ export function pageRoutes(deps: Deps): Route[] {
       path: `${BASE}/versions/{version}`,
       handler: (ctx) => {
         const { document } = pageOf(ctx);
-        const version = versionsOf(document.id).find((v) => v.id === ctx.params.version?.toLowerCase());
+        const version = history.version(document.id, ctx.params.version ?? "");
         if (version === undefined) throw new HttpError(404, "NOT_FOUND", "Versão não encontrada.");
         ok(ctx, pageVersionDetail(version));
       },
@@ -162,11 +140,12 @@ export function pageRoutes(deps: Deps): Route[] {
         const { access, document, page } = pageOf(ctx);
         requireEditor(access);
         const input = await readInput(ctx, restorePageContentVersionInputSchema);
-        const version = versionsOf(document.id).find((v) => v.id === ctx.params.version?.toLowerCase());
+        const version = history.version(document.id, ctx.params.version ?? "");
         if (version === undefined) throw new HttpError(404, "NOT_FOUND", "Versão não encontrada.");
         if (input.baseRevision !== page.revision) throw conflict();
         const restored = { schemaVersion: version.schemaVersion, html: version.html, json: version.json };
-        ok(ctx, pageContent(document, commit(access, document, page, restored)));
+        notifyMentions(access, document, page, restored, isoNow(deps));
+        ok(ctx, pageContent(document, history.save(access.user.sub, document, page, restored)));
       },
     },
   ];

@@ -1213,6 +1213,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível restaurar esta versão.": "This version could not be restored.",
   "Não foi possível ler o arquivo de página.": "The page file could not be read.",
   "Página importada. O conteúdo anterior continua no histórico.": "Page imported. The previous content stays in the history.",
+  "Não foi possível guardar o conteúdo atual no histórico; a página não foi importada.":
+    "The current content could not be kept in the history; the page was not imported.",
   "Importar esta página?": "Import this page?",
   "O conteúdo do arquivo substitui o corpo atual. A versão anterior vira uma entrada no histórico da página.":
     "The file's content replaces the current body. The previous version becomes an entry in the page's history.",

@@ -1229,6 +1229,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível ler o arquivo de página.": "No se pudo leer el archivo de página.",
   "Página importada. O conteúdo anterior continua no histórico.":
     "Página importada. El contenido anterior sigue en el historial.",
+  "Não foi possível guardar o conteúdo atual no histórico; a página não foi importada.":
+    "No se pudo guardar el contenido actual en el historial; la página no se importó.",
   "Importar esta página?": "¿Importar esta página?",
   "O conteúdo do arquivo substitui o corpo atual. A versão anterior vira uma entrada no histórico da página.":
     "El contenido del archivo reemplaza el cuerpo actual. La versión anterior pasa a ser una entrada del historial de la página.",
