@@ -54,7 +54,13 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
     store.boardGenerations.put({ ...beginning(document, document.generation), content: contentOf(store, document) });
     const moved = store.documents.put({ ...document, generation: document.generation + 1, updatedAt: at });
     seedBoardContent(store, moved, scene, by, at);
-    store.boardGenerations.put({ documentId: moved.id, generation: moved.generation, createdAt: at, createdBy: by, content: null });
+    store.boardGenerations.put({
+      documentId: moved.id,
+      generation: moved.generation,
+      createdAt: at,
+      createdBy: by,
+      content: null,
+    });
     generationReplaced(moved.id);
     return moved.generation;
   }
