@@ -1,97 +1,116 @@
-// Board pictures and presentation: the whole board exported as PNG and SVG at 1,000 and 10,000 elements (time until
-// the file is handed to the download, and the 10,000 ÷ 1,000 ratio that shows it grows linearly), with a
-// one-element board as the floor; and a presentation's section change, in frames until the view moves, beside the
-// page's own frame interval. The page-side measurements live in board-export-measures.ts, so a driver of the
-// program's WebKitGTK web view runs the same functions.
+// Board pictures and presentation, in Chromium and in the program's WebKitGTK web view (the board probe served as
+// one of the program's test pages): the whole board exported as PNG and SVG at 1,000 and 10,000 elements (time
+// until the file is handed to the download; the 10,000 ÷ 1,000 ratio shows whether it grows linearly), with a
+// one-element board as the floor; and a presentation's section change on a 1,000-element board, in frames until
+// the view moves, beside the page's idle frame interval.
 //
-//   npx tsx e2e/bench/board-export-bench.ts
+//   npx tsx e2e/bench/board-export-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { fileURLToPath } from "node:url";
-import type { Page } from "playwright-core";
-import { launchBrowser } from "../src/browser.js";
-import { serveStatic } from "../src/browser-static.js";
+import { ENGINES, type EngineView } from "../src/engines.js";
 import { buildProbePage } from "../tests/frame-site.js";
 import { measureExport, measureSectionChange } from "./board-export-measures.js";
+import { inBothEngines, printRows, type ByEngine, type Row } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
 
 const ENTRY = fileURLToPath(new URL("../tests/board-probe.tsx", import.meta.url));
-const ENGINE = "Chromium";
-const TARGETS = { 1: 1_000, 1_000: 1_000, 10_000: 5_000 } as const;
+const SIZES = [1, 1_000, 10_000] as const;
+const TARGETS: Record<(typeof SIZES)[number], number | undefined> = { 1: undefined, 1_000: 1_000, 10_000: 5_000 };
+const ROUNDS: Record<(typeof SIZES)[number], number> = { 1: 5, 1_000: 5, 10_000: 3 };
 const RATIO_TARGET = 12;
-const ROUNDS = { 1: 5, 1_000: 5, 10_000: 3 } as const;
 const STEPS = 16;
+const FORMATS = ["png", "svg"] as const;
 
-const over = (value: number, target: number) => (value <= target ? "" : "  (over)");
+type Format = (typeof FORMATS)[number];
+type ExportTimes = Record<Format, Record<(typeof SIZES)[number], number[]>>;
 
-async function openBoard(page: Page, query: string): Promise<void> {
-  await page.goto(`${probeOrigin}/?${query}`);
-  await page.locator("body[data-probe=ready]").waitFor({ state: "attached" });
-}
+const ready = (view: EngineView) =>
+  view.waitFor("the probe", () => document.body.dataset.probe === "ready", undefined, 120_000);
 
-/** Median time of exporting the board in the page, after one run that loads the renderer. */
-async function exportTimes(page: Page, format: "png" | "svg", rounds: number): Promise<number> {
-  await page.evaluate(measureExport, format);
-  const samples: number[] = [];
-  for (let round = 0; round < rounds; round++) samples.push(await page.evaluate(measureExport, format));
-  return sampleStats(samples).median;
-}
-
-const probe = await buildProbePage(ENTRY, "board-export-bench");
-const site = await serveStatic([probe.dir], "http://127.0.0.1:9");
-const probeOrigin = site.origin;
-const browser = await launchBrowser();
-try {
-  const page = await browser.context.newPage();
-  // The measurements are handed over as source; the helper the TypeScript loader names functions with is a no-op.
-  await page.addInitScript({ content: "globalThis.__name = (f) => f;" });
-  await page.setViewportSize({ width: 1600, height: 900 });
-  page.on("download", (download) => void download.delete().catch(() => undefined));
-  console.log(`\nboard export, ${ENGINE} at 1600 × 900 (shared machine: figures vary with load)`);
-  for (const format of ["png", "svg"] as const) {
-    const median: Record<number, number> = {};
-    for (const count of [1, 1_000, 10_000] as const) {
-      await openBoard(page, `count=${count}&fit`);
-      median[count] = await exportTimes(page, format, ROUNDS[count]);
-      const label = count === 1 ? "(floor)" : "";
-      console.log(
-        `${`${format.toUpperCase()} of ${count.toLocaleString("en")} element(s) ${label}`.padEnd(44)} ${ENGINE} median ${median[count]!.toFixed(0)} ms  target ≤ ${TARGETS[count]} ms${over(median[count]!, TARGETS[count])}`,
-      );
+async function exportTimes(view: EngineView, open: (query: string) => Promise<void>): Promise<ExportTimes> {
+  const times = { png: {}, svg: {} } as ExportTimes;
+  for (const size of SIZES) {
+    await open(`count=${size}&fit`);
+    await ready(view);
+    for (const format of FORMATS) {
+      // The first export loads its renderer.
+      await view.evaluate(measureExport, format);
+      times[format][size] = [];
+      for (let round = 0; round < ROUNDS[size]; round++) times[format][size].push(await view.evaluate(measureExport, format));
     }
-    const ratio = median[10_000]! / median[1_000]!;
-    console.log(
-      `${`${format.toUpperCase()} 10,000 ÷ 1,000 time`.padEnd(44)} ${ENGINE} ${ratio.toFixed(1)}×  target ≤ ${RATIO_TARGET}×${over(ratio, RATIO_TARGET)}  (floor ${median[1]!.toFixed(0)} ms)`,
-    );
   }
+  return times;
+}
 
-  await openBoard(page, "scene=deck&fit");
-  await page.getByRole("button", { name: "Apresentar", exact: true }).click();
-  await page.locator(".vb-presentation-title").waitFor();
+async function sectionChanges(view: EngineView, open: (query: string) => Promise<void>) {
+  await open("scene=deck&fit");
+  await ready(view);
+  await view.evaluate(() => document.querySelector<HTMLButtonElement>("[aria-label='Apresentar']")?.click());
+  await view.waitFor("the presentation", () => document.querySelector(".vb-presentation-title") !== null);
   const frames: number[] = [];
-  const times: number[] = [];
-  const floors: number[] = [];
+  const ms: number[] = [];
+  const idle: number[] = [];
   for (let step = 0; step < STEPS; step++) {
     // Four steps forward, four back: the five sections never reach an end mid-run.
     const key = Math.floor(step / 4) % 2 === 0 ? "ArrowRight" : "ArrowLeft";
-    const result = await page.evaluate(measureSectionChange, key);
-    frames.push(result.frames);
-    times.push(result.ms);
-    floors.push(result.floor);
+    const change = await view.evaluate(measureSectionChange, key);
+    frames.push(change.frames);
+    ms.push(change.ms);
+    idle.push(change.floor);
     // The slide's animation ends before the next step.
-    await page.waitForFunction(
-      () =>
-        new Promise<boolean>((done) => {
-          const viewport = document.querySelector<HTMLElement>(".react-flow__viewport");
-          const before = viewport?.style.transform;
-          requestAnimationFrame(() => requestAnimationFrame(() => done(viewport?.style.transform === before)));
-        }),
+    await view.waitFor("the slide settled", () =>
+      new Promise<boolean>((done) => {
+        const viewport = document.querySelector<HTMLElement>(".react-flow__viewport");
+        const before = viewport?.style.transform;
+        requestAnimationFrame(() => requestAnimationFrame(() => done(viewport?.style.transform === before)));
+      }),
     );
   }
-  const f = sampleStats(frames);
-  const t = sampleStats(times);
-  console.log(
-    `${"presentation section change, 1,000 elements".padEnd(44)} ${ENGINE} p95 ${f.p95} frame(s), ${t.median.toFixed(1)} ms median, ${t.p95.toFixed(1)} ms p95  target ≤ 2 frames${over(f.p95, 2)}  (floor: frame ${sampleStats(floors).median.toFixed(1)} ms, n=${f.n})`,
+  return { frames, ms, idle };
+}
+
+const probe = await buildProbePage(ENTRY, "board-export-bench", "board-export");
+try {
+  const figures = await inBothEngines(
+    { shots: "board-export-bench", testPages: probe.dir, signedOut: true },
+    async (site) => {
+      const open = (query: string) => site.main.goto(`/__automation/board-export/index.html?${query}`);
+      return { exports: await exportTimes(site.main, open), presentation: await sectionChanges(site.main, open) };
+    },
   );
+  const both = <T>(pick: (engine: (typeof figures)["Chromium"]) => T): ByEngine<T> => ({
+    Chromium: pick(figures.Chromium),
+    WebKitGTK: pick(figures.WebKitGTK),
+  });
+  for (const format of FORMATS) {
+    const rows: Row[] = [];
+    for (const size of SIZES) {
+      const floor = rows[0];
+      rows.push({
+        name: size === 1 ? `${format.toUpperCase()} of 1 element (floor)` : `${format.toUpperCase()} of ${size.toLocaleString("en")} elements`,
+        samples: both((engine) => engine.exports[format][size]),
+        target: TARGETS[size],
+        statistic: "median",
+        ...(floor ? { floor } : {}),
+      });
+    }
+    printRows(`board export as ${format.toUpperCase()}, time until the file is handed over`, rows);
+    const ratios = ENGINES.map((engine) => {
+      const median = (size: (typeof SIZES)[number]) => sampleStats(figures[engine].exports[format][size]).median;
+      const ratio = median(10_000) / median(1_000);
+      return `${engine} ${ratio.toFixed(1)}×${ratio > RATIO_TARGET ? " (over)" : ""}`;
+    });
+    console.log(`${format.toUpperCase()} 10,000 ÷ 1,000 elements: ${ratios.join("   |   ")}   target ≤ ${RATIO_TARGET}×`);
+  }
+  const idle: Row = { name: "idle frame (floor)", samples: both((engine) => engine.presentation.idle) };
+  printRows("presentation on a 1,000-element board: from the key to the first frame of the next slide", [
+    idle,
+    { name: "section change", samples: both((engine) => engine.presentation.ms), floor: idle },
+  ]);
+  const frames = ENGINES.map((engine) => {
+    const p95 = sampleStats(figures[engine].presentation.frames).p95;
+    return `${engine} p95 ${p95} frame(s)${p95 > 2 ? " (over)" : ""}`;
+  });
+  console.log(`section change in frames: ${frames.join("   |   ")}   target ≤ 2 frames`);
 } finally {
-  await browser.close();
-  await site.close();
   await probe.remove();
 }

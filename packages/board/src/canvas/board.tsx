@@ -223,6 +223,8 @@ function BoardCanvas(props: BoardProps) {
   const flow = useReactFlow<ElementNode, ConnectorEdge>();
   const flowRef = useRef(flow);
   flowRef.current = flow;
+  /** The board's size when the slide was last fitted: a presentation fits it again when the size moves on. */
+  const fittedSize = useRef<{ width: number; height: number } | null>(null);
   const [presentation] = useState(() =>
     createPresentation({
       frames: () => framesInPresentationOrder(controller.store.getScene().elements),
@@ -236,7 +238,13 @@ function BoardCanvas(props: BoardProps) {
       view: {
         getViewport: () => flowRef.current.getViewport(),
         setViewport: (viewport, duration) => void flowRef.current.setViewport(viewport, { duration }),
-        fitBox: (box, duration) => void flowRef.current.fitBounds(box, { padding: 0.02, duration }),
+        fitBox: (box, duration) => {
+          const root = rootRef.current;
+          fittedSize.current = root ? { width: root.clientWidth, height: root.clientHeight } : null;
+          // "At once" still runs as a (one-millisecond) transition: a move without one would leave a slide's
+          // animation that is still running to take the view back.
+          void flowRef.current.fitBounds(box, { padding: 0.02, duration: Math.max(1, duration) });
+        },
         reducedMotion: () => motionDuration(1) === 0,
       },
       onChange: (presenting) => latest.current.onPresentationChange?.(presenting),
@@ -297,7 +305,7 @@ function BoardCanvas(props: BoardProps) {
 
   useImperativeHandle(props.ref, () => controller.handle, [controller]);
 
-  usePresentationEffects(presentation, presenting, rootRef, state.scene);
+  usePresentationEffects(presentation, presenting, rootRef, fittedSize, state.scene);
 
   const [menu, setMenu] = useState<BoardMenuTarget | null>(null);
   const [sectionTarget, setSectionTarget] = useState<string | null>(null);

@@ -16,6 +16,7 @@ export function usePresentationEffects(
   presentation: Presentation,
   presenting: boolean,
   rootRef: RefObject<HTMLDivElement | null>,
+  fittedSize: RefObject<{ width: number; height: number } | null>,
   scene: BoardScene,
 ): void {
   useEffect(() => {
@@ -35,13 +36,14 @@ export function usePresentationEffects(
       if (action === "exit") presentation.exit();
       else presentation.step(action === "next" ? 1 : -1);
     };
-    let size = { width: root.clientWidth, height: root.clientHeight };
+    // Starting may change the layout around the board (the host goes immersive): any size other than the one the
+    // slide was fitted to fits it again.
     const observer =
       typeof ResizeObserver === "undefined"
         ? null
         : new ResizeObserver(() => {
-            if (root.clientWidth === size.width && root.clientHeight === size.height) return;
-            size = { width: root.clientWidth, height: root.clientHeight };
+            const fitted = fittedSize.current;
+            if (fitted && root.clientWidth === fitted.width && root.clientHeight === fitted.height) return;
             presentation.resized();
           });
     observer?.observe(root);
@@ -50,7 +52,7 @@ export function usePresentationEffects(
       window.removeEventListener("keydown", onKey, true);
       observer?.disconnect();
     };
-  }, [presenting, presentation, rootRef]);
+  }, [presenting, presentation, rootRef, fittedSize]);
 
   useEffect(() => presentation.sceneChanged(), [presentation, scene]);
 
