@@ -23,8 +23,7 @@ const FORMATS = ["png", "svg"] as const;
 type Format = (typeof FORMATS)[number];
 type ExportTimes = Record<Format, Record<(typeof SIZES)[number], number[]>>;
 
-const ready = (view: EngineView) =>
-  view.waitFor("the probe", () => document.body.dataset.probe === "ready", undefined, 120_000);
+const ready = (view: EngineView) => view.waitFor("the probe", () => document.body.dataset.probe === "ready", undefined, 120_000);
 
 async function exportTimes(view: EngineView, open: (query: string) => Promise<void>): Promise<ExportTimes> {
   const times = { png: {}, svg: {} } as ExportTimes;
@@ -57,12 +56,14 @@ async function sectionChanges(view: EngineView, open: (query: string) => Promise
     ms.push(change.ms);
     idle.push(change.floor);
     // The slide's animation ends before the next step.
-    await view.waitFor("the slide settled", () =>
-      new Promise<boolean>((done) => {
-        const viewport = document.querySelector<HTMLElement>(".react-flow__viewport");
-        const before = viewport?.style.transform;
-        requestAnimationFrame(() => requestAnimationFrame(() => done(viewport?.style.transform === before)));
-      }),
+    await view.waitFor(
+      "the slide settled",
+      () =>
+        new Promise<boolean>((done) => {
+          const viewport = document.querySelector<HTMLElement>(".react-flow__viewport");
+          const before = viewport?.style.transform;
+          requestAnimationFrame(() => requestAnimationFrame(() => done(viewport?.style.transform === before)));
+        }),
     );
   }
   return { frames, ms, idle };
@@ -70,13 +71,10 @@ async function sectionChanges(view: EngineView, open: (query: string) => Promise
 
 const probe = await buildProbePage(ENTRY, "board-export-bench", "board-export");
 try {
-  const figures = await inBothEngines(
-    { shots: "board-export-bench", testPages: probe.dir, signedOut: true },
-    async (site) => {
-      const open = (query: string) => site.main.goto(`/__automation/board-export/index.html?${query}`);
-      return { exports: await exportTimes(site.main, open), presentation: await sectionChanges(site.main, open) };
-    },
-  );
+  const figures = await inBothEngines({ shots: "board-export-bench", testPages: probe.dir, signedOut: true }, async (site) => {
+    const open = (query: string) => site.main.goto(`/__automation/board-export/index.html?${query}`);
+    return { exports: await exportTimes(site.main, open), presentation: await sectionChanges(site.main, open) };
+  });
   const both = <T>(pick: (engine: (typeof figures)["Chromium"]) => T): ByEngine<T> => ({
     Chromium: pick(figures.Chromium),
     WebKitGTK: pick(figures.WebKitGTK),
@@ -86,7 +84,10 @@ try {
     for (const size of SIZES) {
       const floor = rows[0];
       rows.push({
-        name: size === 1 ? `${format.toUpperCase()} of 1 element (floor)` : `${format.toUpperCase()} of ${size.toLocaleString("en")} elements`,
+        name:
+          size === 1
+            ? `${format.toUpperCase()} of 1 element (floor)`
+            : `${format.toUpperCase()} of ${size.toLocaleString("en")} elements`,
         samples: both((engine) => engine.exports[format][size]),
         target: TARGETS[size],
         statistic: "median",
