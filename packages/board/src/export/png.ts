@@ -260,8 +260,10 @@ export async function renderSceneToCanvas(scene: BoardScene, options: PngOptions
   canvas.width = size.width;
   canvas.height = size.height;
   const picture = createPicture(scene, bounds, options, false);
-  // An opaque picture needs no alpha channel: less to allocate and to encode.
-  const context = canvas.getContext("2d", { alpha: !isOpaque(picture.background) });
+  // An opaque picture needs no alpha channel: less to allocate and to encode. The picture is drawn once and
+  // read back whole, which a canvas in memory does far faster than one kept on the GPU (in WebKitGTK under
+  // software GL, several times faster).
+  const context = canvas.getContext("2d", { alpha: !isOpaque(picture.background), willReadFrequently: true });
   if (!context) throw new BoardExportError(BOARD_EXPORT_MESSAGES.noCanvas);
   context.setTransform(size.scale, 0, 0, size.scale, -bounds.x * size.scale, -bounds.y * size.scale);
   drawPicture(content, picture, new CanvasPainter(context, size.scale), images);
