@@ -44,12 +44,17 @@ export async function copyJson({ handle, messages, notify, clipboard }: JsonTran
 
 /**
  * Imports the text, asking first when it would replace content; a failure leaves the board as it was and tells
- * the parse error. Text past the limit is refused before it is parsed.
+ * the parse error, or `fallback` when the error has no message of its own (a dropped file and the menu's entries
+ * say different things then). Text past the limit is refused before it is parsed.
  */
-export async function importJsonText(transfer: JsonTransfer, text: string): Promise<void> {
+export async function importJsonText(
+  transfer: JsonTransfer,
+  text: string,
+  fallback: string = transfer.messages.jsonImportError,
+): Promise<void> {
   const { handle, messages, notify } = transfer;
   if (text.length > JSON_IMPORT_MAX_CHARACTERS) {
-    notify(messages.jsonTooLarge, "error");
+    notify(messages.jsonFileTooLarge, "error");
     return;
   }
   const scene = handle.getScene();
@@ -59,25 +64,29 @@ export async function importJsonText(transfer: JsonTransfer, text: string): Prom
     handle.importJson(text);
     notify(messages.jsonImported, "info");
   } catch (error) {
-    notify(messageOf(error) || messages.jsonImportError, "error");
+    notify(messageOf(error) || fallback, "error");
   }
 }
 
 /** Reads a chosen or dropped file and imports it; a file that cannot hold fewer characters than the limit is not read. */
-export async function importJsonFile(transfer: JsonTransfer, file: Blob): Promise<void> {
+export async function importJsonFile(
+  transfer: JsonTransfer,
+  file: Blob,
+  fallback: string = transfer.messages.jsonImportError,
+): Promise<void> {
   // UTF-8 spends at most four bytes on a character.
   if (file.size > 4 * JSON_IMPORT_MAX_CHARACTERS) {
-    transfer.notify(transfer.messages.jsonTooLarge, "error");
+    transfer.notify(transfer.messages.jsonFileTooLarge, "error");
     return;
   }
   let text: string;
   try {
     text = await file.text();
   } catch {
-    transfer.notify(transfer.messages.jsonImportError, "error");
+    transfer.notify(fallback, "error");
     return;
   }
-  await importJsonText(transfer, text);
+  await importJsonText(transfer, text, fallback);
 }
 
 export async function pasteJson(transfer: JsonTransfer): Promise<void> {
