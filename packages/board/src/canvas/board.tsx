@@ -19,6 +19,7 @@ import {
 import "@xyflow/react/dist/style.css";
 import {
   useCallback,
+  useDeferredValue,
   useEffect,
   useImperativeHandle,
   useLayoutEffect,
@@ -48,7 +49,7 @@ import { BOARD_TOOLS, DRAWING_TOOLS, type BoardTool } from "../controller/tools.
 import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
 import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
-import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
+import { sceneBounds, topMostHit, unionBox, widenBox } from "../scene/geometry.ts";
 import { commonFrames, elementsInFrame, frameDropTarget } from "../scene/sections.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
 import type { BoardElement, BoardScene, CustomElement, ElementPatch, Point } from "../scene/types.ts";
@@ -252,6 +253,7 @@ function BoardCanvas(props: BoardProps) {
   const [dropHint, setDropHint] = useState(false);
   const [progress, setProgress] = useState<string | null>(null);
   const drag = useRef<DragSession | null>(null);
+  const [dragging, setDragging] = useState(false);
   const navigationRef = useRef<NavigationBounds>({});
   navigationRef.current = props.navigationBounds ?? {};
 
@@ -481,6 +483,7 @@ function BoardCanvas(props: BoardProps) {
         followers: [...followers],
         startedInside: commonFrames(items, scene.elements).map((frame) => frame.id),
       };
+      setDragging(true);
     },
     [operations, store],
   );
@@ -488,21 +491,27 @@ function BoardCanvas(props: BoardProps) {
   const onNodeDrag: OnNodeDrag<ElementNode> = useCallback(() => {
     const session = drag.current;
     if (!session || readOnly) return;
-    const scene = store.getScene();
     const items = session.dragged.flatMap((id) => store.getElement(id) ?? []);
-    const target = frameDropTarget(items, scene.elements, { startedInside: session.startedInside, exclude: session.followers });
+    const box = unionBox(items);
+    // Only a section overlapping what moves can take it: the spatial index spares a walk of the whole board per step.
+    const near = box ? store.query(box, 1) : [];
+    const target = frameDropTarget(items, near, { startedInside: session.startedInside, exclude: session.followers });
     setSectionTarget(target?.id ?? null);
   }, [readOnly, store]);
 
   const endDrag = useCallback(() => {
     if (!drag.current) return;
     drag.current = null;
+    setDragging(false);
     setSectionTarget(null);
     operations.endInteraction();
   }, [operations]);
 
   useEffect(() => {
-    const clear = () => setSectionTarget(null);
+    const clear = () => {
+      setSectionTarget(null);
+      setDragging(false);
+    };
     window.addEventListener("pointerup", clear);
     window.addEventListener("pointercancel", clear);
     window.addEventListener("blur", clear);
@@ -624,6 +633,15 @@ function BoardCanvas(props: BoardProps) {
   const boardValue: BoardContextValue = useMemo(
     () => ({ ...state, ...operations, store, renderCard: props.renderCard, elementTypes }),
     [state, operations, store, props.renderCard, elementTypes],
+  );
+  // While elements are dragged the chrome (bars, panels, outline) follows a beat behind: each step paints the
+  // canvas first, and the chrome catches up when the engine has time between frames. Otherwise it follows at
+  // once, so a menu opened with a click shows the selection that click made.
+  const deferredState = useDeferredValue(state);
+  const chromeState = dragging ? deferredState : state;
+  const chromeValue: BoardContextValue = useMemo(
+    () => ({ ...chromeState, ...operations, store, renderCard: props.renderCard, elementTypes }),
+    [chromeState, operations, store, props.renderCard, elementTypes],
   );
 
   // A focused element is framed once it is known.
@@ -781,7 +799,7 @@ function BoardCanvas(props: BoardProps) {
                         edges={flowEdges}
                         nodeTypes={NODE_TYPES}
                         edgeTypes={EDGE_TYPES}
-                        onlyRenderVisibleElements={props.onlyRenderVisibleElements ?? true}
+                        onlyRenderVisibleElements={props.onlyRenderVisibleElements ?? false}
                         onNodesChange={onNodesChange}
                         onEdgesChange={onEdgesChange}
                         onNodeDragStart={onNodeDragStart}
@@ -908,25 +926,27 @@ function BoardCanvas(props: BoardProps) {
                           {progress}
                         </div>
                       ) : null}
-                      <BoardChrome
-                        handle={controller.handle}
-                        chrome={props.chrome}
-                        demo={demo}
-                        embedded={props.embedded === true}
-                        tools={props.tools ?? BOARD_TOOLS}
-                        toolbarActions={props.toolbarActions}
-                        getContextMenuActions={props.getContextMenuActions}
-                        stylePanelTarget={props.stylePanelTarget}
-                        outlineTarget={props.outlineTarget}
-                        menu={menu}
-                        onCloseMenu={closeMenu}
-                        bounds={bounds}
-                        canExport={props.exporter !== undefined}
-                        exportName={props.exportName}
-                        clipboard={clipboard}
-                        templates={props.templates ?? NO_TEMPLATES}
-                        lastPress={getLastPress}
-                      />
+                      <BoardContext.Provider value={chromeValue}>
+                        <BoardChrome
+                          handle={controller.handle}
+                          chrome={props.chrome}
+                          demo={demo}
+                          embedded={props.embedded === true}
+                          tools={props.tools ?? BOARD_TOOLS}
+                          toolbarActions={props.toolbarActions}
+                          getContextMenuActions={props.getContextMenuActions}
+                          stylePanelTarget={props.stylePanelTarget}
+                          outlineTarget={props.outlineTarget}
+                          menu={menu}
+                          onCloseMenu={closeMenu}
+                          bounds={bounds}
+                          canExport={props.exporter !== undefined}
+                          exportName={props.exportName}
+                          clipboard={clipboard}
+                          templates={props.templates ?? NO_TEMPLATES}
+                          lastPress={getLastPress}
+                        />
+                      </BoardContext.Provider>
                       <input
                         ref={fileInput}
                         type="file"
