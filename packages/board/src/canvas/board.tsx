@@ -1,6 +1,4 @@
 import {
-  Background,
-  BackgroundVariant,
   getViewportForBounds,
   ConnectionLineType,
   ConnectionMode,
@@ -71,6 +69,7 @@ import {
 } from "./context.tsx";
 import { DrawingLayer } from "./drawing-layer.tsx";
 import { FarLayer } from "./far-layer.tsx";
+import { GridLayer } from "./grid-layer.tsx";
 import { ConnectorView } from "./edge-view.tsx";
 import { ElementNodeView } from "./element-view.tsx";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
@@ -897,7 +896,7 @@ function BoardCanvas(props: BoardProps) {
                         proOptions={{ hideAttribution: true }}
                       >
                         {state.showGrid ? (
-                          <Background variant={BackgroundVariant.Dots} gap={state.snapGrid} size={1.3} color={gridColour} />
+                          <GridLayer gap={state.snapGrid} size={1.3} color={gridColour} />
                         ) : null}
                         {props.presence && props.presence.length > 0 ? (
                           <PresenceOverlay participants={props.presence} store={store} />
