@@ -13,6 +13,7 @@ import {
   type FinalConnectionState,
   type NodeChangeset,
   type OnNodeDrag,
+  type ReactFlowProps,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
 import {
@@ -70,6 +71,7 @@ import {
 import { DrawingLayer } from "./drawing-layer.tsx";
 import { FarLayer } from "./far-layer.tsx";
 import { GridLayer } from "./grid-layer.tsx";
+import { createViewportMotion } from "./viewport-motion.ts";
 import { ConnectorView } from "./edge-view.tsx";
 import { ElementNodeView } from "./element-view.tsx";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
@@ -154,6 +156,12 @@ export interface BoardProps {
 }
 
 const NODE_TYPES = { boardElement: ElementNodeView };
+// The canvas library stores each of its options again, and tells every node and edge, when one is a new object:
+// the options and handlers given to it keep their identity from one render to the next.
+const PRO_OPTIONS = { hideAttribution: true };
+const PAN_DEMO = [0];
+const PAN_ANY = [0, 1, 2];
+const PAN_MIDDLE_RIGHT = [1, 2];
 const NO_TEMPLATES: readonly BoardTemplate[] = [];
 const EDGE_TYPES = { boardEdge: ConnectorView };
 const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
@@ -396,10 +404,8 @@ function BoardCanvas(props: BoardProps) {
     return edges.filter((edge) => held.has(edge.source) && held.has(edge.target));
   }, [far, edges, flowNodes]);
   const band = useRef<Point | null>(null);
-  const hitAt = (event: { clientX: number; clientY: number }) => {
-    const point = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
-    return topMostHit(store.query({ x: point.x, y: point.y, width: 0, height: 0 }, 1), point);
-  };
+  const [motion] = useState(() => createViewportMotion(() => rootRef.current));
+  useEffect(() => motion.dispose, [motion]);
 
   const applySelection = useCallback(
     (changes: readonly { id: string; selected: boolean }[]) => {
@@ -575,7 +581,7 @@ function BoardCanvas(props: BoardProps) {
     [canEdit, store],
   );
 
-  const openMenu = (event: ReactMouseEvent | MouseEvent, kind: BoardMenuKind): boolean => {
+  const openMenu = useCallback((event: ReactMouseEvent | MouseEvent, kind: BoardMenuKind): boolean => {
     if (event.shiftKey || isField(event.target)) {
       setMenu(null);
       return false;
@@ -583,7 +589,65 @@ function BoardCanvas(props: BoardProps) {
     event.preventDefault();
     setMenu({ kind, x: event.clientX, y: event.clientY });
     return true;
-  };
+  }, []);
+
+  const flowHandlers = useMemo(() => {
+    const hitAt = (event: { clientX: number; clientY: number }) => {
+      const point = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+      return topMostHit(store.query({ x: point.x, y: point.y, width: 0, height: 0 }, 1), point);
+    };
+    return {
+      onReconnectStart: () => operations.beginInteraction(),
+      onReconnectEnd: () => operations.endInteraction(),
+      onMoveStart: () => motion.start(),
+      onMoveEnd: (_event, viewport) => {
+        motion.end();
+        controller.reportViewport(viewport);
+      },
+      onPaneClick: (event) => {
+        const hit = far ? hitAt(event) : undefined;
+        if (hit) operations.setSelection([hit.id]);
+      },
+      onSelectionStart: (event) => {
+        band.current = far ? flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }) : null;
+      },
+      onSelectionEnd: (event) => {
+        const start = band.current;
+        band.current = null;
+        if (!start) return;
+        const end = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+        const box = {
+          x: Math.min(start.x, end.x),
+          y: Math.min(start.y, end.y),
+          width: Math.abs(end.x - start.x),
+          height: Math.abs(end.y - start.y),
+        };
+        operations.setSelection(store.query(box).map((element) => element.id));
+      },
+      onPaneContextMenu: (event) => {
+        const hit = far && !event.shiftKey ? hitAt(event) : undefined;
+        if (hit) {
+          if (!controller.getSnapshot().selection.includes(hit.id)) operations.setSelection([hit.id]);
+          openMenu(event, "element");
+          return;
+        }
+        const hasSelection = controller.getSnapshot().selection.length > 0;
+        if (!hasSelection && !event.shiftKey && !isField(event.target)) operations.setSelection([]);
+        openMenu(event, hasSelection ? "element" : "pane");
+      },
+      onNodeContextMenu: (event, node) => {
+        if (!event.shiftKey && !controller.getSnapshot().selection.includes(node.id)) operations.setSelection([node.id]);
+        openMenu(event, "element");
+      },
+      onEdgeContextMenu: (event, edge) => {
+        if (!event.shiftKey && !controller.getSnapshot().selection.includes(edge.id)) operations.setSelection([edge.id]);
+        openMenu(event, "edge");
+      },
+      onSelectionContextMenu: (event) => {
+        if (controller.getSnapshot().selection.length > 0) openMenu(event, "element");
+      },
+    } satisfies Partial<ReactFlowProps<ElementNode, ConnectorEdge>>;
+  }, [far, flow, store, operations, controller, openMenu, motion]);
 
   const edgeActions: BoardEdgeActions = useMemo(
     () => ({
@@ -695,7 +759,14 @@ function BoardCanvas(props: BoardProps) {
       : state.darkCanvas
         ? "rgba(255, 255, 255, 0.14)"
         : "rgba(92, 74, 140, 0.18)";
-  const panButtons = demo ? [0] : state.spacePan || state.tool === "hand" ? [0, 1, 2] : [1, 2];
+  const snapGrid = useMemo((): [number, number] => [state.snapGrid, state.snapGrid], [state.snapGrid]);
+  const connectionStroke = strokeInk(state.edgeStyle.stroke, state.darkCanvas);
+  const connectionWidth = Math.max(2, state.edgeStyle.strokeWidth);
+  const connectionLineStyle = useMemo(
+    () => ({ stroke: connectionStroke, strokeWidth: connectionWidth }),
+    [connectionStroke, connectionWidth],
+  );
+  const panButtons = demo ? PAN_DEMO : state.spacePan || state.tool === "hand" ? PAN_ANY : PAN_MIDDLE_RIGHT;
   const nav = props.navigationBounds ?? {};
   const empty = state.scene.elements.length === 0 && state.scene.edges.length === 0;
   const interactive = !state.spacePan && state.tool !== "hand";
@@ -798,7 +869,7 @@ function BoardCanvas(props: BoardProps) {
                         edges={flowEdges}
                         nodeTypes={NODE_TYPES}
                         edgeTypes={EDGE_TYPES}
-                        onlyRenderVisibleElements={props.onlyRenderVisibleElements ?? false}
+                        onlyRenderVisibleElements={props.onlyRenderVisibleElements ?? true}
                         onNodesChange={onNodesChange}
                         onEdgesChange={onEdgesChange}
                         onNodeDragStart={onNodeDragStart}
@@ -806,54 +877,8 @@ function BoardCanvas(props: BoardProps) {
                         onNodeDragStop={endDrag}
                         onConnect={onConnect}
                         onConnectEnd={onConnectEnd}
-                        onReconnectStart={() => operations.beginInteraction()}
                         onReconnect={onReconnect}
-                        onReconnectEnd={() => operations.endInteraction()}
-                        onMoveEnd={(_event, viewport) => controller.reportViewport(viewport)}
-                        onPaneClick={(event) => {
-                          const hit = far ? hitAt(event) : undefined;
-                          if (hit) operations.setSelection([hit.id]);
-                        }}
-                        onSelectionStart={(event) => {
-                          band.current = far ? flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }) : null;
-                        }}
-                        onSelectionEnd={(event) => {
-                          const start = band.current;
-                          band.current = null;
-                          if (!start) return;
-                          const end = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
-                          const box = {
-                            x: Math.min(start.x, end.x),
-                            y: Math.min(start.y, end.y),
-                            width: Math.abs(end.x - start.x),
-                            height: Math.abs(end.y - start.y),
-                          };
-                          operations.setSelection(store.query(box).map((element) => element.id));
-                        }}
-                        onPaneContextMenu={(event) => {
-                          const hit = far && !event.shiftKey ? hitAt(event) : undefined;
-                          if (hit) {
-                            if (!controller.getSnapshot().selection.includes(hit.id)) operations.setSelection([hit.id]);
-                            openMenu(event, "element");
-                            return;
-                          }
-                          const hasSelection = controller.getSnapshot().selection.length > 0;
-                          if (!hasSelection && !event.shiftKey && !isField(event.target)) operations.setSelection([]);
-                          openMenu(event, hasSelection ? "element" : "pane");
-                        }}
-                        onNodeContextMenu={(event, node) => {
-                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(node.id))
-                            operations.setSelection([node.id]);
-                          openMenu(event, "element");
-                        }}
-                        onEdgeContextMenu={(event, edge) => {
-                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(edge.id))
-                            operations.setSelection([edge.id]);
-                          openMenu(event, "edge");
-                        }}
-                        onSelectionContextMenu={(event) => {
-                          if (controller.getSnapshot().selection.length > 0) openMenu(event, "element");
-                        }}
+                        {...flowHandlers}
                         connectionMode={ConnectionMode.Loose}
                         connectionLineType={
                           state.edgeStyle.curve === "bezier"
@@ -862,10 +887,7 @@ function BoardCanvas(props: BoardProps) {
                               ? ConnectionLineType.Straight
                               : ConnectionLineType.SmoothStep
                         }
-                        connectionLineStyle={{
-                          stroke: strokeInk(state.edgeStyle.stroke, state.darkCanvas),
-                          strokeWidth: Math.max(2, state.edgeStyle.strokeWidth),
-                        }}
+                        connectionLineStyle={connectionLineStyle}
                         connectionRadius={48}
                         reconnectRadius={18}
                         edgesReconnectable={editable}
@@ -881,7 +903,7 @@ function BoardCanvas(props: BoardProps) {
                         elevateNodesOnSelect={false}
                         elevateEdgesOnSelect={false}
                         snapToGrid={state.snapActive}
-                        snapGrid={[state.snapGrid, state.snapGrid]}
+                        snapGrid={snapGrid}
                         deleteKeyCode={null}
                         panActivationKeyCode={null}
                         zoomOnDoubleClick={false}
@@ -893,11 +915,9 @@ function BoardCanvas(props: BoardProps) {
                         nodesDraggable={(editable || demoEditable) && interactive && state.tool !== "arrow"}
                         nodesConnectable={editable && interactive}
                         elementsSelectable={interactive}
-                        proOptions={{ hideAttribution: true }}
+                        proOptions={PRO_OPTIONS}
                       >
-                        {state.showGrid ? (
-                          <GridLayer gap={state.snapGrid} size={1.3} color={gridColour} />
-                        ) : null}
+                        {state.showGrid ? <GridLayer gap={state.snapGrid} size={1.3} color={gridColour} /> : null}
                         {props.presence && props.presence.length > 0 ? (
                           <PresenceOverlay participants={props.presence} store={store} />
                         ) : null}
