@@ -10,7 +10,10 @@ export interface GridLayerProps {
 }
 
 /** Where the grid layer sits for a view: its offset in screen pixels and its cell, or null when the view has no scale. */
-export function gridPlacement(transform: readonly [number, number, number], gap: number): { x: number; y: number; cell: number } | null {
+export function gridPlacement(
+  transform: readonly [number, number, number],
+  gap: number,
+): { x: number; y: number; cell: number } | null {
   const [tx, ty, zoom] = transform;
   const cell = gap * zoom;
   if (!(cell > 0) || !Number.isFinite(cell)) return null;
