@@ -437,7 +437,8 @@ function BoardCanvas(props: BoardProps) {
     return {
       onReconnectStart: () => operations.beginInteraction(),
       onReconnectEnd: () => operations.endInteraction(),
-      onMoveStart: () => motion.start(),
+      // Every step of a move, the view's own calls included (those announce no start).
+      onMove: () => motion.start(),
       onMoveEnd: (_event, viewport) => {
         motion.end();
         controller.reportViewport(viewport);

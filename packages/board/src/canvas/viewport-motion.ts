@@ -10,9 +10,11 @@ export function createViewportMotion(root: () => HTMLElement | null, settleMs = 
     timer = undefined;
   };
   return {
+    /** A step of the move; the mark is set once, so the steps after the first change nothing on the page. */
     start() {
       stop();
-      root()?.setAttribute("data-moving", "");
+      const element = root();
+      if (element && !element.hasAttribute("data-moving")) element.setAttribute("data-moving", "");
     },
     end() {
       stop();
