@@ -26,14 +26,17 @@ export async function inBothEngines<T>(
 export interface Row {
   name: string;
   samples: ByEngine<readonly number[]>;
-  /** The p95 (or, with `statistic: "median"`, the median) it should stay within, in ms; one for both engines, or each its own. */
+  /**
+   * The p95 (or, with `statistic`, the median or the worst) it should stay within, in ms; one for both engines, or
+   * each its own.
+   */
   target?: number | ByEngine<number>;
-  statistic?: "p95" | "median";
+  statistic?: "p95" | "median" | "max";
   /** The row of the same run this one is divided by, per engine. */
   floor?: Row;
 }
 
-const pick = (stats: SampleStats, statistic: "p95" | "median") => stats[statistic];
+const pick = (stats: SampleStats, statistic: "p95" | "median" | "max") => stats[statistic];
 
 /** Prints each row as one line: both engines' median and p95 side by side, the target, and the ratio to the floor. */
 export function printRows(title: string, rows: readonly Row[]): void {
@@ -47,7 +50,8 @@ export function printRows(title: string, rows: readonly Row[]): void {
       const ratio = row.floor && floor > 0 ? ` ×${(pick(stats, statistic) / floor).toFixed(1)} floor` : "";
       const target = typeof row.target === "number" ? row.target : row.target?.[engine];
       const over = target !== undefined && pick(stats, statistic) > target ? " (over)" : "";
-      return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)} ms${ratio}${over}`;
+      const worst = statistic === "max" ? ` max ${stats.max.toFixed(1)}` : "";
+      return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)}${worst} ms${ratio}${over}`;
     });
     const goal = row.target;
     const target =
