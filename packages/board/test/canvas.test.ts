@@ -4,7 +4,7 @@ import { isDarkCanvas, strokeInk, textInk } from "../src/controller/ink.ts";
 import { draggedBox, noteStyle } from "../src/canvas/drawing-layer.tsx";
 import { connectorGeometry } from "../src/canvas/edge-view.tsx";
 import { freeArea, viewportInArea } from "../src/canvas/free-area.ts";
-import { freehandPath, normalizePenPoints } from "../src/canvas/freehand.ts";
+import { freehandPath, normalizePenPoints } from "../src/scene/freehand.ts";
 import { gridPlacement } from "../src/canvas/grid-layer.tsx";
 import { textZoomLevel, zoomLevel } from "../src/canvas/levels.ts";
 import { createEdgeMapper, createNodeMapper, type NodeFlags } from "../src/canvas/mapping.ts";

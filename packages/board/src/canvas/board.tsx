@@ -88,7 +88,7 @@ import "./board.css";
 
 export type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 
-const PresentationControls = lazy(() => import("../react/ui/presentation-controls.tsx"));
+const PresentationControls = lazy(() => import("./chrome/presentation-controls.tsx"));
 const NODE_TYPES = { boardElement: ElementNodeView };
 // The canvas library stores each of its options again, and tells every node and edge, when one is a new object:
 // the options and handlers given to it keep their identity from one render to the next.
