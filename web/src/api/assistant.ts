@@ -25,7 +25,8 @@ import { resources } from "./resources";
 export const mcpConnectionsQuery = () =>
   queryOptions({
     queryKey: queryKeys.mcpConnections(),
-    queryFn: async ({ signal }) => (await readChecked(mcpConnectionsResultSchema, resources.mcpConnections(), signal)).connections,
+    queryFn: async ({ signal }) =>
+      (await readChecked(mcpConnectionsResultSchema, resources.mcpConnections(), signal)).connections,
     ...readPolicies.mcpConnections,
   });
 
@@ -81,7 +82,9 @@ export interface ConnectionApproval {
 export const approveMcpConnectionMutation = (client: QueryClient) =>
   mutationOptions({
     mutationFn: async ({ connectionId, ...body }: ConnectionApproval) =>
-      mcpConnectionSchema.parse(await apiRequest<unknown>(resources.mcpConnectionApprove(connectionId), { method: "POST", body })),
+      mcpConnectionSchema.parse(
+        await apiRequest<unknown>(resources.mcpConnectionApprove(connectionId), { method: "POST", body }),
+      ),
     onSuccess: (connection) => {
       placeConnection(client, connection);
       return cacheEffects.connectionChanged(client);

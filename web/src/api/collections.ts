@@ -22,7 +22,6 @@ import {
   type CollectionViewLayout,
   type CollectionViewState,
 } from "@vindra/contract/content";
-import { z } from "zod";
 import { cacheEffects } from "./cache-effects";
 import { readChecked as read } from "./checked-read";
 import { idempotencyHeaders, withNetworkRetry } from "./client/idempotency";

@@ -35,10 +35,17 @@ function ServerAddress() {
   const setup = useQuery(mcpSetupQuery());
   if (setup.isPending) return <p className="text-sm text-muted-foreground">{tr("Carregando o endereço do servidor…")}</p>;
   if (setup.isError) {
-    return <p className="text-sm text-destructive">{tr("Não foi possível carregar o endereço. Atualize a página para tentar novamente.")}</p>;
+    return (
+      <p className="text-sm text-destructive">
+        {tr("Não foi possível carregar o endereço. Atualize a página para tentar novamente.")}
+      </p>
+    );
   }
   const address = setup.data.serverUrl;
-  if (address === null) return <p className="text-sm text-muted-foreground">{tr("O endereço público do MCP não está configurado neste ambiente.")}</p>;
+  if (address === null)
+    return (
+      <p className="text-sm text-muted-foreground">{tr("O endereço público do MCP não está configurado neste ambiente.")}</p>
+    );
   return (
     <div className="grid gap-1.5">
       <Label htmlFor="mcp-server-address">{tr("Endereço do servidor MCP")}</Label>

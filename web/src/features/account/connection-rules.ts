@@ -38,7 +38,10 @@ export function groupConnections(connections: readonly McpConnection[], now: num
 }
 
 /** The permission a connection is approved with: the connector is read-only whatever was chosen. */
-export function approvalPermission(connection: Pick<McpConnection, "clientId">, chosen: McpConnectionPermission): McpConnectionPermission {
+export function approvalPermission(
+  connection: Pick<McpConnection, "clientId">,
+  chosen: McpConnectionPermission,
+): McpConnectionPermission {
   return isConnector(connection) ? "read" : chosen;
 }
 
@@ -52,7 +55,11 @@ export interface TargetSelection {
 export function selectionsFromTargets(targets: readonly McpConnectionTarget[]): TargetSelection[] {
   const byWorkspace = new Map<string, TargetSelection>();
   for (const target of targets) {
-    const current = byWorkspace.get(target.workspaceId) ?? { workspaceId: target.workspaceId, mode: "documents", documentIds: [] };
+    const current = byWorkspace.get(target.workspaceId) ?? {
+      workspaceId: target.workspaceId,
+      mode: "documents",
+      documentIds: [],
+    };
     byWorkspace.set(target.workspaceId, current);
     const documentId = target.documentId ?? null;
     if (documentId === null) current.mode = "workspace";
@@ -63,7 +70,7 @@ export function selectionsFromTargets(targets: readonly McpConnectionTarget[]): 
 }
 
 export function targetsFromSelections(selections: readonly TargetSelection[]): McpConnectionTarget[] {
-  return selections.flatMap((selection) =>
+  return selections.flatMap((selection): McpConnectionTarget[] =>
     selection.mode === "workspace"
       ? [{ workspaceId: selection.workspaceId, documentId: null }]
       : selection.documentIds.map((documentId) => ({ workspaceId: selection.workspaceId, documentId })),

@@ -112,7 +112,12 @@ function ConnectorCard() {
   );
 }
 
-function subtitleOf(connection: McpConnection, expired: boolean, tr: Translate, date: (value: string | null | undefined) => string): string {
+function subtitleOf(
+  connection: McpConnection,
+  expired: boolean,
+  tr: Translate,
+  date: (value: string | null | undefined) => string,
+): string {
   if (connection.credentialExpiresAt) {
     return expired
       ? tr("Chave de API · expirou em {{date}}", { date: date(connection.credentialExpiresAt) })
@@ -154,7 +159,12 @@ function ConnectionCard({ connection, group, workspaces, documentTitle, editing,
     const permission = approvalPermission(connection, draft.permission);
     const label = draft.label.trim();
     approve.mutate(
-      { connectionId: connection.id, permission, targets: targetsFromSelections(draft.selections), ...(label === "" ? {} : { label }) },
+      {
+        connectionId: connection.id,
+        permission,
+        targets: targetsFromSelections(draft.selections),
+        ...(label === "" ? {} : { label }),
+      },
       {
         onSuccess: () => {
           notify(group === "pending" ? tr(APPROVED_TEXTS[permission]) : tr("Alterações da conexão salvas."), "success");
@@ -234,7 +244,11 @@ function ConnectionCard({ connection, group, workspaces, documentTitle, editing,
 
       {showEditor && (
         <div className="grid gap-3">
-          <TargetEditor workspaces={workspaces} selections={draft.selections} onChange={(selections) => onDraft({ ...draft, selections })} />
+          <TargetEditor
+            workspaces={workspaces}
+            selections={draft.selections}
+            onChange={(selections) => onDraft({ ...draft, selections })}
+          />
           <div className="grid gap-1.5">
             <Label htmlFor={`label-${connection.id}`}>{tr("Nome para reconhecer")}</Label>
             <Input
@@ -255,7 +269,11 @@ function ConnectionCard({ connection, group, workspaces, documentTitle, editing,
                 options={(["read", "propose", "write"] as const).map((value) => ({ value, label: permissions[value].long }))}
                 onValueChange={(permission) => onDraft({ ...draft, permission })}
               />
-              <p className={draft.permission === "write" ? "text-sm text-amber-700 dark:text-amber-400" : "text-sm text-muted-foreground"}>
+              <p
+                className={
+                  draft.permission === "write" ? "text-sm text-amber-700 dark:text-amber-400" : "text-sm text-muted-foreground"
+                }
+              >
                 {permissions[draft.permission].description}
               </p>
             </div>
@@ -324,7 +342,10 @@ function ConnectionCard({ connection, group, workspaces, documentTitle, editing,
 
 const GROUP_TEXTS: Record<ConnectionGroup, { title: string; hint: string | null }> = {
   pending: { title: "Aguardando sua aprovação", hint: "Escolha o que este assistente pode acessar." },
-  expired: { title: "Chaves expiradas", hint: "Essas chaves não funcionam mais. Crie uma nova chave para reconectar o aplicativo." },
+  expired: {
+    title: "Chaves expiradas",
+    hint: "Essas chaves não funcionam mais. Crie uma nova chave para reconectar o aplicativo.",
+  },
   active: { title: "Conexões ativas", hint: null },
   revoked: { title: "Revogadas", hint: "Estas conexões foram encerradas e não podem mais consultar ou alterar documentos." },
 };
@@ -402,7 +423,10 @@ export function McpConnectionsPage() {
         <p className="text-sm text-muted-foreground">{tr("Escolha o que seus assistentes podem acessar no Vindra.")}</p>
       </div>
       {(connections.isRefetchError || workspaces.isRefetchError) && (
-        <div role="alert" className="flex flex-wrap items-center gap-2 rounded-md border border-amber-500/40 bg-amber-500/10 px-3 py-2 text-sm">
+        <div
+          role="alert"
+          className="flex flex-wrap items-center gap-2 rounded-md border border-amber-500/40 bg-amber-500/10 px-3 py-2 text-sm"
+        >
           <span>{tr("Não foi possível atualizar a lista. Os dados exibidos podem estar desatualizados.")}</span>
           <Button size="xs" variant="outline" onClick={retry}>
             {tr("Tentar novamente")}
@@ -431,7 +455,9 @@ export function McpConnectionsPage() {
             <div key={group} className="grid gap-2" data-connection-group={group}>
               <div>
                 <h4 className="text-sm font-semibold">{tr(GROUP_TEXTS[group].title)}</h4>
-                {GROUP_TEXTS[group].hint !== null && <p className="text-xs text-muted-foreground">{tr(GROUP_TEXTS[group].hint ?? "")}</p>}
+                {GROUP_TEXTS[group].hint !== null && (
+                  <p className="text-xs text-muted-foreground">{tr(GROUP_TEXTS[group].hint ?? "")}</p>
+                )}
               </div>
               <ul className="grid gap-2">
                 {members.map((connection) => (

@@ -15,10 +15,7 @@ export function effectiveStatus(proposal: Pick<McpProposal, "status" | "expiresA
 }
 
 export type Countdown =
-  | { kind: "expired" }
-  | { kind: "under-minute" }
-  | { kind: "minutes"; value: number }
-  | { kind: "hours"; value: number };
+  { kind: "expired" } | { kind: "under-minute" } | { kind: "minutes"; value: number } | { kind: "hours"; value: number };
 
 /** What is left of a pending proposal, or null when its time cannot be read. */
 export function countdown(expiresAt: string, now: number): Countdown | null {
@@ -63,13 +60,20 @@ export function filterProposals(
   texts: ProposalSearchTexts,
 ): McpProposal[] {
   const base =
-    filter === "pending" ? partition.pending : filter === "closed" ? partition.closed : [...partition.pending, ...partition.closed];
+    filter === "pending"
+      ? partition.pending
+      : filter === "closed"
+        ? partition.closed
+        : [...partition.pending, ...partition.closed];
   const needle = query.trim().toLocaleLowerCase("pt-BR");
   if (needle === "") return base;
   return base.filter((proposal) =>
-    [proposal.documentTitle ?? texts.untitled, proposal.connectionName ?? proposal.clientId, proposal.clientId, texts.kindLabel(proposal.kind)].some(
-      (text) => text.toLocaleLowerCase("pt-BR").includes(needle),
-    ),
+    [
+      proposal.documentTitle ?? texts.untitled,
+      proposal.connectionName ?? proposal.clientId,
+      proposal.clientId,
+      texts.kindLabel(proposal.kind),
+    ].some((text) => text.toLocaleLowerCase("pt-BR").includes(needle)),
   );
 }
 

@@ -47,13 +47,16 @@ function DocumentPicker({
     );
   }
   const candidates = documents.data.filter((d) => d.deletedAt === null && (d.kind === "page" || d.kind === "board"));
-  if (candidates.length === 0) return <p className="text-sm text-muted-foreground">{tr("Nenhuma página ou quadro neste espaço.")}</p>;
+  if (candidates.length === 0)
+    return <p className="text-sm text-muted-foreground">{tr("Nenhuma página ou quadro neste espaço.")}</p>;
   const chosen = new Set(selection.documentIds);
   const needle = filter.trim().toLocaleLowerCase("pt-BR");
   const shown = needle === "" ? candidates : candidates.filter((d) => d.title.toLocaleLowerCase("pt-BR").includes(needle));
   const count = candidates.filter((d) => chosen.has(d.id)).length;
   const toggle = (id: string, on: boolean) =>
-    onChange(on ? [...selection.documentIds.filter((other) => other !== id), id] : selection.documentIds.filter((other) => other !== id));
+    onChange(
+      on ? [...selection.documentIds.filter((other) => other !== id), id] : selection.documentIds.filter((other) => other !== id),
+    );
   return (
     <div className="grid gap-2" data-document-picker={workspace.id}>
       <div className="flex flex-wrap items-center gap-2 text-sm">
@@ -62,7 +65,12 @@ function DocumentPicker({
             ? tr("{{selected}} de {{total}} selecionado", { selected: count, total: candidates.length })
             : tr("{{selected}} de {{total}} selecionados", { selected: count, total: candidates.length })}
         </span>
-        <Button size="xs" variant="ghost" disabled={count === candidates.length} onClick={() => onChange(candidates.map((d) => d.id))}>
+        <Button
+          size="xs"
+          variant="ghost"
+          disabled={count === candidates.length}
+          onClick={() => onChange(candidates.map((d) => d.id))}
+        >
           {tr("Selecionar todos")}
         </Button>
         <Button size="xs" variant="ghost" disabled={count === 0} onClick={() => onChange([])}>
