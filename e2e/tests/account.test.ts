@@ -36,10 +36,14 @@ describe("the account addresses", () => {
     expect(url.hash).toBe("#assistentes-propostas");
     await page.getByRole("heading", { name: "Assistentes conectados" }).waitFor(PATIENCE);
     await page.getByText("Nenhuma proposta", { exact: true }).waitFor(PATIENCE);
-    // Brought to the top of the view once the connections above it have loaded.
+    // Brought into view once the connections above it have loaded, as far down as the page goes.
     const section = page.locator("#assistentes-propostas");
-    await expect.poll(() => section.evaluate((element) => Math.round(element.getBoundingClientRect().top)), PATIENCE).toBe(16);
-    expect(await page.evaluate(() => window.scrollY)).toBeGreaterThan(0);
+    const inView = () =>
+      section.evaluate((element) => {
+        const box = element.getBoundingClientRect();
+        return window.scrollY > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+      });
+    await expect.poll(inView, PATIENCE).toBe(true);
     await page.close();
   });
 

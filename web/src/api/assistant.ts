@@ -61,9 +61,13 @@ function placeConnection(client: QueryClient, connection: McpConnection): void {
   );
 }
 
-/** Creates an API key; the answer carries the key, which the caller alone keeps. */
+/**
+ * Creates an API key; the answer carries the key, which the caller alone keeps: the mutation is dropped from the
+ * mutation cache as soon as nothing observes it, and the caller resets it once it took the key.
+ */
 export const createMcpApiKeyMutation = (client: QueryClient) =>
   mutationOptions({
+    gcTime: 0,
     mutationFn: async (label: string) =>
       createMcpApiKeyResultSchema.parse(await apiRequest<unknown>(resources.mcpApiKeys(), { method: "POST", body: { label } })),
     onSuccess: (answer) => {

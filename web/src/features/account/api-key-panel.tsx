@@ -78,6 +78,8 @@ export const ApiKeyPanel = forwardRef<HTMLHeadingElement, { open: boolean; onOpe
       create.mutate(trimmed, {
         onSuccess: (answer) => {
           setShown({ apiKey: answer.apiKey, expiresAt: answer.expiresAt });
+          // The key lives in this panel's state alone, not in the mutation's.
+          create.reset();
           setLabel("");
           notify(tr("Chave criada. Escolha os acessos e aprove a conexão abaixo."), "success");
         },
