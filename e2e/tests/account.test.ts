@@ -41,7 +41,11 @@ describe("the account addresses", () => {
     const inView = () =>
       section.evaluate((element) => {
         const box = element.getBoundingClientRect();
-        return window.scrollY > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+        let scroller: Element | null = element.parentElement;
+        while (scroller !== null && scroller.scrollTop === 0) scroller = scroller.parentElement;
+        if (scroller === null || box.top < 0 || box.bottom > window.innerHeight) return false;
+        // At the top of the view, or with the view scrolled as far as it goes.
+        return box.top <= 20 || scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
       });
     await expect.poll(inView, PATIENCE).toBe(true);
     await page.close();
