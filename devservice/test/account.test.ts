@@ -234,5 +234,8 @@ describe("assistant proposals", () => {
     });
     expect(rejected.body.status).toBe("rejected");
     expect(errorCode(await api(h, TOKENS.oliver, "GET", `/mcp/proposals/${edit.id}`))).toBe("MCP_PROPOSAL_NOT_FOUND");
+    const other = await proposal({ connectionId, kind: "page", documentId: SEED.roadmap });
+    expect((await api(h, TOKENS.ana, "DELETE", `/mcp/connections/${connectionId}`)).status).toBe(204);
+    expect((await api<{ status: string }>(h, TOKENS.ana, "GET", `/mcp/proposals/${other.id}`)).body.status).toBe("expired");
   });
 });

@@ -252,7 +252,12 @@ export function assistantRoutes(deps: Deps): Route[] {
         const user = deps.bearers.user(ctx);
         const connection = ownConnection(store, user, ctx.params.id ?? "");
         if (connection.status !== "revoked") {
-          store.mcpConnections.put({ ...connection, status: "revoked", revokedAt: isoNow(deps), keyDigest: null });
+          const at = isoNow(deps);
+          store.mcpConnections.put({ ...connection, status: "revoked", revokedAt: at, keyDigest: null });
+          // What the assistant proposed and nobody decided yet goes with its access.
+          for (const proposal of store.mcpProposals.filter((p) => p.connectionId === connection.id && p.status === "pending")) {
+            store.mcpProposals.put({ ...proposal, status: "expired", expiresAt: at });
+          }
         }
         noContent(ctx);
       },
