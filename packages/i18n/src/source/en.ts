@@ -1583,7 +1583,6 @@ const catalog: Readonly<Record<string, string>> = {
   Depois: "After",
   Novo: "New",
   Ação: "Action",
-  Removido: "Removed",
   "Carregando prévia da proposta…": "Loading the proposal's preview…",
   "Prévia visual do quadro com a proposta aplicada": "Visual preview of the board with the proposal applied",
   "A prévia não pôde ser montada agora. Atualize a proposta antes de decidir.":

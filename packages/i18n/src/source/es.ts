@@ -1603,7 +1603,6 @@ const catalog: Readonly<Record<string, string>> = {
   Depois: "Después",
   Novo: "Nuevo",
   Ação: "Acción",
-  Removido: "Eliminado",
   "Carregando prévia da proposta…": "Cargando la vista previa de la propuesta…",
   "Prévia visual do quadro com a proposta aplicada": "Vista previa del tablero con la propuesta aplicada",
   "A prévia não pôde ser montada agora. Atualize a proposta antes de decidir.":
