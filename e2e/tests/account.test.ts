@@ -7,7 +7,6 @@ import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub };
-const EXPIRED_EVENT = "vindra:session-expired";
 
 let site: SessionSite;
 useSessionSite({ tokens: TOKENS }, (started) => (site = started));
