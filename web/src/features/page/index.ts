@@ -9,3 +9,4 @@ export { mentionSegments, type MentionSegment } from "./mentions/rules";
 export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/comment-mention-field";
 export { PageHistoryDialog } from "./history/history-dialog";
 export { pageContent, type PageContentBody, type PageContentPort } from "./session/page-content";
+export { diffWords, type DiffPart } from "./history/diff";
