@@ -16,11 +16,6 @@ function Placeholder({ title, children }: { title: string; children?: ReactNode 
   );
 }
 
-export function RecordScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Registro")} />;
-}
-
 export function AccountSettingsScreen() {
   const { t } = useLocale();
   return (
