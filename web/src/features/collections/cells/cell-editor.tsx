@@ -99,7 +99,16 @@ interface EditableKindProps extends KindProps {
 
 function EmptyLabel({ text, hover }: { text: string | undefined; hover: boolean }) {
   if (!text) return null;
-  return <span className={cn("text-muted-foreground", hover && "md:opacity-0 md:group-hover/cell:opacity-100 md:group-focus-within/cell:opacity-100")}>{text}</span>;
+  return (
+    <span
+      className={cn(
+        "text-muted-foreground",
+        hover && "md:opacity-0 md:group-hover/cell:opacity-100 md:group-focus-within/cell:opacity-100",
+      )}
+    >
+      {text}
+    </span>
+  );
 }
 
 function OptionBadge({ field, value }: { field: CollectionField; value: CollectionCellValue | null }) {
@@ -113,8 +122,14 @@ function ReadOnlyCell({ field, value, size, emptyLabel, emptyStyle }: KindProps)
   if (field.kind === "checkbox") {
     const checked = value === true;
     return (
-      <span className={cellBox(size)} role="img" aria-label={checked ? `${field.label}: marcado` : tr("{{value1}}: não marcado", { value1: field.label })}>
-        <span className="flex size-4 items-center justify-center rounded border">{checked && <CheckIcon className="size-3" />}</span>
+      <span
+        className={cellBox(size)}
+        role="img"
+        aria-label={checked ? `${field.label}: marcado` : tr("{{value1}}: não marcado", { value1: field.label })}
+      >
+        <span className="flex size-4 items-center justify-center rounded border">
+          {checked && <CheckIcon className="size-3" />}
+        </span>
       </span>
     );
   }
@@ -122,7 +137,13 @@ function ReadOnlyCell({ field, value, size, emptyLabel, emptyStyle }: KindProps)
   const text = formatCellValue(field, value);
   return (
     <span className={cn(cellBox(size), "group/cell")}>
-      {option ? <OptionBadge field={field} value={value} /> : text !== "" ? <span className="truncate">{text}</span> : <EmptyLabel text={emptyLabel} hover={emptyStyle === "hover"} />}
+      {option ? (
+        <OptionBadge field={field} value={value} />
+      ) : text !== "" ? (
+        <span className="truncate">{text}</span>
+      ) : (
+        <EmptyLabel text={emptyLabel} hover={emptyStyle === "hover"} />
+      )}
     </span>
   );
 }
@@ -143,7 +164,12 @@ function CheckboxCell({ field, value, size, saving, save }: EditableKindProps) {
       {saving ? (
         <Spinner className="size-4" />
       ) : (
-        <span className={cn("flex size-4 items-center justify-center rounded border", checked && "border-primary bg-primary text-primary-foreground")}>
+        <span
+          className={cn(
+            "flex size-4 items-center justify-center rounded border",
+            checked && "border-primary bg-primary text-primary-foreground",
+          )}
+        >
           {checked && <CheckIcon className="size-3" />}
         </span>
       )}
@@ -158,7 +184,11 @@ function SelectCell({ field, value, size, saving, save, emptyLabel, emptyStyle }
   return (
     <DropdownMenu>
       <DropdownMenuTrigger asChild>
-        <button type="button" aria-label={`${field.label}: ${option?.label ?? "vazio"}`} className={cn(cellBox(size), "group/cell justify-between")}>
+        <button
+          type="button"
+          aria-label={`${field.label}: ${option?.label ?? "vazio"}`}
+          className={cn(cellBox(size), "group/cell justify-between")}
+        >
           {option ? <OptionBadge field={field} value={value} /> : <EmptyLabel text={emptyLabel} hover={emptyStyle === "hover"} />}
           {saving ? <Spinner className="size-3.5" /> : <ChevronDownIcon className="size-3.5 text-muted-foreground" aria-hidden />}
         </button>
@@ -181,7 +211,16 @@ function SelectCell({ field, value, size, saving, save, emptyLabel, emptyStyle }
   );
 }
 
-function TextCell({ field, value, revision, size, saving, save, emptyLabel, emptyStyle }: EditableKindProps & { revision: number }) {
+function TextCell({
+  field,
+  value,
+  revision,
+  size,
+  saving,
+  save,
+  emptyLabel,
+  emptyStyle,
+}: EditableKindProps & { revision: number }) {
   const tr = useTranslate();
   const [editing, setEditing] = useState(false);
   const [text, setText] = useState("");

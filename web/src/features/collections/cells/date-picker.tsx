@@ -41,7 +41,12 @@ export function CollectionDatePicker(props: CollectionDatePickerProps) {
           {props.value ? (
             <span>{formatCollectionDate(props.value)}</span>
           ) : (
-            <span className={cn("text-muted-foreground", props.quietEmpty && "opacity-0 group-hover/date:opacity-100 group-focus/date:opacity-100")}>
+            <span
+              className={cn(
+                "text-muted-foreground",
+                props.quietEmpty && "opacity-0 group-hover/date:opacity-100 group-focus/date:opacity-100",
+              )}
+            >
               {props.placeholder ?? tr("Vazio")}
             </span>
           )}
@@ -49,7 +54,10 @@ export function CollectionDatePicker(props: CollectionDatePickerProps) {
             <Spinner className="size-3.5" />
           ) : (
             <CalendarIcon
-              className={cn("size-3.5 text-muted-foreground", props.presentation === "cell" && "opacity-0 group-hover/date:opacity-100")}
+              className={cn(
+                "size-3.5 text-muted-foreground",
+                props.presentation === "cell" && "opacity-0 group-hover/date:opacity-100",
+              )}
               aria-hidden
             />
           )}

@@ -63,7 +63,11 @@ export function RelationCell(props: RelationCellProps) {
         {tr("Vincular")}
       </span>
     ) : (
-      <span className={cn("text-muted-foreground", props.emptyStyle === "hover" && "md:opacity-0 md:group-hover/cell:opacity-100")}>{props.emptyLabel}</span>
+      <span
+        className={cn("text-muted-foreground", props.emptyStyle === "hover" && "md:opacity-0 md:group-hover/cell:opacity-100")}
+      >
+        {props.emptyLabel}
+      </span>
     )
   ) : loading ? (
     <Spinner className="size-3.5" />
@@ -76,12 +80,20 @@ export function RelationCell(props: RelationCellProps) {
       ))}
     </span>
   );
-  const box = cn("group/cell flex w-full items-center gap-1.5 rounded-md px-2 text-left text-sm", props.size === "sm" ? "min-h-8" : "min-h-9");
+  const box = cn(
+    "group/cell flex w-full items-center gap-1.5 rounded-md px-2 text-left text-sm",
+    props.size === "sm" ? "min-h-8" : "min-h-9",
+  );
   if (!props.canEdit) return <span className={box}>{content}</span>;
   const count = ids.length === 0 ? "vazio" : tr("{{value1}} vínculo(s)", { value1: ids.length });
   return (
     <>
-      <button type="button" className={cn(box, "hover:bg-muted/60")} aria-label={`${props.field.label}: ${count}`} onClick={() => setPicking(true)}>
+      <button
+        type="button"
+        className={cn(box, "hover:bg-muted/60")}
+        aria-label={`${props.field.label}: ${count}`}
+        onClick={() => setPicking(true)}
+      >
         {content}
       </button>
       {picking && (
@@ -124,7 +136,10 @@ export function RelationPicker(props: RelationPickerProps) {
   const applied = useDebounced(search.trim(), 250);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
-  const results = useInfiniteQuery({ ...recordsListQuery(props.workspaceId, target, { pageSize: 20, search: applied }), enabled: target !== "" });
+  const results = useInfiniteQuery({
+    ...recordsListQuery(props.workspaceId, target, { pageSize: 20, search: applied }),
+    enabled: target !== "",
+  });
   const chosen = useRelationTitles(props.workspaceId, props.field, selected);
   useEffect(() => setError(null), [selected]);
   const records = results.data?.pages[0]?.records ?? [];
@@ -150,7 +165,9 @@ export function RelationPicker(props: RelationPickerProps) {
           {tr("Vincular")} {props.field.label}
         </DialogTitle>
         <DialogDescription>
-          {many ? tr("Escolha até {{value1}} registros do destino.", { value1: LINKS_MAX }) : tr("Escolha um registro do destino.")}{" "}
+          {many
+            ? tr("Escolha até {{value1}} registros do destino.", { value1: LINKS_MAX })
+            : tr("Escolha um registro do destino.")}{" "}
           {tr("Só registros ativos aparecem aqui.")}
         </DialogDescription>
         <Label htmlFor="relation-search">{tr("Buscar no destino")}</Label>
@@ -161,11 +178,18 @@ export function RelationPicker(props: RelationPickerProps) {
           value={search}
           onChange={(event) => setSearch(event.target.value)}
         />
-        <div role="listbox" aria-label={tr("Registros do destino")} aria-multiselectable={many} className="max-h-64 overflow-y-auto rounded-md border">
+        <div
+          role="listbox"
+          aria-label={tr("Registros do destino")}
+          aria-multiselectable={many}
+          className="max-h-64 overflow-y-auto rounded-md border"
+        >
           {results.isPending ? (
             <p className="p-2 text-sm text-muted-foreground">{tr("Buscando…")}</p>
           ) : results.isError ? (
-            <p className="p-2 text-sm text-destructive">{apiErrorMessage(results.error, tr("Não foi possível carregar o destino."))}</p>
+            <p className="p-2 text-sm text-destructive">
+              {apiErrorMessage(results.error, tr("Não foi possível carregar o destino."))}
+            </p>
           ) : records.length === 0 ? (
             <p className="p-2 text-sm text-muted-foreground">
               {tr("Nenhum registro ativo")}
@@ -184,7 +208,9 @@ export function RelationPicker(props: RelationPickerProps) {
                   onClick={() => choose(record.id)}
                   onKeyDown={(event) => (event.key === "Enter" || event.key === " ") && choose(record.id)}
                 >
-                  <span className="flex size-4 items-center justify-center rounded border">{on && <CheckIcon className="size-3" />}</span>
+                  <span className="flex size-4 items-center justify-center rounded border">
+                    {on && <CheckIcon className="size-3" />}
+                  </span>
                   {record.title || t("common.untitled")}
                 </div>
               );
@@ -198,7 +224,14 @@ export function RelationPicker(props: RelationPickerProps) {
               {selected.map((id) => {
                 const title = chosen.titles.get(id) ?? `${id.slice(0, 8)}…`;
                 return (
-                  <Button key={id} type="button" size="sm" variant="outline" aria-label={tr("Remover {{value1}}", { value1: title })} onClick={() => choose(id)}>
+                  <Button
+                    key={id}
+                    type="button"
+                    size="sm"
+                    variant="outline"
+                    aria-label={tr("Remover {{value1}}", { value1: title })}
+                    onClick={() => choose(id)}
+                  >
                     {title}
                   </Button>
                 );

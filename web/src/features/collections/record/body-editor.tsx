@@ -47,7 +47,8 @@ export function RecordBodyEditor(props: RecordBodyEditorProps) {
       new RecordBodySession(
         {
           read: () => ({ html: editor.getHTML(), json: editor.getJSON() }),
-          replace: (content) => editor.commands.setContent(content as Parameters<Editor["commands"]["setContent"]>[0], { emitUpdate: false }),
+          replace: (content) =>
+            editor.commands.setContent(content as Parameters<Editor["commands"]["setContent"]>[0], { emitUpdate: false }),
           save: async (input) => {
             const saved = await saveRecordBody(workspaceId, collectionId, recordId, { ...input, generation: props.generation });
             await cacheEffects.recordBodySaved(client, workspaceId, collectionId, recordId, saved);
@@ -65,7 +66,6 @@ export function RecordBodyEditor(props: RecordBodyEditorProps) {
         props.canEdit,
       ),
     // One session per editor and record: the generation and texts are read when a save runs.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
     [editor, workspaceId, collectionId, recordId],
   );
 
@@ -103,7 +103,13 @@ export function RecordBodyEditor(props: RecordBodyEditorProps) {
   }
   return (
     <section className="flex flex-col gap-2">
-      {props.canEdit && <BodyToolbar editor={editor} status={session.status} onReload={() => void session.reload().catch((error: unknown) => notify(apiErrorMessage(error)))} />}
+      {props.canEdit && (
+        <BodyToolbar
+          editor={editor}
+          status={session.status}
+          onReload={() => void session.reload().catch((error: unknown) => notify(apiErrorMessage(error)))}
+        />
+      )}
       {body.isPending && <p className="text-sm text-muted-foreground">{tr("Carregando o corpo do registro…")}</p>}
       <EditorContent editor={editor} className={cn("prose prose-sm max-w-none dark:prose-invert", body.isPending && "hidden")} />
     </section>
@@ -113,20 +119,60 @@ export function RecordBodyEditor(props: RecordBodyEditorProps) {
 const TOOLS = [
   { label: "Negrito", icon: BoldIcon, active: "bold", run: (editor: Editor) => editor.chain().focus().toggleBold().run() },
   { label: "Itálico", icon: ItalicIcon, active: "italic", run: (editor: Editor) => editor.chain().focus().toggleItalic().run() },
-  { label: "Sublinhado", icon: UnderlineIcon, active: "underline", run: (editor: Editor) => editor.chain().focus().toggleUnderline().run() },
-  { label: "Título", icon: HeadingIcon, active: "heading", run: (editor: Editor) => editor.chain().focus().toggleHeading({ level: 2 }).run() },
-  { label: "Lista com marcadores", icon: ListIcon, active: "bulletList", run: (editor: Editor) => editor.chain().focus().toggleBulletList().run() },
-  { label: "Lista numerada", icon: ListOrderedIcon, active: "orderedList", run: (editor: Editor) => editor.chain().focus().toggleOrderedList().run() },
-  { label: "Citação", icon: QuoteIcon, active: "blockquote", run: (editor: Editor) => editor.chain().focus().toggleBlockquote().run() },
-  { label: "Código", icon: CodeIcon, active: "codeBlock", run: (editor: Editor) => editor.chain().focus().toggleCodeBlock().run() },
+  {
+    label: "Sublinhado",
+    icon: UnderlineIcon,
+    active: "underline",
+    run: (editor: Editor) => editor.chain().focus().toggleUnderline().run(),
+  },
+  {
+    label: "Título",
+    icon: HeadingIcon,
+    active: "heading",
+    run: (editor: Editor) => editor.chain().focus().toggleHeading({ level: 2 }).run(),
+  },
+  {
+    label: "Lista com marcadores",
+    icon: ListIcon,
+    active: "bulletList",
+    run: (editor: Editor) => editor.chain().focus().toggleBulletList().run(),
+  },
+  {
+    label: "Lista numerada",
+    icon: ListOrderedIcon,
+    active: "orderedList",
+    run: (editor: Editor) => editor.chain().focus().toggleOrderedList().run(),
+  },
+  {
+    label: "Citação",
+    icon: QuoteIcon,
+    active: "blockquote",
+    run: (editor: Editor) => editor.chain().focus().toggleBlockquote().run(),
+  },
+  {
+    label: "Código",
+    icon: CodeIcon,
+    active: "codeBlock",
+    run: (editor: Editor) => editor.chain().focus().toggleCodeBlock().run(),
+  },
 ] as const;
 
-function BodyToolbar({ editor, status, onReload }: { editor: Editor; status: RecordBodySession["status"]; onReload: () => void }) {
+function BodyToolbar({
+  editor,
+  status,
+  onReload,
+}: {
+  editor: Editor;
+  status: RecordBodySession["status"];
+  onReload: () => void;
+}) {
   const tr = useTranslate();
   const active = useEditorState({
     editor,
     selector: ({ editor: current }) =>
-      TOOLS.map((tool) => (tool.active === "heading" ? current.isActive("heading", { level: 2 }) : current.isActive(tool.active))),
+      TOOLS.map((tool) =>
+        tool.active === "heading" ? current.isActive("heading", { level: 2 }) : current.isActive(tool.active),
+      ),
   });
   return (
     <div role="toolbar" className="flex flex-wrap items-center gap-1 border-b pb-1">

@@ -50,7 +50,12 @@ export function RecordDetail(props: RecordDetailProps) {
           )}
         </div>
       )}
-      <RecordTitleInput key={`${record.id}:${record.titleRevision}`} record={record} editable={editable} onSave={props.onSaveTitle} />
+      <RecordTitleInput
+        key={`${record.id}:${record.titleRevision}`}
+        record={record}
+        editable={editable}
+        onSave={props.onSaveTitle}
+      />
       <dl className="grid grid-cols-[minmax(8rem,12rem)_1fr] items-center gap-x-3 gap-y-1">
         {props.fields.map((field) => {
           const Icon = fieldKindIcon(field.kind);
@@ -85,7 +90,9 @@ export function RecordDetail(props: RecordDetailProps) {
         focusOnLoad={props.variant === "page"}
       />
       <RecordBacklinks workspaceId={props.workspaceId} collectionId={props.collectionId} recordId={record.id} />
-      {!props.canEdit && !trashed && <p className="text-sm text-muted-foreground">{tr("Você tem acesso somente para leitura a este registro.")}</p>}
+      {!props.canEdit && !trashed && (
+        <p className="text-sm text-muted-foreground">{tr("Você tem acesso somente para leitura a este registro.")}</p>
+      )}
       {props.saving && <p className="text-sm text-muted-foreground">{tr("Salvando…")}</p>}
     </div>
   );
@@ -149,7 +156,10 @@ export function RecordBacklinks(props: { workspaceId: string; collectionId: stri
   const groups = new Map<string, { heading: string; links: typeof incoming.data.links }>();
   for (const link of incoming.data.links) {
     const key = `${link.sourceCollectionId}:${link.sourceFieldId}`;
-    const group = groups.get(key) ?? { heading: `${link.sourceCollectionTitle || tr("Coleção")} · ${link.sourceFieldLabel}`, links: [] };
+    const group = groups.get(key) ?? {
+      heading: `${link.sourceCollectionTitle || tr("Coleção")} · ${link.sourceFieldLabel}`,
+      links: [],
+    };
     group.links.push(link);
     groups.set(key, group);
   }

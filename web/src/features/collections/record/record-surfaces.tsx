@@ -24,13 +24,19 @@ import { activeFields } from "../views/view-rules";
 import { RecordDetail } from "./record-detail";
 
 /** Saves and restore of one record shown by itself: failures are told and the record is read again. */
-function useRecordEditing(workspaceId: string, collectionId: string, record: CollectionRecord | undefined, schemaVersion: number) {
+function useRecordEditing(
+  workspaceId: string,
+  collectionId: string,
+  record: CollectionRecord | undefined,
+  schemaVersion: number,
+) {
   const client = useQueryClient();
   const { notify } = useNotice();
   const tr = useTranslate();
   const [saving, setSaving] = useState(0);
   const [restoring, setRestoring] = useState(false);
-  const reload = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecord(workspaceId, collectionId, record?.id ?? "") });
+  const reload = () =>
+    client.invalidateQueries({ queryKey: queryKeys.collectionRecord(workspaceId, collectionId, record?.id ?? "") });
   const context: RecordWriteContext = {
     client,
     workspaceId,
@@ -52,7 +58,8 @@ function useRecordEditing(workspaceId: string, collectionId: string, record: Col
   return {
     saving: saving > 0,
     restoring,
-    saveTitle: (title: string, revision: number) => (record ? run(() => saveRecordTitle(context, record, title, revision)) : Promise.resolve(false)),
+    saveTitle: (title: string, revision: number) =>
+      record ? run(() => saveRecordTitle(context, record, title, revision)) : Promise.resolve(false),
     saveCell: (field: CollectionField, value: CollectionCellValue | null, revision: number) =>
       record ? run(() => saveRecordCell(context, record, field, value, revision)) : Promise.resolve(false),
     restore: async () => {
@@ -73,10 +80,14 @@ function useRecordEditing(workspaceId: string, collectionId: string, record: Col
 }
 
 const POPPER_OPEN = "[data-radix-popper-content-wrapper], [role=menu], [role=listbox], [role=dialog], [role=alertdialog]";
-const KEEPS_ESCAPE = "input, textarea, select, [contenteditable=true], [role=menu], [role=listbox], [role=option], [data-radix-popper-content-wrapper], [role=dialog], [role=alertdialog]";
+const KEEPS_ESCAPE =
+  "input, textarea, select, [contenteditable=true], [role=menu], [role=listbox], [role=option], [data-radix-popper-content-wrapper], [role=dialog], [role=alertdialog]";
 
 /** Escape closes the panel unless something nearer handles it: a field, an editor, a menu or an open popup. */
-export function panelTakesEscape(event: { key: string; defaultPrevented: boolean; isComposing: boolean; target: EventTarget | null }, doc: Document): boolean {
+export function panelTakesEscape(
+  event: { key: string; defaultPrevented: boolean; isComposing: boolean; target: EventTarget | null },
+  doc: Document,
+): boolean {
   if (event.key !== "Escape" || event.defaultPrevented || event.isComposing) return false;
   if (event.target instanceof Element && event.target.closest(KEEPS_ESCAPE)) return false;
   return doc.querySelector(POPPER_OPEN) === null;
@@ -194,7 +205,9 @@ export function CollectionRecordPage() {
   const editing = useRecordEditing(workspaceId, documentId, record, detail.data?.schemaVersion ?? 1);
   const documents = useQuery(documentsQuery(workspaceId));
   const collectionTitle = documents.data?.find((document) => document.id === documentId)?.title ?? "";
-  const pageTitle = record ? tr("{{value1}} · {{value2}}", { value1: record.title || tr("Sem título"), value2: workspace.data?.name || "Vindra" }) : "Vindra";
+  const pageTitle = record
+    ? tr("{{value1}} · {{value2}}", { value1: record.title || tr("Sem título"), value2: workspace.data?.name || "Vindra" })
+    : "Vindra";
   useEffect(() => {
     document.title = pageTitle;
   }, [pageTitle]);
@@ -204,7 +217,8 @@ export function CollectionRecordPage() {
     },
     [],
   );
-  if (collection.isPending || detail.isPending) return <p className="p-8 text-sm text-muted-foreground">{tr("Abrindo registro…")}</p>;
+  if (collection.isPending || detail.isPending)
+    return <p className="p-8 text-sm text-muted-foreground">{tr("Abrindo registro…")}</p>;
   const back = (
     <Link to="/w/$workspaceId/d/$documentId" params={{ workspaceId, documentId }} className="underline-offset-2 hover:underline">
       {collectionTitle || tr("Voltar à coleção")}
@@ -215,7 +229,10 @@ export function CollectionRecordPage() {
       <main role="alert" className="mx-auto flex max-w-3xl flex-col items-start gap-2 p-8">
         <h1 className="text-lg font-medium">{tr("Registro não encontrado")}</h1>
         <p className="text-sm text-muted-foreground">
-          {apiErrorMessage(detail.error ?? collection.error, tr("Ele pode ter sido excluído ou você não tem mais acesso à coleção."))}
+          {apiErrorMessage(
+            detail.error ?? collection.error,
+            tr("Ele pode ter sido excluído ou você não tem mais acesso à coleção."),
+          )}
         </p>
         <Link to="/w/$workspaceId/d/$documentId" params={{ workspaceId, documentId }} className="underline">
           {tr("Voltar à coleção")}

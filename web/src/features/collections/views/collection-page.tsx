@@ -35,7 +35,12 @@ import {
 import { RecordSidePanel } from "../record/record-surfaces";
 import { exportCollectionCsv } from "../sync/export-csv";
 import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
-import { CollectionPresenceBadge, refreshCollection, useCollectionEvents, useCollectionPresence } from "../sync/use-collection-sync";
+import {
+  CollectionPresenceBadge,
+  refreshCollection,
+  useCollectionEvents,
+  useCollectionPresence,
+} from "../sync/use-collection-sync";
 import { ChoiceSelect } from "./choice-select";
 import { CollectionTable } from "./collection-table";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
@@ -112,7 +117,10 @@ export function CollectionPage(props: CollectionPageProps) {
   };
 
   /** Saves the view with only the given members changed; a refusal is told and the detail read again. */
-  const saveView = async (change: { name?: string; layout?: CollectionViewLayout; config?: Partial<CollectionViewConfig> }, fallback = tr("Não foi possível salvar a visão.")) => {
+  const saveView = async (
+    change: { name?: string; layout?: CollectionViewLayout; config?: Partial<CollectionViewConfig> },
+    fallback = tr("Não foi possível salvar a visão."),
+  ) => {
     if (!view) return false;
     try {
       const saved = await updateView(workspaceId, collectionId, view.id, {
@@ -153,7 +161,10 @@ export function CollectionPage(props: CollectionPageProps) {
       if (outside) {
         await reloadRecords();
         setOpenRecordId(record.id);
-        notify(tr("Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela."), "info");
+        notify(
+          tr("Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela."),
+          "info",
+        );
         return;
       }
       setAutoEditRecordId(record.id);
@@ -162,7 +173,10 @@ export function CollectionPage(props: CollectionPageProps) {
       if (!found) {
         setAutoEditRecordId(null);
         setOpenRecordId(record.id);
-        notify(tr("Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela."), "info");
+        notify(
+          tr("Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela."),
+          "info",
+        );
       }
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível criar o registro.")));
@@ -195,7 +209,9 @@ export function CollectionPage(props: CollectionPageProps) {
     return (
       <div role="alert" className="m-6 flex flex-col items-start gap-2 rounded-md border p-4">
         <p className="font-medium">{tr("Não foi possível abrir a coleção")}</p>
-        <p className="text-sm text-muted-foreground">{apiErrorMessage(detail.error, tr("Atualize a página e tente novamente."))}</p>
+        <p className="text-sm text-muted-foreground">
+          {apiErrorMessage(detail.error, tr("Atualize a página e tente novamente."))}
+        </p>
         <Button type="button" variant="outline" onClick={() => void detail.refetch()}>
           {tr("Tentar novamente")}
         </Button>
@@ -223,12 +239,17 @@ export function CollectionPage(props: CollectionPageProps) {
                 role="tab"
                 aria-selected={selected}
                 title={tr(LAYOUT_LABELS[candidate.layout])}
-                className={cn("flex h-8 items-center gap-1.5 rounded-md px-2.5 text-sm", selected ? "bg-accent font-medium" : "text-muted-foreground hover:bg-muted")}
+                className={cn(
+                  "flex h-8 items-center gap-1.5 rounded-md px-2.5 text-sm",
+                  selected ? "bg-accent font-medium" : "text-muted-foreground hover:bg-muted",
+                )}
                 onClick={() => selectView(candidate.id)}
               >
                 <Icon className="size-4" aria-hidden />
                 {candidate.name}
-                {candidate.invalidFieldIds.length > 0 && <TriangleAlertIcon className="size-3.5 text-amber-600" aria-label={tr("Revisar")} />}
+                {candidate.invalidFieldIds.length > 0 && (
+                  <TriangleAlertIcon className="size-3.5 text-amber-600" aria-label={tr("Revisar")} />
+                )}
               </button>
             );
           })}
@@ -291,7 +312,9 @@ export function CollectionPage(props: CollectionPageProps) {
             onSave={(filter) => saveView({ config: { filter } }, tr("Não foi possível salvar os filtros."))}
           />
         )}
-        {canManage && active.length > 0 && <ViewSortControl fields={active} sort={view.config.sort} onChange={(sort) => saveView({ config: { sort } })} />}
+        {canManage && active.length > 0 && (
+          <ViewSortControl fields={active} sort={view.config.sort} onChange={(sort) => saveView({ config: { sort } })} />
+        )}
         {canManage && view.layout === "kanban" && (
           <ChoiceSelect
             aria-label={tr("Agrupar por")}
@@ -311,7 +334,13 @@ export function CollectionPage(props: CollectionPageProps) {
           />
         )}
         {canManage && (
-          <Button type="button" size="sm" variant="ghost" aria-label={tr("Colunas da visão ({{value1}} de {{value2}})", { value1: shown.length, value2: active.length })} onClick={() => setColumnsOpen(true)}>
+          <Button
+            type="button"
+            size="sm"
+            variant="ghost"
+            aria-label={tr("Colunas da visão ({{value1}} de {{value2}})", { value1: shown.length, value2: active.length })}
+            onClick={() => setColumnsOpen(true)}
+          >
             <ColumnsIcon className="size-4" />
             {tr("Colunas")} {shown.length}
           </Button>
@@ -331,7 +360,9 @@ export function CollectionPage(props: CollectionPageProps) {
               </Button>
             </DropdownMenuTrigger>
             <DropdownMenuContent>
-              <DropdownMenuItem onSelect={() => void exportCollectionCsv(workspaceId, collectionId, view.id, notify)}>{tr("Exportar CSV")}</DropdownMenuItem>
+              <DropdownMenuItem onSelect={() => void exportCollectionCsv(workspaceId, collectionId, view.id, notify)}>
+                {tr("Exportar CSV")}
+              </DropdownMenuItem>
             </DropdownMenuContent>
           </DropdownMenu>
         )}
@@ -351,7 +382,12 @@ export function CollectionPage(props: CollectionPageProps) {
             onKeyDown={(event) => event.key === "Escape" && setSearch("")}
           />
           {search !== "" && (
-            <button type="button" aria-label={tr("Limpar busca")} className="absolute top-2 right-2" onClick={() => setSearch("")}>
+            <button
+              type="button"
+              aria-label={tr("Limpar busca")}
+              className="absolute top-2 right-2"
+              onClick={() => setSearch("")}
+            >
               <XIcon className="size-4" />
             </button>
           )}
@@ -430,7 +466,9 @@ export function CollectionPage(props: CollectionPageProps) {
       {records.isError && records.data === undefined ? (
         <div role="alert" className="flex flex-col items-start gap-2">
           <p>{tr("Não foi possível carregar os registros.")}</p>
-          <p className="text-sm text-muted-foreground">{apiErrorMessage(records.error, tr("Revise a visão e tente novamente."))}</p>
+          <p className="text-sm text-muted-foreground">
+            {apiErrorMessage(records.error, tr("Revise a visão e tente novamente."))}
+          </p>
           {canManage && (
             <Button type="button" size="sm" variant="outline" onClick={() => setFilterOpen(true)}>
               {tr("Ajustar filtros")}
@@ -455,23 +493,41 @@ export function CollectionPage(props: CollectionPageProps) {
           creating={creating}
           openRecordId={openRecordId}
           autoEditRecordId={autoEditRecordId}
-          onSaveCell={(record, field, value, revision) => (trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision))}
-          onSaveTitle={(record, title, revision) => (trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision))}
+          onSaveCell={(record, field, value, revision) =>
+            trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision)
+          }
+          onSaveTitle={(record, title, revision) =>
+            trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)
+          }
           onOpen={(record) => setOpenRecordId(record.id)}
-          onOpenFull={(record) => void navigate({ to: "/w/$workspaceId/d/$documentId/r/$recordId", params: { workspaceId, documentId: collectionId, recordId: record.id } })}
+          onOpenFull={(record) =>
+            void navigate({
+              to: "/w/$workspaceId/d/$documentId/r/$recordId",
+              params: { workspaceId, documentId: collectionId, recordId: record.id },
+            })
+          }
           onTrash={setToTrash}
           onRestore={(record) => void restore(record)}
           onAutoEditHandled={() => setAutoEditRecordId(null)}
           onCreate={() => void create()}
           onAddField={(kind) => props.onEditProperty?.({ kind })}
           onEditField={(field) => props.onEditProperty?.({ fieldId: field.id })}
-          onHideField={(field) => void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })}
+          onHideField={(field) =>
+            void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })
+          }
           onSortField={(field, direction) => void saveView({ config: { sort: { fieldId: field.id, direction } } })}
         />
       )}
 
       {more && (
-        <Button type="button" variant="outline" size="sm" className="self-center" disabled={records.isFetchingNextPage} onClick={() => void records.fetchNextPage()}>
+        <Button
+          type="button"
+          variant="outline"
+          size="sm"
+          className="self-center"
+          disabled={records.isFetchingNextPage}
+          onClick={() => void records.fetchNextPage()}
+        >
           {records.isFetchingNextPage && <Spinner className="size-3.5" />}
           {tr("Carregar mais")}
         </Button>
@@ -490,7 +546,14 @@ export function CollectionPage(props: CollectionPageProps) {
           onTrash={setToTrash}
         />
       )}
-      {columnsOpen && <ColumnsDialog fields={active} visible={shown} onOpenChange={setColumnsOpen} onApply={(visibleFieldIds) => saveView({ config: { visibleFieldIds } })} />}
+      {columnsOpen && (
+        <ColumnsDialog
+          fields={active}
+          visible={shown}
+          onOpenChange={setColumnsOpen}
+          onApply={(visibleFieldIds) => saveView({ config: { visibleFieldIds } })}
+        />
+      )}
       {toTrash && (
         <ConfirmDialog
           open

@@ -80,16 +80,23 @@ export function CollectionTable(props: CollectionTableProps) {
     rows.scrollToIndex(autoIndex, { align: "auto" });
     setRenaming(props.records[autoIndex]!.id);
     // Scrolls once per record made.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [autoIndex, editable]);
 
   const addFieldEntries = (idPrefix: string): ContextMenuSubmenuEntry[] =>
-    COLLECTION_FIELD_KINDS.map((kind) => ({ type: "item", id: `${idPrefix}${kind}`, label: fieldKindLabel(kind), onSelect: () => props.onAddField(kind) }));
+    COLLECTION_FIELD_KINDS.map((kind) => ({
+      type: "item",
+      id: `${idPrefix}${kind}`,
+      label: fieldKindLabel(kind),
+      onSelect: () => props.onAddField(kind),
+    }));
 
   const onBackgroundMenu = (event: MouseEvent) => {
     if (!editable) return;
-    const items: ContextMenuEntry[] = [{ type: "item", id: "new-record", label: t("collection.newRecord"), disabled: props.creating, onSelect: props.onCreate }];
-    if (managing) items.push({ type: "submenu", id: "add-field", label: t("contextMenu.addProperty"), items: addFieldEntries("add-field-") });
+    const items: ContextMenuEntry[] = [
+      { type: "item", id: "new-record", label: t("collection.newRecord"), disabled: props.creating, onSelect: props.onCreate },
+    ];
+    if (managing)
+      items.push({ type: "submenu", id: "add-field", label: t("contextMenu.addProperty"), items: addFieldEntries("add-field-") });
     menu.openContextMenu(event, { ariaLabel: t("collection.table"), items });
   };
 
@@ -106,14 +113,29 @@ export function CollectionTable(props: CollectionTableProps) {
   ];
 
   const recordEntries = (record: CollectionRecord): ContextMenuEntry[] => {
-    if (props.trash) return [{ type: "item", id: "restore-record", label: t("common.restore"), onSelect: () => props.onRestore(record) }];
-    const entries: ContextMenuEntry[] = [{ type: "item", id: "open-record", label: t("contextMenu.openDetails"), onSelect: () => props.onOpen(record) }];
-    if (props.onOpenFull) entries.push({ type: "item", id: "open-record-full", label: t("contextMenu.openFullScreen"), onSelect: () => props.onOpenFull?.(record) });
+    if (props.trash)
+      return [{ type: "item", id: "restore-record", label: t("common.restore"), onSelect: () => props.onRestore(record) }];
+    const entries: ContextMenuEntry[] = [
+      { type: "item", id: "open-record", label: t("contextMenu.openDetails"), onSelect: () => props.onOpen(record) },
+    ];
+    if (props.onOpenFull)
+      entries.push({
+        type: "item",
+        id: "open-record-full",
+        label: t("contextMenu.openFullScreen"),
+        onSelect: () => props.onOpenFull?.(record),
+      });
     if (editable) {
       entries.push(
         { type: "item", id: "rename-record", label: t("common.rename"), onSelect: () => setRenaming(record.id) },
         { type: "separator", id: "sep-record-del" },
-        { type: "item", id: "delete-record", label: t("contextMenu.moveToTrash"), destructive: true, onSelect: () => props.onTrash(record) },
+        {
+          type: "item",
+          id: "delete-record",
+          label: t("contextMenu.moveToTrash"),
+          destructive: true,
+          onSelect: () => props.onTrash(record),
+        },
       );
     }
     return entries;
@@ -126,7 +148,12 @@ export function CollectionTable(props: CollectionTableProps) {
   const padBottom = items.length > 0 ? rows.getTotalSize() - items[items.length - 1]!.end : 0;
 
   return (
-    <div ref={scroller} className="max-h-[70vh] overflow-auto rounded-md border" onContextMenu={onBackgroundMenu} data-collection-table="">
+    <div
+      ref={scroller}
+      className="max-h-[70vh] overflow-auto rounded-md border"
+      onContextMenu={onBackgroundMenu}
+      data-collection-table=""
+    >
       <table className="w-full border-collapse text-sm" aria-busy={props.busy} aria-rowcount={props.records.length + 1}>
         <caption className="sr-only">{props.trash ? tr("Registros na lixeira") : tr("Registros da coleção")}</caption>
         <thead className="sticky top-0 z-20 bg-background">
@@ -144,7 +171,10 @@ export function CollectionTable(props: CollectionTableProps) {
                 sorted={props.sort?.fieldId === field.id ? props.sort.direction : null}
                 managing={managing}
                 entries={fieldEntries(field)}
-                openMenu={(event) => managing && menu.openContextMenu(event, { ariaLabel: t("contextMenu.columnActions"), items: fieldEntries(field) })}
+                openMenu={(event) =>
+                  managing &&
+                  menu.openContextMenu(event, { ariaLabel: t("contextMenu.columnActions"), items: fieldEntries(field) })
+                }
               />
             ))}
             {managing && (
@@ -232,19 +262,35 @@ export function CollectionTable(props: CollectionTableProps) {
                 {showActions && (
                   <td className="px-1">
                     {props.trash ? (
-                      <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Restaurar {{value1}}", { value1: name })} title={tr("Restaurar")} onClick={() => props.onRestore(record)}>
+                      <Button
+                        type="button"
+                        size="icon-sm"
+                        variant="ghost"
+                        aria-label={tr("Restaurar {{value1}}", { value1: name })}
+                        title={tr("Restaurar")}
+                        onClick={() => props.onRestore(record)}
+                      >
                         <RotateCcwIcon className="size-4" />
                       </Button>
                     ) : (
                       <DropdownMenu>
                         <DropdownMenuTrigger asChild>
-                          <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Ações de {{value1}}", { value1: name })}>
+                          <Button
+                            type="button"
+                            size="icon-sm"
+                            variant="ghost"
+                            aria-label={tr("Ações de {{value1}}", { value1: name })}
+                          >
                             <MoreHorizontalIcon className="size-4" />
                           </Button>
                         </DropdownMenuTrigger>
                         <DropdownMenuContent align="end">
                           <DropdownMenuItem onSelect={() => props.onOpen(record)}>{tr("Abrir detalhes")}</DropdownMenuItem>
-                          {props.onOpenFull && <DropdownMenuItem onSelect={() => props.onOpenFull?.(record)}>{tr("Abrir em tela cheia")}</DropdownMenuItem>}
+                          {props.onOpenFull && (
+                            <DropdownMenuItem onSelect={() => props.onOpenFull?.(record)}>
+                              {tr("Abrir em tela cheia")}
+                            </DropdownMenuItem>
+                          )}
                           <DropdownMenuItem onSelect={() => setRenaming(record.id)}>{tr("Renomear")}</DropdownMenuItem>
                           <DropdownMenuSeparator />
                           <DropdownMenuItem variant="destructive" onSelect={() => props.onTrash(record)}>
@@ -266,7 +312,14 @@ export function CollectionTable(props: CollectionTableProps) {
           {editable && (
             <tr>
               <td colSpan={columnCount} className="sticky left-0 px-1 py-1">
-                <Button type="button" size="sm" variant="ghost" aria-label={tr("Criar registro")} disabled={props.creating} onClick={props.onCreate}>
+                <Button
+                  type="button"
+                  size="sm"
+                  variant="ghost"
+                  aria-label={tr("Criar registro")}
+                  disabled={props.creating}
+                  onClick={props.onCreate}
+                >
                   {props.creating ? <Spinner className="size-3.5" /> : <PlusIcon className="size-4" />}
                   {tr("Novo")}
                 </Button>
@@ -309,7 +362,11 @@ function FieldHeader(props: {
       {props.managing ? (
         <DropdownMenu>
           <DropdownMenuTrigger asChild>
-            <button type="button" className="w-full rounded px-1 hover:bg-muted" aria-label={tr("Opções de {{value1}}", { value1: props.field.label })}>
+            <button
+              type="button"
+              className="w-full rounded px-1 hover:bg-muted"
+              aria-label={tr("Opções de {{value1}}", { value1: props.field.label })}
+            >
               {label}
             </button>
           </DropdownMenuTrigger>
@@ -417,7 +474,11 @@ function TitleCell(props: {
       onDoubleClick={() => props.editable && props.onRename()}
     >
       {saving && <Spinner className="size-3.5" />}
-      {props.record.title ? <span className="truncate">{props.record.title}</span> : <span className="text-muted-foreground">{tr("Sem título")}</span>}
+      {props.record.title ? (
+        <span className="truncate">{props.record.title}</span>
+      ) : (
+        <span className="text-muted-foreground">{tr("Sem título")}</span>
+      )}
     </button>
   );
 }

@@ -39,7 +39,11 @@ export const LAYOUT_ICONS: Readonly<Record<CollectionViewLayout, LucideIcon>> = 
 };
 
 /** Layout names on tabs and in the convert dialog. */
-export const LAYOUT_LABELS: Readonly<Record<CollectionViewLayout, string>> = { table: "Tabela", kanban: "Kanban", calendar: "Calendário" };
+export const LAYOUT_LABELS: Readonly<Record<CollectionViewLayout, string>> = {
+  table: "Tabela",
+  kanban: "Kanban",
+  calendar: "Calendário",
+};
 
 /** Layout names and descriptions in the new-view chooser. */
 const NEW_VIEW_LAYOUTS: readonly { layout: CollectionViewLayout; label: string; description: string }[] = [
@@ -55,7 +59,11 @@ export interface NewViewInput {
 }
 
 /** "Nova visão": a layout, a name and the field it needs; starts from the current view's filters and sort. */
-export function NewViewPopover(props: { view: CollectionViewState; fields: readonly CollectionField[]; onCreate: (input: NewViewInput) => Promise<boolean> }) {
+export function NewViewPopover(props: {
+  view: CollectionViewState;
+  fields: readonly CollectionField[];
+  onCreate: (input: NewViewInput) => Promise<boolean>;
+}) {
   const tr = useTranslate();
   const { t } = useLocale();
   const { notify } = useNotice();
@@ -77,7 +85,8 @@ export function NewViewPopover(props: { view: CollectionViewState; fields: reado
   };
   const create = async () => {
     if (layout === "kanban" && groupFieldId === null) return notify(tr("O quadro precisa de um campo de seleção para agrupar."));
-    if (layout === "calendar" && dateFieldId === null) return notify(tr("O calendário precisa de um campo de data para posicionar."));
+    if (layout === "calendar" && dateFieldId === null)
+      return notify(tr("O calendário precisa de um campo de data para posicionar."));
     const label = tr(NEW_VIEW_LAYOUTS.find((entry) => entry.layout === layout)!.label);
     const saved = await props.onCreate({
       name: (name.trim() || label).slice(0, VIEW_NAME_MAX),
@@ -107,7 +116,8 @@ export function NewViewPopover(props: { view: CollectionViewState; fields: reado
         <div role="radiogroup" aria-label={tr("Layout")} className="mt-3 grid grid-cols-3 gap-2">
           {NEW_VIEW_LAYOUTS.map((entry) => {
             const Icon = LAYOUT_ICONS[entry.layout];
-            const disabled = (entry.layout === "kanban" && selects.length === 0) || (entry.layout === "calendar" && dates.length === 0);
+            const disabled =
+              (entry.layout === "kanban" && selects.length === 0) || (entry.layout === "calendar" && dates.length === 0);
             return (
               <button
                 key={entry.layout}
@@ -128,18 +138,36 @@ export function NewViewPopover(props: { view: CollectionViewState; fields: reado
         </div>
         <Label className="mt-3 flex flex-col items-start gap-1">
           {tr("Nome da visão")}
-          <Input maxLength={VIEW_NAME_MAX} placeholder={placeholder} value={name} onChange={(event) => setName(event.target.value)} onKeyDown={(event) => event.key === "Enter" && void create()} />
+          <Input
+            maxLength={VIEW_NAME_MAX}
+            placeholder={placeholder}
+            value={name}
+            onChange={(event) => setName(event.target.value)}
+            onKeyDown={(event) => event.key === "Enter" && void create()}
+          />
         </Label>
         {layout === "kanban" && (
           <Label className="mt-2 flex flex-col items-start gap-1">
             {tr("Agrupar por")}
-            <ChoiceSelect aria-label={tr("Agrupar por")} placeholder={tr("Escolha o campo de seleção")} value={groupFieldId ?? undefined} options={selects.map((field) => ({ value: field.id, label: field.label }))} onValueChange={setGroupFieldId} />
+            <ChoiceSelect
+              aria-label={tr("Agrupar por")}
+              placeholder={tr("Escolha o campo de seleção")}
+              value={groupFieldId ?? undefined}
+              options={selects.map((field) => ({ value: field.id, label: field.label }))}
+              onValueChange={setGroupFieldId}
+            />
           </Label>
         )}
         {layout === "calendar" && (
           <Label className="mt-2 flex flex-col items-start gap-1">
             {tr("Posicionar por")}
-            <ChoiceSelect aria-label={tr("Posicionar por")} placeholder={tr("Escolha o campo de data")} value={dateFieldId ?? undefined} options={dates.map((field) => ({ value: field.id, label: field.label }))} onValueChange={setDateFieldId} />
+            <ChoiceSelect
+              aria-label={tr("Posicionar por")}
+              placeholder={tr("Escolha o campo de data")}
+              value={dateFieldId ?? undefined}
+              options={dates.map((field) => ({ value: field.id, label: field.label }))}
+              onValueChange={setDateFieldId}
+            />
           </Label>
         )}
         <div className="mt-3 flex justify-end gap-2">
@@ -166,7 +194,8 @@ export interface ViewOptionsMenuProps {
   onDelete: () => Promise<boolean>;
 }
 
-type ViewDialog = { kind: "rename" } | { kind: "pages" } | { kind: "convert"; layout: CollectionViewLayout } | { kind: "delete" } | null;
+type ViewDialog =
+  { kind: "rename" } | { kind: "pages" } | { kind: "convert"; layout: CollectionViewLayout } | { kind: "delete" } | null;
 
 /** "Opções da visão": rename, the pages embedding it, convert to another layout, delete. */
 export function ViewOptionsMenu(props: ViewOptionsMenuProps) {
@@ -194,11 +223,14 @@ export function ViewOptionsMenu(props: ViewOptionsMenuProps) {
       pageList.map((page) => page.title),
       untitled,
     );
-    return tr("Usada em {{value1}}: {{value2}}{{value3}}. Essas páginas passam a mostrar um aviso de visão indisponível. Os registros não são excluídos.", {
-      value1: pageCountText(pageList.length, tr),
-      value2: names,
-      value3: more,
-    });
+    return tr(
+      "Usada em {{value1}}: {{value2}}{{value3}}. Essas páginas passam a mostrar um aviso de visão indisponível. Os registros não são excluídos.",
+      {
+        value1: pageCountText(pageList.length, tr),
+        value2: names,
+        value3: more,
+      },
+    );
   };
   return (
     <>
@@ -221,9 +253,21 @@ export function ViewOptionsMenu(props: ViewOptionsMenuProps) {
             {tr("Usada em")} {pageCountText(pageList.length, tr)}
           </DropdownMenuItem>
           <DropdownMenuSeparator />
-          {view.layout !== "kanban" && hasSelect && <DropdownMenuItem onSelect={() => setDialog({ kind: "convert", layout: "kanban" })}>{tr("Converter para Quadro")}</DropdownMenuItem>}
-          {view.layout !== "calendar" && hasDate && <DropdownMenuItem onSelect={() => setDialog({ kind: "convert", layout: "calendar" })}>{tr("Converter para calendário")}</DropdownMenuItem>}
-          {view.layout !== "table" && <DropdownMenuItem onSelect={() => setDialog({ kind: "convert", layout: "table" })}>{tr("Converter para tabela")}</DropdownMenuItem>}
+          {view.layout !== "kanban" && hasSelect && (
+            <DropdownMenuItem onSelect={() => setDialog({ kind: "convert", layout: "kanban" })}>
+              {tr("Converter para Quadro")}
+            </DropdownMenuItem>
+          )}
+          {view.layout !== "calendar" && hasDate && (
+            <DropdownMenuItem onSelect={() => setDialog({ kind: "convert", layout: "calendar" })}>
+              {tr("Converter para calendário")}
+            </DropdownMenuItem>
+          )}
+          {view.layout !== "table" && (
+            <DropdownMenuItem onSelect={() => setDialog({ kind: "convert", layout: "table" })}>
+              {tr("Converter para tabela")}
+            </DropdownMenuItem>
+          )}
           {props.viewCount > 1 && (
             <>
               <DropdownMenuSeparator />
@@ -250,7 +294,11 @@ export function ViewOptionsMenu(props: ViewOptionsMenuProps) {
               <Button type="button" variant="outline" onClick={close}>
                 {t("common.cancel")}
               </Button>
-              <Button type="button" disabled={name.trim() === "" || busy} onClick={() => void run(() => props.onRename(name.trim()))}>
+              <Button
+                type="button"
+                disabled={name.trim() === "" || busy}
+                onClick={() => void run(() => props.onRename(name.trim()))}
+              >
                 {t("common.save")}
               </Button>
             </DialogFooter>
@@ -265,12 +313,19 @@ export function ViewOptionsMenu(props: ViewOptionsMenuProps) {
             {pages.isPending ? (
               <p className="text-sm text-muted-foreground">{t("common.loading")}</p>
             ) : pageList.length === 0 ? (
-              <p className="text-sm text-muted-foreground">{tr("Nenhuma página embute esta visão ainda. Use o editor de páginas para inserir uma visão da coleção.")}</p>
+              <p className="text-sm text-muted-foreground">
+                {tr("Nenhuma página embute esta visão ainda. Use o editor de páginas para inserir uma visão da coleção.")}
+              </p>
             ) : (
               <ul className="flex flex-col gap-1">
                 {pageList.map((page) => (
                   <li key={page.documentId}>
-                    <Link to="/w/$workspaceId/d/$documentId" params={{ workspaceId: props.workspaceId, documentId: page.documentId }} onClick={close} className="underline-offset-2 hover:underline">
+                    <Link
+                      to="/w/$workspaceId/d/$documentId"
+                      params={{ workspaceId: props.workspaceId, documentId: page.documentId }}
+                      onClick={close}
+                      className="underline-offset-2 hover:underline"
+                    >
                       {page.title || untitled}
                     </Link>
                   </li>
@@ -287,7 +342,9 @@ export function ViewOptionsMenu(props: ViewOptionsMenuProps) {
           title={tr("Converter para {{value1}}?", { value1: tr(LAYOUT_LABELS[dialog.layout]) })}
           description={
             pageList.length > 0
-              ? tr("A visão muda para todos que a usam ({{value1}}). Filtros e ordenação são mantidos.", { value1: pageCountText(pageList.length, tr) })
+              ? tr("A visão muda para todos que a usam ({{value1}}). Filtros e ordenação são mantidos.", {
+                  value1: pageCountText(pageList.length, tr),
+                })
               : tr("Filtros e ordenação são mantidos.")
           }
           confirmLabel={tr("Converter visão")}

@@ -75,7 +75,9 @@ export function convertedConfig(
   layout: CollectionViewLayout,
 ): CollectionViewConfig {
   const keep = (id: string | null, kind: CollectionField["kind"]) =>
-    id !== null && active.some((field) => field.id === id && field.kind === kind) ? id : (firstFieldOfKind(active, kind)?.id ?? null);
+    id !== null && active.some((field) => field.id === id && field.kind === kind)
+      ? id
+      : (firstFieldOfKind(active, kind)?.id ?? null);
   return {
     ...view.config,
     groupFieldId: layout === "kanban" ? keep(view.config.groupFieldId, "select") : null,
@@ -98,7 +100,12 @@ export function filterRowsFromView(view: Pick<CollectionViewState, "config">, ac
     const field = active.find((candidate) => candidate.id === condition.fieldId);
     const operators = field ? COLLECTION_FILTER_OPERATORS_BY_KIND[field.kind] : null;
     const operator = operators === null || operators.includes(condition.operator) ? condition.operator : operators[0]!;
-    return { key: index, fieldId: condition.fieldId, operator, value: condition.value === undefined ? "" : String(condition.value) };
+    return {
+      key: index,
+      fieldId: condition.fieldId,
+      operator,
+      value: condition.value === undefined ? "" : String(condition.value),
+    };
   });
 }
 
@@ -109,8 +116,7 @@ export const firstFilterableField = (active: readonly CollectionField[]) =>
 export const MAX_FILTER_ROWS = COLLECTION_LIMITS.filterConditions;
 
 export type FilterCheck =
-  | { ok: true; conditions: CollectionFilterCondition[] }
-  | { ok: false; message: string; params: Record<string, string | number> };
+  { ok: true; conditions: CollectionFilterCondition[] } | { ok: false; message: string; params: Record<string, string | number> };
 
 /** The conditions the rows save, or the first row's refusal (a message with its parameters, translated by the caller). */
 export function checkFilterRows(rows: readonly FilterRow[], active: readonly CollectionField[]): FilterCheck {
@@ -118,8 +124,13 @@ export function checkFilterRows(rows: readonly FilterRow[], active: readonly Col
   for (const [index, row] of rows.entries()) {
     const field = active.find((candidate) => candidate.id === row.fieldId);
     if (!field) return { ok: false, message: "Selecione o campo da condição {{value1}}.", params: { value1: index + 1 } };
-    const labelled = (message: string) => ({ ok: false as const, message: `${message} “{{value1}}”.`, params: { value1: field.label } });
-    if (!COLLECTION_FILTER_OPERATORS_BY_KIND[field.kind].includes(row.operator)) return labelled("Selecione um operador válido para");
+    const labelled = (message: string) => ({
+      ok: false as const,
+      message: `${message} “{{value1}}”.`,
+      params: { value1: field.label },
+    });
+    if (!COLLECTION_FILTER_OPERATORS_BY_KIND[field.kind].includes(row.operator))
+      return labelled("Selecione um operador válido para");
     if (!collectionOperatorNeedsValue(row.operator)) {
       conditions.push({ fieldId: field.id, operator: row.operator });
       continue;

@@ -19,7 +19,6 @@ import {
   PopoverTrigger,
   recordsListQuery,
   relationTargetsQuery,
-
   useLocale,
   useNotice,
   useTranslate,
@@ -71,17 +70,26 @@ export function ViewFilterEditor(props: ViewFilterEditorProps) {
     setRows(filterRowsFromView(view, fields));
     setError(null);
     // Rebuilt each time the popover opens, from what is saved then.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open]);
   const count = view.config.filter?.conditions.length ?? 0;
   const invalid = view.invalidFieldIds.length > 0;
-  const change = (key: number, next: Partial<FilterRow>) => setRows((current) => current.map((row) => (row.key === key ? { ...row, ...next } : row)));
+  const change = (key: number, next: Partial<FilterRow>) =>
+    setRows((current) => current.map((row) => (row.key === key ? { ...row, ...next } : row)));
   const firstField = firstFilterableField(fields);
   const add = () => {
     if (!firstField) return setError(tr("Crie ou restaure um campo para adicionar filtros."));
-    if (rows.length >= MAX_FILTER_ROWS) return setError(tr("A visão aceita até {{value1}} condições.", { value1: MAX_FILTER_ROWS }));
+    if (rows.length >= MAX_FILTER_ROWS)
+      return setError(tr("A visão aceita até {{value1}} condições.", { value1: MAX_FILTER_ROWS }));
     nextKey.current += 1;
-    setRows([...rows, { key: nextKey.current, fieldId: firstField.id, operator: COLLECTION_FILTER_OPERATORS_BY_KIND[firstField.kind][0]!, value: "" }]);
+    setRows([
+      ...rows,
+      {
+        key: nextKey.current,
+        fieldId: firstField.id,
+        operator: COLLECTION_FILTER_OPERATORS_BY_KIND[firstField.kind][0]!,
+        value: "",
+      },
+    ]);
   };
   const apply = async () => {
     const checked = checkFilterRows(rows, fields);
@@ -92,7 +100,9 @@ export function ViewFilterEditor(props: ViewFilterEditorProps) {
       return;
     }
     setSaving(true);
-    const saved = await props.onSave(checked.conditions.length === 0 ? null : { conjunction: "and", conditions: checked.conditions });
+    const saved = await props.onSave(
+      checked.conditions.length === 0 ? null : { conjunction: "and", conditions: checked.conditions },
+    );
     setSaving(false);
     if (saved) props.onOpenChange(false);
   };
@@ -117,12 +127,22 @@ export function ViewFilterEditor(props: ViewFilterEditorProps) {
             <h3 className="font-medium">{tr("Filtros da visão")}</h3>
             <p className="text-sm text-muted-foreground">{tr("Mostre apenas os registros que atendem a todas as condições.")}</p>
           </div>
-          <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Fechar filtros")} onClick={() => props.onOpenChange(false)}>
+          <Button
+            type="button"
+            size="icon-sm"
+            variant="ghost"
+            aria-label={tr("Fechar filtros")}
+            onClick={() => props.onOpenChange(false)}
+          >
             <XIcon className="size-4" />
           </Button>
         </div>
         <div className="mt-3 flex flex-col gap-2">
-          {rows.length === 0 && <p className="text-sm text-muted-foreground">{tr("Nenhum filtro aplicado. Todos os registros da visão serão exibidos.")}</p>}
+          {rows.length === 0 && (
+            <p className="text-sm text-muted-foreground">
+              {tr("Nenhum filtro aplicado. Todos os registros da visão serão exibidos.")}
+            </p>
+          )}
           {rows.map((row, index) => (
             <div key={row.key} className="flex flex-col gap-1">
               {index > 0 && <span className="text-xs text-muted-foreground">{tr("E")}</span>}
@@ -145,7 +165,13 @@ export function ViewFilterEditor(props: ViewFilterEditorProps) {
         )}
         <div className="mt-3 flex flex-wrap items-center justify-between gap-2">
           <span className="flex gap-2">
-            <Button type="button" size="sm" variant="outline" disabled={saving || rows.length >= MAX_FILTER_ROWS || firstField === null} onClick={add}>
+            <Button
+              type="button"
+              size="sm"
+              variant="outline"
+              disabled={saving || rows.length >= MAX_FILTER_ROWS || firstField === null}
+              onClick={add}
+            >
               {tr("Adicionar condição")}
             </Button>
             {rows.length > 0 && (
@@ -201,17 +227,31 @@ function FilterRowEditor(props: {
         disabled={!field}
         value={row.operator}
         options={operators.map((operator) => ({ value: operator, label: filterOperatorLabel(operator) }))}
-        onValueChange={(operator: FilterRow["operator"]) => props.onChange({ operator, value: collectionOperatorNeedsValue(operator) ? row.value : "" })}
+        onValueChange={(operator: FilterRow["operator"]) =>
+          props.onChange({ operator, value: collectionOperatorNeedsValue(operator) ? row.value : "" })
+        }
       />
       {field && collectionOperatorNeedsValue(row.operator) && <FilterValueInput {...props} field={field} />}
-      <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Remover condição {{value1}}", { value1: props.index + 1 })} onClick={props.onRemove}>
+      <Button
+        type="button"
+        size="icon-sm"
+        variant="ghost"
+        aria-label={tr("Remover condição {{value1}}", { value1: props.index + 1 })}
+        onClick={props.onRemove}
+      >
         <XIcon className="size-4" />
       </Button>
     </div>
   );
 }
 
-function FilterValueInput(props: { workspaceId: string; collectionId: string; row: FilterRow; field: CollectionField; onChange: (next: Partial<FilterRow>) => void }) {
+function FilterValueInput(props: {
+  workspaceId: string;
+  collectionId: string;
+  row: FilterRow;
+  field: CollectionField;
+  onChange: (next: Partial<FilterRow>) => void;
+}) {
   const tr = useTranslate();
   const { field, row } = props;
   const set = (value: string) => props.onChange({ value });
@@ -234,26 +274,64 @@ function FilterValueInput(props: { workspaceId: string; collectionId: string; ro
     case "date":
       return (
         <div className="w-40">
-          <CollectionDatePicker presentation="field" label={tr("Valor")} value={row.value === "" ? null : row.value} placeholder={tr("Selecione uma data")} onChange={(value) => set(value ?? "")} />
+          <CollectionDatePicker
+            presentation="field"
+            label={tr("Valor")}
+            value={row.value === "" ? null : row.value}
+            placeholder={tr("Selecione uma data")}
+            onChange={(value) => set(value ?? "")}
+          />
         </div>
       );
     case "number":
-      return <Input aria-label={tr("Valor")} className="w-40" inputMode="decimal" value={row.value} onChange={(event) => set(event.target.value)} />;
+      return (
+        <Input
+          aria-label={tr("Valor")}
+          className="w-40"
+          inputMode="decimal"
+          value={row.value}
+          onChange={(event) => set(event.target.value)}
+        />
+      );
     default:
-      return <Input aria-label={tr("Valor")} className="w-48" maxLength={2_000} value={row.value} onChange={(event) => set(event.target.value)} />;
+      return (
+        <Input
+          aria-label={tr("Valor")}
+          className="w-48"
+          maxLength={2_000}
+          value={row.value}
+          onChange={(event) => set(event.target.value)}
+        />
+      );
   }
 }
 
-function RelationFilterValue(props: { workspaceId: string; collectionId: string; row: FilterRow; field: CollectionField; onChange: (next: Partial<FilterRow>) => void }) {
+function RelationFilterValue(props: {
+  workspaceId: string;
+  collectionId: string;
+  row: FilterRow;
+  field: CollectionField;
+  onChange: (next: Partial<FilterRow>) => void;
+}) {
   const tr = useTranslate();
   const { t } = useLocale();
   const target = props.field.settings.targetCollectionId;
   const [search, setSearch] = useState("");
   const applied = useDebounced(search.trim(), 250);
-  const chosen = useQuery(relationTargetsQuery(props.workspaceId, props.collectionId, props.field.id, props.row.value === "" ? [] : [props.row.value]));
-  const results = useInfiniteQuery({ ...recordsListQuery(props.workspaceId, target ?? "", { pageSize: 10, search: applied }), enabled: target !== undefined && applied !== "" });
+  const chosen = useQuery(
+    relationTargetsQuery(props.workspaceId, props.collectionId, props.field.id, props.row.value === "" ? [] : [props.row.value]),
+  );
+  const results = useInfiniteQuery({
+    ...recordsListQuery(props.workspaceId, target ?? "", { pageSize: 10, search: applied }),
+    enabled: target !== undefined && applied !== "",
+  });
   if (!target) return <span className="text-sm text-muted-foreground">{tr("Relação sem destino configurado.")}</span>;
-  if (chosen.data?.unavailable) return <span className="text-sm text-muted-foreground">{tr("Você não lê a coleção de destino; este filtro ficará indisponível.")}</span>;
+  if (chosen.data?.unavailable)
+    return (
+      <span className="text-sm text-muted-foreground">
+        {tr("Você não lê a coleção de destino; este filtro ficará indisponível.")}
+      </span>
+    );
   const chosenTitle = chosen.data?.targets[0]?.title;
   const records = results.data?.pages[0]?.records ?? [];
   return (
@@ -331,7 +409,14 @@ export function ViewSortControl(props: ViewSortControlProps) {
           size="sm"
           variant={props.sort ? "secondary" : "ghost"}
           disabled={sortable.length === 0}
-          aria-label={props.sort ? tr("Ordenar por {{value1}}, {{value2}}", { value1: field?.label ?? tr("Campo indisponível"), value2: direction.toLowerCase() }) : tr("Ordenar")}
+          aria-label={
+            props.sort
+              ? tr("Ordenar por {{value1}}, {{value2}}", {
+                  value1: field?.label ?? tr("Campo indisponível"),
+                  value2: direction.toLowerCase(),
+                })
+              : tr("Ordenar")
+          }
         >
           <Arrow className="size-4" />
           {field?.label ?? tr("Ordenar")}
@@ -339,7 +424,9 @@ export function ViewSortControl(props: ViewSortControlProps) {
       </PopoverTrigger>
       <PopoverContent align="start" className="w-80">
         <h3 className="font-medium">{tr("Ordenar registros")}</h3>
-        <p className="text-sm text-muted-foreground">{tr("A ordenação vale para a visão atual e mantém os registros vazios ao final.")}</p>
+        <p className="text-sm text-muted-foreground">
+          {tr("A ordenação vale para a visão atual e mantém os registros vazios ao final.")}
+        </p>
         {props.sort ? (
           <div className="mt-3 flex flex-col gap-2">
             <ChoiceSelect
@@ -349,7 +436,11 @@ export function ViewSortControl(props: ViewSortControlProps) {
               options={sortable.map((candidate) => ({ value: candidate.id, label: candidate.label }))}
               onValueChange={(fieldId: string) => void change({ fieldId, direction: props.sort?.direction ?? "asc" })}
             />
-            {!field && <p className="text-sm text-amber-700">{tr("A ordenação usa um campo arquivado. Escolha outro campo para continuar.")}</p>}
+            {!field && (
+              <p className="text-sm text-amber-700">
+                {tr("A ordenação usa um campo arquivado. Escolha outro campo para continuar.")}
+              </p>
+            )}
             <ChoiceSelect
               aria-label={tr("Direção")}
               value={props.sort.direction}
@@ -357,7 +448,9 @@ export function ViewSortControl(props: ViewSortControlProps) {
                 { value: "asc", label: tr("Crescente") },
                 { value: "desc", label: tr("Decrescente") },
               ]}
-              onValueChange={(value: "asc" | "desc") => props.sort && void change({ fieldId: props.sort.fieldId, direction: value })}
+              onValueChange={(value: "asc" | "desc") =>
+                props.sort && void change({ fieldId: props.sort.fieldId, direction: value })
+              }
             />
             <span className="flex gap-2">
               <Button type="button" size="sm" variant="ghost" onClick={() => void change(null)}>
@@ -372,7 +465,12 @@ export function ViewSortControl(props: ViewSortControlProps) {
           <div className="mt-3 flex flex-col gap-2 text-sm">
             <p>{tr("Nenhuma ordenação aplicada. Os registros seguem a ordem de criação.")}</p>
             <p className="text-muted-foreground">{tr("Uma ordenação por visão.")}</p>
-            <Button type="button" size="sm" variant="outline" onClick={() => sortable[0] && void change({ fieldId: sortable[0].id, direction: "asc" })}>
+            <Button
+              type="button"
+              size="sm"
+              variant="outline"
+              onClick={() => sortable[0] && void change({ fieldId: sortable[0].id, direction: "asc" })}
+            >
               {tr("Adicionar ordenação")}
             </Button>
           </div>
@@ -406,7 +504,13 @@ export function ColumnsDialog(props: {
         <DialogTitle>{tr("Colunas da visão")}</DialogTitle>
         <DialogDescription>{tr("Propriedades da coleção")}</DialogDescription>
         {ticked.size < props.fields.length && (
-          <Button type="button" size="sm" variant="ghost" className="self-start" onClick={() => setTicked(new Set(props.fields.map((field) => field.id)))}>
+          <Button
+            type="button"
+            size="sm"
+            variant="ghost"
+            className="self-start"
+            onClick={() => setTicked(new Set(props.fields.map((field) => field.id)))}
+          >
             {tr("Mostrar todas")}
           </Button>
         )}
