@@ -510,8 +510,8 @@ export function CollectionPage(props: CollectionPageProps) {
           onRestore={(record) => void restore(record)}
           onAutoEditHandled={() => setAutoEditRecordId(null)}
           onCreate={() => void create()}
-          onAddField={(kind) => props.onEditProperty?.({ kind })}
-          onEditField={(field) => props.onEditProperty?.({ fieldId: field.id })}
+          onAddField={props.onEditProperty && ((kind) => props.onEditProperty?.({ kind }))}
+          onEditField={props.onEditProperty && ((field) => props.onEditProperty?.({ fieldId: field.id }))}
           onHideField={(field) =>
             void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })
           }

@@ -47,8 +47,9 @@ export interface CollectionTableProps {
   onRestore: (record: CollectionRecord) => void;
   onAutoEditHandled: () => void;
   onCreate: () => void;
-  onAddField: (kind: CollectionFieldKind) => void;
-  onEditField: (field: CollectionField) => void;
+  /** The property editor's entries show only when a host offers it. */
+  onAddField?: (kind: CollectionFieldKind) => void;
+  onEditField?: (field: CollectionField) => void;
   onHideField: (field: CollectionField) => void;
   onSortField: (field: CollectionField, direction: "asc" | "desc") => void;
 }
@@ -87,7 +88,7 @@ export function CollectionTable(props: CollectionTableProps) {
       type: "item",
       id: `${idPrefix}${kind}`,
       label: fieldKindLabel(kind),
-      onSelect: () => props.onAddField(kind),
+      onSelect: () => props.onAddField?.(kind),
     }));
 
   const onBackgroundMenu = (event: MouseEvent) => {
@@ -101,7 +102,16 @@ export function CollectionTable(props: CollectionTableProps) {
   };
 
   const fieldEntries = (field: CollectionField): ContextMenuEntry[] => [
-    { type: "item", id: "edit-field", label: t("contextMenu.editProperty"), onSelect: () => props.onEditField(field) },
+    ...(props.onEditField
+      ? [
+          {
+            type: "item" as const,
+            id: "edit-field",
+            label: t("contextMenu.editProperty"),
+            onSelect: () => props.onEditField?.(field),
+          },
+        ]
+      : []),
     ...(field.kind === "relation"
       ? []
       : ([
@@ -142,7 +152,8 @@ export function CollectionTable(props: CollectionTableProps) {
   };
 
   const showActions = props.records.length > 0 && (editable || props.trash);
-  const columnCount = 1 + props.fields.length + (managing ? 1 : 0) + (showActions ? 1 : 0);
+  const addingFields = managing && props.onAddField !== undefined;
+  const columnCount = 1 + props.fields.length + (addingFields ? 1 : 0) + (showActions ? 1 : 0);
   const items = rows.getVirtualItems();
   const padTop = items[0]?.start ?? 0;
   const padBottom = items.length > 0 ? rows.getTotalSize() - items[items.length - 1]!.end : 0;
@@ -177,7 +188,7 @@ export function CollectionTable(props: CollectionTableProps) {
                 }
               />
             ))}
-            {managing && (
+            {addingFields && (
               <th scope="col" className="w-10 px-1">
                 <DropdownMenu>
                   <DropdownMenuTrigger asChild>
@@ -189,7 +200,7 @@ export function CollectionTable(props: CollectionTableProps) {
                     {COLLECTION_FIELD_KINDS.map((kind) => {
                       const Icon = fieldKindIcon(kind);
                       return (
-                        <DropdownMenuItem key={kind} onSelect={() => props.onAddField(kind)}>
+                        <DropdownMenuItem key={kind} onSelect={() => props.onAddField?.(kind)}>
                           <Icon className="size-4" aria-hidden />
                           {fieldKindLabel(kind)}
                         </DropdownMenuItem>
@@ -258,7 +269,7 @@ export function CollectionTable(props: CollectionTableProps) {
                     />
                   </td>
                 ))}
-                {managing && <td />}
+                {addingFields && <td />}
                 {showActions && (
                   <td className="px-1">
                     {props.trash ? (
