@@ -95,7 +95,7 @@ describe("the collection table", () => {
     await page.getByRole("searchbox", { name: "Buscar registros…" }).fill("única");
     await page.getByText("1 registro encontrado", { exact: true }).waitFor(PATIENCE);
     await page.getByRole("button", { name: "Limpar busca" }).first().click();
-    await page.getByRole("button", { name: "Lixeira" }).click();
+    await page.getByRole("button", { name: "Lixeira", description: "Ver lixeira da coleção" }).click();
     await page.getByText("1 registro na lixeira", { exact: true }).waitFor(PATIENCE);
     await page.close();
   });
