@@ -26,7 +26,7 @@ export {
   updateView,
   viewPagesQuery,
 } from "../../api/collections";
-export { documentAccessQuery, documentsQuery, workspaceQuery } from "../../api/reads";
+export { documentAccessQuery, documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
 export { useNotice } from "../../frame/notices/notice-provider";
 export { useLocale, useTranslate } from "../../i18n/locale-context";
 export { Button } from "../../ui/button";
@@ -49,7 +49,14 @@ export { Label } from "../../ui/label";
 export { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";
 export { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
 export { Spinner } from "../../ui/spinner";
-export { pageContentExtensions } from "../page";
+export {
+  ExternalStore,
+  MentionPicker,
+  pageContentExtensions,
+  VindraMention,
+  VindraMentionHighlights,
+  type MentionPickerState,
+} from "../page";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { downloadBlob } from "../../frame/download";

@@ -1,20 +1,27 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
+import type { Content } from "@tiptap/core";
 import { EditorContent, useEditor, useEditorState, type Editor } from "@tiptap/react";
 import { Placeholder } from "@tiptap/extensions";
 import { BoldIcon, CodeIcon, HeadingIcon, ItalicIcon, ListIcon, ListOrderedIcon, QuoteIcon, UnderlineIcon } from "lucide-react";
-import { useEffect, useMemo, useReducer } from "react";
+import { useEffect, useMemo, useReducer, useRef, useState } from "react";
 import {
   apiErrorMessage,
   Button,
   cacheEffects,
-  cn,
+  ExternalStore,
+  membersQuery,
+  MentionPicker,
   pageContentExtensions,
+  VindraMention,
+  VindraMentionHighlights,
+  type MentionPickerState,
   recordBodyQuery,
   saveRecordBody,
   useNotice,
   useTranslate,
+  type CollectionRecordBody,
 } from "../outside";
-import { RecordBodySession } from "./body-session";
+import { recordBodyContent, RecordBodySession } from "./body-session";
 
 export interface RecordBodyEditorProps {
   workspaceId: string;
@@ -27,60 +34,83 @@ export interface RecordBodyEditorProps {
 
 /** The record's rich-text body, in the page editor's content rules, saved 700 ms after the last change. */
 export function RecordBodyEditor(props: RecordBodyEditorProps) {
+  const tr = useTranslate();
+  const body = useQuery(recordBodyQuery(props.workspaceId, props.collectionId, props.recordId));
+  // The editor is made with the first answer: later answers replace its content only through "Recarregar".
+  const [first, setFirst] = useState<CollectionRecordBody | null>(null);
+  useEffect(() => {
+    if (body.data !== undefined && first === null) setFirst(body.data);
+  }, [body.data, first]);
+  if (first !== null) return <LoadedRecordBody {...props} first={first} />;
+  if (body.isError) {
+    return (
+      <p className="text-sm text-destructive">
+        {tr("Não foi possível abrir o corpo:")} {apiErrorMessage(body.error, "")}
+      </p>
+    );
+  }
+  return <p className="text-sm text-muted-foreground">{tr("Carregando o corpo do registro…")}</p>;
+}
+
+function LoadedRecordBody(props: RecordBodyEditorProps & { first: CollectionRecordBody }) {
   const { workspaceId, collectionId, recordId } = props;
   const tr = useTranslate();
   const { notify } = useNotice();
   const client = useQueryClient();
-  const body = useQuery(recordBodyQuery(workspaceId, collectionId, recordId));
   const [, redraw] = useReducer((count: number) => count + 1, 0);
   const placeholder = tr("Escreva algo… — use @ para mencionar");
+  const members = useQuery(membersQuery(workspaceId));
+  // The mention suggestion reads the members when "@" is typed, not when the editor was made.
+  const latestMembers = useRef(members.data ?? []);
+  useEffect(() => {
+    latestMembers.current = members.data ?? [];
+  }, [members.data]);
+  const [mentionStore] = useState(() => new ExternalStore<MentionPickerState | null>(null));
 
   const editor = useEditor({
-    extensions: [...pageContentExtensions(), Placeholder.configure({ placeholder })],
-    editable: false,
-    content: "<p></p>",
+    extensions: [
+      ...pageContentExtensions(),
+      Placeholder.configure({ placeholder }),
+      VindraMentionHighlights,
+      VindraMention.configure({ members: () => latestMembers.current, store: mentionStore }),
+    ],
+    editable: props.canEdit,
+    content: recordBodyContent(props.first) as Content,
+    autofocus: props.focusOnLoad ? "start" : false,
     editorProps: { attributes: { "aria-label": tr("Corpo do registro"), role: "textbox", class: "min-h-32 outline-none" } },
   });
 
-  const session = useMemo(
-    () =>
-      new RecordBodySession(
-        {
-          read: () => ({ html: editor.getHTML(), json: editor.getJSON() }),
-          replace: (content) =>
-            editor.commands.setContent(content as Parameters<Editor["commands"]["setContent"]>[0], { emitUpdate: false }),
-          save: async (input) => {
-            const saved = await saveRecordBody(workspaceId, collectionId, recordId, { ...input, generation: props.generation });
-            await cacheEffects.recordBodySaved(client, workspaceId, collectionId, recordId, saved);
-            return saved;
-          },
-          load: () => client.fetchQuery({ ...recordBodyQuery(workspaceId, collectionId, recordId), staleTime: 0 }),
-          failed: (error, conflict) =>
-            notify(
-              conflict
-                ? tr("O corpo foi alterado em outro lugar. Recarregue antes de continuar.")
-                : apiErrorMessage(error, tr("Não foi possível salvar o corpo do registro.")),
-            ),
-          changed: redraw,
+  const session = useMemo(() => {
+    const made = new RecordBodySession(
+      {
+        read: () => ({ html: editor.getHTML(), json: editor.getJSON() }),
+        replace: (content) => editor.commands.setContent(content as Content, { emitUpdate: false }),
+        save: async (input) => {
+          const saved = await saveRecordBody(workspaceId, collectionId, recordId, { ...input, generation: props.generation });
+          await cacheEffects.recordBodySaved(client, workspaceId, collectionId, recordId, saved);
+          return saved;
         },
-        props.canEdit,
-      ),
+        load: () => client.fetchQuery({ ...recordBodyQuery(workspaceId, collectionId, recordId), staleTime: 0 }),
+        failed: (error, conflict) =>
+          notify(
+            conflict
+              ? tr("O corpo foi alterado em outro lugar. Recarregue antes de continuar.")
+              : apiErrorMessage(error, tr("Não foi possível salvar o corpo do registro.")),
+          ),
+        changed: redraw,
+      },
+      props.canEdit,
+    );
+    // The editor already holds the first answer's content.
+    made.loadedWith(props.first, false);
+    return made;
     // One session per editor and record: the generation and texts are read when a save runs.
-    [editor, workspaceId, collectionId, recordId],
-  );
+  }, [editor, workspaceId, collectionId, recordId]);
 
   useEffect(() => {
     session.setEditable(props.canEdit);
-    editor.setEditable(props.canEdit && body.data !== undefined && !session.inConflict);
-  }, [session, editor, props.canEdit, body.data]);
-
-  useEffect(() => {
-    if (body.data === undefined) return;
-    if (session.loadedWith(body.data)) {
-      editor.setEditable(props.canEdit);
-      if (props.focusOnLoad) editor.commands.focus("start");
-    }
-  }, [session, editor, body.data, props.canEdit, props.focusOnLoad]);
+    editor.setEditable(props.canEdit && !session.inConflict);
+  }, [session, editor, props.canEdit]);
 
   useEffect(() => {
     const onUpdate = () => session.edited();
@@ -94,13 +124,6 @@ export function RecordBodyEditor(props: RecordBodyEditorProps) {
     };
   }, [editor, session]);
 
-  if (body.isError && body.data === undefined) {
-    return (
-      <p className="text-sm text-destructive">
-        {tr("Não foi possível abrir o corpo:")} {apiErrorMessage(body.error, "")}
-      </p>
-    );
-  }
   return (
     <section className="flex flex-col gap-2">
       {props.canEdit && (
@@ -110,8 +133,8 @@ export function RecordBodyEditor(props: RecordBodyEditorProps) {
           onReload={() => void session.reload().catch((error: unknown) => notify(apiErrorMessage(error)))}
         />
       )}
-      {body.isPending && <p className="text-sm text-muted-foreground">{tr("Carregando o corpo do registro…")}</p>}
-      <EditorContent editor={editor} className={cn("prose prose-sm max-w-none dark:prose-invert", body.isPending && "hidden")} />
+      <EditorContent editor={editor} className="prose prose-sm max-w-none dark:prose-invert" />
+      {props.canEdit && <MentionPicker store={mentionStore} />}
     </section>
   );
 }

@@ -60,13 +60,16 @@ export class RecordBodySession {
     return this.conflict;
   }
 
-  /** The first answer of the body's read; later answers are taken only through `reload`. */
-  loadedWith(body: CollectionRecordBody): boolean {
+  /**
+   * The first answer of the body's read, put in the editor unless it was made with it; later answers are taken
+   * only through `reload`.
+   */
+  loadedWith(body: CollectionRecordBody, apply = true): boolean {
     if (this.loaded) return false;
     this.loaded = true;
     this.baseRevision = body.revision;
     this.schemaVersion = body.schemaVersion;
-    this.host.replace(recordBodyContent(body));
+    if (apply) this.host.replace(recordBodyContent(body));
     return true;
   }
 
