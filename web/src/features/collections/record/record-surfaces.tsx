@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Link, useParams } from "@tanstack/react-router";
 import { Table2Icon, Trash2Icon, XIcon } from "lucide-react";
-import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import {
   apiErrorMessage,
   Button,
@@ -79,9 +79,10 @@ function useRecordEditing(
   };
 }
 
-const POPPER_OPEN = "[data-radix-popper-content-wrapper], [role=menu], [role=listbox], [role=dialog], [role=alertdialog]";
-const KEEPS_ESCAPE =
-  "input, textarea, select, [contenteditable=true], [role=menu], [role=listbox], [role=option], [data-radix-popper-content-wrapper], [role=dialog], [role=alertdialog]";
+// The panel is a dialog itself: only other dialogs keep the key.
+const POPPER_OPEN =
+  "[data-radix-popper-content-wrapper], [role=menu], [role=listbox], [role=dialog]:not([data-record-panel]), [role=alertdialog]";
+const KEEPS_ESCAPE = `input, textarea, select, [contenteditable=true], [role=option], ${POPPER_OPEN}`;
 
 /** Escape closes the panel unless something nearer handles it: a field, an editor, a menu or an open popup. */
 export function panelTakesEscape(
@@ -90,7 +91,7 @@ export function panelTakesEscape(
 ): boolean {
   if (event.key !== "Escape" || event.defaultPrevented || event.isComposing) return false;
   if (event.target instanceof Element && event.target.closest(KEEPS_ESCAPE)) return false;
-  return doc.querySelector(POPPER_OPEN) === null;
+  return !doc.querySelector(POPPER_OPEN);
 }
 
 export interface RecordSidePanelProps {
@@ -118,11 +119,16 @@ export function RecordSidePanel(props: RecordSidePanelProps) {
     panel.current?.focus();
     return () => previous?.focus();
   }, []);
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (!panelTakesEscape({ ...event, isComposing: event.nativeEvent.isComposing }, document)) return;
-    event.preventDefault();
-    props.onClose();
-  };
+  const { onClose } = props;
+  useEffect(() => {
+    const onKeyDown = (event: globalThis.KeyboardEvent) => {
+      if (!panelTakesEscape(event, document)) return;
+      event.preventDefault();
+      onClose();
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [onClose]);
   const fields = activeFields(detail.data?.fields ?? collection.data?.fields ?? []);
   return (
     <aside
@@ -130,8 +136,8 @@ export function RecordSidePanel(props: RecordSidePanelProps) {
       role="dialog"
       aria-modal={false}
       aria-label={tr("Detalhes do registro")}
+      data-record-panel=""
       tabIndex={-1}
-      onKeyDown={onKeyDown}
       className="fixed inset-y-0 right-0 z-40 flex w-full max-w-xl flex-col gap-3 overflow-y-auto border-l bg-background p-4 shadow-lg outline-none"
     >
       <header className="flex items-center gap-2">
