@@ -96,7 +96,7 @@ export function CollectionTable(props: CollectionTableProps) {
     const items: ContextMenuEntry[] = [
       { type: "item", id: "new-record", label: t("collection.newRecord"), disabled: props.creating, onSelect: props.onCreate },
     ];
-    if (managing)
+    if (managing && props.onAddField)
       items.push({ type: "submenu", id: "add-field", label: t("contextMenu.addProperty"), items: addFieldEntries("add-field-") });
     menu.openContextMenu(event, { ariaLabel: t("collection.table"), items });
   };
