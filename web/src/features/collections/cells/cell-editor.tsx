@@ -1,5 +1,5 @@
 import { CheckIcon, ChevronDownIcon } from "lucide-react";
-import { useRef, useState, type KeyboardEvent } from "react";
+import { useState } from "react";
 import {
   cellValueToText,
   cn,
@@ -18,6 +18,7 @@ import {
 } from "../outside";
 import { formatCollectionDate } from "../model/dates";
 import { formatCellValue, optionBadgeTone } from "../model/display";
+import { useCommitOnLeave } from "./commit-on-leave";
 import { CollectionDatePicker } from "./date-picker";
 import { RelationCell } from "./relation-cell";
 
@@ -224,16 +225,12 @@ function TextCell({
   const tr = useTranslate();
   const [editing, setEditing] = useState(false);
   const [text, setText] = useState("");
-  // Escape closes without saving: the blur that follows must not commit.
-  const cancelled = useRef(false);
   const shown = formatCellValue(field, value);
   const open = () => {
-    cancelled.current = false;
     setText(cellValueToText(field.kind, value));
     setEditing(true);
   };
   const commit = async () => {
-    if (cancelled.current) return;
     const parsed = parseCellInput(field.kind, text);
     if (!parsed.ok) {
       // An invalid number is dropped: the cell shows its stored value again.
@@ -248,15 +245,13 @@ function TextCell({
     const saved = await save(parsed.value);
     if (!saved) setText(cellValueToText(field.kind, value));
   };
-  const onKey = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter") event.currentTarget.blur();
-    if (event.key === "Escape") {
-      event.preventDefault();
-      cancelled.current = true;
+  const keys = useCommitOnLeave(
+    () => void commit(),
+    () => {
       setText(cellValueToText(field.kind, value));
       setEditing(false);
-    }
-  };
+    },
+  );
   if (editing) {
     return (
       <input
@@ -267,8 +262,7 @@ function TextCell({
         value={text}
         onFocus={(event) => event.currentTarget.select()}
         onChange={(event) => setText(event.target.value)}
-        onKeyDown={onKey}
-        onBlur={() => void commit()}
+        {...keys}
       />
     );
   }

@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Link } from "@tanstack/react-router";
 import { LinkIcon } from "lucide-react";
-import { useRef, useState, type KeyboardEvent } from "react";
+import { useRef, useState } from "react";
 import {
   Button,
   recordIncomingQuery,
@@ -13,6 +13,7 @@ import {
   type CollectionRecord,
 } from "../outside";
 import { CollectionCellEditor } from "../cells/cell-editor";
+import { useCommitOnLeave } from "../cells/commit-on-leave";
 import { fieldKindIcon } from "../model/field-icons";
 import { RecordBodyEditor } from "./body-editor";
 
@@ -108,26 +109,17 @@ function RecordTitleInput(props: {
   const [text, setText] = useState(props.record.title);
   // A successful save grows the title's revision by one before the record is read again.
   const revision = useRef(props.record.titleRevision);
-  const escaping = useRef(false);
   const commit = async () => {
-    if (escaping.current) {
-      escaping.current = false;
-      return;
-    }
     if (text.trim() === saved.trim()) return;
     if (await props.onSave(text, revision.current)) {
       revision.current += 1;
       setSaved(text.trim());
     } else setText(saved);
   };
-  const onKey = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter") event.currentTarget.blur();
-    if (event.key === "Escape") {
-      escaping.current = true;
-      setText(saved);
-      event.currentTarget.blur();
-    }
-  };
+  const keys = useCommitOnLeave(
+    () => void commit(),
+    () => setText(saved),
+  );
   return (
     <label className="flex flex-col gap-1">
       <span className="sr-only">{tr("Título do registro")}</span>
@@ -139,8 +131,7 @@ function RecordTitleInput(props: {
         readOnly={!props.editable}
         value={text}
         onChange={(event) => setText(event.target.value)}
-        onKeyDown={onKey}
-        onBlur={() => void commit()}
+        {...keys}
       />
     </label>
   );

@@ -1,6 +1,6 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, MoreHorizontalIcon, PlusIcon, RotateCcwIcon, TypeIcon } from "lucide-react";
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type MouseEvent } from "react";
 import {
   Button,
   cn,
@@ -22,6 +22,7 @@ import {
   type ContextMenuSubmenuEntry,
 } from "../outside";
 import { CollectionCellEditor, type SaveCell } from "../cells/cell-editor";
+import { useCommitOnLeave } from "../cells/commit-on-leave";
 import { fieldKindLabel } from "../model/display";
 import { fieldKindIcon } from "../model/field-icons";
 
@@ -434,32 +435,25 @@ function TitleCell(props: {
   const tr = useTranslate();
   const [text, setText] = useState(props.record.title);
   const [saving, setSaving] = useState(false);
-  const cancelled = useRef(false);
   useEffect(() => {
-    if (props.renaming) {
-      cancelled.current = false;
-      setText(props.record.title);
-    }
+    if (props.renaming) setText(props.record.title);
   }, [props.renaming, props.record.title]);
+  const keys = useCommitOnLeave(
+    () => {
+      props.onDone();
+      setSaving(true);
+      void props.onSave(text).then((saved) => {
+        setSaving(false);
+        if (!saved) setText(props.record.title);
+      });
+    },
+    () => {
+      props.onDone();
+      setText(props.record.title);
+    },
+  );
   const name = props.record.title || tr("registro");
   if (props.renaming && props.editable) {
-    const commit = async () => {
-      props.onDone();
-      if (cancelled.current) return;
-      setSaving(true);
-      const saved = await props.onSave(text);
-      setSaving(false);
-      if (!saved) setText(props.record.title);
-    };
-    const onKey = (event: KeyboardEvent<HTMLInputElement>) => {
-      if (event.key === "Enter") event.currentTarget.blur();
-      if (event.key === "Escape") {
-        event.preventDefault();
-        cancelled.current = true;
-        setText(props.record.title);
-        event.currentTarget.blur();
-      }
-    };
     return (
       <input
         autoFocus
@@ -470,8 +464,7 @@ function TitleCell(props: {
         value={text}
         onFocus={(event) => event.currentTarget.select()}
         onChange={(event) => setText(event.target.value)}
-        onKeyDown={onKey}
-        onBlur={() => void commit()}
+        {...keys}
       />
     );
   }

@@ -245,13 +245,15 @@ function FilterRowEditor(props: {
   );
 }
 
-function FilterValueInput(props: {
+interface FilterValueProps {
   workspaceId: string;
   collectionId: string;
   row: FilterRow;
   field: CollectionField;
   onChange: (next: Partial<FilterRow>) => void;
-}) {
+}
+
+function FilterValueInput(props: FilterValueProps) {
   const tr = useTranslate();
   const { field, row } = props;
   const set = (value: string) => props.onChange({ value });
@@ -306,13 +308,7 @@ function FilterValueInput(props: {
   }
 }
 
-function RelationFilterValue(props: {
-  workspaceId: string;
-  collectionId: string;
-  row: FilterRow;
-  field: CollectionField;
-  onChange: (next: Partial<FilterRow>) => void;
-}) {
+function RelationFilterValue(props: FilterValueProps) {
   const tr = useTranslate();
   const { t } = useLocale();
   const target = props.field.settings.targetCollectionId;
