@@ -26,7 +26,8 @@ function fixture(count: number) {
     id: fieldId(n),
     label: `Campo ${n + 1}`,
     kind,
-    settings: kind === "select" ? { options: OPTION_IDS.map((id, index) => ({ id, label: `Opção ${index + 1}`, color: "blue" })) } : {},
+    settings:
+      kind === "select" ? { options: OPTION_IDS.map((id, index) => ({ id, label: `Opção ${index + 1}`, color: "blue" })) } : {},
   }));
   const cell = (kind: (typeof KINDS)[number], n: number, index: number) => {
     switch (kind) {
@@ -67,7 +68,10 @@ function fixture(count: number) {
 /** From the answer of the first records page to its rows on screen, ms. */
 function firstPageDrawn(): Promise<number> {
   return (async () => {
-    while (!document.querySelector("[data-collection-table] tbody tr[data-index]")) await new Promise((done) => setTimeout(done, 5));
+    // The page keeps 250 resource entries unless told otherwise; the measures below read every request.
+    performance.setResourceTimingBufferSize(1_000_000);
+    while (!document.querySelector("[data-collection-table] tbody tr[data-index]"))
+      await new Promise((done) => setTimeout(done, 5));
     await new Promise((done) => requestAnimationFrame(done));
     const answer = performance.getEntriesByType("resource").find((entry) => /\/records(\?|$)/.test(entry.name));
     return performance.now() - (answer?.responseEnd ?? 0);
@@ -79,7 +83,8 @@ function loadMore(clicks: number): Promise<number[]> {
   return (async () => {
     const samples: number[] = [];
     const count = () => document.querySelector("[data-record-count]")?.textContent ?? "";
-    const button = () => [...document.querySelectorAll("button")].find((candidate) => candidate.textContent?.trim() === "Carregar mais");
+    const button = () =>
+      [...document.querySelectorAll("button")].find((candidate) => candidate.textContent?.trim() === "Carregar mais");
     for (let round = 0; round < clicks; round += 1) {
       const more = button();
       if (!more) break;
@@ -123,10 +128,13 @@ function frames(still: boolean): Promise<number[]> {
 /** A number cell typed and committed: from the commit to the write's request starting, ms. */
 function cellEdit(round: number): Promise<number> {
   return (async () => {
-    const cell = document.querySelector<HTMLButtonElement>(`[data-collection-table] tbody tr[data-index="${round}"] button[aria-label^="Campo 5:"]`)!;
+    const cell = document.querySelector<HTMLButtonElement>(
+      `[data-collection-table] tbody tr[data-index="${round}"] button[aria-label^="Campo 5:"]`,
+    )!;
     cell.click();
     let input: HTMLInputElement | null = null;
-    while (!(input = document.querySelector<HTMLInputElement>('input[aria-label="Editar Campo 5"]'))) await new Promise((done) => setTimeout(done, 2));
+    while (!(input = document.querySelector<HTMLInputElement>('input[aria-label="Editar Campo 5"]')))
+      await new Promise((done) => setTimeout(done, 2));
     const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
     setValue.call(input, String(100_000 + round));
     input.dispatchEvent(new Event("input", { bubbles: true }));
@@ -168,7 +176,11 @@ function requestsAfter(seen: number): Promise<number> {
 async function remoteChange(site: EngineSite, n: number): Promise<void> {
   const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/collections/${COLL}/records/${recordId(n)}`, {
     method: "PATCH",
-    headers: { authorization: `Bearer ${OTHER_TOKEN}`, "content-type": "application/json", "idempotency-key": crypto.randomUUID() },
+    headers: {
+      authorization: `Bearer ${OTHER_TOKEN}`,
+      "content-type": "application/json",
+      "idempotency-key": crypto.randomUUID(),
+    },
     body: JSON.stringify({ generation: 1, schemaVersion: 1, title: { value: `Mudado ${n}`, expectedRevision: 1 } }),
   });
   if (answer.status !== 200) throw new Error(`remote change answered ${answer.status}`);
@@ -178,7 +190,9 @@ async function remoteChange(site: EngineSite, n: number): Promise<void> {
 async function reloadCost(site: EngineSite, view: EngineView, pages: number, n: number): Promise<number> {
   if (pages > 1) await view.evaluate(loadMore, pages - 1);
   // The events poll's first answer only primes it.
-  await view.waitFor("the events poll primed", () => performance.getEntriesByType("resource").some((entry) => /\/events/.test(entry.name)));
+  await view.waitFor("the events poll primed", () =>
+    performance.getEntriesByType("resource").some((entry) => /\/events/.test(entry.name)),
+  );
   const seen = await view.evaluate(() => performance.getEntriesByType("resource").length);
   await remoteChange(site, n);
   return view.evaluate(requestsAfter, seen);
