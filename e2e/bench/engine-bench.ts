@@ -26,14 +26,14 @@ export async function inBothEngines<T>(
 export interface Row {
   name: string;
   samples: ByEngine<readonly number[]>;
-  /** The p95 (or, with `statistic: "median"`, the median) it should stay within, in ms. */
+  /** The p95 (or, with `statistic`, the median or the worst) it should stay within, in ms. */
   target?: number;
-  statistic?: "p95" | "median";
+  statistic?: "p95" | "median" | "max";
   /** The row of the same run this one is divided by, per engine. */
   floor?: Row;
 }
 
-const pick = (stats: SampleStats, statistic: "p95" | "median") => stats[statistic];
+const pick = (stats: SampleStats, statistic: "p95" | "median" | "max") => stats[statistic];
 
 /** Prints each row as one line: both engines' median and p95 side by side, the target, and the ratio to the floor. */
 export function printRows(title: string, rows: readonly Row[]): void {
@@ -46,7 +46,8 @@ export function printRows(title: string, rows: readonly Row[]): void {
       const floor = row.floor ? pick(sampleStats(row.floor.samples[engine]), statistic) : 0;
       const ratio = row.floor && floor > 0 ? ` ×${(pick(stats, statistic) / floor).toFixed(1)} floor` : "";
       const over = row.target !== undefined && pick(stats, statistic) > row.target ? " (over)" : "";
-      return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)} ms${ratio}${over}`;
+      const worst = statistic === "max" ? ` max ${stats.max.toFixed(1)}` : "";
+      return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)}${worst} ms${ratio}${over}`;
     });
     const target = row.target === undefined ? "" : `   target ${statistic} ≤ ${row.target} ms`;
     const n = ENGINES.map((engine) => row.samples[engine].length).join("/");
