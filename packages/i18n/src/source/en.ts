@@ -1499,7 +1499,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Nova propriedade": "New property",
   registro: "record",
   Vazio: "Empty",
-  Restaurar: "Restore",
   "Abrir detalhes": "Open details",
   "Abrir em tela cheia": "Open full screen",
   Renomear: "Rename",

@@ -1519,7 +1519,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Nova propriedade": "Nueva propiedad",
   registro: "registro",
   Vazio: "Vacío",
-  Restaurar: "Restaurar",
   "Abrir detalhes": "Abrir detalles",
   "Abrir em tela cheia": "Abrir a pantalla completa",
   Renomear: "Cambiar nombre",
