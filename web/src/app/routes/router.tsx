@@ -110,7 +110,7 @@ const documentRoute = createRoute({
 const recordRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId/r/$recordId",
-  component: screen("RecordScreen"),
+  component: lazyRouteComponent(() => import("../../features/collections"), "CollectionRecordPage"),
   pendingComponent: pending.RecordPending,
 });
 

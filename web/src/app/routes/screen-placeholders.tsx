@@ -15,11 +15,6 @@ function Placeholder({ title, children }: { title: string; children?: ReactNode 
   );
 }
 
-export function RecordScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Registro")} />;
-}
-
 export function PublishedDocumentScreen() {
   const tr = useTranslate();
   return <Placeholder title={tr("Documento publicado")} />;

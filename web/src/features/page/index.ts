@@ -10,3 +10,7 @@ export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/c
 export { PageHistoryDialog } from "./history/history-dialog";
 export { pageContent, type PageContentBody, type PageContentPort } from "./session/page-content";
 export { diffWords, type DiffPart } from "./history/diff";
+export { VindraMention, type MentionPickerState } from "./editor/mention";
+export { MentionPicker } from "./editor/mention/picker";
+export { VindraMentionHighlights } from "./editor/mention-highlights";
+export { ExternalStore } from "./editor/store";
