@@ -22,7 +22,7 @@ export const WEB_LAYERS: LayerRules = {
   units: "features",
 };
 
-/** packages/board/src: the scene model, the engine, persistence, sync, the controller and the canvas, then the entry. */
+/** packages/board/src: the scene model, the engine, persistence, sync, the controller, presentation and picture export, the canvas, then the entry. */
 export const BOARD_LAYERS: LayerRules = {
   layers: [
     "shapes",
@@ -34,6 +34,8 @@ export const BOARD_LAYERS: LayerRules = {
     "persistence",
     "sync",
     "controller",
+    "presentation",
+    "export",
     "canvas",
     "index",
   ],

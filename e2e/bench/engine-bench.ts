@@ -26,8 +26,11 @@ export async function inBothEngines<T>(
 export interface Row {
   name: string;
   samples: ByEngine<readonly number[]>;
-  /** The p95 (or, with `statistic`, the median or the worst) it should stay within, in ms. */
-  target?: number;
+  /**
+   * The p95 (or, with `statistic`, the median or the worst) it should stay within, in ms; one for both engines, or
+   * each its own.
+   */
+  target?: number | ByEngine<number>;
   statistic?: "p95" | "median" | "max";
   /** The row of the same run this one is divided by, per engine. */
   floor?: Row;
@@ -45,11 +48,18 @@ export function printRows(title: string, rows: readonly Row[]): void {
       const stats = sampleStats(row.samples[engine]);
       const floor = row.floor ? pick(sampleStats(row.floor.samples[engine]), statistic) : 0;
       const ratio = row.floor && floor > 0 ? ` ×${(pick(stats, statistic) / floor).toFixed(1)} floor` : "";
-      const over = row.target !== undefined && pick(stats, statistic) > row.target ? " (over)" : "";
+      const target = typeof row.target === "number" ? row.target : row.target?.[engine];
+      const over = target !== undefined && pick(stats, statistic) > target ? " (over)" : "";
       const worst = statistic === "max" ? ` max ${stats.max.toFixed(1)}` : "";
       return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)}${worst} ms${ratio}${over}`;
     });
-    const target = row.target === undefined ? "" : `   target ${statistic} ≤ ${row.target} ms`;
+    const goal = row.target;
+    const target =
+      goal === undefined
+        ? ""
+        : typeof goal === "number"
+          ? `   target ${statistic} ≤ ${goal} ms`
+          : `   target ${statistic} ≤ ${ENGINES.map((engine) => `${goal[engine]} ms in ${engine}`).join(", ")}`;
     const n = ENGINES.map((engine) => row.samples[engine].length).join("/");
     console.log(`${row.name.padEnd(width)}   ${cells.join("   |   ")}${target}   (n=${n})`);
   }

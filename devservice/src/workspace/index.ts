@@ -6,6 +6,7 @@ import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
+import { assistantControls, assistantRoutes } from "./assistant.js";
 import { boardRoutes } from "./boards.js";
 import { checkpointRoutes } from "./checkpoints.js";
 import { collaborationModule } from "./collaboration.js";
@@ -81,9 +82,11 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...assetRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
+      ...assistantRoutes(deps),
     ],
     controls: [
       ...collaboration.controls,
+      ...assistantControls(deps),
       // A fixture may hold a workspace of thousands of documents.
       controlRoute("/api/reset", resetSchema, ({ fixture }) => load(fixture), FIXTURE_BODY_LIMIT),
       controlRoute(

@@ -16,6 +16,9 @@ import {
   documentPageWidthSchema,
   documentPermissionSchema,
   documentVisibilitySchema,
+  mcpConnectionSchema,
+  mcpProposalSchema,
+  mcpProposalStatusSchema,
   notificationSourceSchema,
   notificationTypeSchema,
   supportedLocaleSchema,
@@ -368,6 +371,19 @@ export const storedIdempotentAnswerSchema = z.strictObject({
 });
 export type StoredIdempotentAnswer = Frozen<z.infer<typeof storedIdempotentAnswerSchema>>;
 
+/** An assistant connection of one user. */
+export const storedMcpConnectionSchema = mcpConnectionSchema.extend({
+  userId: z.string(),
+  /** The digest of the API key; the key itself is shown once and never kept. */
+  keyDigest: z.string().nullable(),
+});
+export type StoredMcpConnection = Frozen<z.infer<typeof storedMcpConnectionSchema>>;
+
+export const storedMcpProposalSchema = mcpProposalSchema
+  .omit({ accessLost: true, canApply: true, canReject: true, applyBlockedReason: true })
+  .extend({ userId: z.string(), status: mcpProposalStatusSchema });
+export type StoredMcpProposal = Frozen<z.infer<typeof storedMcpProposalSchema>>;
+
 /**
  * Everything the workspace service keeps: one table per kind of record, in memory for reading and written to
  * the service's store change by change (see `RecordTable`). A new kind is one more table here.
@@ -435,6 +451,8 @@ export class WorkspaceStore {
     key: (p) => `${p.collectionId}/${p.userId}`,
     group: (p) => p.collectionId,
   });
+  readonly mcpConnections = new RecordTable("mcp_connections", storedMcpConnectionSchema, { key: (c) => c.id });
+  readonly mcpProposals = new RecordTable("mcp_proposals", storedMcpProposalSchema, { key: (p) => p.id });
   /** By user id and key. */
   readonly idempotentAnswers = new RecordTable("idempotent_answers", storedIdempotentAnswerSchema, { key: (a) => a.id });
 

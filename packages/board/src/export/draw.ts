@@ -1,7 +1,7 @@
 // The scene as both renderers draw it: the background, every edge in scene order, then every element by zIndex,
 // each through the painter the renderer gives.
 import { markerGeometry, markerOf } from "../connectors/markers.ts";
-import { freehandOutline } from "../canvas/freehand.ts";
+import { freehandOutline } from "../scene/freehand.ts";
 import { branchColors, layoutMindMap, type MindMapLayoutNode } from "../mindmap/layout.ts";
 import { DEFAULT_FONT_FAMILY } from "../scene/style.ts";
 import { ellipsePath, polygonPath, roundedRectPath, type PathCommand } from "../shapes/path.ts";

@@ -18,6 +18,13 @@ import {
   WorkspaceSettingsPage,
   WorkspaceStartPage,
 } from "../../features/workspace";
+import {
+  AccountRedirectConexoes,
+  AccountRedirectGeral,
+  AccountRedirectPropostas,
+  AccountSettingsPage,
+  StandaloneAccountPage,
+} from "../../features/settings";
 import { NotFoundScreen, RouteErrorScreen } from "../../frame/error-screens";
 import { loginPath } from "../../frame/return-to";
 import { SessionGate, SessionPending } from "./session-gate";
@@ -103,7 +110,7 @@ const documentRoute = createRoute({
 const recordRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId/r/$recordId",
-  component: screen("RecordScreen"),
+  component: lazyRouteComponent(() => import("../../features/collections"), "CollectionRecordPage"),
   pendingComponent: pending.RecordPending,
 });
 
@@ -119,21 +126,21 @@ const workspaceAccountRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "account",
   validateSearch: validateAccountSearch,
-  component: screen("AccountSettingsScreen"),
+  component: AccountSettingsPage,
   pendingComponent: pending.AccountPending,
 });
 
 const accountRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta",
-  component: screen("AccountSettingsScreen"),
+  component: AccountRedirectGeral,
   pendingComponent: pending.AccountRedirectPending,
 });
 
 const accountConnectionsRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta/conexoes",
-  component: screen("AccountConnectionsScreen"),
+  component: AccountRedirectConexoes,
   pendingComponent: pending.ConnectionsRedirectPending,
 });
 
@@ -141,14 +148,14 @@ const accountPlanRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta/plano",
   validateSearch: validateAccountSearch,
-  component: screen("AccountSettingsScreen"),
+  component: StandaloneAccountPage,
   pendingComponent: pending.AccountPending,
 });
 
 const accountProposalsRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta/propostas",
-  component: screen("AccountProposalsScreen"),
+  component: AccountRedirectPropostas,
   pendingComponent: pending.ProposalsRedirectPending,
 });
 

@@ -1,6 +1,5 @@
 import type { ReactNode } from "react";
-import { DesktopSettingsCard } from "../../features/desktop";
-import { useLocale, useTranslate } from "../../i18n/locale-context";
+import { useTranslate } from "../../i18n/locale-context";
 
 /*
  * The screens the route table names, each standing in for its feature until that feature's own screen
@@ -14,30 +13,6 @@ function Placeholder({ title, children }: { title: string; children?: ReactNode 
       {children}
     </main>
   );
-}
-
-export function RecordScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Registro")} />;
-}
-
-export function AccountSettingsScreen() {
-  const { t } = useLocale();
-  return (
-    <Placeholder title={t("settings.account")}>
-      <DesktopSettingsCard />
-    </Placeholder>
-  );
-}
-
-export function AccountConnectionsScreen() {
-  const { t } = useLocale();
-  return <Placeholder title={t("account.mcpConnections")} />;
-}
-
-export function AccountProposalsScreen() {
-  const { t } = useLocale();
-  return <Placeholder title={t("account.mcpProposals")} />;
 }
 
 export function PublishedDocumentScreen() {

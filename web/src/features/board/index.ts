@@ -18,3 +18,4 @@ export {
   InfrastructureServiceDialog,
   type InfrastructureServiceDialogProps,
 } from "./elements/dialogs/infrastructure-service-dialog";
+export { BoardPreview, type BoardPreviewProps } from "./preview/board-preview";

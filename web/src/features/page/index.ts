@@ -9,3 +9,8 @@ export { mentionSegments, type MentionSegment } from "./mentions/rules";
 export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/comment-mention-field";
 export { PageHistoryDialog } from "./history/history-dialog";
 export { pageContent, type PageContentBody, type PageContentPort } from "./session/page-content";
+export { diffWords, type DiffPart } from "./history/diff";
+export { VindraMention, type MentionPickerState } from "./editor/mention";
+export { MentionPicker } from "./editor/mention/picker";
+export { VindraMentionHighlights } from "./editor/mention-highlights";
+export { ExternalStore } from "./editor/store";

@@ -1,5 +1,5 @@
 import { getStroke } from "perfect-freehand";
-import type { PenPoint } from "../scene/types.ts";
+import type { PenPoint } from "./types.ts";
 import { pathToText, type PathCommand } from "../shapes/path.ts";
 
 /** The filled outline of a freehand stroke as one closed path, moved by (dx, dy); no points give none. */

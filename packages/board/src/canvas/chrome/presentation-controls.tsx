@@ -1,7 +1,7 @@
 // The presentation overlay: leave, the previous and next sections, and the section picker with its order.
 import { useEffect, useRef, useSyncExternalStore, type RefObject } from "react";
-import { useBoard, useBoardMessages } from "../../canvas/context.tsx";
-import { Icon } from "../../canvas/chrome/icons.tsx";
+import { useBoard, useBoardMessages } from "../context.tsx";
+import { Icon } from "./icons.tsx";
 import type { Presentation } from "../../presentation/session.ts";
 import { framesInPresentationOrder } from "../../scene/sections.ts";
 import type { FrameElement } from "../../scene/types.ts";
