@@ -5,13 +5,13 @@
 //
 //   npx tsx e2e/bench/page-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { ANA as ACCOUNT, type EngineSite, type EngineView } from "../src/engines.js";
-import { inBothEngines, pause, printRows } from "./engine-bench.js";
+import { inBothEngines, printRows } from "./engine-bench.js";
+import { intoEditor, intoTitle, keystrokes } from "./page-typing.js";
 
 const ANA = ACCOUNT.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a31";
 const BIG = "0b0b0b0b-0000-4000-8000-000000005000";
 const SMALL = "0b0b0b0b-0000-4000-8000-000000000050";
-const KEYS = 200;
 const OPENS = 5;
 
 const WORDS = "planejamento entrega qualidade equipe produto cliente roteiro métrica design pesquisa decisão contexto".split(" ");
@@ -101,55 +101,6 @@ async function timeToOpen(view: EngineView, path: string, blocks: number): Promi
     const content = performance.getEntriesByType("resource").find((entry) => /\/page-content$/.test(entry.name));
     return { total: now, afterContent: now - (content?.responseEnd ?? 0) };
   }, blocks);
-}
-
-/** Puts the caret at the end of the middle paragraph of the page. */
-const intoEditor = () => {
-  const editor = document.querySelector<HTMLElement>(".vindra-editor")!;
-  const paragraphs = editor.querySelectorAll(":scope > p");
-  const middle = paragraphs[Math.floor(paragraphs.length / 2)]!;
-  middle.scrollIntoView({ block: "center" });
-  const range = document.createRange();
-  range.setStart(middle.lastChild!, (middle.lastChild!.textContent ?? "").length);
-  range.collapse(true);
-  editor.focus();
-  const selection = getSelection()!;
-  selection.removeAllRanges();
-  selection.addRange(range);
-};
-
-/** The title field: a plain input on the same page, the floor of what this measure can show. */
-const intoTitle = () => document.querySelector<HTMLInputElement>("[data-title-field]")!.focus();
-
-/** Types keys where `focus` puts the caret; each sample runs from the key's event to the frame after it. */
-async function keystrokes(view: EngineView, focus: () => void): Promise<number[]> {
-  await view.evaluate(focus);
-  await view.evaluate(() => {
-    const samples: number[] = [];
-    (window as unknown as { __samples: number[] }).__samples = samples;
-    const channel = new MessageChannel();
-    let pending: number | null = null;
-    channel.port1.onmessage = () => {
-      if (pending !== null) samples.push(performance.now() - pending);
-      pending = null;
-    };
-    window.addEventListener(
-      "keydown",
-      (event) => {
-        pending = event.timeStamp;
-        // The frame that shows the key: its animation callback runs before paint, the message right after.
-        requestAnimationFrame(() => channel.port2.postMessage(null));
-      },
-      true,
-    );
-  });
-  await pause(300);
-  for (let at = 0; at < KEYS; at += 1) {
-    await view.press(at % 10 === 9 ? "Space" : "KeyA");
-    await pause(25);
-  }
-  await pause(200);
-  return view.evaluate(() => (window as unknown as { __samples: number[] }).__samples);
 }
 
 async function store(site: EngineSite, id: string, body: { html: string; json: Json }): Promise<void> {
