@@ -1,6 +1,7 @@
 // The page's structured blocks in Chromium against the development service: a reference, a timeline, a flow
 // diagram and a mind map inserted from the slash menu stay after a reload; a flow refuses a connection that
 // closes a cycle; a full timeline offers no more events; an image whose asset is gone shows its error picture.
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -67,6 +68,8 @@ async function openPage(documentId: string): Promise<Page> {
   return page;
 }
 
+const shot = (page: Page, name: string) =>
+  page.screenshot({ path: fileURLToPath(new URL(`../../out/page-embeds/${name}.png`, import.meta.url)), fullPage: true });
 const pageSaved = (page: Page) => page.locator('[data-meta-line] [data-save-state="saved"]');
 
 async function slash(page: Page, query: string, title: string): Promise<void> {
@@ -111,6 +114,8 @@ describe("the page's structured blocks", () => {
     await page.reload();
     await page.locator(".vindra-editor .vd-flow-view [data-flow-node]").first().waitFor(PATIENCE);
     expect(await blockTypes(page)).toEqual(before);
+    await page.locator(".vindra-editor .vd-mindmap-view [role=tree]").waitFor(PATIENCE);
+    await shot(page, "inserted-blocks");
     expect(await page.locator(".vindra-editor .vd-flow-view [data-flow-count]").textContent()).toBe("3 nós · 2 conexões");
     await page.locator(".vindra-editor [data-reference-state=present]").getByRole("button", { name: "Abrir" }).click();
     await page.waitForURL(new RegExp(`/d/${TARGET}`), PATIENCE);
@@ -140,6 +145,7 @@ describe("the page's structured blocks", () => {
     expect(await image.getAttribute("alt")).toBe("Imagem indisponível");
     expect(await image.evaluate((img) => (img as HTMLImageElement).src.startsWith("data:image/svg+xml"))).toBe(true);
     expect(await blockTypes(page)).toEqual(["p", "timeline", "flowDiagram", "div", "p"]);
+    await shot(page, "refusals-and-missing-image");
     await page.close();
   });
 });
