@@ -18,14 +18,12 @@ const EACH = 20;
 const OPENS = 5;
 
 const boardId = (n: number) => `0b0b0b0b-0000-4000-8000-0000000e${n.toString(16).padStart(4, "0")}`;
-const attribute = (value: unknown) =>
-  JSON.stringify(value).replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;");
+const attribute = (value: unknown) => JSON.stringify(value).replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;");
 /** A 2 × 2 PNG: the image view's work without a download in the figures. */
 const PICTURE =
   "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==";
 
-const paragraph = (n: number) =>
-  `<p>Parágrafo ${n}: planejamento, entrega e qualidade da equipe no roteiro do produto.</p>`;
+const paragraph = (n: number) => `<p>Parágrafo ${n}: planejamento, entrega e qualidade da equipe no roteiro do produto.</p>`;
 
 function embed(kind: number, n: number): string {
   switch (kind) {
@@ -100,7 +98,8 @@ async function timeToOpen(view: EngineView, path: string, views: Record<string, 
       };
       const deadline = performance.now() + 150_000;
       while (!ready()) {
-        if (performance.now() > deadline) throw new Error(`the page never became ready: ${document.body.innerText.slice(0, 300)}`);
+        if (performance.now() > deadline)
+          throw new Error(`the page never became ready: ${document.body.innerText.slice(0, 300)}`);
         await new Promise((done) => setTimeout(done, 5));
       }
       return performance.now();
@@ -162,10 +161,19 @@ const samples = <K extends keyof (typeof figures)["Chromium"]>(key: K) => ({
   Chromium: figures.Chromium[key],
   WebKitGTK: figures.WebKitGTK[key],
 });
-const plainOpen = { name: "open 1,000 paragraphs: navigation to editable (floor)", samples: samples("plainOpens"), statistic: "median" as const };
+const plainOpen = {
+  name: "open 1,000 paragraphs: navigation to editable (floor)",
+  samples: samples("plainOpens"),
+  statistic: "median" as const,
+};
 const plainKeys = { name: "keystroke to frame, 1,000 paragraphs (floor)", samples: samples("plainKeys") };
 printRows("Targets: open ≤ 1.5x its floor (median), keystroke p95 ≤ 1.2x its floor.", [
-  { name: `open with ${EACH} embeds of each kind: navigation to drawn`, samples: samples("embedOpens"), statistic: "median", floor: plainOpen },
+  {
+    name: `open with ${EACH} embeds of each kind: navigation to drawn`,
+    samples: samples("embedOpens"),
+    statistic: "median",
+    floor: plainOpen,
+  },
   plainOpen,
   { name: `keystroke to frame, with ${EACH} embeds of each kind`, samples: samples("embedKeys"), floor: plainKeys },
   plainKeys,

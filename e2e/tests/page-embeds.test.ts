@@ -13,8 +13,7 @@ const TARGET = "0a1b2c3d-0000-4000-8000-0000000000d2";
 const STRUCTURED = "0a1b2c3d-0000-4000-8000-0000000000d3";
 
 /** JSON put in an HTML attribute. */
-const attribute = (value: unknown) =>
-  JSON.stringify(value).replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;");
+const attribute = (value: unknown) => JSON.stringify(value).replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;");
 
 const FULL_TIMELINE = {
   events: Array.from({ length: 100 }, (_, i) => ({

@@ -307,7 +307,13 @@ function FlowDiagramView(props: ReactNodeViewProps) {
               <ListIcon />
               {data.edges.length}
             </Button>
-            <Button size="icon-xs" variant="ghost" aria-label={tr("Excluir diagrama")} title={tr("Excluir diagrama")} onClick={remove}>
+            <Button
+              size="icon-xs"
+              variant="ghost"
+              aria-label={tr("Excluir diagrama")}
+              title={tr("Excluir diagrama")}
+              onClick={remove}
+            >
               <Trash2Icon />
             </Button>
           </div>

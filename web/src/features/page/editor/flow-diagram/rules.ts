@@ -19,8 +19,7 @@ export function refusalText(error: string): string {
 }
 
 export const canAddNode = (data: FlowDiagramData): boolean => data.nodes.length < FLOW_LIMITS.nodes;
-export const canConnect = (data: FlowDiagramData): boolean =>
-  data.nodes.length >= 2 && data.edges.length < FLOW_LIMITS.edges;
+export const canConnect = (data: FlowDiagramData): boolean => data.nodes.length >= 2 && data.edges.length < FLOW_LIMITS.edges;
 
 /** The node actions act on: the one last clicked while it exists, else the first. */
 export function selectedNodeId(data: FlowDiagramData, clicked: string | null): string | null {

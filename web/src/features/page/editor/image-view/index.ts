@@ -105,7 +105,12 @@ class PageImageView implements NodeView {
         directions: ["left", "right"],
         min: IMAGE_MIN_SIZE,
         preserveAspectRatio: true,
-        className: { container: "vd-image-frame", wrapper: "vd-image-wrapper", handle: "vd-image-handle", resizing: "is-resizing" },
+        className: {
+          container: "vd-image-frame",
+          wrapper: "vd-image-wrapper",
+          handle: "vd-image-handle",
+          resizing: "is-resizing",
+        },
       },
     });
     this.bar = new AlignBar((align) => this.align(align));
@@ -140,7 +145,9 @@ class PageImageView implements NodeView {
   private commitSize(width: number, height: number): void {
     const pos = this.position();
     if (pos === null || !this.editor.isEditable) return;
-    const tr = this.editor.state.tr.setNodeAttribute(pos, "width", Math.round(width)).setNodeAttribute(pos, "height", Math.round(height));
+    const tr = this.editor.state.tr
+      .setNodeAttribute(pos, "width", Math.round(width))
+      .setNodeAttribute(pos, "height", Math.round(height));
     this.editor.view.dispatch(tr.setSelection(NodeSelection.create(tr.doc, pos)).setMeta(UI_EVENT, "node-view"));
   }
 

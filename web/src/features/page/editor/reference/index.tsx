@@ -43,7 +43,13 @@ function DocumentReferenceView(props: ReactNodeViewProps) {
           </Button>
         )}
         {!host.readOnly && (
-          <Button size="xs" variant="ghost" aria-label={tr("Remover referência")} title={tr("Remover referência")} onClick={remove}>
+          <Button
+            size="xs"
+            variant="ghost"
+            aria-label={tr("Remover referência")}
+            title={tr("Remover referência")}
+            onClick={remove}
+          >
             <Trash2Icon />
           </Button>
         )}
@@ -58,7 +64,8 @@ export const DocumentReferenceWithView = DocumentReference.extend({
     return ReactNodeViewRenderer(DocumentReferenceView, {
       className: "vd-reference-block",
       attrs: { "data-vindra-reference": "" },
-      stopEvent: ({ event }) => event.target instanceof Element && event.target.closest("button, input, textarea, select") !== null,
+      stopEvent: ({ event }) =>
+        event.target instanceof Element && event.target.closest("button, input, textarea, select") !== null,
     });
   },
 });

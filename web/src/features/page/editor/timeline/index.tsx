@@ -162,7 +162,13 @@ function TimelineView(props: ReactNodeViewProps) {
         </div>
         {editable && addButton}
         {editable && (
-          <Button size="icon-xs" variant="ghost" aria-label={tr("Excluir linha do tempo")} title={tr("Excluir linha do tempo")} onClick={remove}>
+          <Button
+            size="icon-xs"
+            variant="ghost"
+            aria-label={tr("Excluir linha do tempo")}
+            title={tr("Excluir linha do tempo")}
+            onClick={remove}
+          >
             <Trash2Icon />
           </Button>
         )}
@@ -187,7 +193,9 @@ function TimelineView(props: ReactNodeViewProps) {
             ) : (
               <li key={item.id} className="flex items-start gap-3" data-timeline-event={item.id}>
                 <span aria-hidden className="mt-2 size-2.5 shrink-0 rounded-full bg-primary" />
-                <span className="w-24 shrink-0 pt-1 text-xs text-muted-foreground">{item.date === "" ? tr("Sem data") : formatEventDate(item.date)}</span>
+                <span className="w-24 shrink-0 pt-1 text-xs text-muted-foreground">
+                  {item.date === "" ? tr("Sem data") : formatEventDate(item.date)}
+                </span>
                 <div
                   ref={(element) => {
                     if (element === null) cards.current.delete(item.id);
