@@ -167,7 +167,7 @@ class PageImageView implements NodeView {
     if (this.editor.isEditable && (this.hovered || this.selected()) && this.dom.isConnected) {
       window.clearTimeout(this.hideTimer);
       this.bar.show(this.image, readImageAlign(this.node.attrs.align));
-    } else if (!this.hovered) this.hideLater();
+    } else if (!this.hovered && !this.bar.element.hidden) this.hideLater();
   };
 
   private readonly enter = () => {
