@@ -101,6 +101,8 @@ export interface CollaborationModule {
   reset(): void;
   /** Ends every socket at once, for a stopping service. */
   close(): void;
+  /** The shared document of a page's open room, with every edit it has received; null when none is open. */
+  liveDocument(documentId: string): Y.Doc | null;
 }
 
 export function collaborationModule(deps: Deps, history: PageHistory): CollaborationModule {
@@ -598,6 +600,10 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
     },
     close: () => {
       for (const client of sockets.clients) client.terminate();
+    },
+    liveDocument: (documentId) => {
+      const room = rooms.get(documentId);
+      return room !== undefined && room.kind === "page" && room.seeded ? room.doc : null;
     },
   };
 }

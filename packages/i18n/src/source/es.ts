@@ -1183,6 +1183,8 @@ const catalog: Readonly<Record<string, string>> = {
     "El borrador cambió en otra pestaña. Recarga antes de restaurarlo.",
   "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
     "Este tablero cambió mientras estabas desconectado. Recarga para continuar.",
+  "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.":
+    "Un cambio del tablero no se pudo guardar y se descartó. Recarga el tablero para ver lo que está guardado.",
   "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.":
     "El tablero es demasiado grande para guardarse completo. Quita contenido o divide el tablero.",
   "Uma alteração do quadro é grande demais para ser salva.": "Un cambio del tablero es demasiado grande para guardarse.",
@@ -1332,6 +1334,20 @@ const catalog: Readonly<Record<string, string>> = {
   "Os dados de um bloco excedem a profundidade permitida": "Los datos de un bloque superan la profundidad permitida",
   "Os dados de um bloco contêm um valor inválido": "Los datos de un bloque contienen un valor no válido",
   "O arquivo excede o tamanho permitido para importação": "El archivo supera el tamaño permitido para importar",
+  "O conteúdo tem mais de {{value1}} blocos, o limite de uma página.":
+    "El contenido tiene más de {{value1}} bloques, el límite de una página.",
+  "O conteúdo aninha blocos em mais de {{value1}} níveis, o limite de uma página.":
+    "El contenido anida bloques en más de {{value1}} niveles, el límite de una página.",
+  "O conteúdo tem mais de {{value1}} caracteres de texto, o limite de uma página.":
+    "El contenido tiene más de {{value1}} caracteres de texto, el límite de una página.",
+  "Uma tabela do conteúdo tem mais de {{value1}} colunas ou {{value2}} células, o limite de uma tabela.":
+    "Una tabla del contenido tiene más de {{value1}} columnas o {{value2}} celdas, el límite de una tabla.",
+  "Parte do conteúdo excedia os limites do editor e foi reduzida para que a página continue utilizável.":
+    "Parte del contenido superaba los límites del editor y se redujo para que la página siga siendo usable.",
+  "Uma tabela do documento excede o tamanho permitido para importação":
+    "Una tabla del documento supera el tamaño permitido para importar",
+  "O texto do documento excede o tamanho permitido para importação":
+    "El texto del documento supera el tamaño permitido para importar",
   "Marca não suportada": "Marca no compatible",
   // Board screen, its elements, custom cards and embeds
   "Título do cartão": "Título de la tarjeta",
