@@ -276,6 +276,43 @@ export function saveBoardSnapshot(
   return stored;
 }
 
+/**
+ * One page of the board's content for a read: the snapshot when asked (and its sequence as the start), then the
+ * batches after `afterSeq` up to `limit` and the response byte limit.
+ */
+export function boardContentPage(
+  store: WorkspaceStore,
+  document: StoredDocument,
+  query: z.output<typeof getDocumentContentQuerySchema>,
+) {
+  const content = contentOf(store, document);
+  const includeSnapshot = query.includeSnapshot !== "false";
+  const afterSeq = query.afterSeq ?? (includeSnapshot ? (content.snapshot?.throughSeq ?? 0) : 0);
+  const limit = query.limit ?? CONTENT_LIMITS.pageSizeDefault;
+  const pending = content.ops.filter((batch) => batch.baseSeq >= afterSeq);
+  const page: StoredBoardBatch[] = [];
+  let bytes = 0;
+  for (const batch of pending) {
+    if (page.length === limit || (page.length > 0 && bytes + batch.byteSize > CONTENT_LIMITS.responseBytes)) break;
+    page.push(batch);
+    bytes += batch.byteSize;
+  }
+  const last = page.at(-1);
+  return {
+    generation: document.generation,
+    engine: CONTENT_ENGINES.board,
+    schemaVersion: document.contentSchemaVersion,
+    lastSeq: content.lastSeq,
+    snapshotSeq: content.snapshot?.throughSeq ?? 0,
+    snapshot: includeSnapshot && content.snapshot ? { ...content.snapshot } : null,
+    ops: page.map((batch) => ({ ...batch })),
+    hasMore: page.length < pending.length,
+    nextSeq: last ? last.baseSeq + last.opCount : afterSeq,
+    // The log is kept whole, so any sequence can be read from.
+    truncated: false,
+  };
+}
+
 /** Board content of the workspace service: snapshot plus log, idempotent batches, sequence checks. */
 export function boardRoutes(deps: Deps): Route[] {
   const { store } = deps;
@@ -305,42 +342,13 @@ export function boardRoutes(deps: Deps): Route[] {
     return { access, document, input };
   }
 
-  const batchView = (batch: StoredBoardBatch) => ({ ...batch });
-
   return [
     {
       method: "GET",
       path: BASE,
       handler: (ctx) => {
         const { document } = boardOf(ctx);
-        const query = readQuery(ctx, getDocumentContentQuerySchema);
-        const content = contentOf(store, document);
-        const includeSnapshot = query.includeSnapshot !== "false";
-        const afterSeq = query.afterSeq ?? (includeSnapshot ? (content.snapshot?.throughSeq ?? 0) : 0);
-        const limit = query.limit ?? CONTENT_LIMITS.pageSizeDefault;
-        const pending = content.ops.filter((batch) => batch.baseSeq >= afterSeq);
-        const page: StoredBoardBatch[] = [];
-        let bytes = 0;
-        for (const batch of pending) {
-          if (page.length === limit || (page.length > 0 && bytes + batch.byteSize > CONTENT_LIMITS.responseBytes)) break;
-          page.push(batch);
-          bytes += batch.byteSize;
-        }
-        const last = page.at(-1);
-        ok(ctx, {
-          documentId: document.id,
-          generation: document.generation,
-          engine: CONTENT_ENGINES.board,
-          schemaVersion: document.contentSchemaVersion,
-          lastSeq: content.lastSeq,
-          snapshotSeq: content.snapshot?.throughSeq ?? 0,
-          snapshot: includeSnapshot && content.snapshot ? { ...content.snapshot } : null,
-          ops: page.map(batchView),
-          hasMore: page.length < pending.length,
-          nextSeq: last ? last.baseSeq + last.opCount : afterSeq,
-          // The log is kept whole, so any sequence can be read from.
-          truncated: false,
-        });
+        ok(ctx, { documentId: document.id, ...boardContentPage(store, document, readQuery(ctx, getDocumentContentQuerySchema)) });
       },
     },
     {
@@ -350,7 +358,7 @@ export function boardRoutes(deps: Deps): Route[] {
         const { access, document, input } = await writeOf(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes, "O lote");
         const appended = appendBoardBatch(store, document, input, access.user.sub, isoNow(deps));
         const { batch, sequences, duplicate } = appended;
-        ok(ctx, { ...batchView(batch), ...sequences, duplicate }, duplicate ? 200 : 201);
+        ok(ctx, { ...batch, ...sequences, duplicate }, duplicate ? 200 : 201);
       },
     },
     {
