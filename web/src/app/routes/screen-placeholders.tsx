@@ -39,18 +39,3 @@ export function AccountProposalsScreen() {
   const { t } = useLocale();
   return <Placeholder title={t("account.mcpProposals")} />;
 }
-
-export function PublishedDocumentScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Documento publicado")} />;
-}
-
-export function TermsScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Termos")} />;
-}
-
-export function PrivacyScreen() {
-  const tr = useTranslate();
-  return <Placeholder title={tr("Privacidade")} />;
-}
