@@ -2,7 +2,8 @@
 // program's WebKitGTK web view against the development service, from the start of the navigation to the link
 // until the content is readable (the page's blocks in its frame, the board's canvas drawn), beside the
 // unavailable-link page (the floor: the same client start and one answered request). Then the code each opening
-// loads, from the build's manifest, against what the signed-in client loads to open a page in its editor.
+// loads, from the build's manifest, against what the signed-in client loads to open a page in its editor: in all,
+// and its own beyond the start every route shares.
 //
 //   npx tsx e2e/bench/public-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { readFile } from "node:fs/promises";
@@ -135,15 +136,16 @@ async function codeFigures(): Promise<void> {
   }
   const kib = (bytes: number) => `${(bytes / 1024).toFixed(0)} KiB`;
   const signedIn = rows[0]!;
-  console.log("\nJavaScript each opening loads (raw / Brotli), and beyond the client's start");
+  // Every route loads the client's start (frame, router, kit, language); a page's own code is what it adds.
+  console.log("\nJavaScript each opening loads, Brotli (raw): in all, and its own beyond the client's start");
   for (const row of rows) {
-    const share = row.all.brotli / signedIn.all.brotli;
+    const share = row.own.brotli / signedIn.own.brotli;
     const target =
       row === signedIn
         ? ""
-        : `   ${(share * 100).toFixed(0)}% of the signed-in client's, target ≤ ${CODE_SHARE_TARGET * 100}%${share > CODE_SHARE_TARGET ? " (over)" : ""}`;
+        : `   own ${(share * 100).toFixed(0)}% of the signed-in client's, target ≤ ${CODE_SHARE_TARGET * 100}%${share > CODE_SHARE_TARGET ? " (over)" : ""}`;
     console.log(
-      `${row.name.padEnd(40)} ${kib(row.all.raw)} / ${kib(row.all.brotli)}; beyond the start ${kib(row.own.raw)} / ${kib(row.own.brotli)}${target}`,
+      `${row.name.padEnd(40)} all ${kib(row.all.brotli)} (${kib(row.all.raw)}); own ${kib(row.own.brotli)} (${kib(row.own.raw)})${target}`,
     );
   }
 }

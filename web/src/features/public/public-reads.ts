@@ -1,15 +1,12 @@
 import { queryOptions, type QueryClient } from "@tanstack/react-query";
 import { publicDocumentSchema, publicPageContentSchema } from "@vindra/contract";
-import { publicBoardContentSchema } from "@vindra/contract/content";
 import { apiBaseUrl } from "../../api/client/config";
 import { publicApiRequest } from "../../api/client/request";
-import { withQuery } from "../../api/path";
 import { queryKeys } from "../../api/query-keys";
 import { readPolicies } from "../../api/read-policies";
 import { resources } from "../../api/resources";
-import { readPublishedBoard } from "./published-board";
 
-/* The three reads of a published document, shared per token, each answer checked before it is used. */
+/* The reads of a published document, shared per token, each answer checked before it is used. */
 
 export const publicDocumentQuery = (token: string) =>
   queryOptions({
@@ -23,18 +20,6 @@ export const publicPageQuery = (token: string) =>
   queryOptions({
     queryKey: queryKeys.publicPage(token),
     queryFn: async ({ signal }) => publicPageContentSchema.parse(await publicApiRequest(resources.publicPage(token), { signal })),
-    ...readPolicies.publicContent,
-  });
-
-export const publicBoardQuery = (token: string) =>
-  queryOptions({
-    queryKey: queryKeys.publicBoard(token),
-    queryFn: ({ signal }) =>
-      readPublishedBoard(async (request) =>
-        publicBoardContentSchema.parse(
-          await publicApiRequest(withQuery(resources.publicBoard(token), { ...request }), { signal }),
-        ),
-      ),
     ...readPolicies.publicContent,
   });
 

@@ -5,8 +5,8 @@ import { useMemo } from "react";
 import { LoadingLine } from "../../frame/placeholders";
 import { useTheme } from "../../frame/theme/theme-provider";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
-import { publicAssetAddress, publicBoardQuery } from "./public-reads";
-import { TOO_MANY_OPERATIONS } from "./published-board";
+import { publicAssetAddress } from "./public-reads";
+import { publicBoardQuery, TOO_MANY_OPERATIONS } from "./published-board";
 
 const ZOOM_ONLY: BoardChromeOptions = {
   toolbar: false,

@@ -8,7 +8,13 @@ import {
   sceneDocument,
   type BoardScene,
 } from "@vindra/board";
-import type { PublicBoardContent } from "@vindra/contract/content";
+import { queryOptions } from "@tanstack/react-query";
+import { publicBoardContentSchema, type PublicBoardContent } from "@vindra/contract/content";
+import { publicApiRequest } from "../../api/client/request";
+import { withQuery } from "../../api/path";
+import { queryKeys } from "../../api/query-keys";
+import { readPolicies } from "../../api/read-policies";
+import { resources } from "../../api/resources";
 
 /*
  * A published board read the way the board reads its own content: the first page with the snapshot, then the
@@ -49,3 +55,16 @@ export async function readPublishedBoard(readPage: ReadBoardPage): Promise<Board
   }
   return parseScene(sceneDocument(scene), { registry });
 }
+
+/** The board's read, which loads with the board's body: a page's reader never loads the board's code. */
+export const publicBoardQuery = (token: string) =>
+  queryOptions({
+    queryKey: queryKeys.publicBoard(token),
+    queryFn: ({ signal }) =>
+      readPublishedBoard(async (request) =>
+        publicBoardContentSchema.parse(
+          await publicApiRequest(withQuery(resources.publicBoard(token), { ...request }), { signal }),
+        ),
+      ),
+    ...readPolicies.publicContent,
+  });
