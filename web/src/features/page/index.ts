@@ -1,4 +1,4 @@
-/* The page feature: the page screen, its editor and the page document model other features build on. */
+/* The page feature: the page screen, its editor, the page document model other features build on, and the page's content on the service. */
 export { default as PageScreen, type PageScreenProps } from "./page-screen";
 export * from "./model";
 export { ensureBlockIdAt, ensureBlockIdAtSelection, markBlockIdsSaved } from "./editor/block-id";
@@ -10,3 +10,4 @@ export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/c
 export { PageHistoryDialog } from "./history/history-dialog";
 export { collectAssetIds, LINKED_IMAGES_POLICY, renderStandaloneHtml, type ExportDocument } from "./export/standalone-html";
 export type { PageNode } from "./export/tree";
+export { pageContent, type PageContentBody, type PageContentPort } from "./session/page-content";
