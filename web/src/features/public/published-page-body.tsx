@@ -13,8 +13,10 @@ function useContentHeight() {
   const frame = useRef<HTMLIFrameElement>(null);
   const [height, setHeight] = useState(FIRST_HEIGHT);
   const measure = useCallback(() => {
+    // The root's own box, not its scroll height: that never falls below the frame's height, so a page that
+    // became shorter would keep the frame tall.
     const content = frame.current?.contentDocument?.documentElement;
-    if (content) setHeight(Math.max(LEAST_HEIGHT, content.scrollHeight));
+    if (content) setHeight(Math.max(LEAST_HEIGHT, Math.ceil(content.getBoundingClientRect().height)));
   }, []);
   useEffect(() => {
     window.addEventListener("resize", measure);
