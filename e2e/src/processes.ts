@@ -1,7 +1,7 @@
 // Child processes of a test, stopped together at the end.
 import { spawn, type ChildProcess, type SpawnOptions } from "node:child_process";
 import { once } from "node:events";
-import { readFileSync, readdirSync } from "node:fs";
+import { readFileSync, readdirSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 
 export interface Started {
@@ -119,12 +119,12 @@ function running(pid: number): boolean {
  * Waits until every one of `pids` has ended: a program's helper processes (a web view's, writing their shader
  * cache into HOME) may outlive it for a moment, and its HOME can be removed only after them.
  */
-export async function processesEnded(pids: readonly number[], timeoutMs = PATIENCE_MS): Promise<void> {
+async function processesEnded(pids: readonly number[], timeoutMs = PATIENCE_MS): Promise<void> {
   await waitFor("the helper processes to end", () => (pids.some(running) ? undefined : true), timeoutMs, 20);
 }
 
 /** The processes whose environment has HOME set to `home`: everything a test started in a private desktop. */
-export function processesWithHome(home: string): number[] {
+function processesWithHome(home: string): number[] {
   const found: number[] = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
@@ -135,4 +135,14 @@ export function processesWithHome(home: string): number[] {
     }
   }
   return found;
+}
+
+/**
+ * Removes a private HOME once every process that had it is gone. A web view's helpers can outlive their window and
+ * keep writing their shader cache there for a moment, and some are not the window's descendants by then: waiting
+ * for the processes of that HOME, then retrying the removal while a directory refills, lets a run end cleanly.
+ */
+export async function removeHome(home: string, root = home): Promise<void> {
+  await processesEnded(processesWithHome(home));
+  rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 50 });
 }

@@ -71,7 +71,7 @@ function batchOf({ documentId: _document, generation: _generation, ...batch }: B
 }
 
 /** The content of the document's current generation: its sequence, its snapshot and its log. */
-function contentOf(store: WorkspaceStore, document: StoredDocument): BoardContent {
+export function contentOf(store: WorkspaceStore, document: StoredDocument): BoardContent {
   const head = headOf(store, document);
   const snapshot = store.boardSnapshots.get(document.id);
   return {
@@ -149,8 +149,15 @@ export function seedBoardScene(store: WorkspaceStore, document: StoredDocument, 
 
 /** The board's scene as its content stands: the snapshot with the log after it applied. */
 export function boardSceneOf(store: WorkspaceStore, document: StoredDocument): BoardScene | null {
-  const content = contentOf(store, document);
-  if (content.snapshot === null && content.ops.length === 0) return null;
+  return sceneOfContent(contentOf(store, document));
+}
+
+/** Whether a generation's content holds anything at all. */
+export const hasContent = (content: BoardContent): boolean => content.snapshot !== null || content.ops.length > 0;
+
+/** The scene one generation's content stands for, or null when it holds nothing. */
+export function sceneOfContent(content: BoardContent): BoardScene | null {
+  if (!hasContent(content)) return null;
   let scene = content.snapshot
     ? boardCodec.decodeSnapshot(content.snapshot).scene
     : parseScene({ version: 1, elements: [], edges: [] });
@@ -276,16 +283,13 @@ export function saveBoardSnapshot(
   return stored;
 }
 
-/**
- * One page of the board's content for a read: the snapshot when asked (and its sequence as the start), then the
- * batches after `afterSeq` up to `limit` and the response byte limit.
- */
-export function boardContentPage(
-  store: WorkspaceStore,
+/** One page of a generation's content: its snapshot when asked for, then the batches from `afterSeq`. */
+export function contentPage(
   document: StoredDocument,
+  generation: number,
+  content: BoardContent,
   query: z.output<typeof getDocumentContentQuerySchema>,
 ) {
-  const content = contentOf(store, document);
   const includeSnapshot = query.includeSnapshot !== "false";
   const afterSeq = query.afterSeq ?? (includeSnapshot ? (content.snapshot?.throughSeq ?? 0) : 0);
   const limit = query.limit ?? CONTENT_LIMITS.pageSizeDefault;
@@ -299,7 +303,8 @@ export function boardContentPage(
   }
   const last = page.at(-1);
   return {
-    generation: document.generation,
+    documentId: document.id,
+    generation,
     engine: CONTENT_ENGINES.board,
     schemaVersion: document.contentSchemaVersion,
     lastSeq: content.lastSeq,
@@ -313,18 +318,21 @@ export function boardContentPage(
   };
 }
 
+/** The board the request's path names, with the caller's access; another kind of document has no board content. */
+export function boardDocumentOf(deps: Deps, ctx: RequestContext): { access: Access; document: StoredDocument } {
+  const access = workspaceAccess(deps.store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+  const document = findDocument(deps.store, access, ctx.params.doc ?? "");
+  if (document.kind !== "board") {
+    throw new HttpError(400, "CONTENT_ENGINE_UNSUPPORTED", "Este documento não guarda conteúdo de quadro.");
+  }
+  return { access, document };
+}
+
 /** Board content of the workspace service: snapshot plus log, idempotent batches, sequence checks. */
 export function boardRoutes(deps: Deps): Route[] {
   const { store } = deps;
 
-  function boardOf(ctx: RequestContext): { access: Access; document: StoredDocument } {
-    const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
-    const document = findDocument(store, access, ctx.params.doc ?? "");
-    if (document.kind !== "board") {
-      throw new HttpError(400, "CONTENT_ENGINE_UNSUPPORTED", "Este documento não guarda conteúdo de quadro.");
-    }
-    return { access, document };
-  }
+  const boardOf = (ctx: RequestContext) => boardDocumentOf(deps, ctx);
 
   /** A write: the edit permission, then the body with a payload of at most `limit` bytes of data. */
   async function writeOf<S extends z.ZodType<{ payload: BoardEnvelope }>>(
@@ -342,13 +350,16 @@ export function boardRoutes(deps: Deps): Route[] {
     return { access, document, input };
   }
 
+  const batchView = (batch: StoredBoardBatch) => ({ ...batch });
+
   return [
     {
       method: "GET",
       path: BASE,
       handler: (ctx) => {
         const { document } = boardOf(ctx);
-        ok(ctx, { documentId: document.id, ...boardContentPage(store, document, readQuery(ctx, getDocumentContentQuerySchema)) });
+        const query = readQuery(ctx, getDocumentContentQuerySchema);
+        ok(ctx, contentPage(document, document.generation, contentOf(store, document), query));
       },
     },
     {
@@ -358,7 +369,7 @@ export function boardRoutes(deps: Deps): Route[] {
         const { access, document, input } = await writeOf(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes, "O lote");
         const appended = appendBoardBatch(store, document, input, access.user.sub, isoNow(deps));
         const { batch, sequences, duplicate } = appended;
-        ok(ctx, { ...batch, ...sequences, duplicate }, duplicate ? 200 : 201);
+        ok(ctx, { ...batchView(batch), ...sequences, duplicate }, duplicate ? 200 : 201);
       },
     },
     {

@@ -7,6 +7,7 @@ import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
 import { boardRoutes } from "./boards.js";
+import { checkpointRoutes } from "./checkpoints.js";
 import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections/routes.js";
 import { commentRoutes } from "./comments.js";
@@ -77,6 +78,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
+      ...checkpointRoutes(deps, collaboration.generationReplaced),
       ...commentRoutes(deps, collaboration.liveDocument),
       ...assetRoutes(deps),
       ...notificationRoutes(deps),

@@ -1,6 +1,6 @@
 import type { RequestContext, Route } from "../router.js";
 import { assetNotFound, sendAsset } from "./assets.js";
-import { boardContentPage } from "./boards.js";
+import { contentOf, contentPage } from "./boards.js";
 import { getDocumentContentQuerySchema } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { ok, readQuery } from "./request.js";
@@ -68,8 +68,14 @@ export function publicRoutes(deps: Deps): Route[] {
       path: `${BASE}/board`,
       handler: (ctx) => {
         const document = publishedOfKind(ctx, "board");
-        const content = boardContentPage(store, document, readQuery(ctx, getDocumentContentQuerySchema));
-        // Who wrote what stays in the workspace.
+        const query = readQuery(ctx, getDocumentContentQuerySchema);
+        const { documentId: _documentId, ...content } = contentPage(
+          document,
+          document.generation,
+          contentOf(store, document),
+          query,
+        );
+        // Which document it is and who wrote what stay in the workspace.
         ok(ctx, {
           ...content,
           snapshot: content.snapshot && withoutAuthor(content.snapshot),
