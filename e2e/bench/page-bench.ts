@@ -11,6 +11,7 @@ import { ANA as ACCOUNT, chromiumPage, type EngineSite, type EngineView, type We
 import { run } from "../src/processes.js";
 import { inBothEngines, pause, printRows } from "./engine-bench.js";
 import { intoEditor, intoTitle, keystrokes, recordKeys, recorded } from "./page-typing.js";
+import { buildPage, type Json } from "./large-documents.js";
 
 const ANA = ACCOUNT.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a31";
@@ -20,75 +21,6 @@ const SMALL = "0b0b0b0b-0000-4000-8000-000000000050";
 const OPENS = 5;
 const PACED_KEYS = 60;
 const PACE_MS = 100;
-
-const WORDS = "planejamento entrega qualidade equipe produto cliente roteiro métrica design pesquisa decisão contexto".split(" ");
-const sentence = (n: number, length: number) =>
-  Array.from({ length }, (_, at) => WORDS[(n * 7 + at * 3) % WORDS.length]).join(" ");
-const escape = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-const blockId = (n: number) => `00000000-0000-4000-9000-${n.toString(16).padStart(12, "0")}`;
-
-interface Json {
-  type: string;
-  attrs?: Record<string, unknown>;
-  content?: Json[];
-  text?: string;
-  marks?: { type: string }[];
-}
-
-/** A page of `count` top-level blocks: mostly paragraphs, with headings, lists, code, quotes and callouts. */
-function buildPage(count: number): { html: string; json: Json } {
-  const html: string[] = [];
-  const content: Json[] = [];
-  const text = (value: string, marks?: { type: string }[]): Json => ({ type: "text", text: value, ...(marks ? { marks } : {}) });
-  for (let n = 0; n < count; n += 1) {
-    const id = blockId(n);
-    const words = sentence(n, 17);
-    if (n % 50 === 0) {
-      html.push(`<h2 data-block-id="${id}">Seção ${n / 50}</h2>`);
-      content.push({ type: "heading", attrs: { level: 2, blockId: id }, content: [text(`Seção ${n / 50}`)] });
-    } else if (n % 25 === 0) {
-      const item = blockId(1_000_000 + n);
-      const para = blockId(2_000_000 + n);
-      html.push(
-        `<ul data-block-id="${id}"><li data-block-id="${item}"><p data-block-id="${para}">${escape(words)}</p></li></ul>`,
-      );
-      content.push({
-        type: "bulletList",
-        attrs: { blockId: id },
-        content: [
-          {
-            type: "listItem",
-            attrs: { blockId: item },
-            content: [{ type: "paragraph", attrs: { blockId: para }, content: [text(words)] }],
-          },
-        ],
-      });
-    } else if (n % 97 === 0) {
-      const code = `function passo${n}(valor) {\n  return valor * ${n};\n}`;
-      html.push(`<pre data-block-id="${id}"><code class="language-javascript">${escape(code)}</code></pre>`);
-      content.push({ type: "codeBlock", attrs: { language: "javascript", blockId: id }, content: [text(code)] });
-    } else if (n % 71 === 0) {
-      const inner = blockId(3_000_000 + n);
-      html.push(
-        `<div data-type="callout" class="vd-callout" data-tone="info" data-emoji="💡" data-block-id="${id}"><p data-block-id="${inner}">${escape(words)}</p></div>`,
-      );
-      content.push({
-        type: "callout",
-        attrs: { tone: "info", emoji: "💡", blockId: id },
-        content: [{ type: "paragraph", attrs: { blockId: inner }, content: [text(words)] }],
-      });
-    } else {
-      const [head, ...rest] = words.split(" ");
-      html.push(`<p data-block-id="${id}"><strong>${escape(head!)}</strong> ${escape(rest.join(" "))}</p>`);
-      content.push({
-        type: "paragraph",
-        attrs: { blockId: id },
-        content: [text(head!, [{ type: "bold" }]), text(` ${rest.join(" ")}`)],
-      });
-    }
-  }
-  return { html: html.join(""), json: { type: "doc", content } };
-}
 
 /**
  * From the start of the navigation to an editable editor on the shared document holding every block (drawn

@@ -21,6 +21,7 @@ import { notificationRoutes } from "./notifications.js";
 import { PageHistory } from "./page-history.js";
 import { pageRoutes } from "./pages.js";
 import { publicationRoutes } from "./publication.js";
+import { publicRoutes } from "./public.js";
 import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
 import { sharingRoutes } from "./sharing.js";
@@ -72,6 +73,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...invitationRoutes(deps),
       ...aclRoutes(deps),
       ...publicationRoutes(deps),
+      ...publicRoutes(deps),
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
       ...pageRoutes(deps, history),

@@ -2053,6 +2053,54 @@ const catalog: Readonly<Record<string, string>> = {
   "Selecione uma opção para “{{value1}}”.": "Select an option for “{{value1}}”.",
   "Escolha um registro de “{{value1}}”.": "Choose a record of “{{value1}}”.",
   "Informe o texto do filtro de “{{value1}}”.": "Enter the filter text for “{{value1}}”.",
+  // Public viewer, terms, privacy and feedback
+  Feedback: "Feedback",
+  "Enviar uma sugestão ou reportar um bug": "Send a suggestion or report a bug",
+  "Mensagem enviada": "Message sent",
+  "Obrigado! A equipe Kelbor recebeu seu feedback.": "Thank you! The Kelbor team has received your feedback.",
+  "Enviar feedback": "Send feedback",
+  "Sua mensagem vai para a equipe Kelbor. Conte uma sugestão ou reporte um problema.":
+    "Your message goes to the Kelbor team. Share a suggestion or report a problem.",
+  Mensagem: "Message",
+  "Descreva sua sugestão ou o problema que encontrou…": "Describe your suggestion or the problem you found…",
+  "Enviamos também seu nome e a tela atual para facilitar o suporte.":
+    "We also send your name and the current screen to make support easier.",
+  "Enviando…": "Sending…",
+  Enviar: "Send",
+  "Voltar aos espaços": "Back to workspaces",
+  "Termos de uso": "Terms of use",
+  "Revisão:": "Revision:",
+  "O acesso usa a sua conta Kelbor. Páginas e quadros oferecem colaboração em tempo real, presença e edição simultânea quando você está conectado.":
+    "Signing in uses your Kelbor account. Pages and boards offer real-time collaboration, presence and simultaneous editing while you are connected.",
+  "Convites por link ou token expiram em 7 dias e podem ser reenviados ou revogados. Remover um membro revoga os acessos concedidos a ele.":
+    "Invitations by link or token expire after 7 days and can be resent or revoked. Removing a member revokes the access granted to them.",
+  "Suporte:": "Support:",
+  "O canal de suporte ainda não está disponível.": "The support channel is not available yet.",
+  "Privacidade (LGPD)": "Privacy (LGPD)",
+  "Contato:": "Contact:",
+  "O contato para solicitações de privacidade ainda não está disponível.":
+    "The contact for privacy requests is not available yet.",
+  "Tratamos a sua identidade para o login e o controle de acesso; o seu conteúdo (páginas, quadros, comentários e arquivos); e registros técnicos com identificadores de requisição, sem conteúdo nem tokens. A lixeira guarda documentos por 30 dias. Você pode exportar (HTML, JSON, PNG) e pedir a exclusão nas configurações da conta.":
+    "We process your identity for sign-in and access control; your content (pages, boards, comments and files); and technical logs with request identifiers, without content or tokens. The trash keeps documents for 30 days. You can export (HTML, JSON, PNG) and request deletion in your account settings.",
+  "Não foi possível abrir este quadro.": "Could not open this board.",
+  "Este link não está disponível": "This link is not available",
+  "O documento pode ter sido despublicado, removido ou o link está incorreto.":
+    "The document may have been unpublished or removed, or the link is incorrect.",
+  "Ir para o Vindra": "Go to Vindra",
+  "Não foi possível abrir este documento": "Could not open this document",
+  "Publicado em {{value1}}": "Published on {{value1}}",
+  "Atualizado em {{value1}}": "Updated on {{value1}}",
+  "Quadro público": "Public board",
+  "Página pública": "Public page",
+  "Publicado com Vindra": "Published with Vindra",
+  "Criar meu espaço": "Create my workspace",
+  "Carregando conteúdo…": "Loading content…",
+  "Não foi possível carregar o conteúdo desta página.": "Could not load this page's content.",
+  "Esta página ainda não tem conteúdo.": "This page has no content yet.",
+  "O quadro tem operações demais para abrir nesta sessão.": "The board has too many operations to open in this session.",
+  Sugestão: "Suggestion",
+  Bug: "Bug",
+  "Não foi possível enviar sua mensagem.": "Could not send your message.",
 };
 
 export default catalog;

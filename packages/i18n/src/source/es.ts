@@ -2078,6 +2078,55 @@ const catalog: Readonly<Record<string, string>> = {
   "Selecione uma opção para “{{value1}}”.": "Selecciona una opción para “{{value1}}”.",
   "Escolha um registro de “{{value1}}”.": "Elige un registro de “{{value1}}”.",
   "Informe o texto do filtro de “{{value1}}”.": "Introduce el texto del filtro de “{{value1}}”.",
+  // Public viewer, terms, privacy and feedback
+  Feedback: "Comentarios",
+  "Enviar uma sugestão ou reportar um bug": "Enviar una sugerencia o informar un error",
+  "Mensagem enviada": "Mensaje enviado",
+  "Obrigado! A equipe Kelbor recebeu seu feedback.": "¡Gracias! El equipo de Kelbor recibió tus comentarios.",
+  "Enviar feedback": "Enviar comentarios",
+  "Sua mensagem vai para a equipe Kelbor. Conte uma sugestão ou reporte um problema.":
+    "Tu mensaje llega al equipo de Kelbor. Cuéntanos una sugerencia o informa un problema.",
+  Mensagem: "Mensaje",
+  "Descreva sua sugestão ou o problema que encontrou…": "Describe tu sugerencia o el problema que encontraste…",
+  "Enviamos também seu nome e a tela atual para facilitar o suporte.":
+    "También enviamos tu nombre y la pantalla actual para facilitar el soporte.",
+  "Enviando…": "Enviando…",
+  Enviar: "Enviar",
+  "Voltar aos espaços": "Volver a los espacios",
+  "Termos de uso": "Términos de uso",
+  "Revisão:": "Revisión:",
+  "O acesso usa a sua conta Kelbor. Páginas e quadros oferecem colaboração em tempo real, presença e edição simultânea quando você está conectado.":
+    "El acceso usa tu cuenta de Kelbor. Las páginas y los tableros ofrecen colaboración en tiempo real, presencia y edición simultánea mientras estás conectado.",
+  "Convites por link ou token expiram em 7 dias e podem ser reenviados ou revogados. Remover um membro revoga os acessos concedidos a ele.":
+    "Las invitaciones por enlace o token caducan a los 7 días y pueden reenviarse o revocarse. Quitar a un miembro revoca los accesos que se le concedieron.",
+  "Suporte:": "Soporte:",
+  "O canal de suporte ainda não está disponível.": "El canal de soporte aún no está disponible.",
+  "Privacidade (LGPD)": "Privacidad (LGPD)",
+  "Contato:": "Contacto:",
+  "O contato para solicitações de privacidade ainda não está disponível.":
+    "El contacto para solicitudes de privacidad aún no está disponible.",
+  "Tratamos a sua identidade para o login e o controle de acesso; o seu conteúdo (páginas, quadros, comentários e arquivos); e registros técnicos com identificadores de requisição, sem conteúdo nem tokens. A lixeira guarda documentos por 30 dias. Você pode exportar (HTML, JSON, PNG) e pedir a exclusão nas configurações da conta.":
+    "Tratamos tu identidad para el inicio de sesión y el control de acceso; tu contenido (páginas, tableros, comentarios y archivos); y registros técnicos con identificadores de solicitud, sin contenido ni tokens. La papelera conserva los documentos durante 30 días. Puedes exportar (HTML, JSON, PNG) y solicitar la eliminación en la configuración de la cuenta.",
+  "Não foi possível abrir este quadro.": "No se pudo abrir este tablero.",
+  "Este link não está disponível": "Este enlace no está disponible",
+  "O documento pode ter sido despublicado, removido ou o link está incorreto.":
+    "Es posible que el documento se haya despublicado o eliminado, o que el enlace sea incorrecto.",
+  "Ir para o Vindra": "Ir a Vindra",
+  "Não foi possível abrir este documento": "No se pudo abrir este documento",
+  "Publicado em {{value1}}": "Publicado el {{value1}}",
+  "Atualizado em {{value1}}": "Actualizado el {{value1}}",
+  "Quadro público": "Tablero público",
+  "Página pública": "Página pública",
+  "Publicado com Vindra": "Publicado con Vindra",
+  "Criar meu espaço": "Crear mi espacio",
+  "Carregando conteúdo…": "Cargando contenido…",
+  "Não foi possível carregar o conteúdo desta página.": "No se pudo cargar el contenido de esta página.",
+  "Esta página ainda não tem conteúdo.": "Esta página aún no tiene contenido.",
+  "O quadro tem operações demais para abrir nesta sessão.":
+    "El tablero tiene demasiadas operaciones para abrirse en esta sesión.",
+  Sugestão: "Sugerencia",
+  Bug: "Error",
+  "Não foi possível enviar sua mensagem.": "No se pudo enviar tu mensaje.",
 };
 
 export default catalog;
