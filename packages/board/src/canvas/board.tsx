@@ -88,6 +88,7 @@ import { BoardChrome } from "./chrome/chrome.tsx";
 import { browserClipboard, importJsonText } from "./chrome/json-transfer.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
+import { BOARD_TEMPLATES } from "../templates/templates.ts";
 import "./board.css";
 
 /** Where a board menu was asked for; its content belongs to the board's chrome. */
@@ -148,13 +149,12 @@ export interface BoardProps {
   stylePanelTarget?: HTMLElement | null;
   outlineTarget?: HTMLElement | null;
   onPresentationChange?: (presenting: boolean) => void;
-  /** Offered in the top bar and the context menu. */
+  /** Offered in the top bar and the context menu; the built-in templates when not given. */
   templates?: readonly BoardTemplate[];
   ref?: Ref<BoardHandle>;
 }
 
 const NODE_TYPES = { boardElement: ElementNodeView };
-const NO_TEMPLATES: readonly BoardTemplate[] = [];
 const EDGE_TYPES = { boardEdge: ConnectorView };
 const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
 const CONTROL = "button, a, [role='menuitem'], [role='button']";
@@ -924,7 +924,7 @@ function BoardCanvas(props: BoardProps) {
                         canExport={props.exporter !== undefined}
                         exportName={props.exportName}
                         clipboard={clipboard}
-                        templates={props.templates ?? NO_TEMPLATES}
+                        templates={props.templates ?? BOARD_TEMPLATES}
                         lastPress={getLastPress}
                       />
                       <input
