@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   boardCustomElementTypes,
+  createBoardController,
   createCardElement,
   createElementTypeRegistry,
   createEmptyScene,
@@ -366,5 +367,23 @@ describe("items from a selection", () => {
     expect(refusal(() => selectionToLibraryItem(scene(), ["zz"], { id: "x", title: "X" })).message).toBe(
       'A seleção contém um elemento que não está mais na cena ["zz"].',
     );
+  });
+});
+
+describe("the board handle", () => {
+  it("inserts an item of the board's libraries by its ids, selected as one undo step, and opens and closes the outline", () => {
+    const controller = createBoardController({ libraries: BUILT_IN_LIBRARIES, elementTypes: boardCustomElementTypes });
+    const ids = controller.handle.insertLibraryItem("vindra.infrastructure", "service", { at: { x: 0, y: 0 } });
+    expect(controller.handle.getScene().elements.map((element) => element.id)).toEqual(ids);
+    expect(controller.getSnapshot().selection).toEqual(ids);
+    expect(refusal(() => controller.handle.insertLibraryItem("vindra.flow", "nope")).message).toBe(
+      'O item "vindra.flow:nope" não está disponível nas bibliotecas do quadro.',
+    );
+    controller.handle.undo();
+    expect(controller.handle.getScene().elements).toHaveLength(0);
+    controller.handle.openOutline();
+    expect(controller.getSnapshot().outlineOpen).toBe(true);
+    controller.handle.closeOutline();
+    expect(controller.getSnapshot().outlineOpen).toBe(false);
   });
 });

@@ -89,6 +89,7 @@ import { browserClipboard, importJsonText } from "./chrome/json-transfer.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
 import { BOARD_TEMPLATES } from "../templates/templates.ts";
+import type { LibraryManifest } from "../libraries/types.ts";
 import "./board.css";
 
 /** Where a board menu was asked for; its content belongs to the board's chrome. */
@@ -149,6 +150,8 @@ export interface BoardProps {
   stylePanelTarget?: HTMLElement | null;
   outlineTarget?: HTMLElement | null;
   onPresentationChange?: (presenting: boolean) => void;
+  /** Libraries whose items the handle's `insertLibraryItem` inserts. */
+  libraries?: readonly LibraryManifest[];
   /** Offered in the top bar and the context menu; the built-in templates when not given. */
   templates?: readonly BoardTemplate[];
   ref?: Ref<BoardHandle>;
@@ -217,6 +220,7 @@ function BoardCanvas(props: BoardProps) {
 
   const options: BoardControllerOptions = {
     initialScene: props.initialScene,
+    libraries: props.libraries,
     elementTypes,
     onChange: props.onChange,
     onTransaction: props.onTransaction,

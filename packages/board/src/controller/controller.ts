@@ -53,6 +53,11 @@ import {
 } from "./content.ts";
 import { DEFAULT_INK, isDarkCanvas, type BoardTheme } from "./ink.ts";
 import { BOARD_MESSAGES, type BoardMessages } from "./messages.ts";
+import { BoardLibraryError } from "../libraries/errors.ts";
+import { insertLibraryItem, type LibraryInsertOptions } from "../libraries/content.ts";
+import { createLibraryIndex, libraryItemKey, type LibraryIndex } from "../libraries/library-index.ts";
+import type { LibraryManifest } from "../libraries/types.ts";
+import { quoted } from "../scene/errors.ts";
 import { initialTool, TOOL_KEYS, BOARD_TOOLS, type BoardModeTool, type BoardTool } from "./tools.ts";
 
 export interface Viewport {
@@ -128,6 +133,8 @@ export interface Connection {
 
 export interface BoardControllerOptions {
   initialScene?: unknown;
+  /** Libraries whose items the handle's `insertLibraryItem` finds. */
+  libraries?: readonly LibraryManifest[];
   elementTypes?: readonly ElementTypeDefinition[];
   onChange?: (scene: BoardScene, reason: TransactionReason) => void;
   onTransaction?: (event: TransactionEvent) => void;
@@ -171,6 +178,7 @@ export interface BoardState {
   readOnly: boolean;
   notices: readonly BoardNotice[];
   stylePanel: StylePanelState;
+  outlineOpen: boolean;
 }
 
 /** Whether the style panel shows, whether the user put it away, and whether the next selection leaves it alone. */
@@ -249,6 +257,7 @@ export interface BoardOperations {
   getViewportCenter(): Point;
   /** The top bar's switch: closing marks the panel dismissed, opening clears the mark. */
   toggleStylePanel(): void;
+  setOutlineOpen(open: boolean): void;
 }
 
 export interface BoardHandle {
@@ -289,6 +298,10 @@ export interface BoardHandle {
   closeStylePanel(): void;
   /** Closes the style panel and keeps the next selection from opening it (for inserted content). */
   suppressNextStylePanel(): void;
+  openOutline(): void;
+  closeOutline(): void;
+  /** Inserts an item of the board's libraries (the `libraries` option), found by library and item id. */
+  insertLibraryItem(libraryId: string, itemId: string, options?: LibraryInsertOptions): string[];
 }
 
 /** A key event as the controller reads it. */
@@ -361,6 +374,12 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
   const messages = () => options.messages ?? BOARD_MESSAGES;
   const readOnly = () => options.readOnly === true;
   const offered = () => options.tools ?? BOARD_TOOLS;
+  let indexed: { libraries: readonly LibraryManifest[]; index: LibraryIndex } | null = null;
+  const libraryIndex = (): LibraryIndex => {
+    const libraries = options.libraries ?? [];
+    if (indexed?.libraries !== libraries) indexed = { libraries, index: createLibraryIndex(libraries) };
+    return indexed.index;
+  };
 
   const listeners = new Set<() => void>();
   const noticeTimers = new Map<number, ReturnType<typeof setTimeout>>();
@@ -388,6 +407,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     readOnly: readOnly(),
     notices: [],
     stylePanel: { open: false, dismissed: false, suppressNextSelection: false },
+    outlineOpen: false,
   };
 
   function emit(): void {
@@ -940,6 +960,9 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
       const open = !state.stylePanel.open;
       setState({ stylePanel: { ...state.stylePanel, open, dismissed: !open } });
     },
+    setOutlineOpen(open) {
+      if (state.outlineOpen !== open) setState({ outlineOpen: open });
+    },
   };
 
   const zoomBy = (direction: "in" | "out") => {
@@ -1016,6 +1039,15 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     },
     suppressNextStylePanel() {
       setState({ stylePanel: { ...state.stylePanel, open: false, suppressNextSelection: true } });
+    },
+    openOutline: () => operations.setOutlineOpen(true),
+    closeOutline: () => operations.setOutlineOpen(false),
+    insertLibraryItem(libraryId, itemId, insertOptions = {}) {
+      const found = libraryIndex().getItem(libraryId, itemId);
+      if (!found) {
+        throw new BoardLibraryError(`O item ${quoted(libraryItemKey(libraryId, itemId))} não está disponível nas bibliotecas do quadro.`);
+      }
+      return insertLibraryItem({ insertContent }, found.item, { registry, ...insertOptions });
     },
   };
 

@@ -1,6 +1,6 @@
 // Everything drawn around the canvas, each piece shown by the visibility rules; the style panel, the context
 // menu and the outline load the first time they show.
-import { lazy, Suspense, useCallback, useState, type ReactNode } from "react";
+import { lazy, Suspense, useCallback, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
 import type { Point } from "../../scene/types.ts";
@@ -44,8 +44,8 @@ export interface BoardChromeProps {
 export function BoardChrome(props: BoardChromeProps) {
   const board = useBoard();
   const messages = useBoardMessages();
-  const [outlineOpen, setOutlineOpen] = useState(false);
-  const closeOutline = useCallback(() => setOutlineOpen(false), []);
+  const { outlineOpen, setOutlineOpen } = board;
+  const closeOutline = useCallback(() => setOutlineOpen(false), [setOutlineOpen]);
   const closeStylePanel = useCallback(() => props.handle.closeStylePanel(), [props.handle]);
   const show = chromeVisibility({
     chrome: props.chrome,
@@ -96,7 +96,7 @@ export function BoardChrome(props: BoardChromeProps) {
           stylePanelOpen={board.stylePanel.open}
           outlineAvailable={hasContent && show.outline}
           outlineOpen={outlineOpen}
-          onToggleOutline={() => setOutlineOpen((open) => !open)}
+          onToggleOutline={() => setOutlineOpen(!outlineOpen)}
           transfer={{ exportName: props.exportName, clipboard: props.clipboard }}
           canExportPictures={props.canExport}
           templates={props.templates}
