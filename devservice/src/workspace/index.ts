@@ -6,6 +6,7 @@ import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
+import { boardLibraryRoutes } from "./board-libraries.js";
 import { boardRoutes } from "./boards.js";
 import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections.js";
@@ -75,6 +76,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
+      ...boardLibraryRoutes(deps),
       ...commentRoutes(deps),
       ...assetRoutes(deps),
       ...notificationRoutes(deps),

@@ -90,6 +90,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
         store.notifications.deleteWhere((n) => n.workspaceId === id);
         forgetComments(store, new Set(documents));
         store.memberships.deleteWhere((m) => m.workspaceId === id);
+        store.boardLibraries.deleteGroup(id);
         forgetWorkspaceAccess(store, id, documents);
         store.workspaces.delete(id);
         noContent(ctx);
