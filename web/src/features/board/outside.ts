@@ -19,7 +19,7 @@ export {
   type CollaborationStatus,
   type PresenceParticipant,
 } from "../collaboration";
-export { CommentMentionField, mentionSegments } from "../page";
+export { CommentMentionField, downloadText, mentionSegments } from "../page";
 export { Button } from "../../ui/button";
 export { Checkbox } from "../../ui/checkbox";
 export { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";

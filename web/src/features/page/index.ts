@@ -8,3 +8,4 @@ export type { PageSaveState } from "./editor/meta-line";
 export { mentionSegments, type MentionSegment } from "./mentions/rules";
 export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/comment-mention-field";
 export { PageHistoryDialog } from "./history/history-dialog";
+export { downloadText } from "./export/download";

@@ -2,9 +2,11 @@
 // placement, style painter, full screen, banners and the pieces plugged in around it.
 import {
   boardMessages,
+  isDarkCanvas,
   normaliseExternalUrl,
   type BoardHandle,
   type BoardOp,
+  type BoardScene,
   type CustomElement,
   type Point,
   type TransactionEvent,
@@ -35,7 +37,7 @@ import { freeAreaCentre, LIBRARY_ITEM_DRAG_TYPE, panelInsertOffset, parseLibrary
 import { LinkPicker, ReferencePicker, TemplatePicker, usePickerDismissal, type PickerKind } from "./pickers";
 import { boardPointAt, PlacementLayer } from "./placement-layer";
 import { builtInElement, customElementFor, samePlacement, type PlacementLibraryItem, type PlacementRequest } from "./placement";
-import type { BoardHostPlugins } from "./plugins";
+import type { BoardHostPlugins, LibrariesPanelView } from "./plugins";
 import { boardIndicator, effectiveReadOnly, indicatorText, syncBanner } from "./state";
 import { paintOnSelection, type ArmedPainter } from "./style-painter";
 import { BoardSheets, NarrowTopBar, WideTopBar, type SheetKind, type TopBarState } from "./top-bar";
@@ -174,10 +176,11 @@ export function BoardScreen(props: BoardScreenProps) {
     setPicker((current) => (current === kind ? null : kind));
   };
 
-  // The style panel may sit in the libraries panel; it closes with it.
+  // The style panel and the outline may sit in the libraries panel; they close with it.
   const closeLibraries = () => {
     setLibrariesOpen(false);
     handleRef.current?.closeStylePanel();
+    handleRef.current?.closeOutline();
   };
 
   const toggleLibraries = () => {
@@ -188,6 +191,7 @@ export function BoardScreen(props: BoardScreenProps) {
     closePopups();
     setLibraryMessage(null);
     handleRef.current?.closeStylePanel();
+    handleRef.current?.closeOutline();
     setLibrariesOpen(true);
   };
 
@@ -233,7 +237,8 @@ export function BoardScreen(props: BoardScreenProps) {
       return;
     }
     if (request.kind === "template" && templates) {
-      const content = templates.content(request.templateId);
+      const theme = isDarkCanvas(handle.getScene().background, resolvedTheme) ? "dark" : "light";
+      const content = templates.content(request.templateId, theme);
       if (content) {
         handle.suppressNextStylePanel();
         handle.insertContent(content, { at: point, anchor: "center", select: true });
@@ -266,6 +271,23 @@ export function BoardScreen(props: BoardScreenProps) {
     if (!handle || readOnly || selection.length !== 1) return;
     const source = handle.getScene().elements.find((element) => element.id === selection[0]);
     if (source) setPainter({ sourceId: source.id, style: structuredClone(source.style) });
+  };
+
+  // The selection holds connectors too; libraries take the selected elements.
+  const selectedElements = (): { scene: BoardScene; elementIds: string[] } | null => {
+    const scene = handleRef.current?.getScene();
+    if (!scene) return null;
+    const present = new Set(scene.elements.map((element) => element.id));
+    return { scene, elementIds: selection.filter((id) => present.has(id)) };
+  };
+
+  const showLibrariesView = (view: LibrariesPanelView) => {
+    const handle = handleRef.current;
+    if (!handle) return;
+    if (view !== "style") handle.closeStylePanel();
+    if (view !== "outline") handle.closeOutline();
+    if (view === "style") handle.openStylePanel();
+    if (view === "outline") handle.openOutline();
   };
 
   const onSelectionChange = (ids: readonly string[]) => {
@@ -561,15 +583,17 @@ export function BoardScreen(props: BoardScreenProps) {
       )}
       {LibrariesPanel && librariesOpen && (
         <LibrariesPanel
+          workspaceId={workspaceId}
           readOnly={readOnly}
-          selectedCount={selection.length}
+          selectedCount={selectedElements()?.elementIds.length ?? 0}
           insert={insertFromPanel}
-          report={setLibraryMessage}
           panelRef={(element) => {
             panelRef.current = element;
           }}
           stylePanelTarget={setStylePanelTarget}
           outlineTarget={setOutlineTarget}
+          showView={showLibrariesView}
+          readSelection={selectedElements}
           onClose={closeLibraries}
         />
       )}
