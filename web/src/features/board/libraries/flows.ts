@@ -10,6 +10,7 @@ import {
 } from "@vindra/board/libraries";
 import type { BoardScene } from "@vindra/board";
 import { isApiRequestError } from "../../../api/client/error";
+import { translate } from "../../../i18n";
 import type { LibraryListEntry } from "./merged";
 
 /* The authoring flows behind the manager and its dialogs: export, import, saving a selection as an item. */
@@ -39,14 +40,14 @@ export const libraryFileName = (manifest: Pick<LibraryManifest, "id" | "version"
 
 /** The file a library downloads as, or the reason it cannot yet. */
 export function libraryExport(entry: LibraryListEntry): { fileName: string; text: string } {
-  if (!entry.manifest) throw new BoardLibraryError("Esta biblioteca ainda está carregando e não pode ser exportada.");
+  if (!entry.manifest) throw new BoardLibraryError(translate("Esta biblioteca ainda está carregando e não pode ser exportada."));
   return { fileName: libraryFileName(entry.manifest), text: serializeLibraryManifest(entry.manifest) };
 }
 
 /** The library with one more item; an id it already has is refused. */
 export function withItem(manifest: LibraryManifest, item: LibraryItem): LibraryManifest {
   if (manifest.items.some((existing) => existing.id === item.id)) {
-    throw new BoardLibraryError(`A biblioteca já tem um item com o id "${item.id}".`);
+    throw new BoardLibraryError(translate("A biblioteca já tem um item com o id \"{{value1}}\".", { value1: item.id }));
   }
   return validateLibraryManifest({ ...manifest, items: [...manifest.items, item] });
 }
@@ -79,9 +80,9 @@ export interface SelectionForm {
 /** What the dialog checks before the board does: a title, and an id the item may have. */
 export function checkSelectionForm(form: SelectionForm): { title: string; id: string } {
   const title = form.title.trim();
-  if (!title) throw new BoardLibraryError("Informe um título para o item.");
+  if (!title) throw new BoardLibraryError(translate("Informe um título para o item."));
   const id = form.itemId.trim() || librarySlug(title);
-  if (id.length > 120 || id.includes(":")) throw new BoardLibraryError('O id do item precisa ter até 120 caracteres, sem ":".');
+  if (id.length > 120 || id.includes(":")) throw new BoardLibraryError(translate('O id do item precisa ter até 120 caracteres, sem ":".'));
   return { title, id };
 }
 
@@ -99,7 +100,7 @@ export interface SaveSelectionContext {
 export async function saveSelection(form: SelectionForm, context: SaveSelectionContext): Promise<void> {
   const { title, id } = checkSelectionForm(form);
   const selection = context.selection;
-  if (!selection || selection.elementIds.length === 0) throw new BoardLibraryError("Selecione ao menos um elemento no quadro.");
+  if (!selection || selection.elementIds.length === 0) throw new BoardLibraryError(translate("Selecione ao menos um elemento no quadro."));
   const tags = parseTags(form.tags);
   const item = selectionToLibraryItem(selection.scene, selection.elementIds, {
     id,
@@ -109,7 +110,7 @@ export async function saveSelection(form: SelectionForm, context: SaveSelectionC
     ...(tags.length > 0 ? { tags } : {}),
   });
   if (form.target === NEW_LIBRARY) {
-    if (!context.canManage) throw new BoardLibraryError("Somente o owner pode salvar bibliotecas no espaço.");
+    if (!context.canManage) throw new BoardLibraryError(translate("Somente o owner pode salvar bibliotecas no espaço."));
     const libraryId = newLibraryId(form.newLibraryName, title);
     const existing = context.privateLibraries.find((library) => library.id === libraryId);
     const name = form.newLibraryName.trim().slice(0, 120) || title;
@@ -121,12 +122,12 @@ export async function saveSelection(form: SelectionForm, context: SaveSelectionC
   }
   const own = context.privateLibraries.find((library) => library.id === form.target);
   if (own) {
-    if (!context.canManage) throw new BoardLibraryError("Somente o owner pode alterar bibliotecas do espaço.");
+    if (!context.canManage) throw new BoardLibraryError(translate("Somente o owner pode alterar bibliotecas do espaço."));
     await context.savePrivate(withItem(own, item));
     return;
   }
   const kept = context.browserLibraries.find((library) => library.id === form.target);
-  if (!kept) throw new BoardLibraryError("A biblioteca destino não existe mais neste navegador.");
+  if (!kept) throw new BoardLibraryError(translate("A biblioteca destino não existe mais neste navegador."));
   context.putBrowserLibrary(withItem(kept, item));
 }
 
@@ -134,7 +135,7 @@ export const LIBRARY_FILE_MAX_BYTES = 1_048_576;
 
 /** A chosen library file: refused above 1 MiB before it is read, then read, validated and checked for this board. */
 export async function readLibraryFile(file: Pick<File, "size" | "text">): Promise<LibraryManifest> {
-  if (file.size > LIBRARY_FILE_MAX_BYTES) throw new BoardLibraryError("O arquivo excede 1 MiB.", "BOARD_LIBRARY_LIMIT");
+  if (file.size > LIBRARY_FILE_MAX_BYTES) throw new BoardLibraryError(translate("O arquivo excede 1 MiB."), "BOARD_LIBRARY_LIMIT");
   const manifest = parseLibraryFile(await file.text());
   assertLibraryCompatible(manifest);
   return manifest;

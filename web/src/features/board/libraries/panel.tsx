@@ -13,7 +13,7 @@ import type { LibrariesPanelProps, LibrariesPanelView } from "../screen/plugins"
 import { useBoardCatalog, useBrowserLibraries, useHiddenBoardLibraries, useLibraryWrites, useWorkspaceBoardLibraries } from "./hooks";
 import { placementItem, setListedLibraries } from "./listed";
 import { itemCount, visibleLibraries, type LibraryListEntry } from "./merged";
-import { categoryKey, paletteRows, paletteSections, type PaletteRow } from "./search";
+import { categoryKey, GENERAL_CATEGORY, paletteRows, paletteSections, type PaletteRow } from "./search";
 import { clampPanelWidth, PANEL_WIDTH, readPanelWidth, writePanelWidth } from "./storage";
 import { LibraryTile } from "./tile";
 import { ToneDot } from "./tone";
@@ -257,7 +257,7 @@ function PaletteRowView(props: {
           onClick={() => props.toggleCategory(categoryKey(row.libraryId, row.category))}
         >
           <Icon className="size-3.5" aria-hidden="true" />
-          <span className="truncate">{row.category}</span>
+          <span className="truncate">{row.category === GENERAL_CATEGORY ? tr(GENERAL_CATEGORY) : row.category}</span>
           <span>{row.count}</span>
         </button>
       );
