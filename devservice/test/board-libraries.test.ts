@@ -30,7 +30,10 @@ const own = (id: string, items = 1) => ({
   items: Array.from({ length: items }, (_, i) => ({
     id: `n${i}`,
     title: `Nota ${i}`,
-    entry: { kind: "fragment", content: { elements: [{ id: "n", type: "note", x: 0, y: 0, width: 100, height: 80, text: "x" }] } },
+    entry: {
+      kind: "fragment",
+      content: { elements: [{ id: "n", type: "note", x: 0, y: 0, width: 100, height: 80, text: "x" }] },
+    },
   })),
 });
 
@@ -49,7 +52,13 @@ describe("workspace board libraries", () => {
 
     const installed = await api<{ library: Summary }>(h, TOKENS.ana, "POST", BASE, { id: "vindra.produto", version: "1.0.0" });
     expect(installed.status).toBe(201);
-    expect(installed.body.library).toMatchObject({ id: "vindra.produto", version: "1.0.0", itemCount: 3, source: "catalog", enabled: true });
+    expect(installed.body.library).toMatchObject({
+      id: "vindra.produto",
+      version: "1.0.0",
+      itemCount: 3,
+      source: "catalog",
+      enabled: true,
+    });
     expect(installed.body.library.tags).toEqual(["planejamento", "usuário", "qualidade"]);
     const detail = await api<{ manifest: { items: unknown[] } }>(h, TOKENS.lucia, "GET", `${BASE}/vindra.produto`);
     expect(detail.body.manifest.items).toHaveLength(3);
@@ -60,7 +69,10 @@ describe("workspace board libraries", () => {
     expect((await list(TOKENS.oliver)).libraries).toMatchObject([{ id: "vindra.produto", enabled: false }]);
 
     expect((await api(h, TOKENS.ana, "DELETE", `${BASE}/vindra.produto`)).status).toBe(204);
-    expect(error(await api(h, TOKENS.ana, "GET", `${BASE}/vindra.produto`))).toEqual({ status: 404, code: "BOARD_LIBRARY_NOT_FOUND" });
+    expect(error(await api(h, TOKENS.ana, "GET", `${BASE}/vindra.produto`))).toEqual({
+      status: 404,
+      code: "BOARD_LIBRARY_NOT_FOUND",
+    });
   });
 
   it.each([
@@ -76,10 +88,18 @@ describe("workspace board libraries", () => {
   it("keep up to ten libraries of the workspace's own, checked by the board's rules", async () => {
     const refused = await api(h, TOKENS.ana, "POST", `${BASE}/private`, { manifest: { ...own("local.a"), items: [] } });
     expect(refused.status).toBe(400);
-    expect(refused.body).toMatchObject({ error: { code: "BOARD_LIBRARY_INVALID", message: "O manifesto precisa ter ao menos um item suportado." } });
+    expect(refused.body).toMatchObject({
+      error: { code: "BOARD_LIBRARY_INVALID", message: "O manifesto precisa ter ao menos um item suportado." },
+    });
     const refusedKey = await api(h, TOKENS.ana, "POST", `${BASE}/private`, { manifest: { ...own("local.a"), documentId: "x" } });
-    expect(refusedKey.body).toMatchObject({ error: { message: 'A biblioteca não pode referenciar "documentId"; o host resolve esses vínculos.' } });
-    expect(error(await api(h, TOKENS.ana, "POST", `${BASE}/private`, { manifest: { ...own("local.a"), compatibility: { board: "^3" } } }))).toEqual({
+    expect(refusedKey.body).toMatchObject({
+      error: { message: 'A biblioteca não pode referenciar "documentId"; o host resolve esses vínculos.' },
+    });
+    expect(
+      error(
+        await api(h, TOKENS.ana, "POST", `${BASE}/private`, { manifest: { ...own("local.a"), compatibility: { board: "^3" } } }),
+      ),
+    ).toEqual({
       status: 409,
       code: "BOARD_LIBRARY_INCOMPATIBLE",
     });
@@ -94,8 +114,14 @@ describe("workspace board libraries", () => {
     // Saving one of them again replaces it and counts once.
     const again = await api<{ library: Summary }>(h, TOKENS.ana, "POST", `${BASE}/private`, { manifest: own("local.l3", 2) });
     expect(again.body.library).toMatchObject({ id: "local.l3", itemCount: 2, source: "private" });
-    expect(error(await api(h, TOKENS.ana, "PATCH", `${BASE}/local.l3`, { version: "2.0.0" }))).toEqual({ status: 400, code: "INVALID_INPUT" });
-    expect(error(await api(h, TOKENS.oliver, "POST", `${BASE}/private`, { manifest: own("local.x") }))).toEqual({ status: 403, code: "FORBIDDEN" });
+    expect(error(await api(h, TOKENS.ana, "PATCH", `${BASE}/local.l3`, { version: "2.0.0" }))).toEqual({
+      status: 400,
+      code: "INVALID_INPUT",
+    });
+    expect(error(await api(h, TOKENS.oliver, "POST", `${BASE}/private`, { manifest: own("local.x") }))).toEqual({
+      status: 403,
+      code: "FORBIDDEN",
+    });
     expect((await list(TOKENS.lucia)).libraries).toHaveLength(10);
   });
 });

@@ -143,7 +143,13 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
           throw new HttpError(409, "BOARD_LIBRARY_INVALID", "O espaço já tem uma biblioteca própria com este identificador.");
         }
         const { manifest } = installable(input.id, input.version);
-        ok(ctx, { library: summary(keep(access, { id: input.id, version: input.version, source: "catalog", enabled: true, manifest })) }, 201);
+        ok(
+          ctx,
+          {
+            library: summary(keep(access, { id: input.id, version: input.version, source: "catalog", enabled: true, manifest })),
+          },
+          201,
+        );
       },
     },
     {
@@ -169,7 +175,13 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
           );
         }
         const enabled = current?.enabled ?? true;
-        ok(ctx, { library: summary(keep(access, { id: manifest.id, version: manifest.version, source: "private", enabled, manifest })) }, 201);
+        ok(
+          ctx,
+          {
+            library: summary(keep(access, { id: manifest.id, version: manifest.version, source: "private", enabled, manifest })),
+          },
+          201,
+        );
       },
     },
     {

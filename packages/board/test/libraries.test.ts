@@ -71,9 +71,21 @@ describe("library manifests", () => {
   });
 
   it.each([
-    ["a nested __proto__", { items: [shapeItem("one", { extra: [{ deep: JSON.parse('{"__proto__": 1}') }] })] }, 'A biblioteca não pode usar a chave reservada "__proto__".'],
-    ["an assetId inside a list", { items: [shapeItem("one", { extra: [[{ assetId: "x" }]] })] }, 'A biblioteca não pode referenciar "assetId"; o host resolve esses vínculos.'],
-    ["a documentId at the top", { documentId: "d" }, 'A biblioteca não pode referenciar "documentId"; o host resolve esses vínculos.'],
+    [
+      "a nested __proto__",
+      { items: [shapeItem("one", { extra: [{ deep: JSON.parse('{"__proto__": 1}') }] })] },
+      'A biblioteca não pode usar a chave reservada "__proto__".',
+    ],
+    [
+      "an assetId inside a list",
+      { items: [shapeItem("one", { extra: [[{ assetId: "x" }]] })] },
+      'A biblioteca não pode referenciar "assetId"; o host resolve esses vínculos.',
+    ],
+    [
+      "a documentId at the top",
+      { documentId: "d" },
+      'A biblioteca não pode referenciar "documentId"; o host resolve esses vínculos.',
+    ],
     ["another format", { formatVersion: 2 }, "A versão do manifesto de biblioteca não é reconhecida."],
     ["an id in capitals", { id: "Acme.Shapes" }, "O identificador da biblioteca precisa estar em reverse-DNS minúsculo."],
     ["one word", { id: "acme" }, "O identificador da biblioteca precisa estar em reverse-DNS minúsculo."],
@@ -82,21 +94,52 @@ describe("library manifests", () => {
     ["compatibility as a text", { compatibility: ">=1" }, "A compatibilidade da biblioteca precisa ser um objeto."],
     ["no item list", { items: {} }, "O manifesto precisa declarar uma lista de itens."],
     ["a repeated item", { items: [shapeItem("one"), shapeItem("one")] }, 'O manifesto repete o item "one".'],
-    ["an item id with a colon", { items: [shapeItem("a:b")] }, 'O item precisa de um identificador de até 120 caracteres sem ":".'],
-    ["only an unknown kind", { items: [{ id: "x", title: "X", entry: { kind: "video" } }] }, "O manifesto precisa ter ao menos um item suportado."],
+    [
+      "an item id with a colon",
+      { items: [shapeItem("a:b")] },
+      'O item precisa de um identificador de até 120 caracteres sem ":".',
+    ],
+    [
+      "only an unknown kind",
+      { items: [{ id: "x", title: "X", entry: { kind: "video" } }] },
+      "O manifesto precisa ter ao menos um item suportado.",
+    ],
     [
       "an edge leaving the fragment",
-      { items: [shapeItem("one", { entry: { kind: "fragment", content: { elements: [{ id: "a" }], edges: [{ source: "a", target: "z" }] } } })] },
+      {
+        items: [
+          shapeItem("one", {
+            entry: { kind: "fragment", content: { elements: [{ id: "a" }], edges: [{ source: "a", target: "z" }] } },
+          }),
+        ],
+      },
       "As conexões do fragmento precisam ligar elementos do próprio fragmento.",
     ],
     [
       "a group of one",
-      { items: [shapeItem("one", { entry: { kind: "fragment", content: { elements: [{ id: "a" }], groups: [{ id: "g", memberIds: ["a"] }] } } })] },
+      {
+        items: [
+          shapeItem("one", {
+            entry: { kind: "fragment", content: { elements: [{ id: "a" }], groups: [{ id: "g", memberIds: ["a"] }] } },
+          }),
+        ],
+      },
       "Os grupos do fragmento precisam de ao menos 2 membros.",
     ],
     [
       "an image by address",
-      { items: [shapeItem("one", { entry: { kind: "fragment", content: { elements: [{ id: "i", type: "image", x: 0, y: 0, width: 9, height: 9, src: "https://example.org/a.png" }] } } })] },
+      {
+        items: [
+          shapeItem("one", {
+            entry: {
+              kind: "fragment",
+              content: {
+                elements: [{ id: "i", type: "image", x: 0, y: 0, width: 9, height: 9, src: "https://example.org/a.png" }],
+              },
+            },
+          }),
+        ],
+      },
       "Uma imagem de biblioteca precisa estar embutida em PNG, JPEG, WebP ou GIF (data:image).",
     ],
     [
@@ -106,7 +149,19 @@ describe("library manifests", () => {
     ],
     [
       "a card value for no field",
-      { items: [{ id: "x", title: "X", entry: { kind: "structuredCard", descriptor: { formatVersion: 1, id: "a.b", version: 1, name: "B", fields: [{ id: "t", label: "T", kind: "text" }] }, initialValues: { z: 1 } } }] },
+      {
+        items: [
+          {
+            id: "x",
+            title: "X",
+            entry: {
+              kind: "structuredCard",
+              descriptor: { formatVersion: 1, id: "a.b", version: 1, name: "B", fields: [{ id: "t", label: "T", kind: "text" }] },
+              initialValues: { z: 1 },
+            },
+          },
+        ],
+      },
       'O valor inicial "z" não corresponde a um campo do descritor.',
     ],
   ])("refuse %s", (_name, extra, message) => {
@@ -114,18 +169,38 @@ describe("library manifests", () => {
   });
 
   it.each([
-    ["101 items", manifest({ items: Array.from({ length: 101 }, (_, i) => shapeItem(`i${i}`)) }), "Uma biblioteca aceita até 100 itens."],
-    ["21 tags", manifest({ items: [shapeItem("one", { tags: Array.from({ length: 21 }, (_, i) => `t${i}`) })] }), "Uma biblioteca aceita até 20 tags por item."],
+    [
+      "101 items",
+      manifest({ items: Array.from({ length: 101 }, (_, i) => shapeItem(`i${i}`)) }),
+      "Uma biblioteca aceita até 100 itens.",
+    ],
+    [
+      "21 tags",
+      manifest({ items: [shapeItem("one", { tags: Array.from({ length: 21 }, (_, i) => `t${i}`) })] }),
+      "Uma biblioteca aceita até 20 tags por item.",
+    ],
     [
       "51 elements and connectors",
       manifest({
-        items: [shapeItem("one", { entry: { kind: "fragment", content: { elements: Array.from({ length: 51 }, (_, i) => ({ id: `e${i}` })) } } })],
+        items: [
+          shapeItem("one", {
+            entry: { kind: "fragment", content: { elements: Array.from({ length: 51 }, (_, i) => ({ id: `e${i}` })) } },
+          }),
+        ],
       }),
       "Um fragmento aceita até 50 elementos e conexões.",
     ],
     [
       "16 KiB of type data",
-      manifest({ items: [{ id: "x", title: "X", entry: { kind: "registeredType", type: "acme.widget", initialData: { text: "x".repeat(16_400) } } }] }),
+      manifest({
+        items: [
+          {
+            id: "x",
+            title: "X",
+            entry: { kind: "registeredType", type: "acme.widget", initialData: { text: "x".repeat(16_400) } },
+          },
+        ],
+      }),
       'Os dados iniciais do tipo "acme.widget" excedem 16384 bytes.',
     ],
   ])("mark passing a limit of %s", (_name, value, message) => {
@@ -134,7 +209,11 @@ describe("library manifests", () => {
 
   it("keep an item id with blanks around it, trim texts and turn unknown kinds into warnings", () => {
     const result = validateLibraryManifest(
-      manifest({ name: "  Formas  ", items: [shapeItem(" one "), { id: "v", title: "V", entry: { kind: "video" } }], extra: true }),
+      manifest({
+        name: "  Formas  ",
+        items: [shapeItem(" one "), { id: "v", title: "V", entry: { kind: "video" } }],
+        extra: true,
+      }),
     );
     expect(result.items.map((item) => item.id)).toEqual([" one "]);
     expect(result.name).toBe("Formas");
@@ -147,8 +226,12 @@ describe("library manifests", () => {
       message: "O arquivo excede 1048576 bytes.",
       code: "BOARD_LIBRARY_LIMIT",
     });
-    expect(refusal(() => parseLibraryManifest("{"))).toMatchObject({ message: "O manifesto de biblioteca não está em JSON válido." });
-    expect(refusal(() => parseLibraryManifest("[]"))).toMatchObject({ message: "O manifesto de biblioteca precisa ser um objeto." });
+    expect(refusal(() => parseLibraryManifest("{"))).toMatchObject({
+      message: "O manifesto de biblioteca não está em JSON válido.",
+    });
+    expect(refusal(() => parseLibraryManifest("[]"))).toMatchObject({
+      message: "O manifesto de biblioteca precisa ser um objeto.",
+    });
     const text = serializeLibraryManifest(validateLibraryManifest(manifest()));
     expect(text.endsWith("}\n")).toBe(true);
     expect(serializeLibraryManifest(parseLibraryFile(text))).toBe(text);
@@ -158,7 +241,9 @@ describe("library manifests", () => {
   });
 
   it("refuse a library whose compatibility leaves this board out", () => {
-    expect(() => assertLibraryCompatible(validateLibraryManifest(manifest({ compatibility: { board: ">=0.1 <1" } })))).not.toThrow();
+    expect(() =>
+      assertLibraryCompatible(validateLibraryManifest(manifest({ compatibility: { board: ">=0.1 <1" } }))),
+    ).not.toThrow();
     expect(refusal(() => assertLibraryCompatible(manifest({ compatibility: { board: "^2" } }) as never)).message).toBe(
       'A biblioteca "Formas" não é compatível com este quadro: ela pede a versão ^2 e o quadro está na versão 0.1.0.',
     );
@@ -213,18 +298,15 @@ describe("catalogue indexes", () => {
     expect(parseLibraryCatalog(JSON.stringify(catalog(entry()))).entries[0]?.manifestUrl).toBe("acme/shapes.json");
   });
 
-  it.each([
-    ["../shapes.json"],
-    ["/shapes.json"],
-    ["https://example.org/shapes.json"],
-    ["a/%2e%2e/b.json"],
-    ["%2Fetc/passwd"],
-  ])("refuse the manifest path %s", (manifestUrl) => {
-    expect(refusal(() => parseLibraryCatalog(catalog(entry({ manifestUrl }))))).toEqual({
-      message: "O manifesto do catálogo precisa usar um caminho relativo seguro.",
-      code: "BOARD_CATALOG_INVALID",
-    });
-  });
+  it.each([["../shapes.json"], ["/shapes.json"], ["https://example.org/shapes.json"], ["a/%2e%2e/b.json"], ["%2Fetc/passwd"]])(
+    "refuse the manifest path %s",
+    (manifestUrl) => {
+      expect(refusal(() => parseLibraryCatalog(catalog(entry({ manifestUrl }))))).toEqual({
+        message: "O manifesto do catálogo precisa usar um caminho relativo seguro.",
+        code: "BOARD_CATALOG_INVALID",
+      });
+    },
+  );
 
   it("mark an entry's every error as a catalogue problem and refuse a repeated id and version", () => {
     expect(refusal(() => parseLibraryCatalog(catalog(entry({ name: "" }))))).toEqual({
@@ -249,7 +331,9 @@ describe("the library index", () => {
     expect(index.search("banco").map((entry) => entry.key)).toEqual(["vindra.flow:database", "vindra.infrastructure:database"]);
     expect(index.search("fluxo decisão").map((entry) => entry.key)).toEqual(["vindra.flow:decision-flow"]);
     expect(index.search("", []).length).toBe(59);
-    const tagged = createLibraryIndex([validateLibraryManifest(manifest({ items: [shapeItem("a", { tags: ["Rede"] }), shapeItem("b")] }))]);
+    const tagged = createLibraryIndex([
+      validateLibraryManifest(manifest({ items: [shapeItem("a", { tags: ["Rede"] }), shapeItem("b")] })),
+    ]);
     expect(tagged.search("", [" rede "]).map((entry) => entry.item.id)).toEqual(["a"]);
   });
 
@@ -287,7 +371,13 @@ describe("inserting items", () => {
   it("makes a registered type's element from the registry, and needs one", () => {
     const service = find("vindra.infrastructure", "service");
     const [element] = libraryItemContent(service, { registry }).elements;
-    expect(element).toMatchObject({ type: "custom", customType: INFRASTRUCTURE_SERVICE_TYPE, width: 300, height: 170, label: "Serviço" });
+    expect(element).toMatchObject({
+      type: "custom",
+      customType: INFRASTRUCTURE_SERVICE_TYPE,
+      width: 300,
+      height: 170,
+      label: "Serviço",
+    });
     expect(refusal(() => libraryItemContent(service)).message).toBe(
       'O item "Serviço" usa o tipo registrado "vindra.infrastructure.service", mas nenhum registry foi informado.',
     );
@@ -303,7 +393,17 @@ describe("inserting items", () => {
       size: { width: 300, height: 140 },
       entry: {
         kind: "structuredCard",
-        descriptor: { formatVersion: 1, id: "acme.lead", version: 1, name: "Lead", titleField: "t", fields: [{ id: "t", label: "T", kind: "text" }, { id: "n", label: "N", kind: "number", default: 3 }] },
+        descriptor: {
+          formatVersion: 1,
+          id: "acme.lead",
+          version: 1,
+          name: "Lead",
+          titleField: "t",
+          fields: [
+            { id: "t", label: "T", kind: "text" },
+            { id: "n", label: "N", kind: "number", default: 3 },
+          ],
+        },
         initialValues: { t: "Primeiro" },
       },
     });
@@ -340,24 +440,57 @@ describe("items from a selection", () => {
       id: "card",
     };
     const item = selectionToLibraryItem({ ...createEmptyScene(), elements: [card] }, ["card"], { id: "lead", title: "Lead" });
-    expect(item).toMatchObject({ size: { width: 280, height: 130 }, entry: { kind: "structuredCard", initialValues: { t: "Olá" } } });
+    expect(item).toMatchObject({
+      size: { width: 280, height: 130 },
+      entry: { kind: "structuredCard", initialValues: { t: "Olá" } },
+    });
   });
 
   it.each([
-    ["an uploaded image", { ...createImageElement({ assetId: "asset-1" }), id: "img" }, 'A seleção contém uma imagem com asset privado ["img"]; remova-a antes de salvar como item.'],
+    [
+      "an uploaded image",
+      { ...createImageElement({ assetId: "asset-1" }), id: "img" },
+      'A seleção contém uma imagem com asset privado ["img"]; remova-a antes de salvar como item.',
+    ],
     [
       "a document reference",
-      { ...createEmptyScene().elements[0], id: "ref", type: "custom", customType: DOCUMENT_REFERENCE_TYPE, schemaVersion: 1, label: "", data: {}, x: 0, y: 0, width: 9, height: 9, rotation: 0, zIndex: 1, locked: false, style: createCardElement().style },
+      {
+        ...createEmptyScene().elements[0],
+        id: "ref",
+        type: "custom",
+        customType: DOCUMENT_REFERENCE_TYPE,
+        schemaVersion: 1,
+        label: "",
+        data: {},
+        x: 0,
+        y: 0,
+        width: 9,
+        height: 9,
+        rotation: 0,
+        zIndex: 1,
+        locked: false,
+        style: createCardElement().style,
+      },
       'A seleção contém uma referência ["vindra.document-reference"]; referências pertencem ao workspace e não entram em bibliotecas.',
     ],
     [
       "a private link in custom data",
-      { ...createCardElement(), id: "x", type: "custom", customType: "acme.view", schemaVersion: 1, label: "", data: { deep: { viewId: "v" } } },
+      {
+        ...createCardElement(),
+        id: "x",
+        type: "custom",
+        customType: "acme.view",
+        schemaVersion: 1,
+        label: "",
+        data: { deep: { viewId: "v" } },
+      },
       'A seleção contém um vínculo privado ["viewId"]; remova-o antes de salvar como item.',
     ],
   ])("refuses %s", (_name, element, message) => {
     const value = { ...createEmptyScene(), elements: [element] } as BoardScene;
-    expect(refusal(() => selectionToLibraryItem(value, [(element as { id: string }).id], { id: "x", title: "X" })).message).toBe(message);
+    expect(refusal(() => selectionToLibraryItem(value, [(element as { id: string }).id], { id: "x", title: "X" })).message).toBe(
+      message,
+    );
   });
 
   it("refuses an empty selection and an element gone from the scene", () => {

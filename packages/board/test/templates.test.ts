@@ -63,7 +63,13 @@ describe("board templates", () => {
     expect(fills("dark")).toEqual(["#17243b", "#17352a", "#3a2c15", "#3a1f27"]);
     const centre = (theme: "light" | "dark") => content("brainstorm", theme).elements.find((e) => e.type === "ellipse");
     expect(centre("dark")?.style).toMatchObject({ fill: "#2a2240", stroke: "#a596f5", strokeWidth: 2 });
-    expect(content("brainstorm").edges?.[0]?.style).toMatchObject({ stroke: "#8f7fc7", strokeStyle: "dashed", endMarker: true, startMarker: false, curve: "bezier" });
+    expect(content("brainstorm").edges?.[0]?.style).toMatchObject({
+      stroke: "#8f7fc7",
+      strokeStyle: "dashed",
+      endMarker: true,
+      startMarker: false,
+      curve: "bezier",
+    });
   });
 
   it("holds one horizontal mind map with five branches of two ideas each", () => {

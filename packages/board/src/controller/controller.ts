@@ -1045,7 +1045,9 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
     insertLibraryItem(libraryId, itemId, insertOptions = {}) {
       const found = libraryIndex().getItem(libraryId, itemId);
       if (!found) {
-        throw new BoardLibraryError(`O item ${quoted(libraryItemKey(libraryId, itemId))} não está disponível nas bibliotecas do quadro.`);
+        throw new BoardLibraryError(
+          `O item ${quoted(libraryItemKey(libraryId, itemId))} não está disponível nas bibliotecas do quadro.`,
+        );
       }
       return insertLibraryItem({ insertContent }, found.item, { registry, ...insertOptions });
     },

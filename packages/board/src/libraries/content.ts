@@ -22,7 +22,12 @@ const copyElement = (element: BoardElement): BoardElement =>
     ? { ...element, style: { ...element.style }, data: plainCopy(element.data) }
     : { ...element, style: { ...element.style } };
 
-function registeredContent(item: LibraryItem, type: string, initialData: JsonObject | undefined, registry?: ElementTypeRegistry<unknown>) {
+function registeredContent(
+  item: LibraryItem,
+  type: string,
+  initialData: JsonObject | undefined,
+  registry?: ElementTypeRegistry<unknown>,
+) {
   if (!registry) {
     fail(`O item ${quoted(item.title)} usa o tipo registrado ${quoted(type)}, mas nenhum registry foi informado.`);
   }

@@ -158,7 +158,10 @@ export function validateLibraryItem(value: unknown): LibraryItem {
     fail(`O item precisa de um identificador de até ${LIBRARY_LIMITS.idLength} caracteres sem ${quoted(":")}.`);
   }
   const id = source.id as string;
-  const item: Omit<LibraryItem, "entry"> = { id, title: boundedText(source.title, "O título do item", 1, LIBRARY_LIMITS.itemTitle) };
+  const item: Omit<LibraryItem, "entry"> = {
+    id,
+    title: boundedText(source.title, "O título do item", 1, LIBRARY_LIMITS.itemTitle),
+  };
   const description = optionalText(source.description, "A descrição do item", 500);
   if (description !== undefined) item.description = description;
   if (source.category !== undefined) item.category = boundedText(source.category, "A categoria do item", 1, 60);

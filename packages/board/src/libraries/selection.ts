@@ -77,7 +77,11 @@ function cardItem(element: BoardElement, meta: SelectionItemDetails): LibraryIte
   }
 }
 
-export function selectionToLibraryItem(scene: BoardScene, selectedIds: readonly string[], meta: SelectionItemDetails): LibraryItem {
+export function selectionToLibraryItem(
+  scene: BoardScene,
+  selectedIds: readonly string[],
+  meta: SelectionItemDetails,
+): LibraryItem {
   if (selectedIds.length === 0) fail("Selecione ao menos um elemento para salvar como item.");
   const byId = new Map(scene.elements.map((element) => [element.id, element]));
   const wanted = new Set<string>();

@@ -16,7 +16,14 @@ const ROLES = {
 
 const shape = shapeItems({ borderRadius: 0, fontSize: 15 });
 
-type Row = [id: string, title: string, category: string, size: [number, number], role: keyof typeof ROLES, extra?: { shape?: ShapeId; label?: string }];
+type Row = [
+  id: string,
+  title: string,
+  category: string,
+  size: [number, number],
+  role: keyof typeof ROLES,
+  extra?: { shape?: ShapeId; label?: string },
+];
 
 const SHAPES: Row[] = [
   ["start", "Início", "Básico", [170, 70], "start", { shape: "terminator" }],
@@ -50,7 +57,16 @@ const modelStyle = (role: Role, fontSize: number, borderRadius = 0) =>
 function simpleFlow() {
   const style = (role: Role, radius = 0) => modelStyle(role, 15, radius);
   const elements = [
-    shapeElement({ id: "flow-start", x: 0, y: 45, width: 150, height: 80, shape: "terminator", label: "Início", style: style(ROLES.start) }),
+    shapeElement({
+      id: "flow-start",
+      x: 0,
+      y: 45,
+      width: 150,
+      height: 80,
+      shape: "terminator",
+      label: "Início",
+      style: style(ROLES.start),
+    }),
     shapeElement({
       id: "flow-process",
       x: 205,
@@ -62,7 +78,17 @@ function simpleFlow() {
       zIndex: 2,
       style: style(ROLES.process, 10),
     }),
-    shapeElement({ id: "flow-end", x: 440, y: 45, width: 140, height: 80, shape: "terminator", label: "Fim", zIndex: 3, style: style(ROLES.start) }),
+    shapeElement({
+      id: "flow-end",
+      x: 440,
+      y: 45,
+      width: 140,
+      height: 80,
+      shape: "terminator",
+      label: "Fim",
+      zIndex: 3,
+      style: style(ROLES.start),
+    }),
   ];
   const sides = { sourceHandle: "right", targetHandle: "left", curve: "straight" } as const;
   const edges = [
@@ -74,8 +100,17 @@ function simpleFlow() {
 
 function decisionFlow() {
   const style = (role: Role) => modelStyle(role, 14);
-  const at = (id: string, x: number, y: number, width: number, height: number, shape: ShapeId, label: string, role: Role, zIndex: number) =>
-    shapeElement({ id, x, y, width, height, shape, label, zIndex, style: style(role) });
+  const at = (
+    id: string,
+    x: number,
+    y: number,
+    width: number,
+    height: number,
+    shape: ShapeId,
+    label: string,
+    role: Role,
+    zIndex: number,
+  ) => shapeElement({ id, x, y, width, height, shape, label, zIndex, style: style(role) });
   const elements = [
     at("decision-start", 0, 125, 130, 70, "terminator", "Início", ROLES.start, 1),
     at("decision-question", 185, 100, 150, 120, "decision", "Aprovar?", ROLES.decision, 2),
@@ -84,11 +119,53 @@ function decisionFlow() {
     at("decision-end", 630, 125, 130, 70, "terminator", "Fim", ROLES.start, 5),
   ];
   const edges = [
-    connector({ id: "decision-e1", source: "decision-start", target: "decision-question", sourceHandle: "right", targetHandle: "left", curve: "straight", zIndex: 1 }),
-    connector({ id: "decision-yes", source: "decision-question", target: "decision-publish", sourceHandle: "top", targetHandle: "left", label: "Sim", curve: "step", zIndex: 2 }),
-    connector({ id: "decision-no", source: "decision-question", target: "decision-review", sourceHandle: "bottom", targetHandle: "left", label: "Não", curve: "step", zIndex: 3 }),
-    connector({ id: "decision-e4", source: "decision-publish", target: "decision-end", sourceHandle: "right", targetHandle: "top", curve: "step", zIndex: 4 }),
-    connector({ id: "decision-e5", source: "decision-review", target: "decision-end", sourceHandle: "right", targetHandle: "bottom", curve: "step", zIndex: 5 }),
+    connector({
+      id: "decision-e1",
+      source: "decision-start",
+      target: "decision-question",
+      sourceHandle: "right",
+      targetHandle: "left",
+      curve: "straight",
+      zIndex: 1,
+    }),
+    connector({
+      id: "decision-yes",
+      source: "decision-question",
+      target: "decision-publish",
+      sourceHandle: "top",
+      targetHandle: "left",
+      label: "Sim",
+      curve: "step",
+      zIndex: 2,
+    }),
+    connector({
+      id: "decision-no",
+      source: "decision-question",
+      target: "decision-review",
+      sourceHandle: "bottom",
+      targetHandle: "left",
+      label: "Não",
+      curve: "step",
+      zIndex: 3,
+    }),
+    connector({
+      id: "decision-e4",
+      source: "decision-publish",
+      target: "decision-end",
+      sourceHandle: "right",
+      targetHandle: "top",
+      curve: "step",
+      zIndex: 4,
+    }),
+    connector({
+      id: "decision-e5",
+      source: "decision-review",
+      target: "decision-end",
+      sourceHandle: "right",
+      targetHandle: "bottom",
+      curve: "step",
+      zIndex: 5,
+    }),
   ];
   return fragmentItem("decision-flow", "Fluxo com decisão", "Modelos", [760, 330], elements, edges);
 }
@@ -102,7 +179,9 @@ export const FLOW_LIBRARY: LibraryManifest = {
   license: "CC-BY-4.0",
   compatibility: { board: ">=0.1 <1" },
   items: [
-    ...SHAPES.map(([id, title, category, size, role, extra]) => shape({ id, title, category, size, role: ROLES[role], ...extra })),
+    ...SHAPES.map(([id, title, category, size, role, extra]) =>
+      shape({ id, title, category, size, role: ROLES[role], ...extra }),
+    ),
     simpleFlow(),
     decisionFlow(),
   ],

@@ -19,8 +19,16 @@ const BASE = { borderRadius: 10, fontSize: 13 };
 const shape = shapeItems(BASE);
 const styleOf = (role: Role) => defaultElementStyle({ ...role, ...BASE, textAlign: "center" });
 
-const piece = (id: string, x: number, y: number, size: [number, number], shapeId: ShapeId, label: string, role: Role, zIndex: number) =>
-  shapeElement({ id, x, y, width: size[0], height: size[1], shape: shapeId, label, zIndex, style: styleOf(role) });
+const piece = (
+  id: string,
+  x: number,
+  y: number,
+  size: [number, number],
+  shapeId: ShapeId,
+  label: string,
+  role: Role,
+  zIndex: number,
+) => shapeElement({ id, x, y, width: size[0], height: size[1], shape: shapeId, label, zIndex, style: styleOf(role) });
 
 const serviceCard = (id: string, name: string, x: number, y: number, zIndex: number) => ({
   ...createInfrastructureServiceElement(defaultInfrastructureService({ name }), { id, x, y, width: 300, height: 170 }),
@@ -61,9 +69,30 @@ function requestFlow(): LibraryItem {
     piece("request-database", 800, 60, [160, 110], "database", "Banco de dados", ROLES.dados, 4),
   ];
   const edges = [
-    connector({ id: "request-e1", source: "request-internet", target: "request-balancer", curve: "straight", zIndex: 1, ...sides }),
-    connector({ id: "request-e2", source: "request-balancer", target: "request-service", curve: "straight", zIndex: 2, ...sides }),
-    connector({ id: "request-e3", source: "request-service", target: "request-database", curve: "straight", zIndex: 3, ...sides }),
+    connector({
+      id: "request-e1",
+      source: "request-internet",
+      target: "request-balancer",
+      curve: "straight",
+      zIndex: 1,
+      ...sides,
+    }),
+    connector({
+      id: "request-e2",
+      source: "request-balancer",
+      target: "request-service",
+      curve: "straight",
+      zIndex: 2,
+      ...sides,
+    }),
+    connector({
+      id: "request-e3",
+      source: "request-service",
+      target: "request-database",
+      curve: "straight",
+      zIndex: 3,
+      ...sides,
+    }),
   ];
   return fragmentItem("request-flow", "Fluxo de requisição", "Modelos", [960, 230], elements, edges);
 }
@@ -75,7 +104,14 @@ function environment(): LibraryItem {
     piece("environment-database", 440, 130, [160, 110], "database", "Banco de dados", ROLES.dados, 3),
   ];
   const edges = [
-    connector({ id: "environment-link", source: "environment-service", target: "environment-database", curve: "step", zIndex: 1, ...sides }),
+    connector({
+      id: "environment-link",
+      source: "environment-service",
+      target: "environment-database",
+      curve: "step",
+      zIndex: 1,
+      ...sides,
+    }),
   ];
   return fragmentItem("environment", "Ambiente de produção", "Modelos", [640, 340], elements, edges);
 }
@@ -85,7 +121,11 @@ const service: LibraryItem = {
   title: "Serviço",
   category: "Aplicação",
   size: { width: 300, height: 170 },
-  entry: { kind: "registeredType", type: INFRASTRUCTURE_SERVICE_TYPE, initialData: defaultInfrastructureService({ name: "Serviço" }) },
+  entry: {
+    kind: "registeredType",
+    type: INFRASTRUCTURE_SERVICE_TYPE,
+    initialData: defaultInfrastructureService({ name: "Serviço" }),
+  },
 };
 
 export const INFRASTRUCTURE_LIBRARY: LibraryManifest = {
@@ -100,14 +140,51 @@ export const INFRASTRUCTURE_LIBRARY: LibraryManifest = {
     shape({ id: "internet", title: "Internet", category: "Rede", size: [190, 100], shape: "cloud", role: ROLES.rede }),
     fragmentItem("vpc", "VPC", "Rede", [420, 260], [frame("vpc-shape", "VPC", [420, 260])]),
     shape({ id: "gateway", title: "Gateway", category: "Rede", size: [200, 110], shape: "infra-gateway", role: ROLES.rede }),
-    shape({ id: "load-balancer", title: "Load balancer", category: "Rede", size: [200, 100], shape: "infra-load-balancer", role: ROLES.rede }),
+    shape({
+      id: "load-balancer",
+      title: "Load balancer",
+      category: "Rede",
+      size: [200, 100],
+      shape: "infra-load-balancer",
+      role: ROLES.rede,
+    }),
     service,
-    shape({ id: "queue", title: "Fila", category: "Integração", size: [190, 110], shape: "infra-queue", role: ROLES.integracao, style: { borderRadius: 8 } }),
-    shape({ id: "topic", title: "Tópico", category: "Integração", size: [150, 110], shape: "infra-topic", role: ROLES.integracao }),
+    shape({
+      id: "queue",
+      title: "Fila",
+      category: "Integração",
+      size: [190, 110],
+      shape: "infra-queue",
+      role: ROLES.integracao,
+      style: { borderRadius: 8 },
+    }),
+    shape({
+      id: "topic",
+      title: "Tópico",
+      category: "Integração",
+      size: [150, 110],
+      shape: "infra-topic",
+      role: ROLES.integracao,
+    }),
     shape({ id: "database", title: "Banco de dados", category: "Dados", size: [160, 110], shape: "database", role: ROLES.dados }),
     shape({ id: "cache", title: "Cache", category: "Dados", size: [170, 100], shape: "infra-cache", role: ROLES.dados }),
-    shape({ id: "object-storage", title: "Object storage", category: "Dados", size: [160, 110], shape: "infra-bucket", role: ROLES.dados, style: { fontSize: 12 } }),
-    shape({ id: "worker", title: "Worker", category: "Aplicação", size: [180, 90], shape: "infra-worker", role: ROLES.aplicacao }),
+    shape({
+      id: "object-storage",
+      title: "Object storage",
+      category: "Dados",
+      size: [160, 110],
+      shape: "infra-bucket",
+      role: ROLES.dados,
+      style: { fontSize: 12 },
+    }),
+    shape({
+      id: "worker",
+      title: "Worker",
+      category: "Aplicação",
+      size: [180, 90],
+      shape: "infra-worker",
+      role: ROLES.aplicacao,
+    }),
     requestFlow(),
     environment(),
   ],

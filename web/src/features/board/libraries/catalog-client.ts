@@ -120,7 +120,10 @@ export function createCatalogClient(options: CatalogClientOptions): CatalogClien
     if (response.status >= 300 && response.status < 400) throw invalid("tentou redirecionar para outro endereço.");
     if (!response.ok) throw unavailable();
     const index = parsedIndex(await readBody(response));
-    writeStoredCatalog({ url, fetchedAt: now(), etag: response.headers.get("etag") ?? stored?.etag ?? null, index }, options.storage);
+    writeStoredCatalog(
+      { url, fetchedAt: now(), etag: response.headers.get("etag") ?? stored?.etag ?? null, index },
+      options.storage,
+    );
     return index;
   }
 

@@ -47,7 +47,7 @@ export function libraryExport(entry: LibraryListEntry): { fileName: string; text
 /** The library with one more item; an id it already has is refused. */
 export function withItem(manifest: LibraryManifest, item: LibraryItem): LibraryManifest {
   if (manifest.items.some((existing) => existing.id === item.id)) {
-    throw new BoardLibraryError(translate("A biblioteca já tem um item com o id \"{{value1}}\".", { value1: item.id }));
+    throw new BoardLibraryError(translate('A biblioteca já tem um item com o id "{{value1}}".', { value1: item.id }));
   }
   return validateLibraryManifest({ ...manifest, items: [...manifest.items, item] });
 }
@@ -61,8 +61,7 @@ export const parseTags = (text: string): string[] =>
     .slice(0, 20);
 
 /** The id a new library of the workspace gets from its name, else from the item's title. */
-export const newLibraryId = (name: string, itemTitle: string) =>
-  `local.${librarySlug(name.trim() || itemTitle, "biblioteca")}`;
+export const newLibraryId = (name: string, itemTitle: string) => `local.${librarySlug(name.trim() || itemTitle, "biblioteca")}`;
 
 export const NEW_LIBRARY = "new";
 
@@ -82,7 +81,8 @@ export function checkSelectionForm(form: SelectionForm): { title: string; id: st
   const title = form.title.trim();
   if (!title) throw new BoardLibraryError(translate("Informe um título para o item."));
   const id = form.itemId.trim() || librarySlug(title);
-  if (id.length > 120 || id.includes(":")) throw new BoardLibraryError(translate('O id do item precisa ter até 120 caracteres, sem ":".'));
+  if (id.length > 120 || id.includes(":"))
+    throw new BoardLibraryError(translate('O id do item precisa ter até 120 caracteres, sem ":".'));
   return { title, id };
 }
 
@@ -100,7 +100,8 @@ export interface SaveSelectionContext {
 export async function saveSelection(form: SelectionForm, context: SaveSelectionContext): Promise<void> {
   const { title, id } = checkSelectionForm(form);
   const selection = context.selection;
-  if (!selection || selection.elementIds.length === 0) throw new BoardLibraryError(translate("Selecione ao menos um elemento no quadro."));
+  if (!selection || selection.elementIds.length === 0)
+    throw new BoardLibraryError(translate("Selecione ao menos um elemento no quadro."));
   const tags = parseTags(form.tags);
   const item = selectionToLibraryItem(selection.scene, selection.elementIds, {
     id,
@@ -135,7 +136,8 @@ export const LIBRARY_FILE_MAX_BYTES = 1_048_576;
 
 /** A chosen library file: refused above 1 MiB before it is read, then read, validated and checked for this board. */
 export async function readLibraryFile(file: Pick<File, "size" | "text">): Promise<LibraryManifest> {
-  if (file.size > LIBRARY_FILE_MAX_BYTES) throw new BoardLibraryError(translate("O arquivo excede 1 MiB."), "BOARD_LIBRARY_LIMIT");
+  if (file.size > LIBRARY_FILE_MAX_BYTES)
+    throw new BoardLibraryError(translate("O arquivo excede 1 MiB."), "BOARD_LIBRARY_LIMIT");
   const manifest = parseLibraryFile(await file.text());
   assertLibraryCompatible(manifest);
   return manifest;

@@ -62,8 +62,10 @@ export default function ImportLibraryDialog({ canManage, save, imported, onClose
         <DialogHeader>
           <DialogTitle>{tr("Importar biblioteca")}</DialogTitle>
           <DialogDescription>
-            {tr("Escolha um arquivo")} <code>.json</code> {tr("de biblioteca. O arquivo é validado por completo antes de entrar na paleta;")}{" "}
-            <strong>{tr("nada muda em caso de erro.")}</strong> {tr("A biblioteca fica no espaço e os membros podem inserir os itens.")}
+            {tr("Escolha um arquivo")} <code>.json</code>{" "}
+            {tr("de biblioteca. O arquivo é validado por completo antes de entrar na paleta;")}{" "}
+            <strong>{tr("nada muda em caso de erro.")}</strong>{" "}
+            {tr("A biblioteca fica no espaço e os membros podem inserir os itens.")}
           </DialogDescription>
         </DialogHeader>
         <div className="flex flex-col gap-1">
@@ -78,7 +80,10 @@ export default function ImportLibraryDialog({ canManage, save, imported, onClose
           </p>
         ) : null}
         {manifest ? (
-          <dl className="vd-library-file grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 rounded-md border p-3 text-sm" data-testid="library-file">
+          <dl
+            className="vd-library-file grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 rounded-md border p-3 text-sm"
+            data-testid="library-file"
+          >
             <dt className="text-muted-foreground">{manifest.name}</dt>
             <dd>v{manifest.version}</dd>
             <dt className="text-muted-foreground">{manifest.id}</dt>

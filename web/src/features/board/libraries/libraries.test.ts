@@ -1,19 +1,29 @@
 import { sourceCatalogs } from "@vindra/i18n";
-import {
-  BUILT_IN_LIBRARIES,
-  validateLibraryManifest,
-  type LibraryCatalog,
-  type LibraryManifest,
-} from "@vindra/board/libraries";
+import { BUILT_IN_LIBRARIES, validateLibraryManifest, type LibraryCatalog, type LibraryManifest } from "@vindra/board/libraries";
 import { createEmptyScene, createShapeElement, type BoardScene } from "@vindra/board";
 import type { BoardLibrarySummary } from "@vindra/contract/content";
 import { describe, expect, it, vi } from "vitest";
 import { createCatalogClient } from "./catalog-client";
-import { libraryExport, librarySlug, readLibraryFile, saveSelection, NEW_LIBRARY, type SaveSelectionContext, type SelectionForm } from "./flows";
+import {
+  libraryExport,
+  librarySlug,
+  readLibraryFile,
+  saveSelection,
+  NEW_LIBRARY,
+  type SaveSelectionContext,
+  type SelectionForm,
+} from "./flows";
 import { mergeLibraries, sourceLabel, visibleLibraries } from "./merged";
 import { itemPreview } from "./preview-model";
 import { paletteRows, paletteSections } from "./search";
-import { clampPanelWidth, readBrowserLibraries, readHiddenLibraries, readPanelWidth, writeHiddenLibraries, writeStoredCatalog } from "./storage";
+import {
+  clampPanelWidth,
+  readBrowserLibraries,
+  readHiddenLibraries,
+  readPanelWidth,
+  writeHiddenLibraries,
+  writeStoredCatalog,
+} from "./storage";
 import { translatableTexts } from "./translate";
 
 function memoryStorage(): Storage {
@@ -66,7 +76,11 @@ describe("the merged list", () => {
     ]);
     const merged = mergeLibraries({
       builtIns: BUILT_IN_LIBRARIES,
-      service: [summary("vindra.flow", { source: "default", enabled: false }), summary("local.own", { enabled: false }), summary("acme.shop", { source: "catalog" })],
+      service: [
+        summary("vindra.flow", { source: "default", enabled: false }),
+        summary("local.own", { enabled: false }),
+        summary("acme.shop", { source: "catalog" }),
+      ],
       details: new Map([["acme.shop", { manifest: null, error: "O manifesto de biblioteca precisa ser um objeto." }]]),
       browser: [library("local.kept"), library("local.own")],
     });
@@ -104,8 +118,15 @@ describe("the palette", () => {
 
   it("groups by category in order of first appearance, closes a category, and packs tiles by columns", () => {
     const sections = paletteSections(entries, "vindra.flow", "");
-    const rows = paletteRows(sections, { headers: false, grouped: true, collapsed: new Set(["vindra.flow\nBásico"]), columns: 3 });
-    expect(rows.filter((row) => row.kind === "category").map((row) => row.kind === "category" && [row.category, row.count, row.open])).toEqual([
+    const rows = paletteRows(sections, {
+      headers: false,
+      grouped: true,
+      collapsed: new Set(["vindra.flow\nBásico"]),
+      columns: 3,
+    });
+    expect(
+      rows.filter((row) => row.kind === "category").map((row) => row.kind === "category" && [row.category, row.count, row.open]),
+    ).toEqual([
       ["Básico", 4, false],
       ["Dados", 5, true],
       ["Operações", 6, true],
@@ -115,7 +136,12 @@ describe("the palette", () => {
     ]);
     expect(rows[1]).toMatchObject({ kind: "category", category: "Dados" });
     expect(rows[2]).toMatchObject({ kind: "tiles", items: [{ id: "data" }, { id: "document" }, { id: "database" }] });
-    const loading = paletteRows([{ entry: entries[0]!, items: null }], { headers: true, grouped: true, collapsed: new Set(), columns: 3 });
+    const loading = paletteRows([{ entry: entries[0]!, items: null }], {
+      headers: true,
+      grouped: true,
+      collapsed: new Set(),
+      columns: 3,
+    });
     expect(loading.map((row) => row.kind)).toEqual(["library", "note"]);
   });
 });
@@ -160,37 +186,92 @@ describe("the catalogue client", () => {
     const fetch = vi.fn<typeof globalThis.fetch>(async () => json(index, { headers: { etag: '"v1"' } }));
     const client = createCatalogClient({ url: URL, fetch, storage, now: () => now });
     const first = await client.load();
-    expect(first).toEqual({ stale: false, entries: [{ ...index.entries[0], manifestUrl: "https://catalog.example/libraries/acme/shapes.json" }] });
-    expect(fetch.mock.calls[0]?.[1]).toMatchObject({ credentials: "omit", cache: "no-cache", headers: { accept: "application/json" } });
+    expect(first).toEqual({
+      stale: false,
+      entries: [{ ...index.entries[0], manifestUrl: "https://catalog.example/libraries/acme/shapes.json" }],
+    });
+    expect(fetch.mock.calls[0]?.[1]).toMatchObject({
+      credentials: "omit",
+      cache: "no-cache",
+      headers: { accept: "application/json" },
+    });
     now = 30_000;
     await client.load();
     expect(fetch).toHaveBeenCalledTimes(1);
 
     now = 20 * 60_000;
-    const fresh = createCatalogClient({ url: URL, fetch: vi.fn(async () => new Response(null, { status: 304 })), storage, now: () => now });
+    const fresh = createCatalogClient({
+      url: URL,
+      fetch: vi.fn(async () => new Response(null, { status: 304 })),
+      storage,
+      now: () => now,
+    });
     expect((await fresh.load()).entries).toHaveLength(1);
   });
 
   it.each([
-    ["a network failure", () => Promise.reject(new TypeError("offline")), "O catálogo de bibliotecas está indisponível no momento.", "BOARD_LIBRARY_NOT_FOUND"],
-    ["a 500", async () => new Response("", { status: 500 }), "O catálogo de bibliotecas está indisponível no momento.", "BOARD_LIBRARY_NOT_FOUND"],
-    ["a redirect", async () => new Response("", { status: 302 }), "O catálogo de bibliotecas tentou redirecionar para outro endereço.", "BOARD_LIBRARY_INVALID"],
-    ["a declared length above 1 MiB", async () => new Response("{}", { headers: { "content-length": "1048577" } }), "O catálogo de bibliotecas excede 1 MiB.", "BOARD_LIBRARY_INVALID"],
-    ["a body above 1 MiB", async () => new Response(" ".repeat(1_048_577)), "O catálogo de bibliotecas excede 1 MiB.", "BOARD_LIBRARY_INVALID"],
-    ["a body that is no JSON", async () => new Response("<html>"), "O catálogo de bibliotecas não contém JSON válido.", "BOARD_LIBRARY_INVALID"],
-    ["an invalid index", async () => json({ formatVersion: 2, entries: [] }), "A versão do catálogo não é reconhecida.", "BOARD_LIBRARY_INVALID"],
+    [
+      "a network failure",
+      () => Promise.reject(new TypeError("offline")),
+      "O catálogo de bibliotecas está indisponível no momento.",
+      "BOARD_LIBRARY_NOT_FOUND",
+    ],
+    [
+      "a 500",
+      async () => new Response("", { status: 500 }),
+      "O catálogo de bibliotecas está indisponível no momento.",
+      "BOARD_LIBRARY_NOT_FOUND",
+    ],
+    [
+      "a redirect",
+      async () => new Response("", { status: 302 }),
+      "O catálogo de bibliotecas tentou redirecionar para outro endereço.",
+      "BOARD_LIBRARY_INVALID",
+    ],
+    [
+      "a declared length above 1 MiB",
+      async () => new Response("{}", { headers: { "content-length": "1048577" } }),
+      "O catálogo de bibliotecas excede 1 MiB.",
+      "BOARD_LIBRARY_INVALID",
+    ],
+    [
+      "a body above 1 MiB",
+      async () => new Response(" ".repeat(1_048_577)),
+      "O catálogo de bibliotecas excede 1 MiB.",
+      "BOARD_LIBRARY_INVALID",
+    ],
+    [
+      "a body that is no JSON",
+      async () => new Response("<html>"),
+      "O catálogo de bibliotecas não contém JSON válido.",
+      "BOARD_LIBRARY_INVALID",
+    ],
+    [
+      "an invalid index",
+      async () => json({ formatVersion: 2, entries: [] }),
+      "A versão do catálogo não é reconhecida.",
+      "BOARD_LIBRARY_INVALID",
+    ],
   ])("refuses %s, and falls back to the stored copy marked stale", async (_name, answer, message, code) => {
     const storage = memoryStorage();
     const failing = createCatalogClient({ url: URL, fetch: vi.fn(answer as typeof globalThis.fetch), storage, now: () => 0 });
     await expect(failing.load()).rejects.toMatchObject({ message, code });
     writeStoredCatalog({ url: URL, fetchedAt: 0, etag: null, index }, storage);
-    const withCopy = createCatalogClient({ url: URL, fetch: vi.fn(answer as typeof globalThis.fetch), storage, now: () => 16 * 60_000 });
+    const withCopy = createCatalogClient({
+      url: URL,
+      fetch: vi.fn(answer as typeof globalThis.fetch),
+      storage,
+      now: () => 16 * 60_000,
+    });
     expect(await withCopy.load()).toMatchObject({ stale: true, entries: [{ id: "acme.shapes" }] });
   });
 });
 
 describe("authoring", () => {
-  const scene = (): BoardScene => ({ ...createEmptyScene(), elements: [{ ...createShapeElement("rectangle", { label: "API" }), id: "api" }] });
+  const scene = (): BoardScene => ({
+    ...createEmptyScene(),
+    elements: [{ ...createShapeElement("rectangle", { label: "API" }), id: "api" }],
+  });
   const form = (extra: Partial<SelectionForm> = {}): SelectionForm => ({
     target: NEW_LIBRARY,
     newLibraryName: "Minha Infra!",
@@ -215,11 +296,21 @@ describe("authoring", () => {
     await saveSelection(form(), context);
     expect(saved[0]).toMatchObject({ id: "local.minha-infra", name: "Minha Infra!", version: "1.0.0", license: "CC-BY-4.0" });
     expect(saved[0]?.items[0]).toMatchObject({ id: "api-com-cache", title: "API com cache", tags: ["rede", "cache"] });
-    await expect(saveSelection(form(), { ...context, privateLibraries: saved })).rejects.toThrow('A biblioteca já tem um item com o id "api-com-cache".');
-    await expect(saveSelection(form(), { ...context, canManage: false })).rejects.toThrow("Somente o owner pode salvar bibliotecas no espaço.");
-    await expect(saveSelection(form({ itemId: "a:b" }), context)).rejects.toThrow('O id do item precisa ter até 120 caracteres, sem ":".');
-    await expect(saveSelection(form(), { ...context, selection: null })).rejects.toThrow("Selecione ao menos um elemento no quadro.");
-    await expect(saveSelection(form({ target: "local.gone" }), context)).rejects.toThrow("A biblioteca destino não existe mais neste navegador.");
+    await expect(saveSelection(form(), { ...context, privateLibraries: saved })).rejects.toThrow(
+      'A biblioteca já tem um item com o id "api-com-cache".',
+    );
+    await expect(saveSelection(form(), { ...context, canManage: false })).rejects.toThrow(
+      "Somente o owner pode salvar bibliotecas no espaço.",
+    );
+    await expect(saveSelection(form({ itemId: "a:b" }), context)).rejects.toThrow(
+      'O id do item precisa ter até 120 caracteres, sem ":".',
+    );
+    await expect(saveSelection(form(), { ...context, selection: null })).rejects.toThrow(
+      "Selecione ao menos um elemento no quadro.",
+    );
+    await expect(saveSelection(form({ target: "local.gone" }), context)).rejects.toThrow(
+      "A biblioteca destino não existe mais neste navegador.",
+    );
   });
 
   it("slugs names, names exported files and refuses a file above 1 MiB before reading it", async () => {
@@ -229,18 +320,23 @@ describe("authoring", () => {
     expect(librarySlug("a".repeat(70))).toHaveLength(60);
     const entry = mergeLibraries({ builtIns: [], service: [], details: new Map(), browser: [library("local.minha-infra")] })[0]!;
     expect(libraryExport(entry).fileName).toBe("local.minha-infra-1.0.0.library.json");
-    expect(() => libraryExport({ ...entry, manifest: null })).toThrow("Esta biblioteca ainda está carregando e não pode ser exportada.");
+    expect(() => libraryExport({ ...entry, manifest: null })).toThrow(
+      "Esta biblioteca ainda está carregando e não pode ser exportada.",
+    );
     const text = vi.fn(async () => "{}");
     await expect(readLibraryFile({ size: 1_048_577, text })).rejects.toThrow("O arquivo excede 1 MiB.");
     expect(text).not.toHaveBeenCalled();
-    await expect(readLibraryFile({ size: 10, text: async () => JSON.stringify(library("a.b", { compatibility: { board: ">=2" } })) })).rejects.toThrow(
+    await expect(
+      readLibraryFile({ size: 10, text: async () => JSON.stringify(library("a.b", { compatibility: { board: ">=2" } })) }),
+    ).rejects.toThrow(
       'A biblioteca "Biblioteca a.b" não é compatível com este quadro: ela pede a versão >=2 e o quadro está na versão 0.1.0.',
     );
   });
 });
 
 describe("tile previews", () => {
-  const find = (libraryId: string, itemId: string) => BUILT_IN_LIBRARIES.find((l) => l.id === libraryId)!.items.find((i) => i.id === itemId)!;
+  const find = (libraryId: string, itemId: string) =>
+    BUILT_IN_LIBRARIES.find((l) => l.id === libraryId)!.items.find((i) => i.id === itemId)!;
 
   it("draw a fragment scaled into the box and centred, classes and services as small cards", () => {
     const flow = itemPreview(find("vindra.flow", "flow"));
@@ -249,8 +345,16 @@ describe("tile previews", () => {
     // 580 × 180 at min(78/580, 44/180): 78 wide, centred in 88.
     expect(flow.marks.filter((mark) => mark.kind === "line")).toHaveLength(2);
     expect(flow.marks.find((mark) => mark.kind === "path")).toMatchObject({ x: 5 });
-    expect(itemPreview(find("vindra.uml", "interface"))).toMatchObject({ kind: "card", stereotype: "«interface»", name: "Interface" });
-    expect(itemPreview(find("vindra.infrastructure", "service"))).toEqual({ kind: "service", name: "Serviço", detail: "card C4" });
+    expect(itemPreview(find("vindra.uml", "interface"))).toMatchObject({
+      kind: "card",
+      stereotype: "«interface»",
+      name: "Interface",
+    });
+    expect(itemPreview(find("vindra.infrastructure", "service"))).toEqual({
+      kind: "service",
+      name: "Serviço",
+      detail: "card C4",
+    });
   });
 });
 

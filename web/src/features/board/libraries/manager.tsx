@@ -42,7 +42,9 @@ export interface LibraryManagerProps {
 /** A newer release of the same library in the catalogue, else another one that is not yanked. */
 export function catalogUpdate(entry: LibraryListEntry, catalog: readonly LibraryCatalogEntry[]): LibraryCatalogEntry | null {
   const { id, version } = entry.summary;
-  const others = catalog.filter((candidate) => candidate.id === id && candidate.version !== version && candidate.status !== "yanked");
+  const others = catalog.filter(
+    (candidate) => candidate.id === id && candidate.version !== version && candidate.status !== "yanked",
+  );
   return others.find((candidate) => satisfiesVersionRange(`>${version}`, candidate.version)) ?? others[0] ?? null;
 }
 
@@ -105,7 +107,11 @@ export default function LibraryManager(props: LibraryManagerProps) {
     } catch (error) {
       return setMessage(flowMessage(error, tr("Não foi possível instalar a biblioteca.")));
     }
-    void run(entry.id, () => writes.install.mutateAsync({ id: entry.id, version: entry.version }), "Não foi possível instalar a biblioteca.");
+    void run(
+      entry.id,
+      () => writes.install.mutateAsync({ id: entry.id, version: entry.version }),
+      "Não foi possível instalar a biblioteca.",
+    );
   };
 
   const remove = (entry: LibraryListEntry) => {
@@ -192,7 +198,9 @@ export default function LibraryManager(props: LibraryManagerProps) {
               ))}
             </ul>
           )}
-          <p className="text-xs text-muted-foreground">{tr("Remover ou desativar uma biblioteca não apaga os cards já inseridos no quadro.")}</p>
+          <p className="text-xs text-muted-foreground">
+            {tr("Remover ou desativar uma biblioteca não apaga os cards já inseridos no quadro.")}
+          </p>
         </Section>
 
         {canManage ? (
@@ -243,7 +251,9 @@ export default function LibraryManager(props: LibraryManagerProps) {
           open={removing !== null}
           onOpenChange={(open) => !open && setRemoving(null)}
           title={tr("Remover biblioteca?")}
-          description={tr("{{value1}} sai da paleta. Os cards já inseridos no quadro continuam.", { value1: removing?.summary.name ?? "" })}
+          description={tr("{{value1}} sai da paleta. Os cards já inseridos no quadro continuam.", {
+            value1: removing?.summary.name ?? "",
+          })}
           confirmLabel={tr("Remover")}
           destructive
           onConfirm={() => removing && remove(removing)}
@@ -328,7 +338,11 @@ function InstalledRow(props: {
     buttons = (
       <>
         {update
-          ? button(pending ? tr("Atualizando…") : tr("Atualizar {{value1}}", { value1: update.version }), () => actions.update(update.version), writeDisabled)
+          ? button(
+              pending ? tr("Atualizando…") : tr("Atualizar {{value1}}", { value1: update.version }),
+              () => actions.update(update.version),
+              writeDisabled,
+            )
           : null}
         {enableButton}
         {button(tr("Remover"), actions.remove, writeDisabled)}
@@ -342,14 +356,18 @@ function InstalledRow(props: {
         <strong className="text-sm">{summary.name}</strong>
         {props.hidden ? <Badge variant="secondary">{tr("Oculta")}</Badge> : null}
         {entry.isCustom ? <Badge variant="secondary">{tr("Neste navegador")}</Badge> : null}
-        {!entry.isCustom && !entry.isDefault && summary.source === "private" ? <Badge variant="secondary">{tr("Do espaço")}</Badge> : null}
+        {!entry.isCustom && !entry.isDefault && summary.source === "private" ? (
+          <Badge variant="secondary">{tr("Do espaço")}</Badge>
+        ) : null}
         {!entry.isCustom && !summary.enabled ? <Badge variant="outline">{tr("Desativada")}</Badge> : null}
       </div>
       <p className="text-xs text-muted-foreground">
         {`v${summary.version} · ${tr(sourceLabel(entry))} · ${count}${tr(count === 1 ? " item" : " itens")}`}
       </p>
       {summary.description ? <p className="text-sm">{summary.description}</p> : null}
-      {props.hidden ? <p className="text-xs text-muted-foreground">{tr("Oculta na paleta. Mostrar volta a exibir os itens.")}</p> : null}
+      {props.hidden ? (
+        <p className="text-xs text-muted-foreground">{tr("Oculta na paleta. Mostrar volta a exibir os itens.")}</p>
+      ) : null}
       {!entry.manifest && !entry.error ? <p className="text-xs text-muted-foreground">{tr("Carregando itens…")}</p> : null}
       {entry.error ? <p className="text-xs text-destructive">{entry.error}</p> : null}
       <div className="flex flex-wrap gap-2">{buttons}</div>
@@ -385,7 +403,13 @@ function CatalogList(props: {
         {props.offered.map((entry) => (
           <li key={`${entry.id}@${entry.version}`} className="flex gap-3 p-3">
             {entry.previewUrl ? (
-              <img src={entry.previewUrl} alt="" loading="lazy" referrerPolicy="no-referrer" className="size-14 rounded-sm border object-cover" />
+              <img
+                src={entry.previewUrl}
+                alt=""
+                loading="lazy"
+                referrerPolicy="no-referrer"
+                className="size-14 rounded-sm border object-cover"
+              />
             ) : null}
             <div className="flex min-w-0 flex-1 flex-col gap-1">
               <div className="flex flex-wrap items-center gap-2">
@@ -419,7 +443,9 @@ function CatalogList(props: {
         value={props.query}
         onChange={(event) => props.setQuery(event.target.value)}
       />
-      {catalog.stale ? <p className="text-xs text-muted-foreground">{tr("Catálogo desatualizado; usando a última cópia salva.")}</p> : null}
+      {catalog.stale ? (
+        <p className="text-xs text-muted-foreground">{tr("Catálogo desatualizado; usando a última cópia salva.")}</p>
+      ) : null}
       {body}
     </div>
   );

@@ -108,7 +108,9 @@ export function mergeLibraries({ builtIns, service, details, browser }: MergeInp
 
 /** What the palette shows: enabled libraries, built-ins the workspace did not hide, and the browser's own. */
 export function visibleLibraries(entries: readonly LibraryListEntry[], hidden: ReadonlySet<string>): LibraryListEntry[] {
-  return entries.filter((entry) => entry.isCustom || (entry.summary.enabled && !(entry.isDefault && hidden.has(entry.summary.id))));
+  return entries.filter(
+    (entry) => entry.isCustom || (entry.summary.enabled && !(entry.isDefault && hidden.has(entry.summary.id))),
+  );
 }
 
 /** The label of where a library comes from. */

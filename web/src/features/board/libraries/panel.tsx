@@ -1,7 +1,18 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import type { LibraryItem } from "@vindra/board/libraries";
 import { ChevronDownIcon, ChevronRightIcon, LibraryIcon, SearchIcon, Settings2Icon, XIcon } from "lucide-react";
-import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent, type PointerEvent, type RefObject } from "react";
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type PointerEvent,
+  type RefObject,
+} from "react";
 import { useTheme } from "../../../frame/theme/theme-provider";
 import { useTranslate } from "../../../i18n";
 import { Button } from "../../../ui/button";
@@ -10,7 +21,13 @@ import { Input } from "../../../ui/input";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "../../../ui/tabs";
 import { useMediaQuery } from "../../../ui/use-media-query";
 import type { LibrariesPanelProps, LibrariesPanelView } from "../screen/plugins";
-import { useBoardCatalog, useBrowserLibraries, useHiddenBoardLibraries, useLibraryWrites, useWorkspaceBoardLibraries } from "./hooks";
+import {
+  useBoardCatalog,
+  useBrowserLibraries,
+  useHiddenBoardLibraries,
+  useLibraryWrites,
+  useWorkspaceBoardLibraries,
+} from "./hooks";
 import { placementItem, setListedLibraries } from "./listed";
 import { itemCount, visibleLibraries, type LibraryListEntry } from "./merged";
 import { categoryKey, GENERAL_CATEGORY, paletteRows, paletteSections, type PaletteRow } from "./search";
@@ -52,7 +69,14 @@ function ResizeHandle({ width, setWidth }: { width: number; setWidth: (width: nu
     drag.current = null;
   };
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    const next = event.key === "ArrowLeft" ? width + 16 : event.key === "ArrowRight" ? width - 16 : event.key === "Home" ? PANEL_WIDTH.initial : null;
+    const next =
+      event.key === "ArrowLeft"
+        ? width + 16
+        : event.key === "ArrowRight"
+          ? width - 16
+          : event.key === "Home"
+            ? PANEL_WIDTH.initial
+            : null;
     if (next === null) return;
     event.preventDefault();
     setWidth(next, true);
@@ -129,7 +153,10 @@ function Palette({ libraries, error, readOnly, width, searchRef, openManager, in
         {tr("Buscar biblioteca ou item")}
       </label>
       <div className="relative">
-        <SearchIcon className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground" aria-hidden="true" />
+        <SearchIcon
+          className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
+          aria-hidden="true"
+        />
         <Input
           ref={searchRef}
           id="vd-libraries-search"
@@ -158,7 +185,9 @@ function Palette({ libraries, error, readOnly, width, searchRef, openManager, in
           </Button>
         ) : null}
       </div>
-      {readOnly ? <p className="text-xs text-muted-foreground">{tr("Somente leitura: os itens não podem ser inseridos.")}</p> : null}
+      {readOnly ? (
+        <p className="text-xs text-muted-foreground">{tr("Somente leitura: os itens não podem ser inseridos.")}</p>
+      ) : null}
     </div>
   );
 
@@ -190,7 +219,11 @@ function Palette({ libraries, error, readOnly, width, searchRef, openManager, in
     <div className="flex min-h-0 flex-1 flex-col gap-2">
       {search}
       <Tabs value={tab} onValueChange={setTab} className="min-w-0 px-3">
-        <TabsList variant="line" className="vd-libraries-tabs w-full justify-start overflow-x-auto" aria-label={tr("Bibliotecas")}>
+        <TabsList
+          variant="line"
+          className="vd-libraries-tabs w-full justify-start overflow-x-auto"
+          aria-label={tr("Bibliotecas")}
+        >
           <TabsTrigger value="all" className="flex-none text-xs">
             {tr("Todas")} <span className="text-muted-foreground">{total}</span>
           </TabsTrigger>
@@ -218,7 +251,13 @@ function Palette({ libraries, error, readOnly, width, searchRef, openManager, in
                   className="absolute inset-x-0"
                   style={{ top: virtual.start, height: ROW_HEIGHTS[row.kind] }}
                 >
-                  <PaletteRowView row={row} columns={columns} readOnly={readOnly} insert={insert} toggleCategory={toggleCategory} />
+                  <PaletteRowView
+                    row={row}
+                    columns={columns}
+                    readOnly={readOnly}
+                    insert={insert}
+                    toggleCategory={toggleCategory}
+                  />
                 </div>
               );
             })}
@@ -368,7 +407,13 @@ export default function BoardLibrariesPanel(props: LibrariesPanelProps) {
       <header className="flex items-center gap-2 px-3 pt-3">
         <LibraryIcon className="size-4 text-muted-foreground" aria-hidden="true" />
         <h2 className="flex-1 truncate text-sm font-semibold">{tr("Bibliotecas")}</h2>
-        <Button size="icon-sm" variant="ghost" aria-label={tr("Gerenciar bibliotecas")} title={tr("Gerenciar bibliotecas")} onClick={() => setManagerOpen(true)}>
+        <Button
+          size="icon-sm"
+          variant="ghost"
+          aria-label={tr("Gerenciar bibliotecas")}
+          title={tr("Gerenciar bibliotecas")}
+          onClick={() => setManagerOpen(true)}
+        >
           <Settings2Icon />
         </Button>
         <Button size="icon-sm" variant="ghost" aria-label={tr("Fechar painel")} title={tr("Fechar painel")} onClick={onClose}>
@@ -421,4 +466,3 @@ export default function BoardLibrariesPanel(props: LibrariesPanelProps) {
     </aside>
   );
 }
-

@@ -54,7 +54,12 @@ function elementMark(element: BoardElement, x: number, y: number, width: number,
           dashed: dashed || path.dash === true,
         }));
       }
-      const d = element.type === "ellipse" ? ELLIPSE(width, height) : element.type === "diamond" ? DIAMOND(width, height) : RECTANGLE(width, height);
+      const d =
+        element.type === "ellipse"
+          ? ELLIPSE(width, height)
+          : element.type === "diamond"
+            ? DIAMOND(width, height)
+            : RECTANGLE(width, height);
       return [{ kind: "path", d, x, y, filled: false, dashed }];
     }
     case "frame":
@@ -64,7 +69,10 @@ function elementMark(element: BoardElement, x: number, y: number, width: number,
   }
 }
 
-function drawing(elements: readonly BoardElement[], edges: readonly { source: string; target: string; style: { strokeStyle: string } }[]): ItemPreview {
+function drawing(
+  elements: readonly BoardElement[],
+  edges: readonly { source: string; target: string; style: { strokeStyle: string } }[],
+): ItemPreview {
   if (elements.length === 0) return { kind: "drawing", marks: [] };
   const left = Math.min(...elements.map((e) => e.x));
   const top = Math.min(...elements.map((e) => e.y));

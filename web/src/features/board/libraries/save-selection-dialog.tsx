@@ -34,7 +34,15 @@ const EMPTY: SelectionForm = {
 
 export default function SaveSelectionDialog({ selectedCount, targets, save, onClose }: SaveSelectionDialogProps) {
   const tr = useTranslate();
-  const ids = { target: useId(), name: useId(), title: useId(), item: useId(), description: useId(), category: useId(), tags: useId() };
+  const ids = {
+    target: useId(),
+    name: useId(),
+    title: useId(),
+    item: useId(),
+    description: useId(),
+    category: useId(),
+    tags: useId(),
+  };
   const [form, setForm] = useState<SelectionForm>(EMPTY);
   const [error, setError] = useState<string | null>(null);
   const [pending, setPending] = useState(false);
@@ -75,7 +83,12 @@ export default function SaveSelectionDialog({ selectedCount, targets, save, onCl
             {tr("como fragmento. Só conexões internas são mantidas; referências e imagens privadas são recusadas.")}
           </DialogDescription>
         </DialogHeader>
-        <form id="vd-save-selection" className="flex max-h-[60vh] flex-col gap-3 overflow-y-auto" onSubmit={(event) => void submit(event)} noValidate>
+        <form
+          id="vd-save-selection"
+          className="flex max-h-[60vh] flex-col gap-3 overflow-y-auto"
+          onSubmit={(event) => void submit(event)}
+          noValidate
+        >
           {error ? (
             <p role="alert" className="text-sm text-destructive">
               {error}
@@ -106,26 +119,45 @@ export default function SaveSelectionDialog({ selectedCount, targets, save, onCl
                   ...current,
                   title,
                   // An id the person has not typed follows the title.
-                  ...(current.itemId.trim() === "" || current.itemId === librarySlug(current.title) ? { itemId: librarySlug(title, "") } : {}),
+                  ...(current.itemId.trim() === "" || current.itemId === librarySlug(current.title)
+                    ? { itemId: librarySlug(title, "") }
+                    : {}),
                 }));
               }}
             />
           </DialogField>
           <DialogField id={ids.item} label={tr("Id do item")}>
-            <Input id={ids.item} value={form.itemId} maxLength={120} placeholder={tr("Ex.: api-com-cache")} onChange={(event) => set({ itemId: event.target.value })} />
+            <Input
+              id={ids.item}
+              value={form.itemId}
+              maxLength={120}
+              placeholder={tr("Ex.: api-com-cache")}
+              onChange={(event) => set({ itemId: event.target.value })}
+            />
           </DialogField>
           <DialogField id={ids.description} label={tr("Descrição (opcional)")}>
-            <Input id={ids.description} value={form.description} maxLength={500} onChange={(event) => set({ description: event.target.value })} />
+            <Input
+              id={ids.description}
+              value={form.description}
+              maxLength={500}
+              onChange={(event) => set({ description: event.target.value })}
+            />
           </DialogField>
           <DialogField id={ids.category} label={tr("Categoria (opcional)")}>
-            <Input id={ids.category} value={form.category} maxLength={60} onChange={(event) => set({ category: event.target.value })} />
+            <Input
+              id={ids.category}
+              value={form.category}
+              maxLength={60}
+              onChange={(event) => set({ category: event.target.value })}
+            />
           </DialogField>
           <DialogField id={ids.tags} label={tr("Tags separadas por vírgula (opcional)")}>
             <Input id={ids.tags} value={form.tags} onChange={(event) => set({ tags: event.target.value })} />
           </DialogField>
           {isNew ? (
             <p className="text-xs text-muted-foreground" data-testid="new-library-id">
-              {tr("Será criada como")} <code>{newLibraryId(form.newLibraryName, form.title.trim())}</code> {tr("v1.0.0 no espaço.")}
+              {tr("Será criada como")} <code>{newLibraryId(form.newLibraryName, form.title.trim())}</code>{" "}
+              {tr("v1.0.0 no espaço.")}
             </p>
           ) : null}
         </form>
@@ -133,7 +165,12 @@ export default function SaveSelectionDialog({ selectedCount, targets, save, onCl
           <Button variant="outline" onClick={onClose}>
             {tr("Cancelar")}
           </Button>
-          <Button type="submit" form="vd-save-selection" disabled={selectedCount === 0 || pending} aria-busy={pending || undefined}>
+          <Button
+            type="submit"
+            form="vd-save-selection"
+            disabled={selectedCount === 0 || pending}
+            aria-busy={pending || undefined}
+          >
             {tr("Salvar item")}
           </Button>
         </DialogFooter>

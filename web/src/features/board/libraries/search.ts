@@ -5,7 +5,10 @@ import { itemCount, type LibraryListEntry } from "./merged";
 
 /** Canonical decomposition, diacritics removed, lower case as in Portuguese. */
 export const foldSearch = (text: string): string =>
-  text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLocaleLowerCase("pt-BR");
+  text
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .toLocaleLowerCase("pt-BR");
 
 export const searchWords = (query: string): string[] => foldSearch(query).split(/\s+/).filter(Boolean);
 
@@ -132,7 +135,14 @@ export function paletteRows(sections: readonly PaletteSection[], options: RowOpt
     for (const group of byCategory(items)) {
       const key = categoryKey(id, group.category);
       const open = !options.collapsed.has(key);
-      rows.push({ kind: "category", key: `category:${key}`, libraryId: id, category: group.category, count: group.items.length, open });
+      rows.push({
+        kind: "category",
+        key: `category:${key}`,
+        libraryId: id,
+        category: group.category,
+        count: group.items.length,
+        open,
+      });
       if (open) tiles(entry, group.items, `tiles:${key}`);
     }
   }

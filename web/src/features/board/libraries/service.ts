@@ -1,10 +1,6 @@
 import { mutationOptions, queryOptions, type QueryClient } from "@tanstack/react-query";
 import { parseLibraryManifest, type LibraryManifest } from "@vindra/board/libraries";
-import {
-  boardLibrariesResultSchema,
-  boardLibraryDetailResultSchema,
-  type BoardLibrarySummary,
-} from "@vindra/contract/content";
+import { boardLibrariesResultSchema, boardLibraryDetailResultSchema, type BoardLibrarySummary } from "@vindra/contract/content";
 import { apiRequest } from "../../../api/client/request";
 import { queryKeys } from "../../../api/query-keys";
 import { readPolicies } from "../../../api/read-policies";

@@ -68,11 +68,7 @@ export function readBrowserLibraries(workspaceId: string, store?: Storage | null
 }
 
 export function writeBrowserLibraries(workspaceId: string, libraries: readonly LibraryManifest[], store?: Storage | null): void {
-  writeLocalItem(
-    browserLibrariesKey(workspaceId),
-    libraries.length === 0 ? null : JSON.stringify(libraries),
-    store,
-  );
+  writeLocalItem(browserLibrariesKey(workspaceId), libraries.length === 0 ? null : JSON.stringify(libraries), store);
 }
 
 export interface StoredCatalog {

@@ -26,12 +26,23 @@ function Mark({ mark }: { mark: PreviewMark }) {
     case "frame":
       return (
         <g>
-          <rect x={mark.x} y={mark.y} width={mark.width} height={mark.height} rx={2} fill="none" strokeDasharray={dash(mark.dashed)} {...STROKE} />
+          <rect
+            x={mark.x}
+            y={mark.y}
+            width={mark.width}
+            height={mark.height}
+            rx={2}
+            fill="none"
+            strokeDasharray={dash(mark.dashed)}
+            {...STROKE}
+          />
           <rect x={mark.x + 2} y={mark.y + 2} width={Math.min(18, mark.width / 2)} height={2} fill="currentColor" />
         </g>
       );
     case "block":
-      return <rect x={mark.x} y={mark.y} width={mark.width} height={mark.height} rx={1.5} fill="currentColor" fillOpacity={0.22} />;
+      return (
+        <rect x={mark.x} y={mark.y} width={mark.width} height={mark.height} rx={1.5} fill="currentColor" fillOpacity={0.22} />
+      );
     case "line":
       return <line x1={mark.x1} y1={mark.y1} x2={mark.x2} y2={mark.y2} strokeDasharray={dash(mark.dashed)} {...STROKE} />;
   }
@@ -40,7 +51,12 @@ function Mark({ mark }: { mark: PreviewMark }) {
 function PreviewDrawing({ preview }: { preview: ItemPreview }) {
   if (preview.kind === "drawing") {
     return (
-      <svg width={PREVIEW_BOX.width} height={PREVIEW_BOX.height} viewBox={`0 0 ${PREVIEW_BOX.width} ${PREVIEW_BOX.height}`} aria-hidden="true">
+      <svg
+        width={PREVIEW_BOX.width}
+        height={PREVIEW_BOX.height}
+        viewBox={`0 0 ${PREVIEW_BOX.width} ${PREVIEW_BOX.height}`}
+        aria-hidden="true"
+      >
         {preview.marks.map((mark, i) => (
           <Mark key={i} mark={mark} />
         ))}

@@ -11,7 +11,7 @@ import {
   type Point,
   type TransactionEvent,
 } from "@vindra/board";
-import { Board, type BoardContextMenuContext, type CardRenderProps } from "@vindra/board/canvas";
+import { Board, type BoardContextMenuContext, type BoardTemplate, type CardRenderProps } from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { BoardSkeleton } from "../../../frame/placeholders";
@@ -71,8 +71,14 @@ const TOOLS = [
   "eraser",
 ] as const;
 const LIBRARY_ERROR = "Não foi possível inserir este item da biblioteca.";
+// The screen offers templates through its own add menu and picker, not the canvas's.
+const NO_CANVAS_TEMPLATES: readonly BoardTemplate[] = [];
 
-const rectOf = (element: Element): ScreenRect => element.getBoundingClientRect();
+// A DOMRect's sides are getters of its prototype: copied out, so that spreading the rectangle keeps them.
+const rectOf = (element: Element): ScreenRect => {
+  const { left, top, right, bottom } = element.getBoundingClientRect();
+  return { left, top, right, bottom };
+};
 
 const errorText = (error: unknown, fallback: string): string =>
   error instanceof Error && error.message.trim() ? error.message : fallback;
@@ -480,6 +486,7 @@ export function BoardScreen(props: BoardScreenProps) {
           persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, documentId)).id })}
           resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
           chrome={{ panelToggles: !librariesOpen }}
+          templates={NO_CANVAS_TEMPLATES}
           stylePanelTarget={librariesOpen ? stylePanelTarget : null}
           outlineTarget={librariesOpen ? outlineTarget : null}
           tools={TOOLS}
