@@ -35,7 +35,6 @@ function fragmentEntry(value: JsonObject): LibraryEntry {
   const source = content as JsonObject;
   if (source.edges !== undefined && !Array.isArray(source.edges)) fail("As conexões do fragmento precisam ser uma lista.");
   if (source.groups !== undefined && !Array.isArray(source.groups)) fail("Os grupos do fragmento precisam ser uma lista.");
-  scanRefusedKeys(source);
   const elements = source.elements as unknown[];
   const edges = (source.edges ?? []) as unknown[];
   const groups = (source.groups ?? []) as unknown[];
@@ -70,16 +69,20 @@ function fragmentEntry(value: JsonObject): LibraryEntry {
     source.background === "transparent" || isColourText(source.background) ? (source.background as string) : undefined;
   let scene;
   try {
-    scene = parseScene(plainCopy({ version: 1, elements, edges, groups }), { registry: libraryElementRegistry });
+    // The parser builds every record anew; only the data of cards and custom elements is the input's own.
+    scene = parseScene({ version: 1, elements, edges, groups }, { registry: libraryElementRegistry });
   } catch {
     return fail("O fragmento não contém uma cena válida.");
   }
+  const elementsOwned = scene.elements.map((element) =>
+    element.type === "custom" || element.type === "card" ? { ...element, data: plainCopy(element.data) } : element,
+  );
   for (const element of scene.elements) {
     if (element.type === "image" && !INLINE_PICTURE.test(element.src)) {
       fail("Uma imagem de biblioteca precisa estar embutida em PNG, JPEG, WebP ou GIF (data:image).");
     }
   }
-  const normalised: LibraryFragmentContent = { elements: scene.elements, edges: scene.edges };
+  const normalised: LibraryFragmentContent = { elements: elementsOwned, edges: scene.edges };
   if (scene.groups.length > 0) normalised.groups = scene.groups;
   if (background !== undefined) normalised.background = background;
   return { kind: "fragment", content: normalised };
@@ -95,7 +98,6 @@ function cardDescriptor(value: unknown): StructuredCardDescriptor {
 }
 
 function structuredCardEntry(value: JsonObject): LibraryEntry {
-  scanRefusedKeys([value.descriptor, value.initialValues]);
   const descriptor = cardDescriptor(value.descriptor);
   if (value.initialValues === undefined) return { kind: "structuredCard", descriptor };
   if (!isRecord(value.initialValues)) fail("Os valores iniciais do cartão precisam ser um objeto.");
@@ -124,7 +126,6 @@ function registeredTypeEntry(value: JsonObject): LibraryEntry {
   const type = registeredTypeId(value.type);
   if (value.initialData === undefined) return { kind: "registeredType", type };
   if (!isRecord(value.initialData)) fail("Os dados iniciais de um tipo registrado precisam ser um objeto.");
-  scanRefusedKeys(value.initialData);
   const text = JSON.stringify(value.initialData);
   if (utf8Bytes(text) > LIBRARY_LIMITS.registeredDataBytes) {
     limit(`Os dados iniciais do tipo ${quoted(type)} excedem ${LIBRARY_LIMITS.registeredDataBytes} bytes.`);
@@ -151,9 +152,17 @@ export const isItemId = (value: unknown): value is string =>
 
 /** One item, checked and rebuilt with only the keys it had. */
 export function validateLibraryItem(value: unknown): LibraryItem {
+  return readItem(value, false);
+}
+
+/**
+ * An item checked; `scanned` says its container was already scanned for refused keys, which then covers the
+ * item's entry too (the scan of an item reaches its fragment, descriptor, values and data).
+ */
+export function readItem(value: unknown, scanned: boolean): LibraryItem {
   if (!isRecord(value)) fail("A biblioteca contém um item inválido.");
   const source = value as JsonObject;
-  scanRefusedKeys(source);
+  if (!scanned) scanRefusedKeys(source);
   if (!isItemId(source.id)) {
     fail(`O item precisa de um identificador de até ${LIBRARY_LIMITS.idLength} caracteres sem ${quoted(":")}.`);
   }

@@ -1,7 +1,7 @@
 import { quoted } from "../scene/errors.ts";
 import { isRecord } from "../scene/values.ts";
 import { fail, LIBRARY_LIMITS, limit, utf8Bytes } from "./errors.ts";
-import { isItemId, unsupportedEntryKind, validateLibraryItem } from "./items.ts";
+import { isItemId, readItem, unsupportedEntryKind } from "./items.ts";
 import { boundedText, compatibility, libraryId, optionalText, scanRefusedKeys } from "./rules.ts";
 import type { LibraryItem, LibraryManifest } from "./types.ts";
 import { BOARD_LIBRARY_HOST_VERSION, isSemver, satisfiesVersionRange } from "./version.ts";
@@ -34,7 +34,7 @@ export function validateLibraryManifest(value: unknown): LibraryManifest {
       warnings.push(`Item ${itemId} ignorado: tipo de entrada ${quoted(kind)} não é suportado.`);
       continue;
     }
-    const item = validateLibraryItem(raw);
+    const item = readItem(raw, true);
     if (seen.has(item.id)) fail(`O manifesto repete o item ${quoted(item.id)}.`);
     seen.add(item.id);
     items.push(item);
@@ -55,29 +55,31 @@ export function validateLibraryManifest(value: unknown): LibraryManifest {
   return manifest;
 }
 
-const tooLarge = () => limit(`O manifesto excede ${LIBRARY_LIMITS.manifestBytes} bytes.`);
-
-/** A manifest from its text or its value. */
-export function parseLibraryManifest(input: unknown): LibraryManifest {
-  if (typeof input !== "string") return validateLibraryManifest(input);
-  // A text of more UTF-16 units than the limit's bytes is too large whatever its encoding.
-  if (input.length > LIBRARY_LIMITS.manifestBytes || utf8Bytes(input) > LIBRARY_LIMITS.manifestBytes) tooLarge();
+function fromJson(text: string): LibraryManifest {
   let value: unknown;
   try {
-    value = JSON.parse(input);
+    value = JSON.parse(text);
   } catch {
     return fail("O manifesto de biblioteca não está em JSON válido.");
   }
   return validateLibraryManifest(value);
 }
 
+/** Whether a text passes a size in UTF-8 bytes; one of more UTF-16 units than that does whatever its encoding. */
+const overLimit = (text: string) => text.length > LIBRARY_LIMITS.manifestBytes || utf8Bytes(text) > LIBRARY_LIMITS.manifestBytes;
+
+/** A manifest from its text or its value. */
+export function parseLibraryManifest(input: unknown): LibraryManifest {
+  if (typeof input !== "string") return validateLibraryManifest(input);
+  if (overLimit(input)) limit(`O manifesto excede ${LIBRARY_LIMITS.manifestBytes} bytes.`);
+  return fromJson(input);
+}
+
 /** A library file's text: a JSON text of at most 1 MiB holding a valid manifest. */
 export function parseLibraryFile(text: unknown): LibraryManifest {
   if (typeof text !== "string") fail("O arquivo de biblioteca precisa ser um texto JSON.");
-  if ((text as string).length > LIBRARY_LIMITS.manifestBytes || utf8Bytes(text as string) > LIBRARY_LIMITS.manifestBytes) {
-    limit(`O arquivo excede ${LIBRARY_LIMITS.manifestBytes} bytes.`);
-  }
-  return parseLibraryManifest(text);
+  if (overLimit(text as string)) limit(`O arquivo excede ${LIBRARY_LIMITS.manifestBytes} bytes.`);
+  return fromJson(text as string);
 }
 
 /** The file text of a manifest: validated, indented by two spaces, ending in one line break. */

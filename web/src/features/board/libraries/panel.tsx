@@ -102,7 +102,7 @@ function ResizeHandle({ width, setWidth }: { width: number; setWidth: (width: nu
   );
 }
 
-interface PaletteProps {
+export interface PaletteProps {
   libraries: readonly LibraryListEntry[];
   error: string | null;
   readOnly: boolean;
@@ -112,7 +112,8 @@ interface PaletteProps {
   insert: (entry: LibraryListEntry, item: LibraryItem) => void;
 }
 
-function Palette({ libraries, error, readOnly, width, searchRef, openManager, insert }: PaletteProps) {
+/** The palette alone: its search, tabs and tiles over the given libraries. */
+export function Palette({ libraries, error, readOnly, width, searchRef, openManager, insert }: PaletteProps) {
   const tr = useTranslate();
   const [query, setQuery] = useState("");
   const [selectedTab, setTab] = useState("all");
@@ -308,14 +309,7 @@ function PaletteRowView(props: {
       return (
         <div className="grid gap-2" style={{ gridTemplateColumns: `repeat(${props.columns}, minmax(0, 1fr))` }}>
           {row.items.map((item) => (
-            <LibraryTile
-              key={item.id}
-              item={item}
-              libraryId={row.entry.summary.id}
-              libraryName={row.entry.summary.name}
-              disabled={disabled}
-              onInsert={(chosen) => props.insert(row.entry, chosen)}
-            />
+            <LibraryTile key={item.id} item={item} entry={row.entry} disabled={disabled} onInsert={props.insert} />
           ))}
         </div>
       );

@@ -35,11 +35,18 @@ function prepare(manifest: LibraryManifest): PreparedManifest {
   return found;
 }
 
+const libraryTexts = new WeakMap<LibraryListEntry, string>();
+
 /** The text a library as a whole is found by: its summary and everything its manifest holds. */
 function libraryText(entry: LibraryListEntry): string {
-  const { id, name, description, tags } = entry.summary;
-  const own = foldSearch([id, name, description, ...tags].join("\n"));
-  return entry.manifest ? `${own}\n${prepare(entry.manifest).text}` : own;
+  let text = libraryTexts.get(entry);
+  if (text === undefined) {
+    const { id, name, description, tags } = entry.summary;
+    const own = foldSearch([id, name, description, ...tags].join("\n"));
+    text = entry.manifest ? `${own}\n${prepare(entry.manifest).text}` : own;
+    libraryTexts.set(entry, text);
+  }
+  return text;
 }
 
 export interface PaletteSection {

@@ -3,6 +3,7 @@ import { PlusIcon } from "lucide-react";
 import { memo, useMemo, type DragEvent } from "react";
 import { useTranslate } from "../../../i18n";
 import { LIBRARY_ITEM_DRAG_TYPE } from "../screen/library";
+import type { LibraryListEntry } from "./merged";
 import { itemPreview, PREVIEW_BOX, type ItemPreview, type PreviewMark } from "./preview-model";
 
 /* One item of the palette: its preview, its title and an insert mark; a click inserts it, a drag carries it. */
@@ -88,13 +89,13 @@ const withoutFinalStop = (text: string) => text.trim().replace(/[.!?;:…]+$/, "
 
 export interface LibraryTileProps {
   item: LibraryItem;
-  libraryId: string;
-  libraryName: string;
+  entry: LibraryListEntry;
   disabled: boolean;
-  onInsert: (item: LibraryItem) => void;
+  onInsert: (entry: LibraryListEntry, item: LibraryItem) => void;
 }
 
-export const LibraryTile = memo(function LibraryTile({ item, libraryId, libraryName, disabled, onInsert }: LibraryTileProps) {
+export const LibraryTile = memo(function LibraryTile({ item, entry, disabled, onInsert }: LibraryTileProps) {
+  const { id: libraryId, name: libraryName } = entry.summary;
   const tr = useTranslate();
   const preview = useMemo(() => itemPreview(item), [item]);
   const description = item.description ? withoutFinalStop(item.description) : "";
@@ -118,7 +119,7 @@ export const LibraryTile = memo(function LibraryTile({ item, libraryId, libraryN
       disabled={disabled}
       draggable={!disabled}
       onDragStart={onDragStart}
-      onClick={() => onInsert(item)}
+      onClick={() => onInsert(entry, item)}
     >
       <PreviewDrawing preview={preview} />
       <span className="w-full truncate text-xs text-foreground">{item.title}</span>

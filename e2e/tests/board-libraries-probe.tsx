@@ -1,0 +1,142 @@
+// Bundled into a benchmark's temporary folder (never into the shipped client): the libraries palette over the
+// three built-in libraries and twenty imported ones of a hundred items, and a 1 MiB library file, with timers the
+// benchmark calls in the page.
+import { createRef } from "react";
+import { createRoot } from "react-dom/client";
+import {
+  BUILT_IN_LIBRARIES,
+  LIBRARY_LIMITS,
+  serializeLibraryManifest,
+  validateLibraryManifest,
+  type LibraryManifest,
+} from "../../packages/board/src/libraries/index";
+import { AppProviders } from "../../web/src/app/providers";
+import { readLibraryFile } from "../../web/src/features/board/libraries/flows";
+import { mergeLibraries } from "../../web/src/features/board/libraries/merged";
+import { Palette } from "../../web/src/features/board/libraries/panel";
+import { storeLocale } from "../../web/src/i18n/locale";
+import "../../web/src/styles/app.css";
+
+const SHAPES = ["process", "decision", "database", "document", "cloud", "terminator"];
+const CATEGORIES = ["Processos", "Dados", "Rede", "Pessoas", "Entregas", "Riscos"];
+
+function shapeElement(id: string, x: number, shape: string, label: string) {
+  return { id, type: "rectangle", x, y: 0, width: 160, height: 90, style: { fill: "#eee9ff", stroke: "#5b46c4" }, label, shape };
+}
+
+/** A library of `items` items whose fragments hold `elements` shapes in a row, linked one to the next. */
+function library(index: number, items: number, elements: number, text = ""): unknown {
+  return {
+    formatVersion: 1,
+    id: `bench.biblioteca-${index}`,
+    version: "1.0.0",
+    name: `Biblioteca ${index}`,
+    description: `Itens de exemplo número ${index}`,
+    license: "CC-BY-4.0",
+    items: Array.from({ length: items }, (_, i) => ({
+      id: `item-${i}`,
+      title: `Item ${i} da biblioteca ${index}`,
+      description: `Descrição do item ${i}, com ação e decisão.`,
+      category: CATEGORIES[i % CATEGORIES.length],
+      tags: [`tag-${i % 7}`, `grupo-${index}`, "exemplo"],
+      entry: {
+        kind: "fragment",
+        content: {
+          elements: Array.from({ length: elements }, (_, e) =>
+            shapeElement(`e${e}`, e * 200, SHAPES[(i + e) % SHAPES.length]!, `Forma ${e} do item ${i}${text}`),
+          ),
+          edges: Array.from({ length: Math.min(elements - 1, 50 - elements) }, (_, e) => ({
+            id: `c${e}`,
+            source: `e${e}`,
+            target: `e${e + 1}`,
+          })),
+        },
+      },
+    })),
+  };
+}
+
+const imported: LibraryManifest[] = Array.from({ length: 20 }, (_, i) => validateLibraryManifest(library(i + 1, 100, 3)));
+const entries = mergeLibraries({ builtIns: BUILT_IN_LIBRARIES, service: [], details: new Map(), browser: imported });
+
+/** The largest file of this shape within the limit: as many shapes per item, with labels as long, as fit in 1 MiB. */
+function megabyteFile(): string {
+  for (let pad = 200; pad >= 0; pad -= 10) {
+    for (let elements = 25; elements >= 1; elements--) {
+      const text = serializeLibraryManifest(validateLibraryManifest(library(0, 100, elements, " ".repeat(pad) + ".")));
+      const bytes = new TextEncoder().encode(text).length;
+      if (bytes <= LIBRARY_LIMITS.manifestBytes && bytes > LIBRARY_LIMITS.manifestBytes * 0.95) return text;
+      if (bytes <= LIBRARY_LIMITS.manifestBytes) break;
+    }
+  }
+  throw new Error("no file of this shape comes near 1 MiB");
+}
+
+const file = megabyteFile();
+const search = createRef<HTMLInputElement>();
+const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+const painted = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+
+Object.assign(window, {
+  __libraries: {
+    items: entries.reduce((sum, entry) => sum + (entry.manifest?.items.length ?? 0), 0),
+    fileBytes: new TextEncoder().encode(file).length,
+    /** One keystroke: the search field takes the query, and the time runs until the next painted frame. */
+    async keystroke(query: string): Promise<number> {
+      const input = search.current!;
+      const start = performance.now();
+      setValue.call(input, query);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      await painted();
+      return performance.now() - start;
+    },
+    /** The floor of a keystroke: a field nothing listens to, to the next painted frame. */
+    async bareKeystroke(query: string): Promise<number> {
+      const input = document.getElementById("bare") as HTMLInputElement;
+      const start = performance.now();
+      setValue.call(input, query);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      await painted();
+      return performance.now() - start;
+    },
+    /** Importing the 1 MiB file as the import dialog does: read, parsed, validated and checked for this board. */
+    async importFile(): Promise<number> {
+      const start = performance.now();
+      await readLibraryFile(new File([file], "grande.library.json", { type: "application/json" }));
+      return performance.now() - start;
+    },
+    /** The floor of an import: reading and parsing the same file as JSON, nothing checked. */
+    async parseFile(): Promise<number> {
+      const start = performance.now();
+      JSON.parse(await new File([file], "grande.library.json").text());
+      return performance.now() - start;
+    },
+  },
+});
+
+function Page() {
+  return (
+    <div style={{ display: "flex", gap: 16, height: "100vh" }}>
+      <aside style={{ width: 360, display: "flex", flexDirection: "column", borderRight: "1px solid #ddd" }}>
+        <Palette
+          libraries={entries}
+          error={null}
+          readOnly={false}
+          width={360}
+          searchRef={search}
+          openManager={() => undefined}
+          insert={() => undefined}
+        />
+      </aside>
+      <input id="bare" aria-label="floor" />
+    </div>
+  );
+}
+
+storeLocale("pt-BR");
+createRoot(document.getElementById("root") as HTMLElement).render(
+  <AppProviders>
+    <Page />
+  </AppProviders>,
+);
+requestAnimationFrame(() => (document.body.dataset.probe = "ready"));
