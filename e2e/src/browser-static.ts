@@ -26,17 +26,25 @@ export interface StaticSite {
   close(): Promise<void>;
 }
 
+/** Where a test build of the program serves a test's own pages (VINDRA_AUTOMATION_PAGES). */
+export const TEST_PAGES_PREFIX = "/__automation/";
+
 /**
  * Serves the files under `roots` (the first that holds a path wins) on a free loopback port. Paths without a
- * file fall back to "index.html", as the program's embedded content does for routes.
+ * file fall back to "index.html", as the program's embedded content does for routes; with `testPages`, paths
+ * under TEST_PAGES_PREFIX are that folder's files, as in a test build of the program.
  */
-export async function serveStatic(roots: readonly string[], serviceOrigin: string): Promise<StaticSite> {
+export async function serveStatic(roots: readonly string[], serviceOrigin: string, testPages?: string): Promise<StaticSite> {
+  async function inside(root: string, path: string): Promise<string | null> {
+    const file = normalize(join(root, path));
+    if (!file.startsWith(root.endsWith(sep) ? root : root + sep)) return null;
+    const info = await stat(file).catch(() => null);
+    return info?.isFile() ? file : null;
+  }
   async function resolve(path: string): Promise<string | null> {
     for (const root of roots) {
-      const file = normalize(join(root, path));
-      if (!file.startsWith(root.endsWith(sep) ? root : root + sep)) continue;
-      const info = await stat(file).catch(() => null);
-      if (info?.isFile()) return file;
+      const file = await inside(root, path);
+      if (file) return file;
     }
     return null;
   }
@@ -50,7 +58,10 @@ export async function serveStatic(roots: readonly string[], serviceOrigin: strin
         res.writeHead(400).end();
         return;
       }
-      const file = (await resolve(path === "/" ? "/index.html" : path)) ?? (await resolve("/index.html"));
+      const file =
+        testPages && path.startsWith(TEST_PAGES_PREFIX)
+          ? await inside(testPages, path.slice(TEST_PAGES_PREFIX.length))
+          : ((await resolve(path === "/" ? "/index.html" : path)) ?? (await resolve("/index.html")));
       if (file === null) {
         res.writeHead(404).end();
         return;

@@ -105,3 +105,34 @@ export function descendants(pid: number): { pid: number; name: string }[] {
   }
   return found;
 }
+
+/** True while the process runs (a zombie has ended: only its parent's reaping is left). */
+function running(pid: number): boolean {
+  try {
+    return !/^\d+ \(.*\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Waits until every one of `pids` has ended: a program's helper processes (a web view's, writing their shader
+ * cache into HOME) may outlive it for a moment, and its HOME can be removed only after them.
+ */
+export async function processesEnded(pids: readonly number[], timeoutMs = PATIENCE_MS): Promise<void> {
+  await waitFor("the helper processes to end", () => (pids.some(running) ? undefined : true), timeoutMs, 20);
+}
+
+/** The processes whose environment has HOME set to `home`: everything a test started in a private desktop. */
+export function processesWithHome(home: string): number[] {
+  const found: number[] = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
+    try {
+      if (readFileSync(`/proc/${entry}/environ`, "utf8").split("\0").includes(`HOME=${home}`)) found.push(Number(entry));
+    } catch {
+      // Ended, or not ours to read.
+    }
+  }
+  return found;
+}
