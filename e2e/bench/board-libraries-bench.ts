@@ -1,106 +1,84 @@
-// The board libraries: a keystroke in the libraries panel's search until its results are drawn, over the three
-// built-in libraries and twenty imported ones of a hundred items, and the import of a 1 MiB library file; each
-// beside a floor of the same run (a field nothing listens to; the same file only parsed as JSON).
+// The board libraries, in Chromium and in the program's WebKitGTK web view (the probe served as one of the
+// program's test pages) at 1200 × 800: a keystroke in the libraries panel's search until its results are drawn,
+// over the three built-in libraries and twenty imported ones of a hundred items (floor: a keystroke in a field
+// nothing listens to), and the import of a 1 MiB library file (floor: the same file read and parsed as JSON).
 //
-//   npx tsx e2e/bench/board-libraries-bench.ts
-//
-// The measures run in the page through `evaluate`, so any engine view that evaluates a function with an argument
-// in the page can take them: Chromium here.
+//   npx tsx e2e/bench/board-libraries-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { fileURLToPath } from "node:url";
-import { launchBrowser } from "../src/browser.js";
-import { serveStatic } from "../src/browser-static.js";
+import type { EngineView } from "../src/engines.js";
 import { buildProbePage } from "../tests/frame-site.js";
-import { sampleStats } from "./stats.js";
+import { inBothEngines, printRows, type ByEngine, type Row } from "./engine-bench.js";
 
 const ENTRY = fileURLToPath(new URL("../tests/board-libraries-probe.tsx", import.meta.url));
-const KEYSTROKE_TARGET_MS = 16.7;
-const IMPORT_TARGET_MS = 300;
-const IMPORT_ROUNDS = 9;
-/** Typed key by key, each query from an empty field: accents folded, words, tags, broad and narrow matches. */
+const IMPORTS = 9;
+/** Typed key by key, each from an empty field: accents folded, words, tags, broad and narrow matches. */
 const QUERIES = ["decisao", "banco de dados", "tag-3 exemplo", "item 42", "biblioteca 7", "servico", "fila", "zzz", "forma"];
-
-export interface PageEvaluator {
-  evaluate<R, A>(fn: (arg: A) => R | Promise<R>, arg: A): Promise<R>;
-}
 
 interface Probe {
   items: number;
   fileBytes: number;
-  keystroke(query: string): Promise<number>;
-  bareKeystroke(query: string): Promise<number>;
+  type(query: string, bare: boolean): Promise<number[]>;
   importFile(): Promise<number>;
   parseFile(): Promise<number>;
 }
 
-type Step = "keystroke" | "bareKeystroke" | "importFile" | "parseFile";
-
-const run = (view: PageEvaluator, step: Step, query = "") =>
-  view.evaluate(
-    ({ step, query }) => {
-      const probe = (window as unknown as { __libraries: Probe }).__libraries;
-      return step === "keystroke" || step === "bareKeystroke" ? probe[step](query) : probe[step]();
-    },
-    { step, query },
-  );
-
-async function typed(view: PageEvaluator, step: "keystroke" | "bareKeystroke"): Promise<number[]> {
+const typeAll = async (view: EngineView, bare: boolean): Promise<number[]> => {
   const samples: number[] = [];
   for (const query of QUERIES) {
-    for (let length = 1; length <= query.length; length++) samples.push(await run(view, step, query.slice(0, length)));
-    await run(view, step, "");
+    samples.push(
+      ...(await view.evaluate(
+        ({ query, bare }) => (window as unknown as { __libraries: Probe }).__libraries.type(query, bare),
+        { query, bare },
+      )),
+    );
   }
   return samples;
-}
+};
 
-/** The figures of one engine, printed under its name. */
-export async function measureLibraries(view: PageEvaluator, engine: string): Promise<void> {
+const timedStep = (view: EngineView, step: "importFile" | "parseFile") =>
+  view.evaluate((name) => (window as unknown as { __libraries: Probe }).__libraries[name](), step);
+
+async function measure(view: EngineView) {
+  await view.waitFor("the probe", () => document.body.dataset.probe === "ready", undefined, 120_000);
   const shape = await view.evaluate(() => {
     const probe = (window as unknown as { __libraries: Probe }).__libraries;
     return { items: probe.items, fileBytes: probe.fileBytes };
-  }, undefined);
-  console.log(
-    `\n${engine}: ${shape.items.toLocaleString("en")} items in 23 libraries; a file of ${shape.fileBytes.toLocaleString("en")} bytes`,
-  );
-  // Warm-up: the first pass folds every item once.
-  await typed(view, "keystroke");
-  const keys = sampleStats(await typed(view, "keystroke"));
-  const bare = sampleStats(await typed(view, "bareKeystroke"));
-  console.log(
-    `${"keystroke → results drawn".padEnd(34)} median ${keys.median.toFixed(1)} ms  p95 ${keys.p95.toFixed(1)} ms  target p95 ≤ ${KEYSTROKE_TARGET_MS} ms${keys.p95 <= KEYSTROKE_TARGET_MS ? "" : "  (over)"}  (n=${keys.n})`,
-  );
-  console.log(
-    `${"  floor: a bare field".padEnd(34)} median ${bare.median.toFixed(1)} ms  p95 ${bare.p95.toFixed(1)} ms  ratio p95 ${(keys.p95 / Math.max(bare.p95, 0.1)).toFixed(2)}×`,
-  );
+  });
+  // The first pass folds every item's texts once; the figures are of the passes after it.
+  await typeAll(view, false);
+  const keys = await typeAll(view, false);
+  const bare = await typeAll(view, true);
   const imports: number[] = [];
   const parses: number[] = [];
-  for (let round = 0; round < IMPORT_ROUNDS; round++) {
-    imports.push(await run(view, "importFile"));
-    parses.push(await run(view, "parseFile"));
+  for (let round = 0; round < IMPORTS; round++) {
+    imports.push(await timedStep(view, "importFile"));
+    parses.push(await timedStep(view, "parseFile"));
   }
-  const imported = sampleStats(imports);
-  const parsed = sampleStats(parses);
-  console.log(
-    `${"import a 1 MiB library file".padEnd(34)} median ${imported.median.toFixed(1)} ms  worst ${imported.max.toFixed(1)} ms  target ≤ ${IMPORT_TARGET_MS} ms${imported.max <= IMPORT_TARGET_MS ? "" : "  (over)"}  (n=${imported.n})`,
-  );
-  console.log(
-    `${"  floor: read and JSON.parse only".padEnd(34)} median ${parsed.median.toFixed(1)} ms  ratio ${(imported.median / Math.max(parsed.median, 0.1)).toFixed(1)}×`,
-  );
+  return { shape, keys, bare, imports, parses };
 }
 
-const probe = await buildProbePage(ENTRY, "board-libraries-bench");
-const site = await serveStatic([probe.dir], "http://127.0.0.1:9");
-const browser = await launchBrowser();
+const probe = await buildProbePage(ENTRY, "board-libraries-bench", "libraries");
 try {
-  const page = await browser.context.newPage();
-  await page.addInitScript({ content: "globalThis.__name = (f) => f;" });
-  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
-  await page.setViewportSize({ width: 1200, height: 800 });
-  console.log("\nboard libraries at 1200 × 800 (shared machine: figures vary with load)");
-  await page.goto(site.origin);
-  await page.locator("body[data-probe=ready]").waitFor({ state: "attached", timeout: 60_000 });
-  await measureLibraries(page, "Chromium");
+  const figures = await inBothEngines({ shots: "board-libraries-bench", testPages: probe.dir, signedOut: true }, async (site) => {
+    await site.main.goto("/__automation/libraries/index.html");
+    return measure(site.main);
+  });
+  const { items, fileBytes } = figures.Chromium.shape;
+  const of = (key: "keys" | "bare" | "imports" | "parses"): ByEngine<number[]> => ({
+    Chromium: figures.Chromium[key],
+    WebKitGTK: figures.WebKitGTK[key],
+  });
+  const keyFloor: Row = { name: "keystroke in a bare field (floor)", samples: of("bare") };
+  const parseFloor: Row = { name: "read and JSON.parse only (floor)", samples: of("parses"), statistic: "median" };
+  printRows(
+    `board libraries, ${items.toLocaleString("en")} items in 23 libraries and a file of ${fileBytes.toLocaleString("en")} bytes, 1200 × 800`,
+    [
+      keyFloor,
+      { name: "keystroke → results drawn", samples: of("keys"), target: 16.7, floor: keyFloor },
+      parseFloor,
+      { name: "import a 1 MiB library file", samples: of("imports"), target: 300, statistic: "median", floor: parseFloor },
+    ],
+  );
 } finally {
-  await browser.close();
-  await site.close();
   await probe.remove();
 }

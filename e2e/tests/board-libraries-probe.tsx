@@ -77,40 +77,39 @@ const search = createRef<HTMLInputElement>();
 const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
 const painted = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
 
+/** Types a query key by key from an empty field, each key timed until the next painted frame. */
+async function typeQuery(input: HTMLInputElement, query: string): Promise<number[]> {
+  const samples: number[] = [];
+  for (let length = 1; length <= query.length; length++) {
+    const start = performance.now();
+    setValue.call(input, query.slice(0, length));
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+    await painted();
+    samples.push(performance.now() - start);
+  }
+  setValue.call(input, "");
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+  await painted();
+  return samples;
+}
+
+async function timed(run: () => Promise<unknown>): Promise<number> {
+  const start = performance.now();
+  await run();
+  return performance.now() - start;
+}
+
 Object.assign(window, {
   __libraries: {
     items: entries.reduce((sum, entry) => sum + (entry.manifest?.items.length ?? 0), 0),
     fileBytes: new TextEncoder().encode(file).length,
-    /** One keystroke: the search field takes the query, and the time runs until the next painted frame. */
-    async keystroke(query: string): Promise<number> {
-      const input = search.current!;
-      const start = performance.now();
-      setValue.call(input, query);
-      input.dispatchEvent(new Event("input", { bubbles: true }));
-      await painted();
-      return performance.now() - start;
-    },
-    /** The floor of a keystroke: a field nothing listens to, to the next painted frame. */
-    async bareKeystroke(query: string): Promise<number> {
-      const input = document.getElementById("bare") as HTMLInputElement;
-      const start = performance.now();
-      setValue.call(input, query);
-      input.dispatchEvent(new Event("input", { bubbles: true }));
-      await painted();
-      return performance.now() - start;
-    },
+    /** The palette's search field, or (the floor) a field nothing listens to. */
+    type: (query: string, bare: boolean) =>
+      typeQuery(bare ? (document.getElementById("bare") as HTMLInputElement) : search.current!, query),
     /** Importing the 1 MiB file as the import dialog does: read, parsed, validated and checked for this board. */
-    async importFile(): Promise<number> {
-      const start = performance.now();
-      await readLibraryFile(new File([file], "grande.library.json", { type: "application/json" }));
-      return performance.now() - start;
-    },
+    importFile: () => timed(() => readLibraryFile(new File([file], "grande.library.json", { type: "application/json" }))),
     /** The floor of an import: reading and parsing the same file as JSON, nothing checked. */
-    async parseFile(): Promise<number> {
-      const start = performance.now();
-      JSON.parse(await new File([file], "grande.library.json").text());
-      return performance.now() - start;
-    },
+    parseFile: () => timed(async () => JSON.parse(await new File([file], "grande.library.json").text())),
   },
 });
 
