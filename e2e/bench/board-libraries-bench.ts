@@ -15,8 +15,8 @@ const IMPORTS = 9;
 const QUERIES = ["decisao", "banco de dados", "tag-3 exemplo", "item 42", "biblioteca 7", "servico", "fila", "zzz", "forma"];
 
 interface Probe {
-  items: number;
-  fileBytes: number;
+  items(): number;
+  prepareFile(): number;
   type(query: string, bare: boolean): Promise<number[]>;
   importFile(): Promise<number>;
   parseFile(): Promise<number>;
@@ -26,10 +26,10 @@ const typeAll = async (view: EngineView, bare: boolean): Promise<number[]> => {
   const samples: number[] = [];
   for (const query of QUERIES) {
     samples.push(
-      ...(await view.evaluate(
-        ({ query, bare }) => (window as unknown as { __libraries: Probe }).__libraries.type(query, bare),
-        { query, bare },
-      )),
+      ...(await view.evaluate(({ query, bare }) => (window as unknown as { __libraries: Probe }).__libraries.type(query, bare), {
+        query,
+        bare,
+      })),
     );
   }
   return samples;
@@ -40,10 +40,10 @@ const timedStep = (view: EngineView, step: "importFile" | "parseFile") =>
 
 async function measure(view: EngineView) {
   await view.waitFor("the probe", () => document.body.dataset.probe === "ready", undefined, 120_000);
-  const shape = await view.evaluate(() => {
-    const probe = (window as unknown as { __libraries: Probe }).__libraries;
-    return { items: probe.items, fileBytes: probe.fileBytes };
-  });
+  const shape = {
+    items: await view.evaluate(() => (window as unknown as { __libraries: Probe }).__libraries.items()),
+    fileBytes: await view.evaluate(() => (window as unknown as { __libraries: Probe }).__libraries.prepareFile()),
+  };
   // The first pass folds every item's texts once; the figures are of the passes after it.
   await typeAll(view, false);
   const keys = await typeAll(view, false);

@@ -56,23 +56,32 @@ function library(index: number, items: number, elements: number, text = ""): unk
   };
 }
 
-const imported: LibraryManifest[] = Array.from({ length: 20 }, (_, i) => validateLibraryManifest(library(i + 1, 100, 3)));
-const entries = mergeLibraries({ builtIns: BUILT_IN_LIBRARIES, service: [], details: new Map(), browser: imported });
+let entries: ReturnType<typeof mergeLibraries> = [];
 
 /** The largest file of this shape within the limit: as many shapes per item, with labels as long, as fit in 1 MiB. */
 function megabyteFile(): string {
-  for (let pad = 200; pad >= 0; pad -= 10) {
-    for (let elements = 25; elements >= 1; elements--) {
-      const text = serializeLibraryManifest(validateLibraryManifest(library(0, 100, elements, " ".repeat(pad) + ".")));
-      const bytes = new TextEncoder().encode(text).length;
-      if (bytes <= LIBRARY_LIMITS.manifestBytes && bytes > LIBRARY_LIMITS.manifestBytes * 0.95) return text;
-      if (bytes <= LIBRARY_LIMITS.manifestBytes) break;
+  const size = (elements: number, pad: number) => {
+    const text = serializeLibraryManifest(validateLibraryManifest(library(0, 100, elements, " ".repeat(pad) + ".")));
+    return { text, bytes: new TextEncoder().encode(text).length };
+  };
+  // Each character of padding adds the same bytes to every label: for the most shapes per item that leave room,
+  // the padding that fills the limit is found by proportion from two sizes (labels stay within their 300
+  // characters), then walked back until the file fits.
+  for (let elements = 25; elements >= 1; elements--) {
+    const bare = size(elements, 0);
+    if (bare.bytes >= LIBRARY_LIMITS.manifestBytes) continue;
+    const padded = size(elements, 100);
+    let pad = Math.floor(((LIBRARY_LIMITS.manifestBytes - bare.bytes) * 100) / (padded.bytes - bare.bytes));
+    if (pad > 250) continue;
+    for (; pad >= 0; pad--) {
+      const file = size(elements, pad);
+      if (file.bytes <= LIBRARY_LIMITS.manifestBytes) return file.text;
     }
   }
   throw new Error("no file of this shape comes near 1 MiB");
 }
 
-const file = megabyteFile();
+let file = "";
 const search = createRef<HTMLInputElement>();
 const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
 const painted = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
@@ -101,8 +110,12 @@ async function timed(run: () => Promise<unknown>): Promise<number> {
 
 Object.assign(window, {
   __libraries: {
-    items: entries.reduce((sum, entry) => sum + (entry.manifest?.items.length ?? 0), 0),
-    fileBytes: new TextEncoder().encode(file).length,
+    items: () => entries.reduce((sum, entry) => sum + (entry.manifest?.items.length ?? 0), 0),
+    /** Makes the 1 MiB file once, before its imports are timed; answers its size. */
+    prepareFile: () => {
+      file ||= megabyteFile();
+      return new TextEncoder().encode(file).length;
+    },
     /** The palette's search field, or (the floor) a field nothing listens to. */
     type: (query: string, bare: boolean) =>
       typeQuery(bare ? (document.getElementById("bare") as HTMLInputElement) : search.current!, query),
@@ -133,9 +146,14 @@ function Page() {
 }
 
 storeLocale("pt-BR");
-createRoot(document.getElementById("root") as HTMLElement).render(
-  <AppProviders>
-    <Page />
-  </AppProviders>,
-);
-requestAnimationFrame(() => (document.body.dataset.probe = "ready"));
+// The libraries are made once the page has loaded, so that loading stays quick however slow the machine.
+addEventListener("load", () => {
+  const imported: LibraryManifest[] = Array.from({ length: 20 }, (_, i) => validateLibraryManifest(library(i + 1, 100, 3)));
+  entries = mergeLibraries({ builtIns: BUILT_IN_LIBRARIES, service: [], details: new Map(), browser: imported });
+  createRoot(document.getElementById("root") as HTMLElement).render(
+    <AppProviders>
+      <Page />
+    </AppProviders>,
+  );
+  requestAnimationFrame(() => (document.body.dataset.probe = "ready"));
+});
