@@ -39,9 +39,10 @@ describe("versions of a page edited in its shared room", () => {
     const second = await versions();
     expect(second.versions).toHaveLength(first.versions.length + 1);
     expect((await detail(second.versions[1]!.id)).html).toBe("<p>um dois</p>");
-    // The same content again is no new version.
+    // The same content again is no new version, nor is what the editor adds to a page it opens.
     h.advance(ROOM_VERSION_MS);
     await project("<p>um dois três</p>");
+    await project('<p data-block-id="b1">um dois três</p><p data-block-id="b2"></p>');
     expect((await versions()).versions).toHaveLength(second.versions.length);
   });
 

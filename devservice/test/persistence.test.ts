@@ -142,6 +142,10 @@ describe("a service with a store", { timeout: 30_000 }, () => {
       title: "Tarefas",
     });
     expect(collection.status).toBe(201);
+    const backlog = `/workspaces/${WS}/collections/${SEED.backlog}/records`;
+    const key = { "idempotency-key": "5d3c1b2a-0f9e-4d8c-b7a6-958473625140" };
+    const record = await api<{ id: string }>(first, TOKENS.ana, "POST", backlog, { title: "Guardado" }, key);
+    expect(record.status).toBe(201);
     const comments = `${docs}/${SEED.retro}/comments`;
     await api(first, TOKENS.ana, "POST", comments, { blockId: "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b", body: "Guardado" });
     await sharedPage(first, "partilhado");
@@ -166,6 +170,19 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     expect(Buffer.from(await bytes.arrayBuffer())).toEqual(PNG);
     const listed = await api<{ documents: { id: string; title: string }[] }>(second, TOKENS.ana, "GET", docs);
     expect(listed.body.documents.find((d) => d.id === collection.body.id)?.title).toBe("Tarefas");
+    const views = await api<{ views: { name: string }[] }>(
+      second,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WS}/collections/${collection.body.id}`,
+    );
+    expect(views.body.views.map((view) => view.name)).toEqual(["Tabela"]);
+    // A repetition after the restart is still recognised, and the record was kept once.
+    expect((await api<{ id: string }>(second, TOKENS.ana, "POST", backlog, { title: "Guardado" }, key)).body.id).toBe(
+      record.body.id,
+    );
+    const records = await api<{ records: { title: string }[] }>(second, TOKENS.ana, "GET", `${backlog}?q=Guardado`);
+    expect(records.body.records.map((entry) => entry.title)).toEqual(["Guardado"]);
     const kept = await api<{ comments: { body: string }[] }>(second, TOKENS.ana, "GET", comments);
     expect(kept.body.comments.map((entry) => entry.body)).toEqual(["Guardado"]);
     expect(await sharedText(second)).toBe("partilhado");

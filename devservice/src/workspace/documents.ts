@@ -21,6 +21,7 @@ import {
   updateDocumentInputSchema,
 } from "./contract.js";
 import { boardSceneOf, seedBoardContent } from "./boards.js";
+import { initCollection } from "./collections/state.js";
 import { forgetComments } from "./comments.js";
 import { isoNow, type Deps } from "./deps.js";
 import { keyAtEnd, placeAmong, type Reference } from "./ordering.js";
@@ -97,10 +98,38 @@ export function newDocument(
     ...fields,
   };
   deps.store.documents.set(document.id, document);
+  if (document.kind === "collection") initCollection(deps.store, document.id, at);
   if (document.kind === "page" && !deps.store.pages.has(document.id)) {
     deps.store.pages.set(document.id, { schemaVersion: 1, html: "", json: null, revision: 0, updatedAt: null, updatedBy: null });
   }
   return document;
+}
+
+/**
+ * A new document at the end of its parent's children, checked to go there, with the parent's visibility unless
+ * one is given.
+ */
+export function createDocument(
+  deps: Deps,
+  access: Access,
+  input: {
+    kind: StoredDocument["kind"];
+    title: string;
+    parentId?: string | null | undefined;
+    visibility?: StoredDocument["visibility"] | undefined;
+  },
+): StoredDocument {
+  const { store } = deps;
+  const parentId = input.parentId ?? null;
+  checkParent(store, access, parentId);
+  const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
+  return newDocument(deps, access, {
+    kind: input.kind,
+    title: input.title,
+    parentId,
+    sortKey: keyAtEnd(childrenOf(store, access.workspace.id, parentId)),
+    visibility: input.visibility ?? parentVisibility ?? "workspace",
+  });
 }
 
 /** Removes documents for good, with their content, comments and notifications. */
@@ -140,17 +169,7 @@ export function documentRoutes(deps: Deps): Route[] {
         const a = access(ctx);
         requireEditor(a);
         const input = await readInput(ctx, createDocumentInputSchema);
-        const parentId = input.parentId ?? null;
-        checkParent(store, a, parentId);
-        const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
-        const document = newDocument(deps, a, {
-          kind: input.kind,
-          title: input.title,
-          parentId,
-          sortKey: keyAtEnd(childrenOf(store, a.workspace.id, parentId)),
-          visibility: input.visibility ?? parentVisibility ?? "workspace",
-        });
-        ok(ctx, documentMetadata(a, document), 201);
+        ok(ctx, documentMetadata(a, createDocument(deps, a, input)), 201);
       },
     },
     // The trash's own paths come before the document paths they would otherwise match.

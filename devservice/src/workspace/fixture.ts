@@ -1,5 +1,10 @@
 import { z } from "zod";
 import {
+  collectionCellValueSchema,
+  collectionFieldKindSchema,
+  collectionFieldSettingsSchema,
+  collectionViewConfigInputSchema,
+  collectionViewLayoutSchema,
   DOCUMENT_COMMENT_MAX_DEPTH,
   DOCUMENT_COMMENT_MENTION_MAX,
   documentKindSchema,
@@ -15,6 +20,7 @@ import {
   workspaceRoleSchema,
 } from "./contract.js";
 import { seedBoardScene } from "./boards.js";
+import { seedCollection } from "./collections/seed.js";
 import { SORT_STEP } from "./ordering.js";
 import type { WorkspaceStore } from "./store.js";
 
@@ -115,8 +121,54 @@ export const fixtureSchema = z.strictObject({
       }),
     )
     .default([]),
+  /** The fields, views and records of collection documents; a collection left out starts with one empty table view. */
+  collections: z
+    .array(
+      z.strictObject({
+        documentId: id,
+        fields: z
+          .array(
+            z.strictObject({
+              id,
+              label: z.string().min(1),
+              kind: collectionFieldKindSchema,
+              settings: collectionFieldSettingsSchema.default({}),
+              archived: z.boolean().default(false),
+            }),
+          )
+          .default([]),
+        /** None: one table view. */
+        views: z
+          .array(
+            z.strictObject({
+              id,
+              name: z.string().min(1),
+              layout: collectionViewLayoutSchema.default("table"),
+              config: collectionViewConfigInputSchema.default({}),
+            }),
+          )
+          .default([]),
+        /** In creation order; each written cell is at revision 1. */
+        records: z
+          .array(
+            z.strictObject({
+              id,
+              title: z.string(),
+              cells: z.record(id, collectionCellValueSchema).default({}),
+              by: id,
+              createdDaysAgo: daysAgo.default(1),
+              deletedDaysAgo: daysAgo.nullable().default(null),
+              body: z.string().optional(),
+            }),
+          )
+          .default([]),
+      }),
+    )
+    .default([]),
   preferences: z.record(id, supportedLocaleSchema.nullable()).default({}),
 });
+
+export type FixtureCollection = z.output<typeof fixtureSchema>["collections"][number];
 
 export type Fixture = z.input<typeof fixtureSchema>;
 
@@ -202,6 +254,11 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
   for (const b of fixture.boards) {
     const document = store.documents.get(b.documentId);
     if (document?.kind === "board") seedBoardScene(store, document, b.scene, b.by, at(b.daysAgo));
+  }
+  for (const document of store.documents.values()) {
+    if (document.kind !== "collection") continue;
+    const definition = fixture.collections.find((c) => c.documentId === document.id);
+    seedCollection(store, document.id, definition, at, now);
   }
   for (const n of fixture.notifications) {
     const document = store.documents.get(n.documentId);

@@ -9,7 +9,7 @@ import { assetRoutes } from "./assets.js";
 import { boardLibraryRoutes } from "./board-libraries.js";
 import { boardRoutes } from "./boards.js";
 import { collaborationModule } from "./collaboration.js";
-import { collectionRoutes } from "./collections.js";
+import { collectionRoutes } from "./collections/routes.js";
 import { commentRoutes } from "./comments.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
@@ -28,7 +28,7 @@ import { workspaceLegacyPart } from "./legacy.js";
 import { WorkspaceStore } from "./store.js";
 import { workspaceRoutes } from "./workspaces.js";
 
-export { DEFAULT_FIXTURE, SEED } from "./seed.js";
+export { BACKLOG, DEFAULT_FIXTURE, SEED } from "./seed.js";
 export type { Fixture } from "./fixture.js";
 
 export interface WorkspaceServiceOptions {
@@ -46,7 +46,7 @@ const resetSchema = z.strictObject({
   fixture: z.union([z.enum(["default", "empty"]), fixtureSchema]).default("default"),
 });
 
-/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, comments, notifications, account. */
+/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, collections, comments, notifications, account. */
 export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
   const deps: Deps = {
     store: new WorkspaceStore(),

@@ -16,11 +16,14 @@ interface OpenVersion {
 
 const EMPTY_HTML = /^(\s|<p>\s*<\/p>)*$/;
 
-/** The ids the editor gives a page's blocks are no change of its content. */
-const withoutBlockIds = (html: string): string => html.replace(/ data-block-id="[^"]*"/g, "");
+/**
+ * What the editor adds to any page it opens is no change of its content: the ids it gives every block, and the
+ * empty paragraph it keeps at the end so there is always a line to type on.
+ */
+const meaningOf = (html: string): string => html.replace(/ data-block-id="[^"]*"/g, "").replace(/(<p>\s*<\/p>\s*)+$/, "");
 
 function sameBody(a: PageBody, b: PageBody): boolean {
-  return a.schemaVersion === b.schemaVersion && (a.html === b.html || withoutBlockIds(a.html) === withoutBlockIds(b.html));
+  return a.schemaVersion === b.schemaVersion && (a.html === b.html || meaningOf(a.html) === meaningOf(b.html));
 }
 
 /**

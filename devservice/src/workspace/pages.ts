@@ -1,24 +1,22 @@
-import { randomUUID } from "node:crypto";
 import { HttpError } from "../http.js";
 import type { Route, RequestContext } from "../router.js";
 import { findDocument, requireEditor, workspaceAccess, type Access } from "./access.js";
 import {
   PAGE_CONTENT_LIMITS,
-  parseBodyMentionIds,
   restorePageContentVersionInputSchema,
   savePageContentInputSchema,
   savePageProjectionInputSchema,
-  DOCUMENT_BODY_MENTION_MAX,
   type PageContentPayload,
 } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
+import { notifyBodyMentions } from "./mentions.js";
 import { ok, readInput } from "./request.js";
 import type { PageHistory } from "./page-history.js";
 import type { PageBody, PageState, StoredDocument } from "./store.js";
 import { pageContent, pageVersionDetail, pageVersionEntry } from "./views.js";
 
 const BASE = "/api/workspaces/{ws}/documents/{doc}/page-content";
-const SNIPPET_MAX = 140;
+const pageTarget = (document: StoredDocument) => ({ documentId: document.id, source: "page-body" as const, recordId: null });
 
 function conflict(): HttpError {
   return new HttpError(409, "PAGE_CONTENT_CONFLICT", "O conteúdo da página mudou desde a revisão informada.");
@@ -50,38 +48,6 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
     return { schemaVersion: payload.schemaVersion, html: payload.html, json };
   }
 
-  /** People newly mentioned in a saved body learn of it; the author and non-members do not. */
-  function notifyMentions(access: Access, document: StoredDocument, before: PageBody, after: PageBody, at: string): void {
-    const earlier = new Set(parseBodyMentionIds(before.html, before.json));
-    const members = new Set(
-      store.memberships.filter((m) => m.workspaceId === access.workspace.id && m.status === "active").map((m) => m.userId),
-    );
-    const recipients = parseBodyMentionIds(after.html, after.json)
-      .slice(0, DOCUMENT_BODY_MENTION_MAX)
-      .filter((id) => !earlier.has(id) && id !== access.user.sub && members.has(id));
-    const text = after.html
-      .replace(/<[^>]+>/g, " ")
-      .replace(/\s+/g, " ")
-      .trim();
-    for (const recipientId of recipients) {
-      store.notifications.put({
-        id: randomUUID(),
-        recipientId,
-        workspaceId: access.workspace.id,
-        documentId: document.id,
-        type: "mention",
-        source: "page-body",
-        commentId: null,
-        blockId: null,
-        recordId: null,
-        actorId: access.user.sub,
-        snippet: text === "" ? null : text.slice(0, SNIPPET_MAX),
-        createdAt: at,
-        readAt: null,
-      });
-    }
-  }
-
   return [
     {
       method: "GET",
@@ -100,7 +66,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
         const input = await readInput(ctx, savePageContentInputSchema, PAGE_CONTENT_LIMITS.requestBytes);
         const body = checkPayload(document, input.payload);
         if (input.baseRevision !== page.revision) throw conflict();
-        notifyMentions(access, document, page, body, isoNow(deps));
+        notifyBodyMentions(store, access, pageTarget(document), page, body, isoNow(deps));
         ok(ctx, pageContent(document, history.save(access.user.sub, document, page, body)));
       },
     },
@@ -144,7 +110,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
         if (version === undefined) throw new HttpError(404, "NOT_FOUND", "Versão não encontrada.");
         if (input.baseRevision !== page.revision) throw conflict();
         const restored = { schemaVersion: version.schemaVersion, html: version.html, json: version.json };
-        notifyMentions(access, document, page, restored, isoNow(deps));
+        notifyBodyMentions(store, access, pageTarget(document), page, restored, isoNow(deps));
         ok(ctx, pageContent(document, history.save(access.user.sub, document, page, restored)));
       },
     },

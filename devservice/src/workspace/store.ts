@@ -6,6 +6,12 @@ import { findUser } from "../users.js";
 import {
   CONTENT_ENGINES,
   assetStatusSchema,
+  collectionCellSchema,
+  collectionEventKindSchema,
+  collectionFieldKindSchema,
+  collectionFieldSettingsSchema,
+  collectionViewConfigSchema,
+  collectionViewLayoutSchema,
   documentKindSchema,
   documentPageWidthSchema,
   documentPermissionSchema,
@@ -265,6 +271,103 @@ export type BoardBatchRow = Frozen<z.infer<typeof boardBatchRowSchema>>;
 export const sharedPageUpdateSchema = z.strictObject({ documentId: z.string(), generation: z.number(), update: z.string() });
 export type SharedPageUpdate = Frozen<z.infer<typeof sharedPageUpdateSchema>>;
 
+/** The collection-wide counters of a collection document. */
+export const collectionStateSchema = z.strictObject({
+  id: z.string(),
+  /** Raised by every change to the fields. */
+  schemaVersion: z.number(),
+  /** The last change event's sequence number. */
+  lastSeq: z.number(),
+  /** Events up to this sequence number are no longer kept. */
+  droppedThroughSeq: z.number(),
+  /** The last position given to a field or view, or sort key to a record. */
+  lastSortKey: z.number(),
+});
+export type CollectionState = Frozen<z.infer<typeof collectionStateSchema>>;
+
+export const storedCollectionFieldSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  label: z.string(),
+  kind: collectionFieldKindSchema,
+  settings: collectionFieldSettingsSchema,
+  version: z.number(),
+  /** Fields are listed by it, in the order they were created. */
+  position: z.number(),
+  archivedAt: timeSchema.nullable(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type StoredCollectionField = Frozen<z.infer<typeof storedCollectionFieldSchema>>;
+
+export const storedCollectionViewSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  name: z.string(),
+  layout: collectionViewLayoutSchema,
+  config: collectionViewConfigSchema,
+  revision: z.number(),
+  position: z.number(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type StoredCollectionView = Frozen<z.infer<typeof storedCollectionViewSchema>>;
+
+/** A record with the cells people write; formula and rollup cells are computed for each reader. */
+export const storedCollectionRecordSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  title: z.string(),
+  titleRevision: z.number(),
+  properties: z.record(z.string(), collectionCellSchema),
+  generation: z.number(),
+  sortKey: z.number(),
+  createdBy: z.string(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+  deletedAt: timeSchema.nullable(),
+});
+export type StoredCollectionRecord = Frozen<z.infer<typeof storedCollectionRecordSchema>>;
+
+export const storedRecordBodySchema = z.strictObject({
+  recordId: z.string(),
+  schemaVersion: z.number(),
+  revision: z.number(),
+  html: z.string(),
+  json: z.unknown(),
+  updatedAt: timeSchema.nullable(),
+  updatedBy: z.string().nullable(),
+});
+export type StoredRecordBody = Frozen<z.infer<typeof storedRecordBodySchema>>;
+
+export const storedCollectionEventSchema = z.strictObject({
+  collectionId: z.string(),
+  seq: z.number(),
+  kind: collectionEventKindSchema,
+  recordId: z.string().nullable(),
+  generation: z.number().nullable(),
+  actorId: z.string(),
+  createdAt: timeSchema,
+});
+export type StoredCollectionEvent = Frozen<z.infer<typeof storedCollectionEventSchema>>;
+
+export const storedPresenceSchema = z.strictObject({ collectionId: z.string(), userId: z.string(), lastSeenAt: timeSchema });
+export type StoredPresence = Frozen<z.infer<typeof storedPresenceSchema>>;
+
+/** The first answer to a write sent with an idempotency key, replayed to a repetition of the same write. */
+export const storedIdempotentAnswerSchema = z.strictObject({
+  /** The user's id and the key. */
+  id: z.string(),
+  /** Digest of the method, the address and the body. */
+  fingerprint: z.string(),
+  status: z.number(),
+  /** The answer's JSON value; null for a refusal, whose code, message and details are in `error`. */
+  body: z.unknown(),
+  error: z.strictObject({ code: z.string(), message: z.string(), details: z.unknown() }).nullable(),
+  createdAt: timeSchema,
+});
+export type StoredIdempotentAnswer = Frozen<z.infer<typeof storedIdempotentAnswerSchema>>;
+
 /**
  * Everything the workspace service keeps: one table per kind of record, in memory for reading and written to
  * the service's store change by change (see `RecordTable`). A new kind is one more table here.
@@ -307,6 +410,33 @@ export class WorkspaceStore {
   });
   /** The uploaded bytes, by asset id. */
   readonly assetContents = new BlobTable("asset_contents");
+  /** By collection document id. */
+  readonly collections = new RecordTable("collections", collectionStateSchema, { key: (c) => c.id });
+  readonly collectionFields = new RecordTable("collection_fields", storedCollectionFieldSchema, {
+    key: (f) => f.id,
+    group: (f) => f.collectionId,
+  });
+  readonly collectionViews = new RecordTable("collection_views", storedCollectionViewSchema, {
+    key: (v) => v.id,
+    group: (v) => v.collectionId,
+  });
+  readonly collectionRecords = new RecordTable("collection_records", storedCollectionRecordSchema, {
+    key: (r) => r.id,
+    group: (r) => r.collectionId,
+  });
+  /** By record id. */
+  readonly recordBodies = new RecordTable("record_bodies", storedRecordBodySchema, { key: (b) => b.recordId });
+  /** In sequence order within each collection. */
+  readonly collectionEvents = new RecordTable("collection_events", storedCollectionEventSchema, {
+    key: (e) => `${e.collectionId}/${e.seq}`,
+    group: (e) => e.collectionId,
+  });
+  readonly collectionPresence = new RecordTable("collection_presence", storedPresenceSchema, {
+    key: (p) => `${p.collectionId}/${p.userId}`,
+    group: (p) => p.collectionId,
+  });
+  /** By user id and key. */
+  readonly idempotentAnswers = new RecordTable("idempotent_answers", storedIdempotentAnswerSchema, { key: (a) => a.id });
 
   /** Every kind this store keeps, for the service's store to read and write. */
   tables(): StoredTable[] {
@@ -320,9 +450,19 @@ export class WorkspaceStore {
   }
 }
 
-/** Removes documents for good with their content: page bodies, versions, shared states, board logs. */
+/**
+ * Removes documents for good with their content: page bodies, versions, shared states, board logs, and the
+ * fields, views, records, events and presence of collections.
+ */
 export function forgetDocuments(store: WorkspaceStore, ids: ReadonlySet<string>): void {
   for (const id of ids) {
+    for (const record of store.collectionRecords.group(id)) store.recordBodies.delete(record.id);
+    store.collections.delete(id);
+    store.collectionFields.deleteGroup(id);
+    store.collectionViews.deleteGroup(id);
+    store.collectionRecords.deleteGroup(id);
+    store.collectionEvents.deleteGroup(id);
+    store.collectionPresence.deleteGroup(id);
     store.documents.delete(id);
     store.pages.delete(id);
     store.sharedPages.delete(id);
