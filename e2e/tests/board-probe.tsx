@@ -10,6 +10,7 @@ import {
   type BoardScene,
   type PrepareImage,
 } from "../../packages/board/src/index";
+import { sceneOf } from "../../packages/board/src/templates/builders";
 import { boardBenchScene, boardPairScene, boardSectionScene } from "./board-scenes";
 
 const params = new URLSearchParams(location.search);
@@ -61,6 +62,7 @@ const templates: BoardTemplate[] | undefined = params.has("templates")
         accent: "#6f5bd0",
         accentDark: "#a596f5",
         createContent: (theme) => ({ elements: [createNoteElement({ text: `nota ${theme}` })] }),
+        createScene: (theme) => sceneOf({ elements: [createNoteElement({ text: `nota ${theme}` })] }),
       },
       {
         id: "empty",
@@ -71,6 +73,7 @@ const templates: BoardTemplate[] | undefined = params.has("templates")
         accent: "#2563eb",
         accentDark: "#7ba7ee",
         createContent: () => ({ elements: [] }),
+        createScene: () => sceneOf({ elements: [] }),
       },
     ]
   : undefined;

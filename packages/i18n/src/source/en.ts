@@ -1507,7 +1507,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Aprovar?": "Approve?",
   Publicar: "Publish",
   Revisar: "Review",
-  Não: "No",
   UML: "UML",
   "Classes, casos de uso, estados, componentes, atores e sequência.":
     "Classes, use cases, states, components, actors and sequence.",

@@ -1526,7 +1526,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Aprovar?": "¿Aprobar?",
   Publicar: "Publicar",
   Revisar: "Revisar",
-  Não: "No",
   UML: "UML",
   "Classes, casos de uso, estados, componentes, atores e sequência.":
     "Clases, casos de uso, estados, componentes, actores y secuencia.",
