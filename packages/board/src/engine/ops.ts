@@ -325,9 +325,10 @@ export function elementPatchBetween(before: BoardElement, after: BoardElement): 
     case "image":
       copy("src");
       copy("alt");
-      // A removed caption or asset id travels as null, which removes the key on the other side.
-      if (old.caption !== after.caption) patch.caption = after.caption ?? null;
-      if (old.assetId !== after.assetId) patch.assetId = after.assetId ?? null;
+      // A removed caption or asset id travels as the empty text, which every peer reads as none. The asset id
+      // is sent even when removed: otherwise the other side would go on loading the old asset.
+      if (old.caption !== after.caption) patch.caption = after.caption ?? "";
+      if (old.assetId !== after.assetId) patch.assetId = after.assetId ?? "";
       break;
     case "card":
       copy("title");

@@ -317,6 +317,9 @@ const catalog: Readonly<Record<string, string>> = {
     "Could not connect to the Vindra API. Check that the server is running.",
   "Não foi possível copiar o texto neste navegador.": "Could not copy the text in this browser.",
   "Não foi possível enviar a imagem.": "Could not upload the image.",
+  "O espaço ainda não está disponível para enviar imagens.": "The workspace is not available yet for uploading images.",
+  "Não foi possível salvar o arquivo “{{value1}}”.": "Could not save the file “{{value1}}”.",
+  "Arquivo salvo em {{value1}}": "File saved to {{value1}}",
   "Não foi possível identificar este bloco.": "Could not identify this block.",
   "Não foi possível iniciar o login Kelbor.": "Could not start the Kelbor sign-in.",
   "Não foi possível ler a imagem.": "Could not read the image.",
@@ -1179,6 +1182,9 @@ const catalog: Readonly<Record<string, string>> = {
     "There is a local draft that diverged from the server ({{value1}} KB). Restoring makes the backup the draft and the next save creates a new revision; discard it to remove it.",
   "Restaurar backup": "Restore backup",
   Descartar: "Discard",
+  "Backup restaurado. A página compartilhada agora tem o conteúdo dele.": "Backup restored. The shared page now has its content.",
+  "Uma alteração desta página é grande demais para a edição compartilhada e não foi enviada. Recarregue a página para voltar ao conteúdo salvo.":
+    "A change to this page is too large for shared editing and was not sent. Reload the page to return to the saved content.",
   "Backup local descartado.": "Local backup discarded.",
   "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local.":
     "The draft could not be saved in this browser. The content may have exceeded the local limit.",

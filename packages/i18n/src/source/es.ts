@@ -320,6 +320,9 @@ const catalog: Readonly<Record<string, string>> = {
     "No se pudo conectar con la API de Vindra. Verifica que el servidor esté en ejecución.",
   "Não foi possível copiar o texto neste navegador.": "No se pudo copiar el texto en este navegador.",
   "Não foi possível enviar a imagem.": "No se pudo subir la imagen.",
+  "O espaço ainda não está disponível para enviar imagens.": "El espacio aún no está disponible para subir imágenes.",
+  "Não foi possível salvar o arquivo “{{value1}}”.": "No se pudo guardar el archivo “{{value1}}”.",
+  "Arquivo salvo em {{value1}}": "Archivo guardado en {{value1}}",
   "Não foi possível identificar este bloco.": "No se pudo identificar este bloque.",
   "Não foi possível iniciar o login Kelbor.": "No se pudo iniciar el inicio de sesión de Kelbor.",
   "Não foi possível ler a imagem.": "No se pudo leer la imagen.",
@@ -1194,6 +1197,10 @@ const catalog: Readonly<Record<string, string>> = {
     "Hay un borrador local que se separó del servidor ({{value1}} KB). Restaurar convierte la copia en borrador y el próximo guardado crea una nueva revisión; descártala para eliminarla.",
   "Restaurar backup": "Restaurar copia",
   Descartar: "Descartar",
+  "Backup restaurado. A página compartilhada agora tem o conteúdo dele.":
+    "Copia restaurada. La página compartida ahora tiene su contenido.",
+  "Uma alteração desta página é grande demais para a edição compartilhada e não foi enviada. Recarregue a página para voltar ao conteúdo salvo.":
+    "Un cambio en esta página es demasiado grande para la edición compartida y no se envió. Recarga la página para volver al contenido guardado.",
   "Backup local descartado.": "Copia local descartada.",
   "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local.":
     "No se pudo guardar el borrador en este navegador. Puede que el contenido haya superado el límite local.",

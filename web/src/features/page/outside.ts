@@ -43,12 +43,14 @@ export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } f
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
 export {
+  openPageRoom,
   PresenceBadge,
   presenceColour,
   putPageProjection,
-  useCollaboration,
-  type CollaborationClient,
-  type Room,
+  useRoomAccess,
+  type PageRoom,
+  type RoomSnapshot,
+  type RoomUser,
 } from "../collaboration";
 export {
   altFromFileName,

@@ -1,8 +1,11 @@
 // @vitest-environment happy-dom
-import { Editor, type JSONContent } from "@tiptap/core";
+import { Editor, type Extensions, type JSONContent } from "@tiptap/core";
+import Collaboration from "@tiptap/extension-collaboration";
+import * as Y from "yjs";
 import { afterEach, describe, expect, it } from "vitest";
 import { listBlocks } from "../model";
 import { ensureBlockIdAt } from "./block-id";
+import { historyFlags, subscribeHistory } from "./formatting";
 import { pageEditorExtensions } from "./extensions";
 import { findKey, findMatches, readFind } from "./find";
 import { characterCount, readPageIndex } from "./page-index";
@@ -15,11 +18,12 @@ afterEach(() => {
   editor = null;
 });
 
-function open(content: JSONContent | string): Editor {
+function open(content: JSONContent | string | undefined, collaboration?: Extensions): Editor {
   editor = new Editor({
     element: document.createElement("div"),
-    content,
+    ...(content === undefined ? {} : { content }),
     extensions: pageEditorExtensions({
+      ...(collaboration ? { collaboration } : {}),
       workspaceId: "ws",
       placeholder: () => "",
       flows: {},
@@ -157,4 +161,30 @@ describe("slash catalogue", () => {
 it("lists the labels of the block outline through the editor's tree", () => {
   const target = open({ type: "doc", content: [paragraph("texto", "a"), { type: "horizontalRule", attrs: { blockId: "hr" } }] });
   expect(texts(target)).toEqual(["texto", "Divisor"]);
+});
+
+describe("undo and redo state", () => {
+  const typeAndUndo = (target: Editor) => {
+    const seen: boolean[] = [];
+    const stop = subscribeHistory(target, () => seen.push(historyFlags(target.state).canRedo));
+    target.commands.focus("end");
+    target.commands.insertContent("novo");
+    const typed = historyFlags(target.state);
+    target.commands.undo();
+    stop();
+    return { typed, undone: historyFlags(target.state), seen };
+  };
+
+  it.each([
+    ["the editor's own history", () => open({ type: "doc", content: [paragraph("a")] })],
+    ["the shared room's history", () => open(undefined, [Collaboration.configure({ document: new Y.Doc(), field: "body" })])],
+  ])("follows %s, and the listener hears redo become possible", (_, make) => {
+    const target = make();
+    expect(historyFlags(target.state)).toEqual({ canUndo: false, canRedo: false });
+    const { typed, undone, seen } = typeAndUndo(target);
+    expect(typed).toEqual({ canUndo: true, canRedo: false });
+    expect(undone).toEqual({ canUndo: false, canRedo: true });
+    expect(seen.at(-1)).toBe(true);
+    expect(target.getText()).not.toContain("novo");
+  });
 });

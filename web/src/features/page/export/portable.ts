@@ -1,6 +1,7 @@
 import { z } from "zod";
 import { PAGE_CONTENT_LIMITS } from "@vindra/contract";
 import { MIND_MAP_LIMITS } from "@vindra/board";
+import { PAGE_MARK_TYPES, PAGE_NODE_TYPES } from "../model/node-types";
 import { safeLinkHref } from "../model/safe";
 import { exportColour, exportFontFamily, exportFontSize, imageDataAddress, webAddress } from "./style-values";
 import type { PageMark, PageNode } from "./tree";
@@ -33,53 +34,9 @@ export interface PortablePageFile {
   document: PageNode;
 }
 
-export const PORTABLE_NODE_TYPES: ReadonlySet<string> = new Set([
-  "doc",
-  "paragraph",
-  "text",
-  "heading",
-  "bulletList",
-  "orderedList",
-  "listItem",
-  "taskList",
-  "taskItem",
-  "blockquote",
-  "codeBlock",
-  "hardBreak",
-  "horizontalRule",
-  "table",
-  "tableRow",
-  "tableHeader",
-  "tableCell",
-  "image",
-  "callout",
-  "details",
-  "detailsSummary",
-  "detailsContent",
-  "columnList",
-  "column",
-  "tableOfContents",
-  "mindMap",
-  "boardEmbed",
-  "timeline",
-  "flowDiagram",
-  "documentReference",
-  // A page holding a collection view must be able to leave and come back.
-  "collectionView",
-]);
-
-export const PORTABLE_MARK_TYPES: ReadonlySet<string> = new Set([
-  "bold",
-  "italic",
-  "strike",
-  "code",
-  "underline",
-  "highlight",
-  "link",
-  "textStyle",
-  "subscript",
-  "superscript",
-]);
+/** Every node and mark type of a page leaves in the file and comes back; nothing else enters. */
+export const PORTABLE_NODE_TYPES: ReadonlySet<string> = new Set(Object.keys(PAGE_NODE_TYPES));
+export const PORTABLE_MARK_TYPES: ReadonlySet<string> = new Set(PAGE_MARK_TYPES);
 
 export const PORTABLE_ERRORS = {
   notJson: "O arquivo não é um JSON válido",

@@ -4,6 +4,7 @@ export * from "./columns";
 export * from "./flow";
 export * from "./ids";
 export * from "./names";
+export * from "./node-types";
 export * from "./payload";
 export * from "./repair";
 export * from "./safe";

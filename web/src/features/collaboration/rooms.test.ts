@@ -3,9 +3,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { ApiRequestError } from "../../api/client/error";
 import { toBase64 } from "./base64";
-import { CollaborationClient, type CollaborationClientOptions } from "./client";
-import type { CollaborationTicket } from "./outside";
+import { BoardRoom, type BoardRoomOptions } from "./board-room";
+import type { BoardChannelEvent, CollaborationTicket } from "./outside";
+import { PageRoom, type PageRoomOptions } from "./page-room";
 import { RoomPool } from "./pool";
+import { mergeWithin, UPDATE_BYTES } from "./queues";
 
 const OPEN = 1;
 
@@ -52,11 +54,17 @@ const ticket = (page?: CollaborationTicket["page"]): CollaborationTicket => ({
   ...(page === undefined ? {} : { page }),
 });
 
-function setUp(answers: (() => Promise<CollaborationTicket>)[] = [], extra: Partial<CollaborationClientOptions> = {}) {
+type Options = PageRoomOptions & Pick<BoardRoomOptions, "initialLastSeq">;
+
+/** Frames of the next frame's turn run when the test says so. */
+const frames: (() => void)[] = [];
+const runFrame = () => frames.splice(0).forEach((apply) => apply());
+
+function environment(answers: (() => Promise<CollaborationTicket>)[], extra: Partial<Options>) {
   const sockets: FakeSocket[] = [];
   const requestTicket = vi.fn(() => (answers.shift() ?? (() => Promise.resolve(ticket())))());
   const storage = window.localStorage;
-  const options: CollaborationClientOptions = {
+  const options: Options = {
     workspaceId: "w",
     documentId: "d",
     generation: 1,
@@ -72,10 +80,26 @@ function setUp(answers: (() => Promise<CollaborationTicket>)[] = [], extra: Part
       return socket as unknown as WebSocket;
     },
     storage,
+    scheduleFrame: (apply) => {
+      frames.push(apply);
+      return () => frames.splice(frames.indexOf(apply) >>> 0, 1);
+    },
     ...extra,
   };
-  const client = new CollaborationClient(options);
-  return { client, sockets, requestTicket, storage };
+  return { options, sockets, requestTicket, storage };
+}
+
+function setUp(answers: (() => Promise<CollaborationTicket>)[] = [], extra: Partial<Options> = {}) {
+  const env = environment(answers, extra);
+  return { ...env, client: new PageRoom(env.options) };
+}
+
+function boardSetUp(extra: Partial<Options> = {}) {
+  const env = environment([], extra);
+  const client = new BoardRoom(env.options);
+  const events: BoardChannelEvent[] = [];
+  client.subscribe((event) => events.push(event));
+  return { ...env, client, events };
 }
 
 const ready = (generation = 1, seeded = true) => ({
@@ -113,7 +137,7 @@ describe("the collaboration client", () => {
     const env = setUp([() => Promise.reject(new ApiRequestError({ status, code: "X", message: "recusado" }))]);
     env.client.connect();
     await vi.advanceTimersByTimeAsync(0);
-    expect([env.client.status, env.client.lastError]).toEqual([expected, "recusado"]);
+    expect([env.client.status, env.client.getSnapshot().error]).toEqual([expected, "recusado"]);
     await vi.advanceTimersByTimeAsync(60_000);
     expect(env.requestTicket).toHaveBeenCalledTimes(again ? 2 : 1);
   });
@@ -157,14 +181,14 @@ describe("the collaboration client", () => {
     expect(updates).toHaveLength(1);
     expect(env.client.status).toBe("saving");
     socket.deliver({ type: "page:ack", updateId: updates[0]!.updateId });
-    expect([env.client.status, env.client.pendingCount]).toEqual(["saved", 0]);
+    expect([env.client.status, env.client.getSnapshot().pending]).toEqual(["saved", 0]);
   });
 
   it("keeps unsent edits aside and says so when the page's generation changed", async () => {
     const env = setUp([() => Promise.resolve(ticket({ seeded: true, state: null, lastSeq: 0, stateSeq: 0 }))]);
     const socket = await connected(env);
     const dropped = vi.fn();
-    env.client.on("unsentDropped", dropped);
+    env.client.dropped.on("unsent", dropped);
     socket.drop(1006);
     env.client.doc.getText("t").insert(0, "offline");
     await vi.advanceTimersByTimeAsync(120);
@@ -183,18 +207,48 @@ describe("the collaboration client", () => {
     const socket = await connected(env);
     const before = socket.types().filter((type) => type === "page:sync-step-1").length;
     socket.deliver({ type: "page:update", update: toBase64(Uint8Array.of(200, 1, 2, 3, 4)) });
+    runFrame();
     socket.deliver({ type: "page:update", update: "not base64!" });
     socket.deliver("{oops");
     socket.deliver({ type: "board:ops", ops: [] });
     expect(socket.types().filter((type) => type === "page:sync-step-1").length).toBe(before + 2);
     expect(env.client.status).toBe("saved");
   });
+
+  it("applies a flood of the others' updates together, as one change per frame", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    const writer = new Y.Doc();
+    const updates: Uint8Array[] = [];
+    writer.on("update", (update: Uint8Array) => updates.push(update));
+    for (let at = 0; at < 2_000; at += 1) writer.getText("t").insert(at, "x");
+    const applied = vi.fn();
+    env.client.doc.on("update", applied);
+    for (const update of updates) socket.deliver({ type: "page:update", update: toBase64(update) });
+    expect(applied).not.toHaveBeenCalled();
+    runFrame();
+    expect(applied).toHaveBeenCalledTimes(1);
+    expect(env.client.doc.getText("t").length).toBe(2_000);
+    expect(socket.types()).not.toContain("page:update");
+  });
+
+  it("never sends an update larger than a frame carries: it stops in error with the reason", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    env.client.doc.getText("t").insert(0, "y".repeat(UPDATE_BYTES + 10));
+    await vi.advanceTimersByTimeAsync(120);
+    expect(socket.types()).not.toContain("page:update");
+    expect(env.client.status).toBe("error");
+    expect(env.client.getSnapshot().error).toMatch(/grande demais/);
+  });
 });
 
 describe("a board's connection", () => {
   const op = (n: number) => ({ opId: `op_${n}`, type: "scene.background", background: `#00000${n}` });
+  const of = <T extends BoardChannelEvent["type"]>(events: BoardChannelEvent[], type: T) =>
+    events.filter((event): event is Extract<BoardChannelEvent, { type: T }> => event.type === type);
 
-  async function boardConnected(env: ReturnType<typeof setUp>) {
+  async function boardConnected(env: ReturnType<typeof boardSetUp>) {
     env.client.connect();
     await vi.advanceTimersByTimeAsync(0);
     const socket = env.sockets.at(-1)!;
@@ -204,18 +258,16 @@ describe("a board's connection", () => {
   }
 
   it("says hello with the loaded sequence, sends batches after the catch-up and again after the next one", async () => {
-    const env = setUp([], { kind: "board", initialLastSeq: 7 });
-    const catchups: number[] = [];
-    env.client.on("boardCatchup", (event) => catchups.push(event.lastSeq));
+    const env = boardSetUp({ initialLastSeq: 7 });
     const socket = await boardConnected(env);
     expect(socket.sent[0]).toMatchObject({ type: "hello", lastSeq: 7 });
-    env.client.sendBoardOps("m1", [op(1)]);
+    env.client.sendOps("m1", [op(1)]);
     expect(socket.types()).not.toContain("board:ops");
     socket.deliver({ type: "board:catchup", updates: [], lastSeq: 7, snapshotSeq: 5 });
     expect(socket.sent.filter((frame) => frame.type === "board:ops")).toEqual([
       { type: "board:ops", messageId: "m1", ops: [op(1)] },
     ]);
-    expect(env.client.status).toBe("saving");
+    expect(env.client.state().status).toBe("saving");
     expect(JSON.parse(env.storage.getItem("vindra:collab:board:w:d:1:u1")!)).toEqual([
       { messageId: "m1", ops: [op(1)], needsReplay: true },
     ]);
@@ -229,81 +281,95 @@ describe("a board's connection", () => {
     next.deliver({ ...ready(), lastSeq: 8 });
     next.deliver({ type: "board:catchup", updates: [{ data: "{}" }], lastSeq: 8, snapshotSeq: 5 });
     expect(next.sent.filter((frame) => frame.type === "board:ops")).toHaveLength(1);
-    const replays: unknown[] = [];
-    env.client.on("boardOps", (event) => replays.push(event));
     next.deliver({ type: "board:ack", messageId: "m1", seq: 9, lastSeq: 9, duplicate: false });
-    expect(replays).toEqual([{ ops: [op(1)], seq: 9, actorId: "u1", replay: true }]);
-    expect([env.client.status, env.client.lastSeq, env.client.pendingCount]).toEqual(["saved", 9, 0]);
+    expect(of(env.events, "ops")).toEqual([{ type: "ops", ops: [op(1)], seq: 9, actorId: "u1", replay: true }]);
+    const state = env.client.state();
+    expect([state.status, state.lastSeq, state.pending]).toEqual(["saved", 9, 0]);
     expect(env.storage.getItem("vindra:collab:board:w:d:1:u1")).toBeNull();
-    expect(catchups).toEqual([7, 8]);
+    expect(of(env.events, "catchup").map((event) => event.lastSeq)).toEqual([7, 8]);
   });
 
   it("reports a stale board as an error and ignores page frames", async () => {
-    const env = setUp([], { kind: "board", initialLastSeq: 0 });
-    const stale: unknown[] = [];
-    env.client.on("boardStale", (event) => stale.push(event));
+    const env = boardSetUp({ initialLastSeq: 0 });
     const socket = await boardConnected(env);
     socket.deliver({ type: "page:update", update: "AAAA" });
     socket.deliver({ type: "board:stale", lastSeq: 40, snapshotSeq: 30 });
-    expect(stale).toEqual([{ lastSeq: 40, snapshotSeq: 30 }]);
-    expect(env.client.status).toBe("error");
+    expect(of(env.events, "stale")).toEqual([{ type: "stale", lastSeq: 40, snapshotSeq: 30 }]);
+    expect(env.client.state().status).toBe("error");
     expect(socket.types()).not.toContain("page:sync-step-1");
   });
 
   it("treats a catch-up of a new generation as a stale board", async () => {
-    const env = setUp([], { kind: "board", initialLastSeq: 4 });
-    const stale: unknown[] = [];
-    env.client.on("boardStale", (event) => stale.push(event));
-    const catchups: unknown[] = [];
-    env.client.on("boardCatchup", (event) => catchups.push(event));
+    const env = boardSetUp({ initialLastSeq: 4 });
     env.client.connect();
     await vi.advanceTimersByTimeAsync(0);
     const socket = env.sockets.at(-1)!;
     socket.open();
     socket.deliver({ ...ready(2), lastSeq: 6 });
     socket.deliver({ type: "board:catchup", updates: [{ data: "{}" }], lastSeq: 6, snapshotSeq: 0 });
-    expect([catchups, stale, env.client.status]).toEqual([[], [{ lastSeq: 6, snapshotSeq: 0 }], "error"]);
+    expect([of(env.events, "catchup"), of(env.events, "stale"), env.client.state().status]).toEqual([
+      [],
+      [{ type: "stale", lastSeq: 6, snapshotSeq: 0 }],
+      "error",
+    ]);
   });
 
   it("shares at most 500 selected ids in presence", async () => {
-    const env = setUp([], { kind: "board" });
-    env.client.updateBoardPresence({ cursor: { x: 1, y: 2 }, selection: Array.from({ length: 700 }, (_, at) => `e${at}`) });
-    const board = (env.client.awareness.getLocalState() as { board: { cursor: unknown; selection: string[] } }).board;
+    const env = boardSetUp();
+    env.client.updatePresence({ cursor: { x: 1, y: 2 }, selection: Array.from({ length: 700 }, (_, at) => `e${at}`) });
+    const board = (env.client.presence.awareness.getLocalState() as { board: { cursor: unknown; selection: string[] } }).board;
     expect(board.cursor).toEqual({ x: 1, y: 2 });
     expect(board.selection).toHaveLength(500);
   });
 });
 
+describe("merging updates for frames", () => {
+  it("groups updates so none goes over the limit, and counts one too large on its own", () => {
+    const writer = new Y.Doc();
+    const updates: Uint8Array[] = [];
+    writer.on("update", (update: Uint8Array) => updates.push(update));
+    for (let at = 0; at < 40; at += 1) writer.getText("t").insert(at, "z".repeat(100));
+    const limit = 1_000;
+    const { merged, refused } = mergeWithin([...updates, new Uint8Array(limit + 1)], limit);
+    expect(refused).toBe(1);
+    expect(merged.length).toBeGreaterThan(1);
+    for (const update of merged) expect(update.length).toBeLessThanOrEqual(limit);
+    const reader = new Y.Doc();
+    for (const update of merged) Y.applyUpdate(reader, update);
+    expect(reader.getText("t").toString()).toBe(writer.getText("t").toString());
+  });
+});
+
 describe("the room pool", () => {
-  const fakeClient = () => {
-    const client = {
+  const fakeRoom = () => {
+    const room = {
       seeded: true,
       status: "saved",
       destroyed: false,
       setActive: vi.fn(),
-      disconnect: vi.fn(() => (client.destroyed = true)),
+      dispose: vi.fn(() => (room.destroyed = true)),
     };
-    return client as typeof client & CollaborationClient;
+    return room as typeof room & PageRoom;
   };
 
   it("reuses a released room within two minutes, then lets it go", async () => {
     const pool = new RoomPool();
-    const first = pool.acquire("a", true, fakeClient);
+    const first = pool.acquire("a", fakeRoom);
     first.release();
-    const again = pool.acquire("a", true, fakeClient);
-    expect([again.reused, again.client]).toEqual([true, first.client]);
+    const again = pool.acquire("a", fakeRoom);
+    expect([again.reused, again.room]).toEqual([true, first.room]);
     again.release();
     await vi.advanceTimersByTimeAsync(120_000);
-    expect(first.client.disconnect).toHaveBeenCalled();
-    expect(pool.acquire("a", true, fakeClient).reused).toBe(false);
+    expect(first.room.dispose).toHaveBeenCalled();
+    expect(pool.acquire("a", fakeRoom).reused).toBe(false);
   });
 
   it("keeps at most four idle rooms, dropping the least recently used", () => {
     const pool = new RoomPool();
-    const rooms = ["a", "b", "c", "d", "e"].map((key) => pool.acquire(key, true, fakeClient));
+    const rooms = ["a", "b", "c", "d", "e"].map((key) => pool.acquire(key, fakeRoom));
     for (const room of rooms) room.release();
     expect(pool.size).toBe(4);
-    expect(rooms[0]!.client.disconnect).toHaveBeenCalled();
-    expect(rooms[1]!.client.disconnect).not.toHaveBeenCalled();
+    expect(rooms[0]!.room.dispose).toHaveBeenCalled();
+    expect(rooms[1]!.room.dispose).not.toHaveBeenCalled();
   });
 });

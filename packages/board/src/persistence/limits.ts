@@ -1,5 +1,7 @@
 import { CONTENT_LIMITS } from "@vindra/contract";
-import { BoardPersistenceError } from "../persistence/errors.ts";
+import { exceedsUtf8Bytes } from "@vindra/contract/content";
+import { BoardPersistenceError } from "./errors.ts";
+import type { BoardScene } from "../scene/types.ts";
 
 /** What one message or request of board content may carry, as the service enforces it. */
 export const BOARD_SYNC_LIMITS = {
@@ -8,18 +10,21 @@ export const BOARD_SYNC_LIMITS = {
   snapshotBytes: CONTENT_LIMITS.snapshotBytes,
 } as const;
 
-const encoder = new TextEncoder();
+/** What the service's batch document adds around one operation (format, ids, sequence, the operation's own keys). */
+const BATCH_ENVELOPE_BYTES = 1024;
 
-/** Whether the UTF-8 form of a text exceeds `limit` bytes; encoded only when its length leaves it open. */
-export function exceedsBytes(text: string, limit: number): boolean {
-  if (text.length > limit) return true;
-  if (text.length * 3 <= limit) return false;
-  return encoder.encode(text).length > limit;
+/**
+ * Whether every element and connector of a scene fits one batch on its own, so each can be saved: one that
+ * does not could never reach the service, in real time or through the save loop.
+ */
+export function piecesFitBatches(scene: BoardScene): boolean {
+  const limit = BOARD_SYNC_LIMITS.opsBytes - BATCH_ENVELOPE_BYTES;
+  return [...scene.elements, ...scene.edges].every((piece) => !exceedsUtf8Bytes(JSON.stringify(piece), limit));
 }
 
 /** Refuses a snapshot the service would refuse, before it is sent. */
 export function checkSnapshotSize(data: string): void {
-  if (exceedsBytes(data, BOARD_SYNC_LIMITS.snapshotBytes)) {
+  if (exceedsUtf8Bytes(data, BOARD_SYNC_LIMITS.snapshotBytes)) {
     throw new BoardPersistenceError(
       "BOARD_CONTENT_TOO_LARGE",
       "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.",

@@ -1,17 +1,18 @@
+import type { BoardOp } from "../engine/ops.ts";
 import {
   BOARD_CONTENT_CODEC,
   BOARD_FORMAT_VERSION,
   BOARD_OPS_MEDIA_TYPE,
-  checkSnapshotSize,
-  createBoardCodec,
   createSnapshot,
   decodeBoardOps,
   type BoardCodec,
-  type BoardOp,
-  type BoardScene,
-  type DocumentKey,
-  type ElementTypeRegistry,
-} from "@vindra/board";
+} from "../persistence/codec.ts";
+import type { DocumentKey } from "../persistence/key.ts";
+import type { ElementTypeRegistry } from "../scene/registry.ts";
+import type { BoardScene } from "../scene/types.ts";
+import { checkSnapshotSize } from "../persistence/limits.ts";
+
+/* What a real-time board reads from its room's frames, and the snapshot it sends back. */
 
 /** The operations of a catch-up's batch documents, in order; a batch that cannot be read is skipped. */
 export function catchupOps(codec: BoardCodec, updates: readonly { data: string }[]): BoardOp[] {
@@ -34,8 +35,6 @@ export function catchupOps(codec: BoardCodec, updates: readonly { data: string }
 
 export const peerOps = (raw: readonly unknown[], registry: ElementTypeRegistry | undefined): BoardOp[] =>
   decodeBoardOps(raw, registry ? { registry } : {});
-
-export const codecFor = (registry: ElementTypeRegistry | undefined): BoardCodec => createBoardCodec(registry ? { registry } : {});
 
 /** Operations between the last snapshot and the last sequence that make a new snapshot worth sending. */
 export const SNAPSHOT_EVERY_OPS = 500;
