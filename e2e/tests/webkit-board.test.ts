@@ -1,6 +1,7 @@
 // A board's screen as a person uses it, in the program's own WebKitGTK web view and in Chromium, against the
 // development service: drawing a rectangle, selecting and dragging a shape, connecting two shapes and writing
-// in a note, each step painted and kept. Screenshots go to out/webkit-board/<engine>/.
+// in a note, each step painted and kept; presenting its sections and exporting it as pictures. Screenshots go to
+// out/webkit-board/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, ENGINES, startEngineSite, type EngineSite, type EngineView, type Point } from "../src/engines.js";
 import { inkColumns, type Region } from "../src/pixels.js";
@@ -40,6 +41,31 @@ const FIXTURE = {
       },
       by: ANA.sub,
       daysAgo: 1,
+    },
+  ],
+};
+
+/** The same board with two sections, the second one first in the presentation. */
+const DECK = {
+  ...FIXTURE,
+  boards: [
+    {
+      ...FIXTURE.boards[0]!,
+      scene: {
+        ...FIXTURE.boards[0]!.scene,
+        elements: [
+          ...FIXTURE.boards[0]!.scene.elements,
+          { ...element("part-1", "frame", -40, -60), width: 700, height: 560, zIndex: -1, label: "Começo" },
+          {
+            ...element("part-2", "frame", 900, -60),
+            width: 500,
+            height: 400,
+            zIndex: -1,
+            label: "Fim",
+            presentationOrder: 1,
+          },
+        ],
+      },
     },
   ],
 };
@@ -275,5 +301,77 @@ describe.each(ENGINES)("a board in %s", (engine) => {
       [...document.querySelectorAll(".react-flow__node.selected")].some((node) => node.textContent?.includes("Métricas")),
     );
     await site.shoot(view, "template");
+  });
+
+  it("presents the sections in their order with the keys, gives the view back, and exports the board as pictures", async () => {
+    await site.load(DECK);
+    const view = await openBoard();
+    const viewport = () =>
+      view.evaluate(() => document.querySelector<HTMLElement>(".react-flow__viewport")?.style.transform ?? "");
+    const before = await viewport();
+    const title = () => view.evaluate(() => document.querySelector(".vb-presentation-title")?.getAttribute("aria-label") ?? null);
+    const present = await view.waitFor("the present button", () => {
+      const box = document.querySelector("[aria-label='Apresentar']")?.getBoundingClientRect();
+      return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+    });
+    await view.click(present);
+    await view.waitFor(
+      "the first slide",
+      () => document.querySelector(".vb-presentation-title")?.getAttribute("aria-label") === "Escolher seção: Fim (1 de 2)",
+    );
+    expect(await view.evaluate(() => document.querySelector("[aria-label='Ferramentas do quadro']") === null)).toBe(true);
+    await view.press("ArrowRight");
+    await view.waitFor(
+      "the second slide",
+      () => document.querySelector(".vb-presentation-title")?.getAttribute("aria-label") === "Escolher seção: Começo (2 de 2)",
+    );
+    // The slide is fitted (animated): the section fills the board's width or height.
+    await view.waitFor("the section fitted", () => {
+      const area = document.querySelector(".react-flow")!.getBoundingClientRect();
+      const part = document.querySelector('.react-flow__node[data-id="part-1"]')?.getBoundingClientRect();
+      return part !== undefined && (part.width >= 0.85 * area.width || part.height >= 0.75 * area.height);
+    });
+    const section = await boxOf(view, "part-1");
+    const shot = await site.shoot(view, "presenting");
+    // Its border, its three elements and their texts are painted.
+    expect(inkColumns(shot, section, await view.evaluate(() => devicePixelRatio))).toBeGreaterThan(60);
+    expect(await title()).toBe("Escolher seção: Começo (2 de 2)");
+    await view.press("Escape");
+    await view.waitFor("the presentation left", () => document.querySelector(".vb-presentation") === null);
+    await view.waitFor(
+      "the view given back",
+      (was) => document.querySelector<HTMLElement>(".react-flow__viewport")?.style.transform === was,
+      before,
+    );
+    expect(await viewport()).toBe(before);
+
+    for (const [entry, notice] of [
+      ["Imagem PNG", "Imagem PNG exportada."],
+      ["Imagem SVG", "Imagem SVG exportada."],
+    ] as const) {
+      await view.click(
+        await view.waitFor("the export menu", () => {
+          const button = [...document.querySelectorAll("button")].find((b) => b.textContent === "Exportar");
+          const box = button?.getBoundingClientRect();
+          return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+        }),
+      );
+      await view.click(
+        await view.waitFor(
+          `the entry ${entry}`,
+          (name) => {
+            const item = [...document.querySelectorAll("[role=menuitem]")].find((b) => b.textContent === name);
+            const box = item?.getBoundingClientRect();
+            return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+          },
+          entry,
+        ),
+      );
+      await view.waitFor(
+        `the notice ${notice}`,
+        (text) => [...document.querySelectorAll(".vb-notice")].some((n) => n.textContent === text),
+        notice,
+      );
+    }
   });
 });

@@ -8,6 +8,7 @@ import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
 import { boardLibraryRoutes } from "./board-libraries.js";
 import { boardRoutes } from "./boards.js";
+import { checkpointRoutes } from "./checkpoints.js";
 import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections/routes.js";
 import { commentRoutes } from "./comments.js";
@@ -77,7 +78,8 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...collaboration.routes,
       ...boardRoutes(deps),
       ...boardLibraryRoutes(deps),
-      ...commentRoutes(deps),
+      ...checkpointRoutes(deps, collaboration.generationReplaced),
+      ...commentRoutes(deps, collaboration.liveDocument),
       ...assetRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),

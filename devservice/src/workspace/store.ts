@@ -141,6 +141,19 @@ export const boardContentSchema = z.strictObject({
 });
 export type BoardContent = Frozen<z.infer<typeof boardContentSchema>>;
 
+/**
+ * One generation of a board's lineage: who began it and when. A generation the board has left keeps its
+ * content, frozen; the current one's content lives in the board's own tables.
+ */
+export const boardGenerationSchema = z.strictObject({
+  documentId: z.string(),
+  generation: z.number(),
+  createdAt: timeSchema,
+  createdBy: z.string(),
+  content: boardContentSchema.nullable(),
+});
+export type BoardGeneration = Frozen<z.infer<typeof boardGenerationSchema>>;
+
 export const storedNotificationSchema = z.strictObject({
   id: z.string(),
   recipientId: z.string(),
@@ -390,6 +403,11 @@ export class WorkspaceStore {
     key: (b) => `${b.documentId}/${b.batchId}`,
     group: (b) => b.documentId,
   });
+  /** The generations a board began through checkpoints and restores, and the content of those it left. */
+  readonly boardGenerations = new RecordTable("board_generations", boardGenerationSchema, {
+    key: (g) => `${g.documentId}/${g.generation}`,
+    group: (g) => g.documentId,
+  });
   readonly notifications = new RecordTable("notifications", storedNotificationSchema, { key: (n) => n.id });
   /** In the order they were written. */
   readonly comments = new RecordTable("comments", storedCommentSchema, { key: (c) => c.id });
@@ -471,6 +489,7 @@ export function forgetDocuments(store: WorkspaceStore, ids: ReadonlySet<string>)
     store.pageVersions.deleteGroup(id);
     store.sharedPageUpdates.deleteGroup(id);
     store.boardBatches.deleteGroup(id);
+    store.boardGenerations.deleteGroup(id);
   }
 }
 

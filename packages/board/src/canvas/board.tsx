@@ -16,6 +16,8 @@ import {
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
 import {
+  lazy,
+  Suspense,
   useCallback,
   useEffect,
   useImperativeHandle,
@@ -37,6 +39,10 @@ import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
 import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
+import { createPictureExporter } from "../export/exporter.ts";
+import { framesInPresentationOrder } from "../scene/sections.ts";
+import { createPresentation } from "../presentation/session.ts";
+import { usePresentationEffects } from "./use-presentation.ts";
 import type { BoardElement, ElementPatch, Point } from "../scene/types.ts";
 import {
   BoardContext,
@@ -81,6 +87,7 @@ import "./board.css";
 
 export type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 
+const PresentationControls = lazy(() => import("../react/ui/presentation-controls.tsx"));
 const NODE_TYPES = { boardElement: ElementNodeView };
 const EDGE_TYPES = { boardEdge: ConnectorView };
 /** The interactive canvas of one board. */
@@ -94,13 +101,61 @@ export function Board(props: BoardProps) {
 
 function BoardCanvas(props: BoardProps) {
   const demo = props.interactionMode === "demo";
-  const readOnly = props.readOnly === true || demo;
-  const demoEditable = demo && props.readOnly !== true;
   const messages = useMemo(() => mergeBoardMessages(props.messages), [props.messages]);
   const rootRef = useRef<HTMLDivElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const flow = useReactFlow<ElementNode, ConnectorEdge>();
+  const flowRef = useRef(flow);
+  flowRef.current = flow;
+  /** The board's size when the slide was last fitted: a presentation fits it again when the size moves on. */
+  const fittedSize = useRef<{ width: number; height: number } | null>(null);
+  const [presentation] = useState(() =>
+    createPresentation({
+      frames: () => framesInPresentationOrder(controller.store.getScene().elements),
+      selection: () => controller.getSnapshot().selection,
+      settle: () => {
+        controller.operations.endEdit();
+        controller.operations.setSelection([]);
+        controller.operations.setTool("select");
+      },
+      noSections: () => controller.operations.notify(messagesRef.current.presentNoSections, "info"),
+      view: {
+        getViewport: () => flowRef.current.getViewport(),
+        setViewport: (viewport, duration) => void flowRef.current.setViewport(viewport, { duration }),
+        fitBox: (box, duration) => {
+          const root = rootRef.current;
+          fittedSize.current = root ? { width: root.clientWidth, height: root.clientHeight } : null;
+          // "At once" still runs as a (one-millisecond) transition: a move without one would leave a slide's
+          // animation that is still running to take the view back.
+          void flowRef.current.fitBounds(box, { padding: 0.02, duration: Math.max(1, duration) });
+        },
+        reducedMotion: () => motionDuration(1) === 0,
+      },
+      onChange: (presenting) => latest.current.onPresentationChange?.(presenting),
+    }),
+  );
+  // The canvas hears only whether it presents; stepping between slides re-renders the controls alone.
+  const isPresenting = useCallback(() => presentation.getSnapshot() !== null, [presentation]);
+  const presenting = useSyncExternalStore(presentation.subscribe, isPresenting, isPresenting);
+  const contentReadOnly = props.readOnly === true || demo;
+  const readOnly = contentReadOnly || presenting;
+  const demoEditable = demo && props.readOnly !== true && !presenting;
+  const messagesRef = useRef(messages);
+  messagesRef.current = messages;
   const elementTypes = useMemo(() => props.elementTypes ?? [], [props.elementTypes]);
+  const latest = useRef(props);
+  latest.current = props;
+  const [exporter] = useState(() =>
+    createPictureExporter({
+      theme: () => latest.current.theme ?? "light",
+      registry: () => controller.registry,
+      resolveImage: () => {
+        const resolve = latest.current.resolveImage;
+        return resolve && ((assetId) => resolve(assetId, { variant: "full" }));
+      },
+      resolveSvgImage: () => latest.current.resolveSvgImage,
+    }),
+  );
 
   const options: BoardControllerOptions = {
     initialScene: props.initialScene,
@@ -118,13 +173,13 @@ function BoardCanvas(props: BoardProps) {
       props.onSelectionChange?.(ids);
     },
     readOnly,
-    contentReadOnly: readOnly,
-    shortcutsEnabled: !demo,
+    contentReadOnly,
+    shortcutsEnabled: !demo && !presenting,
     theme: props.theme,
     onRequestImage: () => fileInput.current?.click(),
     prepareImage: props.prepareImage,
     persistImage: props.persistImage,
-    exporter: props.exporter,
+    exporter,
     exportName: props.exportName,
     tools: props.tools,
     defaultTool: props.defaultTool,
@@ -140,6 +195,8 @@ function BoardCanvas(props: BoardProps) {
   const { store, operations } = controller;
 
   useImperativeHandle(props.ref, () => controller.handle, [controller]);
+
+  usePresentationEffects(presentation, presenting, rootRef, fittedSize, state.scene);
   const session = props.session;
   useEffect(() => session?.onRemoteOps((ops) => void controller.handle.applyRemoteOps(ops)), [session, controller]);
   const moveCursor = (point: Point | null) => {
@@ -162,7 +219,10 @@ function BoardCanvas(props: BoardProps) {
   // The host hears the mounted scene once.
   useEffect(() => {
     props.onChange?.(store.getScene(), "init");
-    return () => controller.dispose();
+    return () => {
+      presentation.dispose();
+      controller.dispose();
+    };
   }, []);
 
   // Fitted on the scene, since the canvas library holds only the part of it near the view.
@@ -241,11 +301,11 @@ function BoardCanvas(props: BoardProps) {
       mapEdges(held, {
         darkCanvas: state.darkCanvas,
         selection,
-        selectable: !demo || demoEditable,
+        selectable: (!demo || demoEditable) && !presenting,
         canEdit,
         bendable,
       }),
-    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, canEdit, bendable],
+    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, presenting, canEdit, bendable],
   );
 
   // Far out, React Flow holds only the selection; everything else is painted on one canvas below it.
@@ -484,7 +544,14 @@ function BoardCanvas(props: BoardProps) {
   }, [props.focusElementId, state.scene, store, flow]);
 
   const addFiles = (files: readonly File[]) =>
-    addBoardFiles(files, { controller, messages, exportName: props.exportName, clipboard, progress: setProgress });
+    addBoardFiles(files, {
+      controller,
+      messages,
+      exportName: props.exportName,
+      clipboard,
+      confirmReplace: props.confirmReplace,
+      progress: setProgress,
+    });
   const hasFiles = (event: DragEvent) => carriesFiles(event.dataTransfer.types);
 
   const onKeyDownDemo = (event: ReactKeyboardEvent) => {
@@ -516,7 +583,13 @@ function BoardCanvas(props: BoardProps) {
   const nav = props.navigationBounds ?? {};
   const empty = state.scene.elements.length === 0 && state.scene.edges.length === 0;
   const interactive = !state.spacePan && state.tool !== "hand";
-  const show = chromeVisibility({ chrome: props.chrome, demo, readOnly, embedded: props.embedded === true, presenting: false });
+  const show = chromeVisibility({
+    chrome: props.chrome,
+    demo,
+    readOnly: contentReadOnly,
+    embedded: props.embedded === true,
+    presenting,
+  });
   const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
   const closeMenu = useCallback(() => setMenu(null), []);
   const lastPress = useRef<Point | null>(null);
@@ -692,7 +765,7 @@ function BoardCanvas(props: BoardProps) {
                         autoPanOnNodeDrag={!demo}
                         autoPanOnConnect={!demo}
                         autoPanOnNodeFocus={!demo}
-                        disableKeyboardA11y={demo}
+                        disableKeyboardA11y={demo || presenting}
                         elevateNodesOnSelect={false}
                         elevateEdgesOnSelect={false}
                         snapToGrid={state.snapActive}
@@ -700,20 +773,20 @@ function BoardCanvas(props: BoardProps) {
                         deleteKeyCode={null}
                         panActivationKeyCode={null}
                         zoomOnDoubleClick={false}
-                        zoomOnScroll
-                        zoomOnPinch
-                        panOnDrag={panButtons}
-                        selectionOnDrag={state.tool === "select" && !demo && !state.spacePan}
+                        zoomOnScroll={!presenting}
+                        zoomOnPinch={!presenting}
+                        panOnDrag={presenting ? false : panButtons}
+                        selectionOnDrag={state.tool === "select" && !demo && !state.spacePan && !presenting}
                         selectionMode={SelectionMode.Partial}
                         nodesDraggable={(editable || demoEditable) && interactive && state.tool !== "arrow"}
                         nodesConnectable={editable && interactive}
-                        elementsSelectable={interactive}
+                        elementsSelectable={interactive && !presenting}
                         proOptions={{ hideAttribution: true }}
                       >
-                        {state.showGrid ? (
+                        {state.showGrid && !presenting ? (
                           <Background variant={BackgroundVariant.Dots} gap={state.snapGrid} size={1.3} color={gridColour} />
                         ) : null}
-                        {props.presence && props.presence.length > 0 ? (
+                        {props.presence && props.presence.length > 0 && !presenting ? (
                           <PresenceOverlay participants={props.presence} store={store} />
                         ) : null}
                       </ReactFlow>
@@ -753,12 +826,19 @@ function BoardCanvas(props: BoardProps) {
                         menu={menu}
                         onCloseMenu={closeMenu}
                         bounds={bounds}
-                        canExport={props.exporter !== undefined}
                         exportName={props.exportName}
                         clipboard={clipboard}
+                        confirmReplace={props.confirmReplace}
                         templates={props.templates ?? BOARD_TEMPLATES}
                         lastPress={getLastPress}
+                        presenting={presenting}
+                        onPresent={(origin, frameId) => presentation.start(origin, frameId)}
                       />
+                      {presenting ? (
+                        <Suspense fallback={null}>
+                          <PresentationControls presentation={presentation} canReorder={!contentReadOnly} />
+                        </Suspense>
+                      ) : null}
                       <input
                         ref={fileInput}
                         type="file"

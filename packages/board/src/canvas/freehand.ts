@@ -1,11 +1,15 @@
 import { getStroke } from "perfect-freehand";
 import type { PenPoint } from "../scene/types.ts";
+import { pathToText, type PathCommand } from "../shapes/path.ts";
 
-const round = (value: number) => Math.round(value * 100) / 100;
-
-/** The filled outline of a freehand stroke as one closed SVG path; no points give an empty path. */
-export function freehandPath(points: readonly (readonly [number, number, number?])[], strokeWidth: number): string {
-  if (points.length === 0) return "";
+/** The filled outline of a freehand stroke as one closed path, moved by (dx, dy); no points give none. */
+export function freehandOutline(
+  points: readonly (readonly [number, number, number?])[],
+  strokeWidth: number,
+  dx = 0,
+  dy = 0,
+): PathCommand[] {
+  if (points.length === 0) return [];
   const outline = getStroke(
     points.map((p) => [p[0], p[1], p[2] ?? 0.5]),
     {
@@ -18,17 +22,22 @@ export function freehandPath(points: readonly (readonly [number, number, number?
     },
   );
   const [first] = outline;
-  if (!first) return "";
-  const parts = [`M ${round(first[0] ?? 0)} ${round(first[1] ?? 0)} Q`];
+  if (!first) return [];
+  const commands: PathCommand[] = [{ type: "M", x: (first[0] ?? 0) + dx, y: (first[1] ?? 0) + dy }];
   for (let i = 0; i < outline.length; i++) {
     const a = outline[i] as number[];
     const b = outline[(i + 1) % outline.length] as number[];
     const ax = a[0] ?? 0;
     const ay = a[1] ?? 0;
-    parts.push(`${round(ax)} ${round(ay)} ${round((ax + (b[0] ?? 0)) / 2)} ${round((ay + (b[1] ?? 0)) / 2)}`);
+    commands.push({ type: "Q", x1: ax + dx, y1: ay + dy, x: (ax + (b[0] ?? 0)) / 2 + dx, y: (ay + (b[1] ?? 0)) / 2 + dy });
   }
-  parts.push("Z");
-  return parts.join(" ");
+  commands.push({ type: "Z" });
+  return commands;
+}
+
+/** The filled outline of a freehand stroke as SVG path text; no points give an empty path. */
+export function freehandPath(points: readonly (readonly [number, number, number?])[], strokeWidth: number): string {
+  return pathToText(freehandOutline(points, strokeWidth));
 }
 
 /** Stroke points in board units, moved into a box of their own with the margin around them. */

@@ -89,12 +89,18 @@ export function createHandle(core: ControllerCore, edits: BoardEdits, operations
       if (!piecesFitBatches(scene)) throw new Error(messages().jsonTooLarge);
       return install(scene);
     },
-    async exportPng(name) {
-      await core.options.exporter?.exportPng(store.getScene(), name ?? core.options.exportName ?? "quadro");
-    },
-    async exportSvg(name) {
-      await core.options.exporter?.exportSvg(store.getScene(), name ?? core.options.exportName ?? "quadro");
-    },
+    exportPng: (name) =>
+      core.exported(
+        () => core.options.exporter?.exportPng(store.getScene(), name ?? core.exportName()),
+        messages().exportPngSuccess,
+        messages().exportPngError,
+      ),
+    exportSvg: (name) =>
+      core.exported(
+        () => core.options.exporter?.exportSvg(store.getScene(), name ?? core.exportName()),
+        messages().exportSvgSuccess,
+        messages().exportSvgError,
+      ),
     openStylePanel() {
       setState({ stylePanel: { ...core.state.stylePanel, open: true, dismissed: false } });
     },

@@ -45,11 +45,26 @@ export interface ViewportAdapter {
   size(): { width: number; height: number } | null;
 }
 
-/** Picture export, given by the host; the controller only hands it the scene and the selection. */
+export type PictureFormat = "png" | "svg";
+
+/** The style panel's choices for a selection's picture. */
+export interface SelectionExportOptions {
+  background?: "board" | "light" | "dark" | undefined;
+  /** PNG only. */
+  scale?: 1 | 2 | undefined;
+}
+
+/** Picture export: renders and downloads; a failure is thrown, and the controller tells it in a notice. */
 export interface BoardExporter {
   exportPng(scene: BoardScene, name: string): Promise<void> | void;
   exportSvg(scene: BoardScene, name: string): Promise<void> | void;
-  exportSelection(scene: BoardScene, ids: readonly string[], format: string, options?: JsonObject): Promise<void> | void;
+  exportSelection(
+    scene: BoardScene,
+    ids: readonly string[],
+    format: PictureFormat,
+    options: SelectionExportOptions,
+    name: string,
+  ): Promise<void> | void;
 }
 
 export interface SystemClipboard {
@@ -217,7 +232,8 @@ export interface BoardOperations {
   distributeSelection(axis: DistributeAxis): void;
   groupSelection(): string | null;
   ungroupSelection(): string[];
-  exportSelection(format: string, options?: JsonObject): Promise<void>;
+  /** Exports the selection, telling the outcome in a notice. */
+  exportSelection(format: PictureFormat, options?: SelectionExportOptions): Promise<void>;
   setFramePresentationOrder(frameId: string, index: number): void;
   resetPresentationOrder(): void;
   fitView(): void;
@@ -262,6 +278,7 @@ export interface BoardHandle {
   getViewportCenter(): Point;
   exportJson(): string;
   importJson(text: string): boolean;
+  /** Exports the whole board, telling the outcome in a notice. */
   exportPng(name?: string): Promise<void>;
   exportSvg(name?: string): Promise<void>;
   openStylePanel(): void;

@@ -6,3 +6,4 @@ export * from "./frames";
 export * from "./collections";
 export * from "./libraries";
 export * from "./page";
+export * from "./page-limits";

@@ -11,6 +11,7 @@ export { BoardScreen, type BoardScreenProps } from "./screen/board-screen";
 export type { BoardHostPlugins } from "./screen/plugins";
 export { BOARD_LIBRARIES } from "./libraries/source";
 export { BOARD_TEMPLATES_SOURCE } from "./screen/templates-source";
+export { BOARD_CHECKPOINTS } from "./checkpoints";
 export { LoadedBoardEmbed, type BoardEmbedAttributes, type LoadedBoardEmbedProps } from "./embed/loaded-board-embed";
 export { BOARD_SELECT_EMPTY, BoardSelect, type BoardSelectOption, type BoardSelectProps } from "./elements/dialogs/board-select";
 export { StructuredCardDialog, type StructuredCardDialogProps } from "./elements/dialogs/structured-card-dialog";

@@ -18,6 +18,8 @@ export interface BoardProtocolEvents {
 }
 
 export const BOARD_STALE = "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.";
+const BOARD_UNSENDABLE =
+  "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.";
 
 export class BoardProtocol implements ProtocolPart {
   readonly events = new Emitter<BoardProtocolEvents>();
@@ -103,7 +105,14 @@ export class BoardProtocol implements ProtocolPart {
   send(messageId: string, ops: readonly unknown[]): void {
     if (this.transport.destroyed || ops.length === 0) return;
     this.pending.set(messageId, { ops: [...ops], needsReplay: false });
-    this.persist();
+    try {
+      this.persist();
+    } catch {
+      // Operations that cannot be written out can be neither kept nor sent: saying so beats "saving" for ever.
+      this.pending.delete(messageId);
+      this.transport.setStatus("error", translate(BOARD_UNSENDABLE));
+      return;
+    }
     if (this.transport.connected()) this.transport.setStatus("saving");
     if (this.syncedValue) this.transport.send({ type: "board:ops", messageId, ops: [...ops] });
     this.transport.publishStatus();

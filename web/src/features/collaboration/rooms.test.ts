@@ -314,6 +314,21 @@ describe("a board's connection", () => {
     ]);
   });
 
+  it("says a batch that cannot be written out failed, instead of saving for ever", async () => {
+    const env = boardSetUp({ initialLastSeq: 7 });
+    const socket = await boardConnected(env);
+    socket.deliver({ type: "board:catchup", updates: [], lastSeq: 7, snapshotSeq: 5 });
+    let deep: Record<string, unknown> = {};
+    for (let level = 0; level < 100_000; level += 1) deep = { inner: deep };
+    env.client.sendOps("m1", [{ opId: "op_1", type: "element.update", elementId: "c", patch: { data: deep } }]);
+    const state = env.client.state();
+    expect([state.status, state.pending]).toEqual(["error", 0]);
+    expect(state.error).toBe(
+      "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.",
+    );
+    expect(socket.types()).not.toContain("board:ops");
+  });
+
   it("shares at most 500 selected ids in presence", async () => {
     const env = boardSetUp();
     env.client.updatePresence({ cursor: { x: 1, y: 2 }, selection: Array.from({ length: 700 }, (_, at) => `e${at}`) });

@@ -24,6 +24,7 @@ import { useMediaDialog } from "./editor/media-dialog";
 import type { PageInsertionFlows } from "./editor/flows";
 import { MentionPicker } from "./editor/mention/picker";
 import type { MentionPickerState } from "./editor/mention";
+import { PAGE_CONTENT_FITTED } from "./editor/limits";
 import { INITIALIZED, isUserTransaction, MARK_DIRTY } from "./editor/meta";
 import { MetaLine, type PageSaveState } from "./editor/meta-line";
 import { PageOutline } from "./editor/outline";
@@ -34,6 +35,7 @@ import { ExternalStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
 import {
   EditorContentSkeleton,
+  formatNumber,
   membersQuery,
   translateKey,
   useAuth,
@@ -45,6 +47,7 @@ import {
   type DocumentMetadata,
   type WorkspaceMember,
 } from "./outside";
+import { fitPageContent } from "./model";
 
 /** The documents the page's blocks show and open. */
 export interface DocumentsAround {
@@ -76,6 +79,8 @@ export interface PageEditorProps extends DocumentsAround {
   onEditor?: (editor: Editor | null) => void;
   /** The editor lost the focus. */
   onBlur?: () => void;
+  /** Resolves once the page's edits so far are with the service (or can no longer get there). */
+  settle?: () => Promise<void>;
 }
 
 const NO_FLOWS: PageInsertionFlows = {};
@@ -98,6 +103,7 @@ export function PageEditor({
   saveState = null,
   onEditor,
   onBlur,
+  settle,
 }: PageEditorProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
@@ -129,6 +135,14 @@ export function PageEditor({
   latestDocumentChange.current = onDocumentChange;
   const placeholder = useRef("");
   placeholder.current = placeholderText(locale, tr);
+  const notifyLimits = useRef((_text: string, _values: readonly number[]) => {});
+  notifyLimits.current = (text, values) =>
+    notify(tr(text, Object.fromEntries(values.map((value, at) => [`value${at + 1}`, formatNumber(locale, value)]))));
+  // Stored content past the page's limits is fitted before the editor first draws it.
+  const fitted = useMemo(() => (content === null ? null : fitPageContent(content)), [content]);
+  useEffect(() => {
+    if (fitted?.fitted) notify(tr(PAGE_CONTENT_FITTED), "info");
+  }, [fitted]);
 
   const [findOpen, setFindOpen] = useState(false);
   const [commentsOpen, setCommentsOpen] = useState(false);
@@ -149,8 +163,9 @@ export function PageEditor({
         members: () => memberList.current,
         ...(collaboration === undefined ? {} : { collaboration }),
         insertImageFiles: imageFiles.insert,
+        notifyLimits: (text, values) => notifyLimits.current(text, values),
       }),
-      ...(content === null ? {} : { content }),
+      ...(fitted === null ? {} : { content: fitted.content }),
       editable: !readOnly,
       immediatelyRender: false,
       shouldRerenderOnTransaction: false,
@@ -306,6 +321,7 @@ export function PageEditor({
         readOnly={readOnly}
         open={commentsOpen}
         setOpen={setCommentsOpen}
+        {...(settle === undefined ? {} : { settle })}
       />
       <ImageBatchPill store={imageFiles.progress} />
       {media.element}

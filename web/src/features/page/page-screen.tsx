@@ -173,6 +173,7 @@ export default function PageScreen({ document, documents, openDocument, readOnly
           onEditor={onSavingEditor}
           onUserChange={() => session.userChanged()}
           onBlur={() => session.blurred()}
+          settle={() => session.settled()}
           saveState={saveState}
           navigationReady={state.savingSettled}
         />
@@ -227,6 +228,7 @@ function SharedPageEditor({ session, room, onEditor, ...editorProps }: SharedPag
       }}
       onDocumentChange={(transaction) => session.sharedChanged(ownChange(transaction))}
       onBlur={() => session.blurred()}
+      settle={() => session.settled()}
       collaborative
     />
   );

@@ -26,7 +26,8 @@ import { Button } from "../../../ui/button";
 import { cn } from "../../../ui/cn";
 import { useMediaQuery } from "../../../ui/use-media-query";
 import { PresenceBadge } from "../../collaboration";
-import { clearAssetCache, loadAssetObjectUrl, uploadImage } from "../../media";
+import { clearAssetCache, loadAssetDataUrl, loadAssetObjectUrl, uploadImage } from "../../media";
+import { ConfirmDialog } from "../outside";
 import { BoardCardBody } from "../elements/board-card-body";
 import { openExternalLink } from "../elements/external-link";
 import { boardElementTypesWithViews } from "../elements/registry";
@@ -83,6 +84,12 @@ const rectOf = (element: Element): ScreenRect => {
   const { left, top, right, bottom } = element.getBoundingClientRect();
   return { left, top, right, bottom };
 };
+
+/**
+ * A checkpoint moves the board to a new generation, and the route mounts its screen anew: the checkpoints
+ * dialog open at that moment opens again on the new generation.
+ */
+let checkpointsOpenAt: { documentId: string; generation: number } | null = null;
 
 const errorText = (error: unknown, fallback: string): string =>
   error instanceof Error && error.message.trim() ? error.message : fallback;
@@ -149,7 +156,13 @@ export function BoardScreen(props: BoardScreenProps) {
   const [picker, setPicker] = useState<PickerKind | null>(null);
   const [sheet, setSheet] = useState<SheetKind | null>(null);
   const [librariesOpen, setLibrariesOpen] = useState(false);
-  const [checkpointsOpen, setCheckpointsOpen] = useState(false);
+  const [checkpointsOpen, setCheckpointsOpenState] = useState(
+    () => checkpointsOpenAt?.documentId === documentId && checkpointsOpenAt.generation < generation,
+  );
+  const setCheckpointsOpen = (open: boolean) => {
+    checkpointsOpenAt = open ? { documentId, generation } : null;
+    setCheckpointsOpenState(open);
+  };
   const [placement, setPlacement] = useState<PlacementRequest | null>(null);
   const [painter, setPainter] = useState<ArmedPainter | null>(null);
   const [selection, setSelection] = useState<readonly string[]>([]);
@@ -163,6 +176,13 @@ export function BoardScreen(props: BoardScreenProps) {
   const closesPanelAfterInsert = useMediaQuery("(max-width: 720px)");
   const immersiveBeforePresenting = useRef<boolean | null>(null);
   const [presenting, setPresenting] = useState(false);
+  // Everyone in the room sees an import at once: the person importing over content is asked first.
+  const [replaceAnswer, setReplaceAnswer] = useState<((replace: boolean) => void) | null>(null);
+  const confirmReplace = useCallback(() => new Promise<boolean>((resolve) => setReplaceAnswer(() => resolve)), []);
+  const answerReplace = (replace: boolean) => {
+    replaceAnswer?.(replace);
+    setReplaceAnswer(null);
+  };
   const immersiveOffered = props.immersive !== undefined && props.setImmersive !== undefined;
   const { libraries, templates, checkpoints } = props.plugins ?? {};
 
@@ -490,6 +510,8 @@ export function BoardScreen(props: BoardScreenProps) {
           session={session}
           persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, documentId)).id })}
           resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
+          resolveSvgImage={({ assetId }) => (assetId ? loadAssetDataUrl(workspaceId, assetId).catch(() => null) : null)}
+          confirmReplace={confirmReplace}
           chrome={{ panelToggles: !librariesOpen }}
           templates={NO_CANVAS_TEMPLATES}
           stylePanelTarget={librariesOpen ? stylePanelTarget : null}
@@ -617,6 +639,18 @@ export function BoardScreen(props: BoardScreenProps) {
           onClose={() => setCustomEdit(null)}
         />
       )}
+      <ConfirmDialog
+        open={replaceAnswer !== null}
+        onOpenChange={(open) => {
+          if (!open) answerReplace(false);
+        }}
+        title={tr("Substituir o quadro?")}
+        description={tr("O JSON importado substitui a cena do quadro para todas as pessoas que o editam agora.")}
+        confirmLabel={tr("Substituir quadro")}
+        destructive
+        closeOnConfirm={false}
+        onConfirm={() => answerReplace(true)}
+      />
       {CheckpointsDialog && checkpointsOpen && (
         <CheckpointsDialog
           workspaceId={workspaceId}

@@ -1,5 +1,6 @@
 import { z } from "zod";
 import { PAGE_CONTENT_LIMITS } from "@vindra/contract";
+import { PAGE_TREE_LIMITS, pageTreeExcess } from "../outside";
 import { MIND_MAP_LIMITS } from "@vindra/board";
 import { PAGE_MARK_TYPES, PAGE_NODE_TYPES } from "../model/node-types";
 import { safeLinkHref } from "../model/safe";
@@ -17,7 +18,7 @@ export const PORTABLE_FORMAT_VERSION = 1;
 export const PORTABLE_MEDIA_TYPE = "application/json;charset=utf-8";
 export const PORTABLE_LIMITS = {
   nodes: 20_000,
-  depth: 40,
+  depth: PAGE_TREE_LIMITS.depth,
   attributeDepth: 8,
   title: 300,
   /** Files above this are refused before they are read: the content's own request limit. */
@@ -51,6 +52,8 @@ export const PORTABLE_ERRORS = {
   attributesTooDeep: "Os dados de um bloco excedem a profundidade permitida",
   invalidAttribute: "Os dados de um bloco contêm um valor inválido",
   tooLarge: "O arquivo excede o tamanho permitido para importação",
+  tableTooLarge: "Uma tabela do documento excede o tamanho permitido para importação",
+  textTooLarge: "O texto do documento excede o tamanho permitido para importação",
 } as const;
 
 export class PortableFileError extends Error {}
@@ -164,6 +167,20 @@ const envelopeSchema = z.looseObject({
   document: z.unknown().optional(),
 });
 
+/**
+ * The tree as the import takes it: checked, and within what a page takes at once, as a paste is. A page's export
+ * may hold more (it grew edit by edit, up to the file's own 20,000 nodes); its file is refused here with the
+ * reason, since drawing it all at once keeps the program's web view busy for most of a minute.
+ */
+function importedTree(root: unknown): PageNode {
+  const tree = validatePageTree(root);
+  const excess = pageTreeExcess(tree);
+  if (excess === "nodes") fail(PORTABLE_ERRORS.tooManyNodes);
+  if (excess === "table") fail(PORTABLE_ERRORS.tableTooLarge);
+  if (excess === "text") fail(PORTABLE_ERRORS.textTooLarge);
+  return tree;
+}
+
 /** Reads a portable file, or a bare page tree; throws a `PortableFileError` with the reason. */
 export function parsePortablePageFile(text: string): PortablePageFile {
   let value: unknown;
@@ -174,7 +191,7 @@ export function parsePortablePageFile(text: string): PortablePageFile {
   }
   const envelope = envelopeSchema.safeParse(value);
   if (!envelope.success) {
-    return { format: PORTABLE_FORMAT, formatVersion: 1, schemaVersion: 1, title: "", document: validatePageTree(value) };
+    return { format: PORTABLE_FORMAT, formatVersion: 1, schemaVersion: 1, title: "", document: importedTree(value) };
   }
   const { formatVersion, schemaVersion, title, document } = envelope.data;
   if (formatVersion !== PORTABLE_FORMAT_VERSION) fail(PORTABLE_ERRORS.formatVersion);
@@ -184,7 +201,7 @@ export function parsePortablePageFile(text: string): PortablePageFile {
     formatVersion: PORTABLE_FORMAT_VERSION,
     schemaVersion: 1,
     title: typeof title === "string" ? title : "",
-    document: validatePageTree(document),
+    document: importedTree(document),
   };
 }
 

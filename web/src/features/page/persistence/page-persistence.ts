@@ -109,6 +109,7 @@ export class PagePersistence {
   private saveOnAttach = false;
   private draftWon = false;
   private cachedView: PersistenceView | null = null;
+  private settledWaiters: (() => void)[] = [];
 
   constructor(private readonly host: PersistenceHost) {
     this.saveState = host.readOnly ? "saved" : "saving";
@@ -137,6 +138,28 @@ export class PagePersistence {
     change();
     this.cachedView = null;
     this.host.changed();
+    this.releaseSettled();
+  }
+
+  /**
+   * Saves what is unsaved now, and answers once nothing is left to save or saving stopped (a failure, a
+   * conflict, the shared document taking over): what points into the page (a comment on a block) then finds it.
+   */
+  flushed(): Promise<void> {
+    this.flushSave();
+    return new Promise((resolve) => {
+      this.settledWaiters.push(resolve);
+      this.releaseSettled();
+    });
+  }
+
+  private releaseSettled(): void {
+    if (this.settledWaiters.length === 0) return;
+    const stopped = this.host.readOnly || this.disabled || this.promoted || this.conflicted || this.failure !== null;
+    if (!stopped && (this.dirty || this.inFlight || this.timer !== null)) return;
+    const waiters = this.settledWaiters;
+    this.settledWaiters = [];
+    for (const resolve of waiters) resolve();
   }
 
   /** Reads the draft and the service's content and decides which the editor starts with. */
@@ -282,11 +305,14 @@ export class PagePersistence {
   disable(): void {
     this.clearTimer();
     this.disabled = true;
+    this.releaseSettled();
   }
 
   dispose(): void {
     this.clearTimer();
     this.editor = null;
+    // Nothing of this screen waits any longer.
+    for (const resolve of this.settledWaiters.splice(0)) resolve();
   }
 
   private clearTimer(): void {

@@ -183,6 +183,27 @@ describe("the save queue", () => {
     expect(puts.map((put) => put.body.payload.html)).toEqual(["<p>última frase</p>"]);
   });
 
+  it("answers a wait for the page's edits once they are saved, or once saving stops", async () => {
+    const { puts, type, persistence } = await loaded();
+    let settled = 0;
+    await persistence.flushed().then(() => (settled += 1));
+    expect(settled).toBe(1);
+    // An edit not yet sent: the wait sends it at once and ends with its answer.
+    type("<p>bloco novo</p>");
+    void persistence.flushed().then(() => (settled += 1));
+    expect(puts).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(1);
+    puts[0]!.resolve(content(4, "<p>bloco novo</p>"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(2);
+    type("<p>outro</p>");
+    void persistence.flushed().then(() => (settled += 1));
+    puts[1]!.reject(new TypeError("rede"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(3);
+  });
+
   it("keeps a transient failure for a retry and a too-large one without", async () => {
     const { puts, type, persistence } = await loaded();
     type("<p>x</p>");

@@ -166,6 +166,12 @@ export class PageSession {
     else this.persistence.flushSave();
   }
 
+  /** Resolves once the page's edits so far are with the service (or can no longer get there). */
+  settled(): Promise<void> {
+    if (this.collaborative && this.room !== null) return this.room.room.waitForIdle().catch(() => undefined);
+    return this.persistence.flushed();
+  }
+
   attachSharedEditor(editor: SharedEditor | null): void {
     this.shared?.attach(editor, this.maySeed());
   }
