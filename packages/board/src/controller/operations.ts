@@ -155,7 +155,13 @@ export function createOperations(core: ControllerCore, edits: BoardEdits, clipbo
       }
       await core.exported(
         () =>
-          core.options.exporter?.exportSelection(store.getScene(), core.state.selection, format, exportOptions, core.exportName()),
+          core.options.exporter?.exportSelection(
+            store.getScene(),
+            core.state.selection,
+            format,
+            exportOptions,
+            core.exportName(),
+          ),
         m.exportSelectionSuccess(label),
         m.exportSelectionError(label),
       );
