@@ -7,6 +7,7 @@ import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
 import { assistantControls, assistantRoutes } from "./assistant.js";
+import { boardLibraryRoutes } from "./board-libraries.js";
 import { boardRoutes } from "./boards.js";
 import { checkpointRoutes } from "./checkpoints.js";
 import { collaborationModule } from "./collaboration.js";
@@ -79,6 +80,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
+      ...boardLibraryRoutes(deps),
       ...checkpointRoutes(deps, collaboration.generationReplaced),
       ...commentRoutes(deps, collaboration.liveDocument),
       ...assetRoutes(deps),

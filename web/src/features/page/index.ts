@@ -10,6 +10,7 @@ export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/c
 export { PageHistoryDialog } from "./history/history-dialog";
 export { collectAssetIds, LINKED_IMAGES_POLICY, renderStandaloneHtml, type ExportDocument } from "./export/standalone-html";
 export type { PageNode } from "./export/tree";
+export { downloadText } from "./export/download";
 export { pageContent, type PageContentBody, type PageContentPort } from "./session/page-content";
 export { diffWords, type DiffPart } from "./history/diff";
 export { VindraMention, type MentionPickerState } from "./editor/mention";
