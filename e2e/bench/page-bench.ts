@@ -10,85 +10,17 @@
 import { ANA as ACCOUNT, chromiumPage, type EngineSite, type EngineView, type WebKitSite } from "../src/engines.js";
 import { run } from "../src/processes.js";
 import { inBothEngines, pause, printRows } from "./engine-bench.js";
+import { intoEditor, intoTitle, keystrokes, recordKeys, recorded } from "./page-typing.js";
+import { buildPage, type Json } from "./large-documents.js";
 
 const ANA = ACCOUNT.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a31";
 const BIG = "0b0b0b0b-0000-4000-8000-000000005000";
 const MID = "0b0b0b0b-0000-4000-8000-000000000500";
 const SMALL = "0b0b0b0b-0000-4000-8000-000000000050";
-const KEYS = 200;
 const OPENS = 5;
 const PACED_KEYS = 60;
 const PACE_MS = 100;
-
-const WORDS = "planejamento entrega qualidade equipe produto cliente roteiro métrica design pesquisa decisão contexto".split(" ");
-const sentence = (n: number, length: number) =>
-  Array.from({ length }, (_, at) => WORDS[(n * 7 + at * 3) % WORDS.length]).join(" ");
-const escape = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-const blockId = (n: number) => `00000000-0000-4000-9000-${n.toString(16).padStart(12, "0")}`;
-
-interface Json {
-  type: string;
-  attrs?: Record<string, unknown>;
-  content?: Json[];
-  text?: string;
-  marks?: { type: string }[];
-}
-
-/** A page of `count` top-level blocks: mostly paragraphs, with headings, lists, code, quotes and callouts. */
-function buildPage(count: number): { html: string; json: Json } {
-  const html: string[] = [];
-  const content: Json[] = [];
-  const text = (value: string, marks?: { type: string }[]): Json => ({ type: "text", text: value, ...(marks ? { marks } : {}) });
-  for (let n = 0; n < count; n += 1) {
-    const id = blockId(n);
-    const words = sentence(n, 17);
-    if (n % 50 === 0) {
-      html.push(`<h2 data-block-id="${id}">Seção ${n / 50}</h2>`);
-      content.push({ type: "heading", attrs: { level: 2, blockId: id }, content: [text(`Seção ${n / 50}`)] });
-    } else if (n % 25 === 0) {
-      const item = blockId(1_000_000 + n);
-      const para = blockId(2_000_000 + n);
-      html.push(
-        `<ul data-block-id="${id}"><li data-block-id="${item}"><p data-block-id="${para}">${escape(words)}</p></li></ul>`,
-      );
-      content.push({
-        type: "bulletList",
-        attrs: { blockId: id },
-        content: [
-          {
-            type: "listItem",
-            attrs: { blockId: item },
-            content: [{ type: "paragraph", attrs: { blockId: para }, content: [text(words)] }],
-          },
-        ],
-      });
-    } else if (n % 97 === 0) {
-      const code = `function passo${n}(valor) {\n  return valor * ${n};\n}`;
-      html.push(`<pre data-block-id="${id}"><code class="language-javascript">${escape(code)}</code></pre>`);
-      content.push({ type: "codeBlock", attrs: { language: "javascript", blockId: id }, content: [text(code)] });
-    } else if (n % 71 === 0) {
-      const inner = blockId(3_000_000 + n);
-      html.push(
-        `<div data-type="callout" class="vd-callout" data-tone="info" data-emoji="💡" data-block-id="${id}"><p data-block-id="${inner}">${escape(words)}</p></div>`,
-      );
-      content.push({
-        type: "callout",
-        attrs: { tone: "info", emoji: "💡", blockId: id },
-        content: [{ type: "paragraph", attrs: { blockId: inner }, content: [text(words)] }],
-      });
-    } else {
-      const [head, ...rest] = words.split(" ");
-      html.push(`<p data-block-id="${id}"><strong>${escape(head!)}</strong> ${escape(rest.join(" "))}</p>`);
-      content.push({
-        type: "paragraph",
-        attrs: { blockId: id },
-        content: [text(head!, [{ type: "bold" }]), text(` ${rest.join(" ")}`)],
-      });
-    }
-  }
-  return { html: html.join(""), json: { type: "doc", content } };
-}
 
 /**
  * From the start of the navigation to an editable editor on the shared document holding every block (drawn
@@ -112,82 +44,6 @@ async function timeToOpen(view: EngineView, path: string, blocks: number): Promi
     const ticket = performance.getEntriesByType("resource").find((entry) => /\/collaboration-ticket$/.test(entry.name));
     return { total: now, afterState: now - (ticket?.responseEnd ?? 0) };
   }, blocks);
-}
-
-/** Puts the caret at the end of a paragraph in the middle of the page, once it is scrolled into view and drawn. */
-const intoEditor = async () => {
-  const editor = document.querySelector<HTMLElement>("[data-collaborative] .vindra-editor")!;
-  let scroller: HTMLElement | null = editor.parentElement;
-  while (scroller && !(scroller.scrollHeight > scroller.clientHeight && /auto|scroll/.test(getComputedStyle(scroller).overflowY)))
-    scroller = scroller.parentElement;
-  const box = editor.getBoundingClientRect();
-  (scroller ?? document.scrollingElement!).scrollTop += box.top + box.height / 2 - innerHeight / 2;
-  let paragraph: Element | null = null;
-  for (let frames = 0; frames < 600 && paragraph === null; frames += 1) {
-    await new Promise((done) => requestAnimationFrame(done));
-    const x = box.left + 40;
-    for (let y = innerHeight / 2; y < innerHeight - 40 && paragraph === null; y += 20) {
-      const block = document.elementFromPoint(x, y)?.closest(".vindra-editor > p");
-      if (block?.lastChild?.nodeType === Node.TEXT_NODE) paragraph = block;
-    }
-  }
-  if (paragraph === null) throw new Error("no paragraph drawn in the middle of the page");
-  const text = paragraph.lastChild!;
-  const range = document.createRange();
-  range.setStart(text, (text.textContent ?? "").length);
-  range.collapse(true);
-  editor.focus();
-  const selection = getSelection()!;
-  selection.removeAllRanges();
-  selection.addRange(range);
-};
-
-/** The title field: a plain input on the same page, the floor of what this measure can show. */
-const intoTitle = () => document.querySelector<HTMLInputElement>("[data-title-field]")!.focus();
-
-interface KeyRecord {
-  /** The key event's time stamp and the frame that showed it, on the page's clock. */
-  at: number[];
-  shown: number[];
-}
-
-/** Records, for every key from now on, its event's time and the time of the frame after it. */
-const recordKeys = () => {
-  const held = (window as unknown as { __keys?: KeyRecord }).__keys;
-  if (held) {
-    held.at.length = 0;
-    held.shown.length = 0;
-    return;
-  }
-  const record: KeyRecord = { at: [], shown: [] };
-  (window as unknown as { __keys: KeyRecord }).__keys = record;
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => record.shown.push(performance.now());
-  window.addEventListener(
-    "keydown",
-    (event) => {
-      record.at.push(event.timeStamp);
-      // The frame that shows the key: its animation callback runs before paint, the message right after.
-      requestAnimationFrame(() => channel.port2.postMessage(null));
-    },
-    true,
-  );
-};
-
-const recorded = (view: EngineView) => view.evaluate(() => (window as unknown as { __keys: KeyRecord }).__keys);
-
-/** Types keys where `focus` puts the caret; each sample runs from the key's event to the frame after it. */
-async function keystrokes(view: EngineView, focus: () => void | Promise<void>): Promise<number[]> {
-  await view.evaluate(focus);
-  await view.evaluate(recordKeys);
-  await pause(300);
-  for (let at = 0; at < KEYS; at += 1) {
-    await view.press(at % 10 === 9 ? "Space" : "KeyA");
-    await pause(25);
-  }
-  await pause(200);
-  const keys = await recorded(view);
-  return keys.shown.map((shown, at) => shown - keys.at[at]!);
 }
 
 /** Sends `count` keys at one every `every` ms without waiting for the page, as a typist does. */

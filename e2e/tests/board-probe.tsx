@@ -10,6 +10,7 @@ import {
   type BoardScene,
   type PrepareImage,
 } from "../../packages/board/src/index";
+import { sceneOf } from "../../packages/board/src/templates/builders";
 import {
   boardBenchScene,
   boardDeckScene,
@@ -75,6 +76,7 @@ const templates: BoardTemplate[] | undefined = params.has("templates")
         accent: "#6f5bd0",
         accentDark: "#a596f5",
         createContent: (theme) => ({ elements: [createNoteElement({ text: `nota ${theme}` })] }),
+        createScene: (theme) => sceneOf({ elements: [createNoteElement({ text: `nota ${theme}` })] }),
       },
       {
         id: "empty",
@@ -85,6 +87,7 @@ const templates: BoardTemplate[] | undefined = params.has("templates")
         accent: "#2563eb",
         accentDark: "#7ba7ee",
         createContent: () => ({ elements: [] }),
+        createScene: () => sceneOf({ elements: [] }),
       },
     ]
   : undefined;

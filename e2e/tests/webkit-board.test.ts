@@ -224,6 +224,84 @@ describe.each(ENGINES)("a board in %s", (engine) => {
       await reopened.evaluate(() => document.querySelector('.react-flow__node[data-id="note-1"]')?.textContent ?? ""),
     ).toContain("pauta da semana");
   });
+  /** The box of the first element the selector matches whose accessible name or text is the given one. */
+  const controlBox = (view: EngineView, selector: string, name: string) =>
+    view.waitFor(
+      `the control ${name}`,
+      ([css, label]) => {
+        const found = [...document.querySelectorAll(css)].find(
+          (element) => element.getAttribute("aria-label") === label || element.textContent?.trim() === label,
+        );
+        const box = found?.getBoundingClientRect();
+        return box && box.width > 0 ? { x: box.x, y: box.y, width: box.width, height: box.height } : null;
+      },
+      [selector, name] as const,
+    );
+  const nodeWith = (view: EngineView, text: string) =>
+    view.waitFor(
+      `an element reading ${text}`,
+      (label) => [...document.querySelectorAll(".react-flow__node")].some((node) => node.textContent?.includes(label)),
+      text,
+    );
+
+  it("finds a library item with an accented search, inserts one with a click and drags another onto the board", async () => {
+    const view = await openBoard();
+    await view.click(centre(await controlBox(view, "button", "Bibliotecas")));
+    await view.waitFor("the panel's search focused", () => document.activeElement?.id === "vd-libraries-search");
+    await view.type("decisão");
+    await view.click(centre(await controlBox(view, "button", "Inserir Fluxo com decisão da biblioteca Fluxograma")));
+    await nodeWith(view, "Aprovar?");
+    await site.shoot(view, "library-inserted");
+
+    await view.click(centre(await controlBox(view, "button", "Limpar busca")));
+    await view.waitFor("the search emptied and focused", () => {
+      const field = document.activeElement as HTMLInputElement | null;
+      return field?.id === "vd-libraries-search" && field.value === "";
+    });
+    await view.type("banco");
+    const tile = await controlBox(view, "button", "Inserir Banco de dados da biblioteca Fluxograma");
+    const target = await emptyPoint(view);
+    if (engine === "Chromium") {
+      await view.drag(centre(tile), target, { steps: 12 });
+    } else {
+      // WebKitWebDriver's pointer actions never start the toolkit's drag session, so the drag's events are sent
+      // in the page: the tile fills the data, the board takes the drop, as a person's drag would have them do.
+      await view.evaluate(
+        ({ from, to }) => {
+          const data = new DataTransfer();
+          const at = (point: { x: number; y: number }) => ({
+            clientX: point.x,
+            clientY: point.y,
+            bubbles: true,
+            cancelable: true,
+            dataTransfer: data,
+          });
+          const source = document.elementFromPoint(from.x, from.y)!;
+          const drop = document.elementFromPoint(to.x, to.y)!;
+          source.dispatchEvent(new DragEvent("dragstart", at(from)));
+          drop.dispatchEvent(new DragEvent("dragover", at(to)));
+          drop.dispatchEvent(new DragEvent("drop", at(to)));
+          source.dispatchEvent(new DragEvent("dragend", at(to)));
+        },
+        { from: centre(tile), to: target },
+      );
+    }
+    await nodeWith(view, "Banco de dados");
+    await site.shoot(view, "library-dropped");
+    await view.waitFor("the board saved", () => document.querySelector(".vd-board-state")?.textContent === "Salvo para todos");
+  });
+
+  it("places a template from the add menu, selected", async () => {
+    const view = await openBoard();
+    await view.click(centre(await controlBox(view, "button", "Adicionar um modelo ao quadro")));
+    const option = "Mapa mentalUma ideia central e cinco ramos para problema, pessoas, solução, riscos e métricas.";
+    await view.click(centre(await controlBox(view, "button", option)));
+    await view.click(await emptyPoint(view));
+    await view.waitFor("the mind map placed and selected", () =>
+      [...document.querySelectorAll(".react-flow__node.selected")].some((node) => node.textContent?.includes("Métricas")),
+    );
+    await site.shoot(view, "template");
+  });
 
   it("presents the sections in their order with the keys, gives the view back, and exports the board as pictures", async () => {
     await site.load(DECK);

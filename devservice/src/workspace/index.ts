@@ -7,6 +7,7 @@ import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
 import { assistantControls, assistantRoutes } from "./assistant.js";
+import { boardLibraryRoutes } from "./board-libraries.js";
 import { boardRoutes } from "./boards.js";
 import { checkpointRoutes } from "./checkpoints.js";
 import { collaborationModule } from "./collaboration.js";
@@ -21,6 +22,7 @@ import { notificationRoutes } from "./notifications.js";
 import { PageHistory } from "./page-history.js";
 import { pageRoutes } from "./pages.js";
 import { publicationRoutes } from "./publication.js";
+import { publicRoutes } from "./public.js";
 import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
 import { sharingRoutes } from "./sharing.js";
@@ -72,11 +74,13 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...invitationRoutes(deps),
       ...aclRoutes(deps),
       ...publicationRoutes(deps),
+      ...publicRoutes(deps),
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
       ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
+      ...boardLibraryRoutes(deps),
       ...checkpointRoutes(deps, collaboration.generationReplaced),
       ...commentRoutes(deps, collaboration.liveDocument),
       ...assetRoutes(deps),

@@ -260,6 +260,19 @@ export const storedAssetSchema = z.strictObject({
 });
 export type StoredAsset = Frozen<z.infer<typeof storedAssetSchema>>;
 
+/** A board library a workspace installed from the catalogue or uploaded as its own, with the manifest it holds. */
+export const storedBoardLibrarySchema = z.strictObject({
+  workspaceId: z.string(),
+  id: z.string(),
+  version: z.string(),
+  source: z.enum(["catalog", "private"]),
+  enabled: z.boolean(),
+  installedAt: timeSchema,
+  installedBy: z.string(),
+  manifest: z.unknown(),
+});
+export type StoredBoardLibrary = Frozen<z.infer<typeof storedBoardLibrarySchema>>;
+
 /** A board's head in one generation: its sequence. The snapshot and the batches are kinds of their own. */
 export const boardHeadSchema = z.strictObject({ generation: z.number(), lastSeq: z.number() });
 export type BoardHead = Frozen<z.infer<typeof boardHeadSchema>>;
@@ -424,6 +437,11 @@ export class WorkspaceStore {
   /** By document id. */
   readonly publications = new RecordTable("publications", storedPublicationSchema, { key: (p) => p.documentId });
   readonly assets = new RecordTable("assets", storedAssetSchema, { key: (a) => a.id });
+  /** By workspace id and library id; listed by workspace. */
+  readonly boardLibraries = new RecordTable("board_libraries", storedBoardLibrarySchema, {
+    key: (l) => boardLibraryKey(l.workspaceId, l.id),
+    group: (l) => l.workspaceId,
+  });
   /** The uploaded bytes, by asset id. */
   readonly assetContents = new BlobTable("asset_contents");
   /** By collection document id. */
@@ -492,6 +510,8 @@ export function forgetDocuments(store: WorkspaceStore, ids: ReadonlySet<string>)
     store.boardGenerations.deleteGroup(id);
   }
 }
+
+export const boardLibraryKey = (workspaceId: string, libraryId: string): string => `${workspaceId}/${libraryId}`;
 
 export function membershipKey(membership: { workspaceId: string; userId: string }): string {
   return `${membership.workspaceId}/${membership.userId}`;

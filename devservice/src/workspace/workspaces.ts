@@ -41,6 +41,7 @@ export function forgetWorkspace(store: WorkspaceStore, id: string): void {
   store.notifications.deleteWhere((n) => n.workspaceId === id);
   forgetComments(store, new Set(documents));
   store.memberships.deleteWhere((m) => m.workspaceId === id);
+  store.boardLibraries.deleteGroup(id);
   forgetWorkspaceAccess(store, id, documents);
   store.workspaces.delete(id);
 }

@@ -6,6 +6,7 @@ import type { BoardTheme } from "../controller/ink.ts";
 import type { BoardMessagesOverride } from "../controller/messages.ts";
 import type { BoardTool } from "../controller/tools.ts";
 import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
+import type { LibraryManifest } from "../libraries/types.ts";
 import type { ResolveSvgImage } from "../export/svg.ts";
 import type { BoardScene, CustomElement, Point } from "../scene/types.ts";
 import type { BoardSessionLink } from "../sync/board-session.ts";
@@ -78,7 +79,9 @@ export interface BoardProps {
   stylePanelTarget?: HTMLElement | null;
   outlineTarget?: HTMLElement | null;
   onPresentationChange?: (presenting: boolean) => void;
-  /** Offered in the top bar and the context menu. */
+  /** Libraries whose items the handle's `insertLibraryItem` inserts. */
+  libraries?: readonly LibraryManifest[];
+  /** Offered in the top bar and the context menu; the built-in templates when not given. */
   templates?: readonly BoardTemplate[];
   ref?: Ref<BoardHandle>;
 }

@@ -75,7 +75,7 @@ import {
   type ElementNode,
 } from "./mapping.ts";
 import { PresenceOverlay } from "./presence.tsx";
-import type { BoardMenuKind, BoardTemplate } from "./host-options.ts";
+import type { BoardMenuKind } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
 import { browserClipboard } from "./chrome/json-transfer.ts";
 import { CONTROL, FIELD, isField, isImage, listenForBoardKeys } from "./board-keys.ts";
@@ -83,6 +83,7 @@ import { beginDrag, dropSection, followerPatches, type DragSession } from "./dra
 import { addBoardFiles, carriesFiles } from "./file-drop.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
+import { BOARD_TEMPLATES } from "../templates/templates.ts";
 import type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 import "./board.css";
 
@@ -96,7 +97,6 @@ const PRO_OPTIONS = { hideAttribution: true };
 const PAN_DEMO = [0];
 const PAN_ANY = [0, 1, 2];
 const PAN_MIDDLE_RIGHT = [1, 2];
-const NO_TEMPLATES: readonly BoardTemplate[] = [];
 const EDGE_TYPES = { boardEdge: ConnectorView };
 /** The interactive canvas of one board. */
 export function Board(props: BoardProps) {
@@ -167,6 +167,7 @@ function BoardCanvas(props: BoardProps) {
 
   const options: BoardControllerOptions = {
     initialScene: props.initialScene,
+    libraries: props.libraries,
     elementTypes,
     onChange: props.onChange,
     onTransaction: (event) => {
@@ -863,7 +864,7 @@ function BoardCanvas(props: BoardProps) {
                           exportName={props.exportName}
                           clipboard={clipboard}
                           confirmReplace={props.confirmReplace}
-                          templates={props.templates ?? NO_TEMPLATES}
+                          templates={props.templates ?? BOARD_TEMPLATES}
                           lastPress={getLastPress}
                           presenting={presenting}
                           onPresent={(origin, frameId) => presentation.start(origin, frameId)}

@@ -107,6 +107,7 @@ export function createControllerCore(initialOptions: BoardControllerOptions): Co
     readOnly: readOnly(),
     notices: [],
     stylePanel: { open: false, dismissed: false, suppressNextSelection: false },
+    outlineOpen: false,
   };
 
   function emit(): void {

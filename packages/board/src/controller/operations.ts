@@ -181,6 +181,9 @@ export function createOperations(core: ControllerCore, edits: BoardEdits, clipbo
       const open = !core.state.stylePanel.open;
       setState({ stylePanel: { ...core.state.stylePanel, open, dismissed: !open } });
     },
+    setOutlineOpen(open) {
+      if (core.state.outlineOpen !== open) setState({ outlineOpen: open });
+    },
   };
   return operations;
 }

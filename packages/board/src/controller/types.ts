@@ -1,6 +1,8 @@
 import type { BoardHistory } from "../engine/board-history.ts";
 import type { BoardOp } from "../engine/ops.ts";
 import type { SceneStore, TransactionEvent, TransactionReason } from "../engine/store.ts";
+import type { LibraryInsertOptions } from "../libraries/content.ts";
+import type { LibraryManifest } from "../libraries/types.ts";
 import type { AlignMode, DistributeAxis } from "../scene/arrange.ts";
 import type { CustomOptions } from "../scene/factories.ts";
 import type { ElementTypeDefinition, ElementTypeRegistry } from "../scene/registry.ts";
@@ -114,6 +116,8 @@ export interface Connection {
 
 export interface BoardControllerOptions {
   initialScene?: unknown;
+  /** Libraries whose items the handle's `insertLibraryItem` finds. */
+  libraries?: readonly LibraryManifest[];
   elementTypes?: readonly ElementTypeDefinition[];
   onChange?: (scene: BoardScene, reason: TransactionReason) => void;
   onTransaction?: (event: TransactionEvent) => void;
@@ -157,6 +161,7 @@ export interface BoardState {
   readOnly: boolean;
   notices: readonly BoardNotice[];
   stylePanel: StylePanelState;
+  outlineOpen: boolean;
 }
 
 /** Whether the style panel shows, whether the user put it away, and whether the next selection leaves it alone. */
@@ -238,6 +243,7 @@ export interface BoardOperations {
   getViewportCenter(): Point;
   /** The top bar's switch: closing marks the panel dismissed, opening clears the mark. */
   toggleStylePanel(): void;
+  setOutlineOpen(open: boolean): void;
 }
 
 export interface BoardHandle {
@@ -279,6 +285,10 @@ export interface BoardHandle {
   closeStylePanel(): void;
   /** Closes the style panel and keeps the next selection from opening it (for inserted content). */
   suppressNextStylePanel(): void;
+  openOutline(): void;
+  closeOutline(): void;
+  /** Inserts an item of the board's libraries (the `libraries` option), found by library and item id. */
+  insertLibraryItem(libraryId: string, itemId: string, options?: LibraryInsertOptions): string[];
 }
 
 /** A key event as the controller reads it. */

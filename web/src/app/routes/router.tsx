@@ -40,8 +40,8 @@ import {
 } from "./search";
 
 /** Every screen but the login page loads on first use. */
-const screens = () => import("./screen-placeholders");
-const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) => lazyRouteComponent(screens, name);
+const publicViewer = () => import("../../features/public");
+const legal = () => import("../../features/legal");
 
 interface RouterContext {
   session: SessionWatch;
@@ -178,21 +178,21 @@ const documentInvitationRoute = createRoute({
 const publishedDocumentRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/p/$token",
-  component: screen("PublishedDocumentScreen"),
+  component: lazyRouteComponent(publicViewer, "PublishedDocumentScreen"),
   pendingComponent: pending.PublishedDocumentPending,
 });
 
 const termsRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/termos",
-  component: screen("TermsScreen"),
+  component: lazyRouteComponent(legal, "TermsScreen"),
   pendingComponent: pending.PlainPending,
 });
 
 const privacyRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/privacidade",
-  component: screen("PrivacyScreen"),
+  component: lazyRouteComponent(legal, "PrivacyScreen"),
   pendingComponent: pending.PlainPending,
 });
 

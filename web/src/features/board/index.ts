@@ -9,6 +9,8 @@ export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/externa
 export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
 export { BoardScreen, type BoardScreenProps } from "./screen/board-screen";
 export type { BoardHostPlugins } from "./screen/plugins";
+export { BOARD_LIBRARIES } from "./libraries/source";
+export { BOARD_TEMPLATES_SOURCE } from "./screen/templates-source";
 export { BOARD_CHECKPOINTS } from "./checkpoints";
 export { LoadedBoardEmbed, type BoardEmbedAttributes, type LoadedBoardEmbedProps } from "./embed/loaded-board-embed";
 export { BOARD_SELECT_EMPTY, BoardSelect, type BoardSelectOption, type BoardSelectProps } from "./elements/dialogs/board-select";

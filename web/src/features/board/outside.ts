@@ -22,7 +22,7 @@ export { useLocale, useTranslate } from "../../i18n";
 export type { TranslationParams } from "../../i18n";
 export { cn } from "../../ui/cn";
 export { openBoardRoom, useRoomAccess } from "../collaboration";
-export { CommentMentionField, mentionSegments } from "../page";
+export { CommentMentionField, downloadText, mentionSegments } from "../page";
 export { Button } from "../../ui/button";
 export { Checkbox } from "../../ui/checkbox";
 export { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";

@@ -1,6 +1,6 @@
 // Everything drawn around the canvas, each piece shown by the visibility rules; the style panel, the context
 // menu and the outline load the first time they show.
-import { lazy, Suspense, useCallback, useEffect, useState, type ReactNode } from "react";
+import { lazy, Suspense, useCallback, useEffect, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
 import type { Point } from "../../scene/types.ts";
@@ -47,8 +47,8 @@ export interface BoardChromeProps {
 export function BoardChrome(props: BoardChromeProps) {
   const board = useBoard();
   const messages = useBoardMessages();
-  const [outlineOpen, setOutlineOpen] = useState(false);
-  const closeOutline = useCallback(() => setOutlineOpen(false), []);
+  const { outlineOpen, setOutlineOpen } = board;
+  const closeOutline = useCallback(() => setOutlineOpen(false), [setOutlineOpen]);
   const closeStylePanel = useCallback(() => props.handle.closeStylePanel(), [props.handle]);
   const show = chromeVisibility({
     chrome: props.chrome,
@@ -60,7 +60,7 @@ export function BoardChrome(props: BoardChromeProps) {
   // A presentation starts with the outline closed.
   useEffect(() => {
     if (props.presenting) setOutlineOpen(false);
-  }, [props.presenting]);
+  }, [props.presenting, setOutlineOpen]);
   const hasContent = board.scene.elements.length > 0 || board.scene.edges.length > 0;
   const insertTemplate = (template: BoardTemplate, at: Point) =>
     applyTemplate(template, at, {
@@ -103,7 +103,7 @@ export function BoardChrome(props: BoardChromeProps) {
           stylePanelOpen={board.stylePanel.open}
           outlineAvailable={hasContent && show.outline}
           outlineOpen={outlineOpen}
-          onToggleOutline={() => setOutlineOpen((open) => !open)}
+          onToggleOutline={() => setOutlineOpen(!outlineOpen)}
           transfer={{ exportName: props.exportName, clipboard: props.clipboard, confirmReplace: props.confirmReplace }}
           templates={props.templates}
           onApplyTemplate={(template) => insertTemplate(template, props.lastPress() ?? board.getViewportCenter())}

@@ -2,13 +2,21 @@
 // placement, style painter, full screen, banners and the pieces plugged in around it.
 import {
   boardMessages,
+  isDarkCanvas,
   normaliseExternalUrl,
   type BoardHandle,
   type BoardPeer,
+  type BoardScene,
   type CustomElement,
   type Point,
 } from "@vindra/board";
-import { Board, type BoardContextMenuContext, type BoardParticipant, type CardRenderProps } from "@vindra/board/canvas";
+import {
+  Board,
+  type BoardContextMenuContext,
+  type BoardParticipant,
+  type BoardTemplate,
+  type CardRenderProps,
+} from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { BoardSkeleton } from "../../../frame/placeholders";
@@ -34,7 +42,7 @@ import { freeAreaCentre, LIBRARY_ITEM_DRAG_TYPE, panelInsertOffset, parseLibrary
 import { LinkPicker, ReferencePicker, TemplatePicker, usePickerDismissal, type PickerKind } from "./pickers";
 import { boardPointAt, PlacementLayer } from "./placement-layer";
 import { builtInElement, customElementFor, samePlacement, type PlacementLibraryItem, type PlacementRequest } from "./placement";
-import type { BoardHostPlugins } from "./plugins";
+import type { BoardHostPlugins, LibrariesPanelView } from "./plugins";
 import { boardIndicator, effectiveReadOnly, indicatorText, syncBanner } from "./state";
 import { paintOnSelection, type ArmedPainter } from "./style-painter";
 import { BoardSheets, NarrowTopBar, WideTopBar, type SheetKind, type TopBarState } from "./top-bar";
@@ -68,8 +76,14 @@ const TOOLS = [
   "eraser",
 ] as const;
 const LIBRARY_ERROR = "Não foi possível inserir este item da biblioteca.";
+// The screen offers templates through its own add menu and picker, not the canvas's.
+const NO_CANVAS_TEMPLATES: readonly BoardTemplate[] = [];
 
-const rectOf = (element: Element): ScreenRect => element.getBoundingClientRect();
+// A DOMRect's sides are getters of its prototype: copied out, so that spreading the rectangle keeps them.
+const rectOf = (element: Element): ScreenRect => {
+  const { left, top, right, bottom } = element.getBoundingClientRect();
+  return { left, top, right, bottom };
+};
 
 /**
  * A checkpoint moves the board to a new generation, and the route mounts its screen anew: the checkpoints
@@ -198,10 +212,11 @@ export function BoardScreen(props: BoardScreenProps) {
     setPicker((current) => (current === kind ? null : kind));
   };
 
-  // The style panel may sit in the libraries panel; it closes with it.
+  // The style panel and the outline may sit in the libraries panel; they close with it.
   const closeLibraries = () => {
     setLibrariesOpen(false);
     handleRef.current?.closeStylePanel();
+    handleRef.current?.closeOutline();
   };
 
   const toggleLibraries = () => {
@@ -212,6 +227,7 @@ export function BoardScreen(props: BoardScreenProps) {
     closePopups();
     setLibraryMessage(null);
     handleRef.current?.closeStylePanel();
+    handleRef.current?.closeOutline();
     setLibrariesOpen(true);
   };
 
@@ -257,7 +273,8 @@ export function BoardScreen(props: BoardScreenProps) {
       return;
     }
     if (request.kind === "template" && templates) {
-      const content = templates.content(request.templateId);
+      const theme = isDarkCanvas(handle.getScene().background, resolvedTheme) ? "dark" : "light";
+      const content = templates.content(request.templateId, theme);
       if (content) {
         handle.suppressNextStylePanel();
         handle.insertContent(content, { at: point, anchor: "center", select: true });
@@ -290,6 +307,23 @@ export function BoardScreen(props: BoardScreenProps) {
     if (!handle || readOnly || selection.length !== 1) return;
     const source = handle.getScene().elements.find((element) => element.id === selection[0]);
     if (source) setPainter({ sourceId: source.id, style: structuredClone(source.style) });
+  };
+
+  // The selection holds connectors too; libraries take the selected elements.
+  const selectedElements = (): { scene: BoardScene; elementIds: string[] } | null => {
+    const scene = handleRef.current?.getScene();
+    if (!scene) return null;
+    const present = new Set(scene.elements.map((element) => element.id));
+    return { scene, elementIds: selection.filter((id) => present.has(id)) };
+  };
+
+  const showLibrariesView = (view: LibrariesPanelView) => {
+    const handle = handleRef.current;
+    if (!handle) return;
+    if (view !== "style") handle.closeStylePanel();
+    if (view !== "outline") handle.closeOutline();
+    if (view === "style") handle.openStylePanel();
+    if (view === "outline") handle.openOutline();
   };
 
   const onSelectionChange = (ids: readonly string[]) => {
@@ -479,6 +513,7 @@ export function BoardScreen(props: BoardScreenProps) {
           resolveSvgImage={({ assetId }) => (assetId ? loadAssetDataUrl(workspaceId, assetId).catch(() => null) : null)}
           confirmReplace={confirmReplace}
           chrome={{ panelToggles: !librariesOpen }}
+          templates={NO_CANVAS_TEMPLATES}
           stylePanelTarget={librariesOpen ? stylePanelTarget : null}
           outlineTarget={librariesOpen ? outlineTarget : null}
           tools={TOOLS}
@@ -581,15 +616,17 @@ export function BoardScreen(props: BoardScreenProps) {
       )}
       {LibrariesPanel && librariesOpen && (
         <LibrariesPanel
+          workspaceId={workspaceId}
           readOnly={readOnly}
-          selectedCount={selection.length}
+          selectedCount={selectedElements()?.elementIds.length ?? 0}
           insert={insertFromPanel}
-          report={setLibraryMessage}
           panelRef={(element) => {
             panelRef.current = element;
           }}
           stylePanelTarget={setStylePanelTarget}
           outlineTarget={setOutlineTarget}
+          showView={showLibrariesView}
+          readSelection={selectedElements}
           onClose={closeLibraries}
         />
       )}

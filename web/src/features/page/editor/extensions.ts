@@ -1,10 +1,14 @@
 import type { AnyExtension, Extensions } from "@tiptap/core";
 import { Placeholder } from "@tiptap/extensions";
-import { DocumentReference, PageStarterKit, pageBlockExtensions } from "../model";
+import { PageStarterKit, pageBlockExtensions } from "../model";
 import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
 import { VindraBlockHover } from "./block-hover";
 import { PageBoardEmbedWithView } from "./board-embed/view";
+import { FlowDiagramWithView } from "./flow-diagram";
+import { MindMapWithView } from "./mind-map";
+import { DocumentReferenceWithView } from "./reference";
+import { TimelineWithView } from "./timeline";
 import { VindraBlockRange } from "./block-range";
 import { VindraBlockWindow } from "./block-window";
 import { VindraBlockTarget } from "./block-target";
@@ -65,10 +69,13 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
       callout: PageCallout,
       tableOfContents: PageTableOfContents,
       boardEmbed: PageBoardEmbedWithView,
+      mindMap: MindMapWithView,
+      timeline: TimelineWithView,
+      flowDiagram: FlowDiagramWithView,
     }),
     Placeholder.configure({ placeholder: () => options.placeholder() }),
     ...(options.collaboration === undefined ? [] : [...options.collaboration, VindraSharedSync]),
-    DocumentReference,
+    DocumentReferenceWithView,
     PlainTyping,
     VindraBlockId,
     VindraBlockRange,

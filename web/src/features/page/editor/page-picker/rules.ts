@@ -5,9 +5,15 @@ export const PICKER_SEARCH_AFTER = 5;
 
 export const UNTITLED = "Sem título";
 
-/** The boards a page may embed: every board of the workspace except the page itself. */
-export function boardCandidates(documents: readonly DocumentMetadata[], pageId: string): DocumentMetadata[] {
-  return documents.filter((document) => document.kind === "board" && document.id !== pageId);
+export type PagePickerKind = "reference" | "board";
+
+/** What a page may point at: every document of the workspace except the page itself; for an embed, boards only. */
+export function pickerCandidates(
+  documents: readonly DocumentMetadata[],
+  pageId: string,
+  kind: PagePickerKind,
+): DocumentMetadata[] {
+  return documents.filter((document) => document.id !== pageId && (kind === "reference" || document.kind === "board"));
 }
 
 /** The candidates whose title (or the untitled text) contains the trimmed query, both lowered by Portuguese rules. */

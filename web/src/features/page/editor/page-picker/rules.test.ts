@@ -1,14 +1,17 @@
 import type { DocumentMetadata } from "@vindra/contract";
 import { describe, expect, it } from "vitest";
-import { boardCandidates, filterCandidates } from "./rules";
+import { filterCandidates, pickerCandidates } from "./rules";
 
 const doc = (id: string, title: string, kind: DocumentMetadata["kind"] = "board") => ({ id, title, kind }) as DocumentMetadata;
 
-describe("the board picker's candidates", () => {
+describe("the page picker's candidates", () => {
   const documents = [doc("a", "Ágil"), doc("b", "Roadmap ÇÃO"), doc("c", ""), doc("p", "Ata", "page"), doc("self", "Eu")];
 
-  it("keeps only boards and never the page itself", () => {
-    expect(boardCandidates(documents, "self").map((d) => d.id)).toEqual(["a", "b", "c"]);
+  it.each([
+    ["board", ["a", "b", "c"]],
+    ["reference", ["a", "b", "c", "p"]],
+  ] as const)("for a %s keeps its kinds and never the page itself", (kind, ids) => {
+    expect(pickerCandidates(documents, "self", kind).map((d) => d.id)).toEqual(ids);
   });
 
   it.each([
@@ -18,7 +21,7 @@ describe("the board picker's candidates", () => {
     ["Portuguese lower-casing of Ç and Ã", "  çã ", ["b"]],
     ["an untitled board matches its untitled text", "sem tít", ["c"]],
   ])("%s", (_name, query, ids) => {
-    const boards = boardCandidates(documents, "p");
+    const boards = pickerCandidates(documents, "p", "board");
     expect(filterCandidates(boards, query).map((d) => d.id)).toEqual(ids);
   });
 });

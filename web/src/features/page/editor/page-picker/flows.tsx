@@ -4,15 +4,15 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import { BOARD_EMBED_HEIGHT } from "../../model";
 import { apiErrorMessage, createDocumentMutation, useTranslate, type DocumentMetadata } from "../../outside";
 import { UI_EVENT } from "../meta";
-import { BoardPicker } from "./picker";
-import { boardCandidates } from "./rules";
+import { PagePicker } from "./picker";
+import { pickerCandidates, type PagePickerKind } from "./rules";
 
 const NEW_BOARD_TITLE = "Novo quadro";
 /** How often, and for how long, a new board is looked for in the workspace's list before it is embedded anyway. */
 const LIST_POLL_MS = 50;
 const LIST_PATIENCE_MS = 1_000;
 
-interface BoardEmbedFlowsOptions {
+interface PagePickerFlowsOptions {
   workspaceId: string;
   pageId: string;
   documents: readonly DocumentMetadata[];
@@ -31,7 +31,7 @@ const embedNode = (board: DocumentMetadata, fallbackTitle: string): JSONContent 
 });
 
 /** Puts an atom block at a remembered position (kept inside the document) or at the selection. */
-function insertAtom(editor: Editor, content: JSONContent, position: number | null): void {
+export function insertAtom(editor: Editor, content: JSONContent, position: number | null): void {
   const at = position === null ? editor.state.selection.from : Math.min(position, editor.state.doc.content.size);
   editor.chain().focus().setMeta(UI_EVENT, "insertAtomBlock").insertContentAt(at, content).run();
 }
@@ -39,21 +39,21 @@ function insertAtom(editor: Editor, content: JSONContent, position: number | nul
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 /**
- * The board embed's insertion flows: the picker of the workspace's boards, and a new board created under the
- * page and embedded at once.
+ * The insertion flows of the blocks that point at other documents: the picker in its reference and board
+ * forms, and a new board created under the page and embedded at once.
  */
-export function useBoardEmbedFlows({ workspaceId, pageId, documents, notify }: BoardEmbedFlowsOptions) {
+export function usePagePickerFlows({ workspaceId, pageId, documents, notify }: PagePickerFlowsOptions) {
   const tr = useTranslate();
   const client = useQueryClient();
   const create = useMutation(createDocumentMutation(client, workspaceId));
   const latest = useRef({ documents, notify, tr, create: create.mutateAsync });
   latest.current = { documents, notify, tr, create: create.mutateAsync };
-  const [picker, setPicker] = useState<{ editor: Editor; position: number } | null>(null);
+  const [picker, setPicker] = useState<{ kind: PagePickerKind; editor: Editor; position: number } | null>(null);
   const [creating, setCreating] = useState(false);
   const busy = useRef(false);
 
-  const openBoardPicker = useCallback((editor: Editor) => {
-    setPicker({ editor, position: editor.state.selection.from });
+  const openPicker = useCallback((kind: PagePickerKind, editor: Editor) => {
+    setPicker({ kind, editor, position: editor.state.selection.from });
   }, []);
 
   const createBoardEmbed = useCallback(
@@ -84,10 +84,11 @@ export function useBoardEmbedFlows({ workspaceId, pageId, documents, notify }: B
 
   const flows = useMemo(
     () => ({
-      openBoardPicker,
+      openReferencePicker: (editor: Editor) => openPicker("reference", editor),
+      openBoardPicker: (editor: Editor) => openPicker("board", editor),
       createBoardEmbed: (editor: Editor, position?: number) => void createBoardEmbed(editor, position),
     }),
-    [openBoardPicker, createBoardEmbed],
+    [openPicker, createBoardEmbed],
   );
 
   const close = () => {
@@ -96,19 +97,30 @@ export function useBoardEmbedFlows({ workspaceId, pageId, documents, notify }: B
   };
   const element =
     picker === null ? null : (
-      <BoardPicker
-        candidates={boardCandidates(documents, pageId)}
-        creating={creating}
+      <PagePicker
+        kind={picker.kind}
+        candidates={pickerCandidates(documents, pageId, picker.kind)}
         onClose={close}
-        onPick={(board) => {
+        onPick={(document) => {
           setPicker(null);
-          if (!picker.editor.isDestroyed) insertAtom(picker.editor, embedNode(board, "Quadro"), picker.position);
+          if (picker.editor.isDestroyed) return;
+          const node =
+            picker.kind === "board"
+              ? embedNode(document, "Quadro")
+              : { type: "documentReference", attrs: { targetId: document.id } };
+          insertAtom(picker.editor, node, picker.position);
         }}
-        onCreate={() =>
-          void createBoardEmbed(picker.editor, picker.position).then((created) => {
-            if (created) setPicker(null);
-          })
-        }
+        {...(picker.kind === "board"
+          ? {
+              create: {
+                busy: creating,
+                run: () =>
+                  void createBoardEmbed(picker.editor, picker.position).then((created) => {
+                    if (created) setPicker(null);
+                  }),
+              },
+            }
+          : {})}
       />
     );
   return { flows, element };
