@@ -2,7 +2,7 @@
 // diagram and a mind map inserted from the slash menu stay after a reload; a flow refuses a connection that
 // closes a cycle; a full timeline offers no more events; an image whose asset is gone shows its error picture.
 import { fileURLToPath } from "node:url";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
@@ -67,6 +67,23 @@ async function openPage(documentId: string): Promise<Page> {
   return page;
 }
 
+/** Scrolls the page (down, or up for a negative step) until `target` is drawn: blocks far from the view are stand-ins. */
+async function scrollUntilDrawn(page: Page, target: Locator, step = 400): Promise<void> {
+  const editor = await page.locator(".vindra-editor").boundingBox();
+  await page.mouse.move((editor?.x ?? 0) + 40, (editor?.y ?? 0) + 40);
+  for (let tries = 0; tries < 40; tries += 1) {
+    if (
+      await target.waitFor({ state: "attached", timeout: 1_000 }).then(
+        () => true,
+        () => false,
+      )
+    )
+      break;
+    await page.mouse.wheel(0, step);
+  }
+  await target.scrollIntoViewIfNeeded();
+}
+
 const shot = (page: Page, name: string) =>
   page.screenshot({ path: fileURLToPath(new URL(`../../out/page-embeds/${name}.png`, import.meta.url)), fullPage: true });
 const pageSaved = (page: Page) => page.locator('[data-meta-line] [data-save-state="saved"]');
@@ -124,6 +141,7 @@ describe("the page's structured blocks", () => {
   it("refuses a connection that closes a cycle, offers no event past the limit and keeps an image whose asset is gone", async () => {
     const page = await openPage(STRUCTURED);
     const flow = page.locator(".vindra-editor .vd-flow-view");
+    await scrollUntilDrawn(page, flow);
     await flow.locator('[data-flow-node="b"]').click();
     await flow.getByRole("button", { name: "Conectar dois nós" }).click();
     await flow.getByText("Origem selecionada. Clique no nó de destino.").waitFor(PATIENCE);
@@ -135,15 +153,18 @@ describe("the page's structured blocks", () => {
     await flow.getByText("Selecione a origem e o destino. Escolha o mesmo nó para cancelar a origem.").waitFor(PATIENCE);
 
     const add = page.locator(".vindra-editor .vd-timeline-view").getByRole("button", { name: "Adicionar evento" });
+    await scrollUntilDrawn(page, add, -400);
     expect(await add.isDisabled()).toBe(true);
     expect(await add.getAttribute("title")).toBe("Limite de 100 eventos atingido");
 
     const image = page.locator(".vindra-editor img.vd-image");
+    await scrollUntilDrawn(page, image);
     await expect.poll(() => image.getAttribute("data-asset-error"), PATIENCE).toBe("true");
     expect(await image.getAttribute("class")).toContain("is-error");
     expect(await image.getAttribute("alt")).toBe("Imagem indisponível");
     expect(await image.evaluate((img) => (img as HTMLImageElement).src.startsWith("data:image/svg+xml"))).toBe(true);
-    expect(await blockTypes(page)).toEqual(["p", "timeline", "flowDiagram", "div", "p"]);
+    // The image keeps its node: the page still holds its five blocks (those far from the view drawn as stand-ins).
+    expect(await page.locator(".vindra-editor > *").count()).toBe(5);
     await shot(page, "refusals-and-missing-image");
     await page.close();
   });
