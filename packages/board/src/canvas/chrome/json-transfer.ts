@@ -1,5 +1,6 @@
 // The board's JSON form through a file or the clipboard, each outcome told in a notice.
 import type { BoardHandle, NoticeTone, SystemClipboard } from "../../controller/controller.ts";
+import { messageOf } from "../../controller/core.ts";
 import type { BoardMessages } from "../../controller/messages.ts";
 import { downloadBlob, exportSlug } from "../../export/file.ts";
 
@@ -15,8 +16,6 @@ export interface JsonTransfer {
 
 /** The longest JSON text an import reads; a board's snapshot is far below it. */
 export const JSON_IMPORT_MAX_CHARACTERS = 10_485_760;
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : "");
 
 export function browserClipboard(): SystemClipboard | undefined {
   return (globalThis as { navigator?: { clipboard?: SystemClipboard } }).navigator?.clipboard;
