@@ -271,7 +271,10 @@ export function PageEditor({
 
   // Enter in the title goes on at the start of the text.
   useWindowEvent("vindra:focus-page-start", () => {
-    if (editor?.isEditable) editor.commands.focus("start");
+    if (!editor?.isEditable) return;
+    // The focus command moves the focus a frame later; keys typed in between would land nowhere.
+    editor.view.focus();
+    editor.commands.focus("start");
   });
 
   useBlockLinkNavigation(editor, editor !== null && navigationReady, (message) => notify(message, "info"));
