@@ -136,7 +136,10 @@ describe("managing the collection", () => {
     await page.getByRole("button", { name: "Adicionar propriedade" }).click();
     await page.getByRole("menuitem", { name: "Seleção única" }).click();
     const editor = page.getByRole("dialog", { name: "Nova propriedade" });
-    await editor.getByRole("textbox", { name: "Nome da propriedade" }).fill("Estado");
+    // The name takes the focus when the sheet opens, so typing goes straight into it.
+    const name = editor.getByRole("textbox", { name: "Nome da propriedade" });
+    await expect.poll(() => name.evaluate((input) => input === document.activeElement), PATIENCE).toBe(true);
+    await page.keyboard.type("Estado");
     await editor.getByRole("textbox", { name: "Nome da opção 1" }).fill("Aberto");
     await editor.getByRole("button", { name: "Criar propriedade" }).click();
     await page.getByRole("columnheader", { name: "Estado" }).waitFor(PATIENCE);
