@@ -61,8 +61,16 @@ export function SelectFace(props: {
   const chosen = props.field.settings.options?.some((candidate) => candidate.id === props.value) === true;
   return (
     <>
-      {chosen ? <OptionBadge field={props.field} value={props.value} /> : <EmptyLabel text={props.emptyLabel} hover={props.hover} />}
-      {props.saving ? <Spinner className="size-3.5" /> : <ChevronDownIcon className="size-3.5 text-muted-foreground" aria-hidden />}
+      {chosen ? (
+        <OptionBadge field={props.field} value={props.value} />
+      ) : (
+        <EmptyLabel text={props.emptyLabel} hover={props.hover} />
+      )}
+      {props.saving ? (
+        <Spinner className="size-3.5" />
+      ) : (
+        <ChevronDownIcon className="size-3.5 text-muted-foreground" aria-hidden />
+      )}
     </>
   );
 }
@@ -99,7 +107,10 @@ export function DateFace(props: {
         <Spinner className="size-3.5" />
       ) : (
         <CalendarIcon
-          className={cn("size-3.5 text-muted-foreground", props.presentation === "cell" && "opacity-0 group-hover/date:opacity-100")}
+          className={cn(
+            "size-3.5 text-muted-foreground",
+            props.presentation === "cell" && "opacity-0 group-hover/date:opacity-100",
+          )}
           aria-hidden
         />
       )}
@@ -194,7 +205,13 @@ export function CellDisplay(props: CellDisplayProps) {
         className={dateButtonClass("cell")}
         onClick={props.onOpen}
       >
-        <DateFace value={day} pending={props.saving} emptyText={props.emptyLabel ?? tr("Vazio")} quietEmpty={hover} presentation="cell" />
+        <DateFace
+          value={day}
+          pending={props.saving}
+          emptyText={props.emptyLabel ?? tr("Vazio")}
+          quietEmpty={hover}
+          presentation="cell"
+        />
       </button>
     );
   }

@@ -118,7 +118,11 @@ function SelectCell({ field, value, size, saving, save, emptyLabel, emptyStyle, 
   return (
     <DropdownMenu defaultOpen={startOpen} onOpenChange={(open) => !open && onClosed?.()}>
       <DropdownMenuTrigger asChild>
-        <button type="button" aria-label={selectCellLabel(field, value)} className={cn(cellBox(size), "group/cell justify-between")}>
+        <button
+          type="button"
+          aria-label={selectCellLabel(field, value)}
+          className={cn(cellBox(size), "group/cell justify-between")}
+        >
           <SelectFace field={field} value={value} saving={saving} emptyLabel={emptyLabel} hover={emptyStyle === "hover"} />
         </button>
       </DropdownMenuTrigger>

@@ -213,7 +213,8 @@ export function CollectionTable(props: CollectionTableProps) {
   function recordEntries(record: CollectionRecord): ContextMenuEntry[] {
     const now = latest.current;
     const label = labels.current;
-    if (now.trash) return [{ type: "item", id: "restore-record", label: label("common.restore"), onSelect: () => now.onRestore(record) }];
+    if (now.trash)
+      return [{ type: "item", id: "restore-record", label: label("common.restore"), onSelect: () => now.onRestore(record) }];
     const entries: ContextMenuEntry[] = [
       { type: "item", id: "open-record", label: label("contextMenu.openDetails"), onSelect: () => now.onOpen(record) },
     ];
