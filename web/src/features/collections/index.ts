@@ -1,4 +1,4 @@
-/* Collections: the collection screen and the record detail, over the model every collection surface shares, record writes, the change-events poll and presence. */
+/* Collections: the collection screen, its kanban and calendar, the embeds in pages and boards, and the record detail, over the model every collection surface shares, record writes, the change-events poll and presence. */
 export { formatCollectionDate, parseCollectionDate, toCollectionDate } from "./model/dates";
 export { fieldKindLabel, filterOperatorLabel, formatCellValue, optionBadgeTone, optionColorLabel } from "./model/display";
 export { fieldKindIcon } from "./model/field-icons";
@@ -37,3 +37,9 @@ export { RelationCell, RelationPicker } from "./cells/relation-cell";
 export { CollectionRecordPage, RecordSidePanel } from "./record/record-surfaces";
 export { RecordBacklinks, RecordDetail } from "./record/record-detail";
 export { RecordBodyEditor } from "./record/body-editor";
+export { CollectionViewBlock, type CollectionViewBlockProps } from "./embeds/collection-view-block";
+export { CollectionEmbedDialog, type CollectionEmbedDialogProps } from "./embeds/embed-dialog";
+export { groupRecordsBySelect, type KanbanColumn } from "./layouts/kanban-rules";
+export { CollectionKanban, type CollectionKanbanProps } from "./layouts/collection-kanban";
+export { CollectionCalendar, type CollectionCalendarProps } from "./layouts/collection-calendar";
+export { BoardCollectionViewBody, type BoardCollectionViewBodyProps } from "./embeds/board-card";

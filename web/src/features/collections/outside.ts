@@ -8,6 +8,7 @@ export { cacheEffects } from "../../api/cache-effects";
 export {
   announceCollectionPresenceOnce,
   collectionDetailQuery,
+  collectionPickerQuery,
   collectionPresenceQuery,
   collectionRecordQuery,
   createRecord,
@@ -27,6 +28,7 @@ export {
   viewPagesQuery,
 } from "../../api/collections";
 export { documentAccessQuery, documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
+export { updateDocumentMutation } from "../../api/writes";
 export { useNotice } from "../../frame/notices/notice-provider";
 export { useLocale, useTranslate } from "../../i18n/locale-context";
 export { Button } from "../../ui/button";
