@@ -1,3 +1,5 @@
+import { translate } from "../outside";
+
 /* What the collection embeds decide without a screen: the view picker's filter and the embeds' count texts. */
 
 export interface PickerCollection {
@@ -22,7 +24,13 @@ export function filterPickerCollections(collections: readonly PickerCollection[]
 /** The embeds' count: "3 encontrados" under a search, else "3 registros"; "+" when more pages exist. */
 export function embedCountText(count: number, more: boolean, searching: boolean): string {
   const plural = count !== 1 || more;
-  const noun = searching ? (plural ? "encontrados" : "encontrado") : plural ? "registros" : "registro";
+  const noun = searching
+    ? plural
+      ? translate("encontrados")
+      : translate("encontrado")
+    : plural
+      ? translate("registros")
+      : translate("registro");
   return `${count}${more ? "+" : ""} ${noun}`;
 }
 
