@@ -22,7 +22,12 @@ const COLORS = ["gray", "red", "orange", "yellow", "green", "blue", "purple", "p
 
 function fixture() {
   const fields = [
-    { id: STATUS, label: "Status", kind: "select", settings: { options: COLORS.map((color, n) => ({ id: optionId(n), label: `Etapa ${n + 1}`, color })) } },
+    {
+      id: STATUS,
+      label: "Status",
+      kind: "select",
+      settings: { options: COLORS.map((color, n) => ({ id: optionId(n), label: `Etapa ${n + 1}`, color })) },
+    },
     { id: fieldId(0), label: "Responsável", kind: "text" },
     { id: fieldId(1), label: "Pontos", kind: "number" },
     { id: fieldId(2), label: "Prazo", kind: "date" },
@@ -38,7 +43,9 @@ function fixture() {
       {
         documentId: COLL,
         fields,
-        views: [{ id: "0a1b2c3d-0000-4000-8000-0000000000b3", name: "Quadro", layout: "kanban", config: { groupFieldId: STATUS } }],
+        views: [
+          { id: "0a1b2c3d-0000-4000-8000-0000000000b3", name: "Quadro", layout: "kanban", config: { groupFieldId: STATUS } },
+        ],
         records: Array.from({ length: CARDS }, (_, n) => ({
           id: recordId(n),
           title: `Cartão ${n}`,
@@ -111,7 +118,11 @@ function dragFrames(still: boolean): Promise<number[]> {
 async function remoteRename(site: EngineSite, n: number, title: string): Promise<void> {
   const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/collections/${COLL}/records/${recordId(n)}`, {
     method: "PATCH",
-    headers: { authorization: `Bearer ${OTHER_TOKEN}`, "content-type": "application/json", "idempotency-key": crypto.randomUUID() },
+    headers: {
+      authorization: `Bearer ${OTHER_TOKEN}`,
+      "content-type": "application/json",
+      "idempotency-key": crypto.randomUUID(),
+    },
     body: JSON.stringify({ generation: 1, schemaVersion: 1, title: { value: title, expectedRevision: 1 } }),
   });
   if (answer.status !== 200) throw new Error(`remote change answered ${answer.status}`);

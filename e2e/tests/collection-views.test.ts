@@ -59,7 +59,12 @@ const FIXTURE = {
           id: STATUS,
           label: "Status",
           kind: "select",
-          settings: { options: [{ id: OPTION_A, label: "A", color: "red" }, { id: OPTION_B, label: "B" }] },
+          settings: {
+            options: [
+              { id: OPTION_A, label: "A", color: "red" },
+              { id: OPTION_B, label: "B" },
+            ],
+          },
         },
       ],
       views: [{ id: "0a1b2c3d-0000-4000-8000-0000000000b1", name: "Quadro", layout: "kanban", config: { groupFieldId: STATUS } }],

@@ -155,7 +155,9 @@ describe("the page's structured blocks", () => {
     await block.getByRole("button", { name: "Abrir detalhes de Primeiro registro" }).click();
     const panel = page.getByRole("dialog", { name: "Detalhes do registro" });
     await panel.getByText("Nova coleção").waitFor(PATIENCE);
-    await expect.poll(() => panel.getByRole("textbox", { name: "Título do registro" }).inputValue(), PATIENCE).toBe("Primeiro registro");
+    await expect
+      .poll(() => panel.getByRole("textbox", { name: "Título do registro" }).inputValue(), PATIENCE)
+      .toBe("Primeiro registro");
     await shot(page, "collection-embed");
     await panel.getByRole("button", { name: "Fechar detalhes" }).click();
 

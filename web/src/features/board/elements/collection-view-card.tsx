@@ -19,7 +19,14 @@ export interface BoardCollectionViewCardProps {
 }
 
 /** A collection of the workspace placed on the board: its chosen view and records, or a card saying it is gone. */
-export function BoardCollectionViewCard({ document, workspaceId, openDocument, element, update, readOnly }: BoardCollectionViewCardProps) {
+export function BoardCollectionViewCard({
+  document,
+  workspaceId,
+  openDocument,
+  element,
+  update,
+  readOnly,
+}: BoardCollectionViewCardProps) {
   const tr = useTranslate();
   const data = parseCollectionView(element.data);
   const collection = data.collectionId !== "" && document?.kind === "collection" ? document : undefined;

@@ -46,7 +46,11 @@ export function BoardCollectionViewBody(props: BoardCollectionViewBodyProps) {
   const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
   const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
   const records = useInfiniteQuery({
-    ...recordsListQuery(workspaceId, collection.id, { viewId: view?.id ?? null, pageSize: EMBED_PAGE_SIZE, search: appliedSearch }),
+    ...recordsListQuery(workspaceId, collection.id, {
+      viewId: view?.id ?? null,
+      pageSize: EMBED_PAGE_SIZE,
+      search: appliedSearch,
+    }),
     enabled: view !== undefined,
   });
   const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
@@ -64,7 +68,9 @@ export function BoardCollectionViewBody(props: BoardCollectionViewBodyProps) {
   if (viewGone || unavailable(failure)) {
     body = (
       <p className="text-sm text-muted-foreground">
-        {viewGone ? tr("A visão usada neste quadro não está mais disponível.") : tr("Coleção indisponível — sem acesso ou excluída.")}
+        {viewGone
+          ? tr("A visão usada neste quadro não está mais disponível.")
+          : tr("Coleção indisponível — sem acesso ou excluída.")}
       </p>
     );
   } else if (failure) {
@@ -191,7 +197,12 @@ export function BoardCollectionViewBody(props: BoardCollectionViewBodyProps) {
               onKeyDown={(event) => event.key === "Escape" && setSearch("")}
             />
             {search !== "" && (
-              <button type="button" aria-label={tr("Limpar busca")} className="absolute top-1.5 right-1.5" onClick={() => setSearch("")}>
+              <button
+                type="button"
+                aria-label={tr("Limpar busca")}
+                className="absolute top-1.5 right-1.5"
+                onClick={() => setSearch("")}
+              >
                 <XIcon className="size-3.5" />
               </button>
             )}
@@ -200,14 +211,23 @@ export function BoardCollectionViewBody(props: BoardCollectionViewBodyProps) {
           {records.isFetching && <Spinner className="size-3.5" aria-label={tr("Atualizando registros")} />}
         </div>
       )}
-      <section aria-label={tr("Registros de {{value1}}", { value1: title })} className="flex min-h-0 flex-1 flex-col overflow-auto">
+      <section
+        aria-label={tr("Registros de {{value1}}", { value1: title })}
+        className="flex min-h-0 flex-1 flex-col overflow-auto"
+      >
         {body}
       </section>
       <footer className="flex flex-wrap items-center gap-2 text-xs">
         {records.hasNextPage && (
           <>
             <span className="text-muted-foreground">{tr("Há mais registros nesta visão.")}</span>
-            <Button type="button" size="xs" variant="outline" disabled={records.isFetchingNextPage} onClick={() => void records.fetchNextPage()}>
+            <Button
+              type="button"
+              size="xs"
+              variant="outline"
+              disabled={records.isFetchingNextPage}
+              onClick={() => void records.fetchNextPage()}
+            >
               {tr("Carregar mais")}
             </Button>
           </>

@@ -86,7 +86,11 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const conditions = view?.config.filter?.conditions.length ?? 0;
 
   const records = useInfiniteQuery({
-    ...recordsListQuery(workspaceId, collectionId, { viewId: view?.id ?? null, pageSize: EMBED_PAGE_SIZE, search: appliedSearch }),
+    ...recordsListQuery(workspaceId, collectionId, {
+      viewId: view?.id ?? null,
+      pageSize: EMBED_PAGE_SIZE,
+      search: appliedSearch,
+    }),
     enabled: view !== undefined,
   });
   const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
@@ -131,7 +135,10 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const saveView = async (config: Partial<CollectionViewConfig>) => {
     if (!view || !canManage) return false;
     try {
-      const saved = await updateView(workspaceId, collectionId, view.id, { revision: view.revision, config: { ...view.config, ...config } });
+      const saved = await updateView(workspaceId, collectionId, view.id, {
+        revision: view.revision,
+        config: { ...view.config, ...config },
+      });
       await cacheEffects.viewUpdated(client, workspaceId, collectionId, saved);
       return true;
     } catch (error) {
@@ -310,7 +317,12 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
                 onKeyDown={(event) => event.key === "Escape" && setSearch("")}
               />
               {search !== "" && (
-                <button type="button" aria-label={tr("Limpar busca")} className="absolute top-2 right-2" onClick={() => setSearch("")}>
+                <button
+                  type="button"
+                  aria-label={tr("Limpar busca")}
+                  className="absolute top-2 right-2"
+                  onClick={() => setSearch("")}
+                >
                   <XIcon className="size-4" />
                 </button>
               )}
@@ -330,7 +342,13 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
               {searching && (
                 <span className="flex items-center gap-1">
                   {tr("Busca:")} “{appliedSearch}”
-                  <Button type="button" size="icon-xs" variant="ghost" aria-label={tr("Limpar busca")} onClick={() => setSearch("")}>
+                  <Button
+                    type="button"
+                    size="icon-xs"
+                    variant="ghost"
+                    aria-label={tr("Limpar busca")}
+                    onClick={() => setSearch("")}
+                  >
                     <XIcon />
                   </Button>
                 </span>
@@ -413,7 +431,13 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
       {!failed && more && (
         <div className="flex flex-wrap items-center gap-2 text-sm">
           <span className="text-muted-foreground">{tr("Há mais registros nesta visão.")}</span>
-          <Button type="button" size="xs" variant="outline" disabled={records.isFetchingNextPage} onClick={() => void records.fetchNextPage()}>
+          <Button
+            type="button"
+            size="xs"
+            variant="outline"
+            disabled={records.isFetchingNextPage}
+            onClick={() => void records.fetchNextPage()}
+          >
             {tr("Carregar mais")}
           </Button>
           <Button type="button" size="xs" variant="ghost" onClick={openCollection}>

@@ -1,14 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
-import {
-  collectionPickerQuery,
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogTitle,
-  Input,
-  useTranslate,
-} from "../outside";
+import { collectionPickerQuery, Dialog, DialogContent, DialogDescription, DialogTitle, Input, useTranslate } from "../outside";
 import { filterPickerCollections, type PickerCollection } from "./embed-rules";
 
 export interface CollectionEmbedDialogProps {

@@ -16,7 +16,8 @@ export function filterPickerCollections(collections: readonly PickerCollection[]
   const needle = search.trim().toLocaleLowerCase("pt-BR");
   const holds = (text: string) => text.toLocaleLowerCase("pt-BR").includes(needle);
   return collections.flatMap((collection) => {
-    const views = needle === "" || holds(collection.title) ? collection.views : collection.views.filter((view) => holds(view.name));
+    const views =
+      needle === "" || holds(collection.title) ? collection.views : collection.views.filter((view) => holds(view.name));
     return views.length > 0 ? [{ ...collection, views }] : [];
   });
 }

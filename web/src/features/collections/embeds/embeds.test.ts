@@ -2,7 +2,14 @@ import { describe, expect, it } from "vitest";
 import { filterPickerCollections } from "./embed-rules";
 
 const collections = [
-  { id: "c1", title: "Backlog", views: [{ id: "v1", name: "Tabela" }, { id: "v2", name: "Quadro por status" }] },
+  {
+    id: "c1",
+    title: "Backlog",
+    views: [
+      { id: "v1", name: "Tabela" },
+      { id: "v2", name: "Quadro por status" },
+    ],
+  },
   { id: "c2", title: "Ações", views: [{ id: "v3", name: "Tabela" }] },
   { id: "c3", title: "Sem visões", views: [] },
 ];

@@ -39,7 +39,9 @@ export function CollectionCalendar(props: CollectionCalendarProps) {
     event.stopPropagation();
     menu.openContextMenu(event, {
       ariaLabel: t("contextMenu.recordActions"),
-      items: [{ type: "item", id: "calendar-open-record", label: t("contextMenu.openDetails"), onSelect: () => props.onOpen(record) }],
+      items: [
+        { type: "item", id: "calendar-open-record", label: t("contextMenu.openDetails"), onSelect: () => props.onOpen(record) },
+      ],
     });
   };
 
@@ -50,10 +52,22 @@ export function CollectionCalendar(props: CollectionCalendarProps) {
       className="flex flex-col gap-2"
     >
       <header className="flex items-center gap-2">
-        <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Mês anterior")} onClick={() => setShown(shiftMonth(shown, -1))}>
+        <Button
+          type="button"
+          size="icon-sm"
+          variant="ghost"
+          aria-label={tr("Mês anterior")}
+          onClick={() => setShown(shiftMonth(shown, -1))}
+        >
           <ChevronLeftIcon />
         </Button>
-        <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Próximo mês")} onClick={() => setShown(shiftMonth(shown, 1))}>
+        <Button
+          type="button"
+          size="icon-sm"
+          variant="ghost"
+          aria-label={tr("Próximo mês")}
+          onClick={() => setShown(shiftMonth(shown, 1))}
+        >
           <ChevronRightIcon />
         </Button>
         <h3 className="min-w-40 text-sm font-medium" aria-live="polite">
@@ -78,7 +92,10 @@ export function CollectionCalendar(props: CollectionCalendarProps) {
             <div
               key={cell.value}
               data-calendar-day={cell.value}
-              className={cn("flex min-h-24 min-w-0 flex-col gap-0.5 border-r border-b p-1", !cell.inMonth && "bg-muted/30 text-muted-foreground")}
+              className={cn(
+                "flex min-h-24 min-w-0 flex-col gap-0.5 border-r border-b p-1",
+                !cell.inMonth && "bg-muted/30 text-muted-foreground",
+              )}
               onContextMenu={(event) => {
                 if (!props.canEdit) return;
                 menu.openContextMenu(event, {

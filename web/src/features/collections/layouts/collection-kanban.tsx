@@ -71,7 +71,9 @@ export function CollectionKanban(props: CollectionKanbanProps) {
     const trash = props.canEdit ? props.onTrash : undefined;
     return [
       { type: "item", id: "kanban-open", label: t("contextMenu.openDetails"), onSelect: () => props.onOpen(record) },
-      ...(others.length > 0 ? [{ type: "submenu" as const, id: "kanban-move", label: t("contextMenu.moveTo"), items: others }] : []),
+      ...(others.length > 0
+        ? [{ type: "submenu" as const, id: "kanban-move", label: t("contextMenu.moveTo"), items: others }]
+        : []),
       ...(trash
         ? [
             { type: "separator" as const, id: "sep-kanban-del" },
@@ -93,7 +95,13 @@ export function CollectionKanban(props: CollectionKanbanProps) {
     if (props.onTrash) {
       const trash = props.onTrash;
       items.push({ type: "separator", id: "sep-kanban-del" });
-      items.push({ type: "item", id: "kanban-delete", label: tr("Mover para a lixeira"), destructive: true, onSelect: () => trash(record) });
+      items.push({
+        type: "item",
+        id: "kanban-delete",
+        label: tr("Mover para a lixeira"),
+        destructive: true,
+        onSelect: () => trash(record),
+      });
     }
     menu.openContextMenuAt(
       { x: rect.left, y: rect.bottom },

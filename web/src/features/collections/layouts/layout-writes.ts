@@ -1,9 +1,4 @@
-import {
-  createRecord,
-  updateRecord,
-  type CollectionCellValue,
-  type CollectionRecord,
-} from "../outside";
+import { createRecord, updateRecord, type CollectionCellValue, type CollectionRecord } from "../outside";
 
 /*
  * The writes behind the kanban and the calendar, the same on every surface: a move writes the group cell from

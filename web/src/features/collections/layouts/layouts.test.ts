@@ -9,7 +9,12 @@ const GONE = "8835fe48-ec81-47b9-acc1-052181922577";
 const FIELD = "11111111-ec81-47b9-acc1-052181922577";
 const status: Pick<CollectionField, "id" | "settings"> = {
   id: FIELD,
-  settings: { options: [{ id: A, label: "A", color: "red" }, { id: B, label: "B" }] },
+  settings: {
+    options: [
+      { id: A, label: "A", color: "red" },
+      { id: B, label: "B" },
+    ],
+  },
 };
 
 const record = (id: string, value?: unknown): CollectionRecord =>
@@ -26,19 +31,40 @@ const columnsOf = (records: CollectionRecord[]) =>
 
 describe("kanban columns", () => {
   it.each([
-    { name: "every record in an option: no column without a group", records: [record("r1", A), record("r2", B)], columns: [[A, ["r1"]], [B, ["r2"]]] },
+    {
+      name: "every record in an option: no column without a group",
+      records: [record("r1", A), record("r2", B)],
+      columns: [
+        [A, ["r1"]],
+        [B, ["r2"]],
+      ],
+    },
     {
       name: "a deleted option, an empty cell and a non-text value go first, under no group, in their order",
       records: [record("r1", GONE), record("r2", A), record("r3"), record("r4", 7), record("r5", A)],
-      columns: [["", ["r1", "r3", "r4"]], [A, ["r2", "r5"]], [B, []]],
+      columns: [
+        ["", ["r1", "r3", "r4"]],
+        [A, ["r2", "r5"]],
+        [B, []],
+      ],
     },
-    { name: "no records: the option columns, empty", records: [], columns: [[A, []], [B, []]] },
+    {
+      name: "no records: the option columns, empty",
+      records: [],
+      columns: [
+        [A, []],
+        [B, []],
+      ],
+    },
   ])("$name", ({ records, columns }) => {
     expect(columnsOf(records)).toEqual(columns);
   });
 
   it("keeps the option's label and colour", () => {
-    expect(groupRecordsBySelect([], status).map(({ title, color }) => [title, color])).toEqual([["A", "red"], ["B", null]]);
+    expect(groupRecordsBySelect([], status).map(({ title, color }) => [title, color])).toEqual([
+      ["A", "red"],
+      ["B", null],
+    ]);
   });
 
   it.each([

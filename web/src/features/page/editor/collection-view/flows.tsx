@@ -70,18 +70,18 @@ export function useCollectionEmbedFlows({ workspaceId, page, embed, notify }: Co
     Chooser === undefined || chooser === null ? null : (
       <Suspense fallback={null}>
         <Chooser
-        workspaceId={workspaceId}
-        open
-        onOpenChange={(open) => {
-          if (open) return;
-          setChooser(null);
-          if (!chooser.editor.isDestroyed) chooser.editor.commands.focus();
-        }}
-        onPick={(collection, view) => {
-          setChooser(null);
-          if (chooser.editor.isDestroyed) return;
-          insertAtom(chooser.editor, collectionNode(collection.id, view.id, collection.title), chooser.position);
-        }}
+          workspaceId={workspaceId}
+          open
+          onOpenChange={(open) => {
+            if (open) return;
+            setChooser(null);
+            if (!chooser.editor.isDestroyed) chooser.editor.commands.focus();
+          }}
+          onPick={(collection, view) => {
+            setChooser(null);
+            if (chooser.editor.isDestroyed) return;
+            insertAtom(chooser.editor, collectionNode(collection.id, view.id, collection.title), chooser.position);
+          }}
         />
       </Suspense>
     );
