@@ -1,4 +1,4 @@
-/* Collections: the collection screen, its kanban and calendar, the embeds in pages and boards, and the record detail, over the model every collection surface shares, record writes, the change-events poll and presence. */
+/* Collections: the collection screen with its kanban and calendar, the record detail, the property editor and CSV import, and the collection embeds of pages and boards, over the model every collection surface shares, record writes, the change-events poll and presence. */
 export { formatCollectionDate, parseCollectionDate, toCollectionDate } from "./model/dates";
 export { fieldKindLabel, filterOperatorLabel, formatCellValue, optionBadgeTone, optionColorLabel } from "./model/display";
 export { fieldKindIcon } from "./model/field-icons";
@@ -43,3 +43,8 @@ export { groupRecordsBySelect, type KanbanColumn } from "./layouts/kanban-rules"
 export { CollectionKanban, type CollectionKanbanProps } from "./layouts/collection-kanban";
 export { CollectionCalendar, type CollectionCalendarProps } from "./layouts/collection-calendar";
 export { BoardCollectionViewBody, type BoardCollectionViewBodyProps } from "./embeds/board-card";
+export { CollectionFieldEditor, type CollectionFieldEditorProps } from "./manage/field-editor";
+export { ArchivedFieldsSheet } from "./manage/archived-fields-sheet";
+export { CollectionCsvImportDialog } from "./manage/csv-import-dialog";
+export type { FieldEditorTarget } from "./manage/field-form";
+export { useCollectionPermissions } from "./manage/permissions";

@@ -9,6 +9,7 @@ export {
   announceCollectionPresenceOnce,
   collectionDetailQuery,
   collectionPickerQuery,
+  createField,
   collectionPresenceQuery,
   collectionRecordQuery,
   createRecord,
@@ -16,6 +17,7 @@ export {
   deleteView,
   downloadCollectionCsv,
   getCollectionEvents,
+  importCollectionCsv,
   recordBodyQuery,
   recordIncomingQuery,
   recordsListQuery,
@@ -23,6 +25,7 @@ export {
   restoreRecord,
   saveRecordBody,
   trashRecord,
+  updateField,
   updateRecord,
   updateView,
   viewPagesQuery,
@@ -50,6 +53,7 @@ export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";
 export { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
+export { Sheet, SheetContent, SheetDescription, SheetTitle } from "../../ui/sheet";
 export { Spinner } from "../../ui/spinner";
 export {
   ExternalStore,
@@ -70,6 +74,8 @@ export {
   COLLECTION_FIELD_KINDS,
   COLLECTION_FILTER_OPERATORS_BY_KIND,
   COLLECTION_LIMITS,
+  COLLECTION_OPTION_COLORS,
+  COLLECTION_ROLLUP_FUNCTIONS,
   collectionOperatorNeedsValue,
   isCollectionDate,
   parseCellInput,
@@ -78,8 +84,12 @@ export {
   type CollectionEvent,
   type CollectionField,
   type CollectionFieldKind,
+  type CollectionFieldSettings,
   type CollectionFilterOperator,
   type CollectionOptionColor,
+  type CollectionRelationCardinality,
+  type CollectionRollupFunction,
+  type ImportCollectionCsvResult,
   type CollectionFilterCondition,
   type CollectionRecord,
   type CollectionRecordBody,
