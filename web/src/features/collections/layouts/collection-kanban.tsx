@@ -46,7 +46,14 @@ export function CollectionKanban(props: CollectionKanbanProps) {
   const { t } = useLocale();
   const menu = useContextMenu();
   const [dragging, setDragging] = useState<string | null>(null);
-  const [over, setOver] = useState<string | null>(null);
+  const region = useRef<HTMLDivElement>(null);
+  // The drop target is marked on the column's element, not in state: a drag crossing the board redraws no card.
+  const markTarget = (column: HTMLElement | null) => {
+    for (const marked of region.current?.querySelectorAll("[data-drop-target]") ?? []) {
+      if (marked !== column) marked.removeAttribute("data-drop-target");
+    }
+    column?.setAttribute("data-drop-target", "");
+  };
   const columns = useMemo(() => groupRecordsBySelect(props.records, props.groupField), [props.records, props.groupField]);
   const chipFields = useMemo(
     () => props.visibleFields.filter((field) => field.id !== props.groupField.id),
@@ -125,8 +132,8 @@ export function CollectionKanban(props: CollectionKanbanProps) {
   };
 
   // The cards see only stable callbacks, so a drag or a move redraws the cards it changes and no others.
-  const latest = useRef({ open: props.onOpen, menu: openCardMenu, contextMenu: openCardContextMenu });
-  latest.current = { open: props.onOpen, menu: openCardMenu, contextMenu: openCardContextMenu };
+  const latest = useRef({ open: props.onOpen, menu: openCardMenu, contextMenu: openCardContextMenu, markTarget });
+  latest.current = { open: props.onOpen, menu: openCardMenu, contextMenu: openCardContextMenu, markTarget };
   const cardHandlers = useMemo<CardHandlers>(
     () => ({
       onOpen: (record) => latest.current.open(record),
@@ -135,7 +142,7 @@ export function CollectionKanban(props: CollectionKanbanProps) {
       onDragStart: setDragging,
       onDragEnd: () => {
         setDragging(null);
-        setOver(null);
+        latest.current.markTarget(null);
       },
     }),
     [],
@@ -145,7 +152,7 @@ export function CollectionKanban(props: CollectionKanbanProps) {
     event.preventDefault();
     const id = event.dataTransfer.getData(RECORD_DRAG_TYPE) || event.dataTransfer.getData(RECORD_DRAG_FALLBACK_TYPE) || dragging;
     setDragging(null);
-    setOver(null);
+    markTarget(null);
     if (!id) return;
     const move = kanbanDropValue(props.records, props.groupField, id, column.key);
     if (move) props.onMove(move.record, move.value);
@@ -156,19 +163,19 @@ export function CollectionKanban(props: CollectionKanbanProps) {
       role="region"
       aria-label={tr("Kanban agrupado por {{value1}}", { value1: props.groupField.label })}
       data-collection-kanban=""
+      ref={region}
       className="flex min-h-64 flex-1 gap-3 overflow-x-auto pb-2"
     >
       {columns.map((column) => {
         const title = titleOf(column);
-        const highlighted = dragging !== null && over === column.key;
         return (
           <section
             key={columnId(column.key)}
             aria-label={title}
             data-kanban-column={columnId(column.key)}
             className={cn(
-              "flex w-[min(84vw,272px)] shrink-0 flex-col gap-2 rounded-lg border bg-muted/40 p-2 sm:w-[272px]",
-              highlighted && "border-ring bg-accent/60",
+              "group flex w-[min(84vw,272px)] shrink-0 flex-col gap-2 rounded-lg border bg-muted/40 p-2 sm:w-[272px]",
+              "data-drop-target:border-ring data-drop-target:bg-accent/60",
             )}
             onContextMenu={(event) => {
               if (!props.canEdit) return;
@@ -178,10 +185,12 @@ export function CollectionKanban(props: CollectionKanbanProps) {
               if (dragging === null) return;
               event.preventDefault();
               event.dataTransfer.dropEffect = "move";
-              if (over !== column.key) setOver(column.key);
+              if (!event.currentTarget.hasAttribute("data-drop-target")) markTarget(event.currentTarget);
             }}
             onDragLeave={(event) => {
-              if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setOver(null);
+              if (!event.currentTarget.contains(event.relatedTarget as Node | null)) {
+                event.currentTarget.removeAttribute("data-drop-target");
+              }
             }}
             onDrop={(event) => drop(event, column)}
           >
@@ -214,7 +223,8 @@ export function CollectionKanban(props: CollectionKanbanProps) {
             <ol className="flex flex-col gap-2">
               {column.records.length === 0 && (
                 <li className="rounded-md border border-dashed px-2 py-4 text-center text-xs text-muted-foreground">
-                  {highlighted ? tr("Solte para mover para cá.") : tr("Nenhum cartão.")}
+                  <span className="group-data-drop-target:hidden">{tr("Nenhum cartão.")}</span>
+                  <span className="hidden group-data-drop-target:inline">{tr("Solte para mover para cá.")}</span>
                 </li>
               )}
               {column.records.map((record) => (
