@@ -89,7 +89,8 @@ export function CollectionPage(props: CollectionPageProps) {
   const view = views.find((candidate) => candidate.id === selectedViewId) ?? views[0];
   const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
   const archivedCount = (detail.data?.fields.length ?? 0) - active.length;
-  const shown = view ? visibleFields(view, active) : [];
+  // Kept while the view and fields are unchanged, so a records reload redraws only the cards that changed.
+  const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
   const conditions = view?.config.filter?.conditions.length ?? 0;
 
   const records = useInfiniteQuery({
