@@ -1,6 +1,7 @@
 // The collection kanban with 1,000 cards in 8 columns, in Chromium and in the program's WebKitGTK web view
-// against the development service: the time from the last records answer to every card on screen, when one
-// remote change makes the screen read its 20 loaded pages again (each card drawn anew); and frame times while a
+// against the development service: the time from the last records answer to the board drawn again (every
+// column counting all its cards, the cards in sight drawn), when one remote change makes the screen read its 20
+// loaded pages again; and frame times while a
 // card is dragged across the columns (the drop target's highlight moving every frame), beside idle frames (the
 // floor).
 //
@@ -62,11 +63,15 @@ function fixture() {
   };
 }
 
-/** Clicks "Carregar mais" until every card is loaded. */
+/** Clicks "Carregar mais" until every card is loaded (the columns' counts add up to `total`). */
 function loadAll(total: number): Promise<void> {
   return (async () => {
     performance.setResourceTimingBufferSize(1_000_000);
-    const cards = () => document.querySelectorAll("[data-record-card]").length;
+    const cards = () =>
+      [...document.querySelectorAll("[data-kanban-column] > header [aria-label$=' registros']")].reduce(
+        (sum, count) => sum + Number(count.textContent),
+        0,
+      );
     while (cards() < total) {
       const more = [...document.querySelectorAll("button")].find((button) => button.textContent?.trim() === "Carregar mais");
       if (more && !more.disabled) more.click();
@@ -75,7 +80,7 @@ function loadAll(total: number): Promise<void> {
   })();
 }
 
-/** From the last records answer after `seen` to the frame showing `title`, with every card drawn, ms. */
+/** From the last records answer after `seen` to the frame showing `title`, with every card counted, ms. */
 function redrawn({ seen, title, pages, total }: { seen: number; title: string; pages: number; total: number }): Promise<number> {
   return (async () => {
     const answers = () =>
@@ -83,9 +88,14 @@ function redrawn({ seen, title, pages, total }: { seen: number; title: string; p
         .getEntriesByType("resource")
         .slice(seen)
         .filter((entry) => /\/records\?/.test(entry.name) && entry.responseEnd > 0);
+    const counted = () =>
+      [...document.querySelectorAll("[data-kanban-column] > header [aria-label$=' registros']")].reduce(
+        (sum, count) => sum + Number(count.textContent),
+        0,
+      );
     const shown = () =>
       [...document.querySelectorAll("[data-record-card]")].some((card) => card.textContent?.includes(title)) &&
-      document.querySelectorAll("[data-record-card]").length === total;
+      counted() === total;
     while (answers().length < pages || !shown()) await new Promise((done) => setTimeout(done, 1));
     const drawn = await new Promise<number>((done) => requestAnimationFrame(done));
     return drawn - Math.max(...answers().map((entry) => entry.responseEnd));
@@ -154,7 +164,7 @@ const figures = await inBothEngines({ shots: "kanban-bench" }, measure);
 const both = (key: "drawn" | "idle" | "drag") => ({ Chromium: figures.Chromium[key], WebKitGTK: figures.WebKitGTK[key] });
 const idle: Row = { name: "idle frame (floor)", samples: both("idle") };
 printRows(`Collection kanban, ${CARDS} cards in 8 columns (machine shared with other work)`, [
-  { name: "records answered → every card drawn", samples: both("drawn"), target: 300 },
+  { name: "records answered → board drawn", samples: both("drawn"), target: 300 },
   idle,
   { name: "card drag frame", samples: both("drag"), target: 16.7, floor: idle },
 ]);

@@ -1,3 +1,4 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
 import { MoreHorizontalIcon, PlusIcon } from "lucide-react";
 import { memo, useMemo, useRef, useState, type DragEvent, type MouseEvent } from "react";
 import {
@@ -39,6 +40,11 @@ export interface CollectionKanbanProps {
 }
 
 const CHIPS = 3;
+/** A card's height before it is measured (title and one row of chips), px. */
+const CARD_HEIGHT = 72;
+/** The space between cards (gap-2), px. */
+const CARD_GAP = 8;
+const OVERSCAN = 4;
 
 /** The records as cards in columns, one per option of the group field; editors drag cards between columns. */
 export function CollectionKanban(props: CollectionKanbanProps) {
@@ -220,27 +226,16 @@ export function CollectionKanban(props: CollectionKanbanProps) {
                 </button>
               )}
             </header>
-            <ol className="flex flex-col gap-2">
-              {column.records.length === 0 && (
-                <li className="rounded-md border border-dashed px-2 py-4 text-center text-xs text-muted-foreground">
-                  <span className="group-data-drop-target:hidden">{tr("Nenhum cartão.")}</span>
-                  <span className="hidden group-data-drop-target:inline">{tr("Solte para mover para cá.")}</span>
-                </li>
-              )}
-              {column.records.map((record) => (
-                <KanbanCard
-                  key={record.id}
-                  record={record}
-                  from={column.key}
-                  color={column.color}
-                  chipFields={chipFields}
-                  menuOffered={props.canEdit && (columns.length > 1 || props.onTrash !== undefined)}
-                  moving={props.movingRecordId === record.id}
-                  draggable={draggable}
-                  handlers={cardHandlers}
-                />
-              ))}
-            </ol>
+            <KanbanCardList
+              records={column.records}
+              from={column.key}
+              color={column.color}
+              chipFields={chipFields}
+              menuOffered={props.canEdit && (columns.length > 1 || props.onTrash !== undefined)}
+              movingRecordId={props.movingRecordId}
+              draggable={draggable}
+              handlers={cardHandlers}
+            />
             {props.canEdit && (
               <button
                 type="button"
@@ -260,6 +255,69 @@ export function CollectionKanban(props: CollectionKanbanProps) {
   );
 }
 
+interface KanbanCardListProps {
+  records: readonly CollectionRecord[];
+  /** The column's key. */
+  from: string;
+  color: CollectionOptionColor | null;
+  chipFields: readonly CollectionField[];
+  menuOffered: boolean;
+  movingRecordId: string | null;
+  draggable: boolean;
+  handlers: CardHandlers;
+}
+
+/**
+ * A column's cards, virtualised: only the cards in sight (and a few either side) are in the document, so a
+ * board of a thousand draws, and a drag over it repaints, about a screenful. Each card keeps its place in the
+ * whole column for screen readers (aria-posinset of aria-setsize), and tabbing onto the next card scrolls it in.
+ */
+const KanbanCardList = memo(function KanbanCardList({ records, movingRecordId, ...props }: KanbanCardListProps) {
+  const tr = useTranslate();
+  const scroller = useRef<HTMLDivElement>(null);
+  const cards = useVirtualizer({
+    count: records.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: () => CARD_HEIGHT,
+    gap: CARD_GAP,
+    overscan: OVERSCAN,
+    getItemKey: (index) => records[index]!.id,
+  });
+  if (records.length === 0) {
+    return (
+      <ol>
+        <li className="rounded-md border border-dashed px-2 py-4 text-center text-xs text-muted-foreground">
+          <span className="group-data-drop-target:hidden">{tr("Nenhum cartão.")}</span>
+          <span className="hidden group-data-drop-target:inline">{tr("Solte para mover para cá.")}</span>
+        </li>
+      </ol>
+    );
+  }
+  const items = cards.getVirtualItems();
+  const padTop = items[0]?.start ?? 0;
+  const padBottom = items.length > 0 ? cards.getTotalSize() - items[items.length - 1]!.end : 0;
+  return (
+    <div ref={scroller} className="max-h-[70vh] min-h-0 overflow-y-auto">
+      <ol className="flex flex-col gap-2" style={{ paddingTop: padTop, paddingBottom: padBottom }}>
+        {items.map((item) => {
+          const record = records[item.index]!;
+          return (
+            <KanbanCard
+              key={record.id}
+              record={record}
+              index={item.index}
+              count={records.length}
+              measure={cards.measureElement}
+              moving={movingRecordId === record.id}
+              {...props}
+            />
+          );
+        })}
+      </ol>
+    </div>
+  );
+});
+
 interface CardHandlers {
   onOpen: (record: CollectionRecord) => void;
   onDragStart: (recordId: string) => void;
@@ -270,6 +328,10 @@ interface CardHandlers {
 
 interface KanbanCardProps {
   record: CollectionRecord;
+  /** The card's place in its column, from 0, of `count`. */
+  index: number;
+  count: number;
+  measure: (element: HTMLLIElement | null) => void;
   /** The column's key. */
   from: string;
   color: CollectionOptionColor | null;
@@ -281,7 +343,7 @@ interface KanbanCardProps {
 }
 
 /** A card: plain elements only, so a board of a thousand stays cheap; its menus open on demand. */
-const KanbanCard = memo(function KanbanCard({ record, from, color, chipFields, handlers, ...props }: KanbanCardProps) {
+const KanbanCard = memo(function KanbanCard({ record, from, color, chipFields, handlers, index, ...props }: KanbanCardProps) {
   const tr = useTranslate();
   const title = record.title || tr("Sem título");
   const chips = [];
@@ -292,10 +354,14 @@ const KanbanCard = memo(function KanbanCard({ record, from, color, chipFields, h
   }
   return (
     <li
+      ref={props.measure}
+      data-index={index}
+      aria-posinset={index + 1}
+      aria-setsize={props.count}
       data-record-card={record.id}
       draggable={props.draggable && !props.moving}
       title={tr("Arraste para mover")}
-      className="relative overflow-hidden rounded-md border bg-background p-2 shadow-xs [contain-intrinsic-size:auto_72px] [content-visibility:auto]"
+      className="relative overflow-hidden rounded-md border bg-background p-2 shadow-xs"
       onDragStart={(event) => {
         event.dataTransfer.setData(RECORD_DRAG_TYPE, record.id);
         event.dataTransfer.setData(RECORD_DRAG_FALLBACK_TYPE, record.id);
