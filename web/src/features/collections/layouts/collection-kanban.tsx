@@ -295,7 +295,9 @@ const KanbanCardList = memo(function KanbanCardList({ records, movingRecordId, .
   }
   const items = cards.getVirtualItems();
   const padTop = items[0]?.start ?? 0;
-  const padBottom = items.length > 0 ? cards.getTotalSize() - items[items.length - 1]!.end : 0;
+  // Before the column's height is known nothing is in range: the list still takes its whole estimated height,
+  // so the scroller has a height to measure and the first cards come in before the first paint.
+  const padBottom = cards.getTotalSize() - (items[items.length - 1]?.end ?? 0);
   return (
     <div ref={scroller} className="max-h-[70vh] min-h-0 overflow-y-auto">
       <ol className="flex flex-col gap-2" style={{ paddingTop: padTop, paddingBottom: padBottom }}>
