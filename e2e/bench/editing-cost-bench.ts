@@ -5,18 +5,52 @@
 //
 //   npx tsx e2e/bench/editing-cost-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { fileURLToPath } from "node:url";
+import type { EngineView } from "../src/engines.js";
 import { buildProbePage } from "../tests/frame-site.js";
 import { inBothEngines, printRows, type Row } from "./engine-bench.js";
+import { sampleStats } from "./stats.js";
 
 const ENTRY = fileURLToPath(new URL("./editing-cost-probe.ts", import.meta.url));
-const SHAPES = (
-  process.env.SHAPES ??
-  "every block,hidden stand-ins,hidden stand-ins, not editable,stand-in boxes, contain strict,content-visibility auto,spacers only,hidden stand-ins, caret block flow-root"
-).split(/,(?! )/);
+const SHAPES = [
+  "every block",
+  "hidden stand-ins",
+  "hidden stand-ins, not editable",
+  "stand-in boxes, contain strict",
+  "content-visibility auto",
+  "spacers only",
+  "hidden stand-ins, caret block flow-root",
+  "stand-ins of no height",
+];
 const SIZES = [50, 500, 5_000];
-const KEYS = Number(process.env.KEYS ?? 20);
+/** Fewer at 5,000 blocks, where one key may take seconds in software rendering under load. */
+const keysAt = (count: number) => (count >= 5_000 ? 6 : 16);
 
-type Figures = Record<string, { typed: number[]; selected: number[]; children: number; painted: boolean }>;
+interface Probe {
+  setUp(shape: string, count: number): Promise<number>;
+  insert(character: string): Promise<number>;
+  select(): Promise<number>;
+}
+type Shape = { typed: number[]; selected: number[]; children: number };
+
+async function measureShape(view: EngineView, shape: string, count: number): Promise<Shape> {
+  const children = await view.evaluate(
+    ([shape, count]) => (window as unknown as { __probe: Probe }).__probe.setUp(shape, count),
+    [shape, count] as [string, number],
+  );
+  const typed: number[] = [];
+  const selected: number[] = [];
+  // Each step is its own round trip: a page busy for minutes would end the WebDriver session.
+  for (let key = 0; key < keysAt(count); key += 1)
+    typed.push(
+      await view.evaluate(
+        (character) => (window as unknown as { __probe: Probe }).__probe.insert(character),
+        key % 10 === 9 ? " " : "a",
+      ),
+    );
+  for (let key = 0; key < keysAt(count) / 2; key += 1)
+    selected.push(await view.evaluate(() => (window as unknown as { __probe: Probe }).__probe.select()));
+  return { typed, selected, children };
+}
 
 const probe = await buildProbePage(ENTRY, "editing-cost", "editing-cost");
 try {
@@ -24,40 +58,33 @@ try {
     const view = site.main;
     await view.goto("/__automation/editing-cost/index.html");
     await view.waitFor("the probe", () => document.title === "ready");
-    const out: Figures = {};
+    const out: Record<string, Shape> = {};
     for (const count of SIZES)
       for (const shape of SHAPES) {
-        out[`${shape} @${count}`] = await view.evaluate(
-          ([shape, count, keys]) =>
-            (
-              window as unknown as { __probe: { measure(s: string, c: number, k: number): Promise<Figures[string]> } }
-            ).__probe.measure(shape, count, keys),
-          [shape, count, KEYS] as [string, number, number],
+        const figure = await measureShape(view, shape, count);
+        out[`${shape} @${count}`] = figure;
+        const typed = sampleStats(figure.typed);
+        console.error(
+          `${site.engine}: ${shape}, ${count} blocks: insert median ${typed.median.toFixed(1)} p95 ${typed.p95.toFixed(1)} ms`,
         );
-        console.error(`${site.engine} ${shape} @${count} done`);
       }
     return out;
   });
-  const floorKey = `every block @50`;
-  const floor: Row = {
-    name: "insert at the caret, every block drawn, 50 blocks (floor)",
-    samples: { Chromium: figures.Chromium[floorKey]!.typed, WebKitGTK: figures.WebKitGTK[floorKey]!.typed },
-  };
+  const of = (key: string, what: "typed" | "selected") => ({
+    Chromium: figures.Chromium[key]![what],
+    WebKitGTK: figures.WebKitGTK[key]![what],
+  });
+  const floor: Row = { name: "insert, every block drawn, 50 blocks (floor)", samples: of("every block @50", "typed") };
   const rows: Row[] = [floor];
   for (const count of SIZES)
     for (const shape of SHAPES) {
       const key = `${shape} @${count}`;
-      const children = figures.WebKitGTK[key]!.children;
       rows.push({
-        name: `insert, ${shape}, ${count} blocks (${children} children)`,
-        samples: { Chromium: figures.Chromium[key]!.typed, WebKitGTK: figures.WebKitGTK[key]!.typed },
+        name: `insert, ${shape}, ${count} blocks (${figures.WebKitGTK[key]!.children} children)`,
+        samples: of(key, "typed"),
         floor,
       });
-      rows.push({
-        name: `addRange, ${shape}, ${count} blocks`,
-        samples: { Chromium: figures.Chromium[key]!.selected, WebKitGTK: figures.WebKitGTK[key]!.selected },
-        floor,
-      });
+      rows.push({ name: `addRange, ${shape}, ${count} blocks`, samples: of(key, "selected"), floor });
     }
   printRows("Editing at a caret in a bare contenteditable, to the frame that shows it", rows);
 } finally {

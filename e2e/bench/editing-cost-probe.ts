@@ -11,7 +11,8 @@ type Shape =
   | "stand-in boxes, contain strict"
   | "content-visibility auto"
   | "spacers only"
-  | "hidden stand-ins, caret block flow-root";
+  | "hidden stand-ins, caret block flow-root"
+  | "stand-ins of no height";
 
 function paragraph(at: number): HTMLElement {
   const p = document.createElement("p");
@@ -59,7 +60,10 @@ function build(shape: Shape, count: number): HTMLElement {
       continue;
     }
     const box = spacer(runStart(at) ? 30 * (at === 0 ? from : count - to) : 0);
-    if (!runStart(at)) box.style.display = "none";
+    // Laid out as empty boxes of no height, each its own context (their style stays computed), or left out of
+    // layout altogether.
+    if (shape === "stand-ins of no height") box.style.contain = "strict";
+    else if (!runStart(at)) box.style.display = "none";
     if (shape === "hidden stand-ins, not editable") box.contentEditable = "false";
     blocks.push(box);
   }
@@ -87,29 +91,33 @@ const nextFrame = () =>
     requestAnimationFrame(() => channel.port2.postMessage(null));
   });
 
-async function measure(shape: Shape, count: number, keys: number) {
-  const root = build(shape, count);
+let root: HTMLElement | null = null;
+
+/** Builds the page in `shape` and answers how many children its editable root holds. */
+async function setUp(shape: Shape, count: number): Promise<number> {
+  root = build(shape, count);
   await nextFrame();
   await nextFrame();
-  const typed: number[] = [];
-  const selected: number[] = [];
-  for (let key = 0; key < keys; key += 1) {
-    const start = performance.now();
-    document.execCommand("insertText", false, key % 10 === 9 ? " " : "a");
-    await nextFrame();
-    typed.push(performance.now() - start);
-  }
-  const caret = getSelection()!.getRangeAt(0).cloneRange();
-  for (let key = 0; key < Math.ceil(keys / 2); key += 1) {
-    const start = performance.now();
-    getSelection()!.removeAllRanges();
-    getSelection()!.addRange(caret);
-    await nextFrame();
-    selected.push(performance.now() - start);
-  }
-  const painted = root.querySelector("p")!.getBoundingClientRect().height > 0;
-  return { typed, selected, children: root.childElementCount, painted };
+  return root.childElementCount;
 }
 
-(window as unknown as { __probe: unknown }).__probe = { measure };
+/** Inserts a character at the caret: the time to the frame that shows it. */
+async function insert(character: string): Promise<number> {
+  const start = performance.now();
+  document.execCommand("insertText", false, character);
+  await nextFrame();
+  return performance.now() - start;
+}
+
+/** Sets the selection again where it is: the time to the frame after it. */
+async function select(): Promise<number> {
+  const caret = getSelection()!.getRangeAt(0).cloneRange();
+  const start = performance.now();
+  getSelection()!.removeAllRanges();
+  getSelection()!.addRange(caret);
+  await nextFrame();
+  return performance.now() - start;
+}
+
+(window as unknown as { __probe: unknown }).__probe = { setUp, insert, select };
 document.title = "ready";
