@@ -11,7 +11,7 @@ import { inBothEngines, printRows, type Row } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
 
 const ENTRY = fileURLToPath(new URL("./editing-cost-probe.ts", import.meta.url));
-const SHAPES = [
+const ALL_SHAPES = [
   "every block",
   "hidden stand-ins",
   "hidden stand-ins, not editable",
@@ -20,8 +20,11 @@ const SHAPES = [
   "spacers only",
   "hidden stand-ins, caret block flow-root",
   "stand-ins of no height",
+  "stand-ins of no height, not editable",
 ];
-const SIZES = [50, 500, 5_000];
+/** A few shapes or sizes only: `SHAPES="spacers only;every block" SIZES=5000`. */
+const SHAPES = process.env.SHAPES?.split(";") ?? ALL_SHAPES;
+const SIZES = process.env.SIZES?.split(",").map(Number) ?? [50, 500, 5_000];
 /** Fewer at 5,000 blocks, where one key may take seconds in software rendering under load. */
 const keysAt = (count: number) => (count >= 5_000 ? 6 : 16);
 
@@ -74,7 +77,8 @@ try {
     Chromium: figures.Chromium[key]![what],
     WebKitGTK: figures.WebKitGTK[key]![what],
   });
-  const floor: Row = { name: "insert, every block drawn, 50 blocks (floor)", samples: of("every block @50", "typed") };
+  const floorKey = `${SHAPES[0]} @${SIZES[0]}`;
+  const floor: Row = { name: `insert, ${floorKey} (floor)`, samples: of(floorKey, "typed") };
   const rows: Row[] = [floor];
   for (const count of SIZES)
     for (const shape of SHAPES) {

@@ -12,7 +12,8 @@ type Shape =
   | "content-visibility auto"
   | "spacers only"
   | "hidden stand-ins, caret block flow-root"
-  | "stand-ins of no height";
+  | "stand-ins of no height"
+  | "stand-ins of no height, not editable";
 
 function paragraph(at: number): HTMLElement {
   const p = document.createElement("p");
@@ -62,9 +63,9 @@ function build(shape: Shape, count: number): HTMLElement {
     const box = spacer(runStart(at) ? 30 * (at === 0 ? from : count - to) : 0);
     // Laid out as empty boxes of no height, each its own context (their style stays computed), or left out of
     // layout altogether.
-    if (shape === "stand-ins of no height") box.style.contain = "strict";
+    if (shape.startsWith("stand-ins of no height")) box.style.contain = "strict";
     else if (!runStart(at)) box.style.display = "none";
-    if (shape === "hidden stand-ins, not editable") box.contentEditable = "false";
+    if (shape.endsWith("not editable")) box.contentEditable = "false";
     blocks.push(box);
   }
   root.append(...blocks);
