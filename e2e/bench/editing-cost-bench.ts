@@ -1,7 +1,7 @@
 // What the engine's own editing at a caret costs as a page grows, in a bare contenteditable (no editor): a
 // character inserted at the caret and a selection set again, each timed to the frame that shows it, for every
 // shape a long page's far blocks can take (see editing-cost-probe.ts) at 50, 500 and 5,000 blocks. The
-// 50-block page with every block drawn is the floor.
+// first shape at the first size is the floor (by default every block drawn on a 50-block page).
 //
 //   npx tsx e2e/bench/editing-cost-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { fileURLToPath } from "node:url";
