@@ -78,6 +78,11 @@ export function blockTop(editor: Editor, index: number): number | null {
   return new BlockLayout(editor.view, state.drawn, editor.storage.vindraBlockWindow.sizes.sizeOf).top(index);
 }
 
+/** The height block `node` had when last drawn, or a guess at it: what a box standing for it should take. */
+export function blockHeight(editor: Editor, node: PMNode): number {
+  return (editor.storage.vindraBlockWindow?.sizes.sizeOf(node) ?? estimateSize(node)).height;
+}
+
 const viewportHeight = () => (typeof window === "undefined" ? 800 : Math.max(200, window.innerHeight));
 
 /** Measured sizes of blocks as drawn, by node: a block unchanged since it was drawn stands in at its size. */
