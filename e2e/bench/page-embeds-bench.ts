@@ -2,10 +2,10 @@
 // 1,000 paragraphs, beside the same 1,000 paragraphs alone, in Chromium and in the program's WebKitGTK web view
 // against the development service: the time from the navigation until the page is editable (the editor takes
 // keys and holds every block, drawn or standing in) with every embedded block in the first view drawn in full (a
-// board's canvas, a diagram's nodes, a picture loaded), and the time from each of 200 keystrokes in its text to
-// the frame that shows it (p95), each as a ratio to the page without the embeds. Blocks further down are drawn as
-// the view comes near them, so neither figure counts canvases nobody sees yet. Targets: open ≤ 1.5x, keystroke
-// p95 ≤ 1.2x.
+// board's canvas, a diagram's nodes, a picture loaded), and the time from each of 200 keystrokes in its text
+// (typed in rounds on each page in turn) to the frame that shows it (p95), each as a ratio to the page without the
+// embeds. Blocks further down are drawn as the view comes near them, so neither figure counts canvases nobody
+// sees yet; the run says how many embeds had made their body. Targets: open ≤ 1.5x, keystroke p95 ≤ 1.2x.
 //
 //   npx tsx e2e/bench/page-embeds-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { ANA as ACCOUNT, type EngineSite, type EngineView } from "../src/engines.js";
@@ -163,10 +163,36 @@ async function measure(site: EngineSite) {
     plainOpens.push(await timeToOpen(view, `/w/${WS}/d/${PLAIN}`, TEXT_BLOCKS));
     embedOpens.push(await timeToOpen(view, `/w/${WS}/d/${EMBEDS}`, TEXT_BLOCKS + EACH * KINDS));
   }
-  const embedKeys = await keystrokes(view, intoEditor);
-  await timeToOpen(view, `/w/${WS}/d/${PLAIN}`, TEXT_BLOCKS);
-  const plainKeys = await keystrokes(view, intoEditor);
-  return { plainOpens, embedOpens, plainKeys, embedKeys };
+  const opened = await view.evaluate(madeBodies, EMBED_DRAWN);
+  // Keys in rounds on each page in turn, so a change of the machine's load falls on both.
+  const plainKeys: number[] = [];
+  const embedKeys: number[] = [];
+  let typed = { blocks: 0, made: 0 };
+  for (let round = 0; round < KEY_ROUNDS; round += 1) {
+    for (const embeds of round % 2 === 0 ? [true, false] : [false, true]) {
+      await timeToOpen(view, `/w/${WS}/d/${embeds ? EMBEDS : PLAIN}`, embeds ? TEXT_BLOCKS + EACH * KINDS : TEXT_BLOCKS);
+      (embeds ? embedKeys : plainKeys).push(...(await keystrokes(view, intoEditor, KEYS_PER_ROUND)));
+      if (embeds) typed = await view.evaluate(madeBodies, EMBED_DRAWN);
+    }
+  }
+  return { plainOpens, embedOpens, plainKeys, embedKeys, opened, typed };
+}
+
+const KEY_ROUNDS = 4;
+const KEYS_PER_ROUND = 50;
+
+/** How many embedded blocks are drawn (not standing in), and how many of those have made their body. */
+function madeBodies(drawn: Record<string, string>): { blocks: number; made: number } {
+  let blocks = 0;
+  let made = 0;
+  for (const block of document.querySelector(".vindra-editor")?.children ?? []) {
+    for (const [selector, inside] of Object.entries(drawn)) {
+      if (!block.matches(selector)) continue;
+      blocks += 1;
+      if (block.querySelector(inside) !== null) made += 1;
+    }
+  }
+  return { blocks, made };
 }
 
 const figures = await inBothEngines({ shots: "page-embeds-bench" }, measure);
@@ -191,3 +217,10 @@ printRows("Targets: open ≤ 1.5x its floor (median), keystroke p95 ≤ 1.2x its
   { name: `keystroke to frame, with ${EACH} embeds of each kind`, samples: samples("embedKeys"), floor: plainKeys },
   plainKeys,
 ]);
+for (const engine of ["Chromium", "WebKitGTK"] as const) {
+  const { opened, typed } = figures[engine];
+  console.log(
+    `${engine}: of the ${EACH * KINDS} embeds, ${opened.blocks} drawn and ${opened.made} with their body made once open; ` +
+      `${typed.blocks} drawn and ${typed.made} made after typing mid-page`,
+  );
+}
