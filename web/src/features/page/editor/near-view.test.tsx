@@ -34,10 +34,12 @@ class FakeObserver {
   }
 }
 
-/** A scroller holding a block, as the page's text area holds its blocks. */
+/** A scroller holding a block, as the workspace's main area holds a page's blocks. */
 function blockInScroller(): { scroller: HTMLElement; block: HTMLElement } {
   const scroller = document.createElement("main");
   scroller.style.overflowY = "auto";
+  // Taller inside than its box: it scrolls (the test's page has no layout to say so).
+  Object.defineProperties(scroller, { scrollHeight: { value: 5_000 }, clientHeight: { value: 800 } });
   const block = document.createElement("div");
   scroller.append(block);
   document.body.append(scroller);

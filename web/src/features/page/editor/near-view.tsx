@@ -42,10 +42,11 @@ function onIntersection(entries: IntersectionObserverEntry[]): void {
   }
 }
 
-/** The element's nearest scrolling ancestor, or none when the document itself scrolls. */
+/** The element's nearest ancestor that scrolls up and down, or none when the document itself scrolls. */
 function scrollerOf(element: Element): Element | null {
   for (let parent = element.parentElement; parent !== null; parent = parent.parentElement) {
-    if (/auto|scroll/.test(getComputedStyle(parent).overflowY)) return parent;
+    // A box scrolling sideways only (a wide table's) computes `auto` up and down too, but has nothing to scroll there.
+    if (/auto|scroll/.test(getComputedStyle(parent).overflowY) && parent.scrollHeight > parent.clientHeight) return parent;
   }
   return null;
 }
