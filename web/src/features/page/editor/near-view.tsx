@@ -1,5 +1,6 @@
 import { useCallback, useRef, useState, type ReactNode, type RefCallback } from "react";
 import { flushSync } from "react-dom";
+import { scrollerOf } from "./block-window";
 
 /*
  * Heavy bodies of a page's blocks (a board's canvas, a diagram, an image's download) are made only once their
@@ -40,15 +41,6 @@ function onIntersection(entries: IntersectionObserverEntry[]): void {
     if (!isIntersecting) continue;
     for (const entry of waiting) if (entry.element === target) showNow(entry);
   }
-}
-
-/** The element's nearest ancestor that scrolls up and down, or none when the document itself scrolls. */
-function scrollerOf(element: Element): Element | null {
-  for (let parent = element.parentElement; parent !== null; parent = parent.parentElement) {
-    // A box scrolling sideways only (a wide table's) computes `auto` up and down too, but has nothing to scroll there.
-    if (/auto|scroll/.test(getComputedStyle(parent).overflowY) && parent.scrollHeight > parent.clientHeight) return parent;
-  }
-  return null;
 }
 
 function observerFor(root: Element | null): IntersectionObserver {

@@ -184,7 +184,11 @@ function allDrawn(drawn: readonly number[], from: number, to: number): boolean {
   return inside === to - from;
 }
 
-function scrollerOf(element: HTMLElement): HTMLElement | null {
+/**
+ * The nearest ancestor that scrolls up and down, or none when the document itself scrolls. A box scrolling
+ * sideways only (a wide table's) computes `auto` up and down too, but has nothing to scroll there.
+ */
+export function scrollerOf(element: Element): HTMLElement | null {
   for (let parent = element.parentElement; parent !== null; parent = parent.parentElement) {
     const { overflowY } = getComputedStyle(parent);
     if ((overflowY === "auto" || overflowY === "scroll") && parent.scrollHeight > parent.clientHeight) return parent;
