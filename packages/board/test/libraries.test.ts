@@ -240,6 +240,20 @@ describe("library manifests", () => {
     });
   });
 
+  // The file's size is counted in UTF-8 bytes from its text: two-byte letters, surrogate pairs (four bytes) and
+  // lone surrogates (three, as their replacement) right at the limit and one byte past it.
+  it.each([
+    ["two-byte letters", "é".repeat(524_288)],
+    ["surrogate pairs", "😀".repeat(262_144)],
+    ["lone surrogates", "\ud800".repeat(349_525) + "x"],
+  ])("measure a file of %s in UTF-8 bytes", (_, atLimit) => {
+    expect(refusal(() => parseLibraryFile(atLimit)).message).toBe("O manifesto de biblioteca não está em JSON válido.");
+    expect(refusal(() => parseLibraryFile(`${atLimit}x`))).toEqual({
+      message: "O arquivo excede 1048576 bytes.",
+      code: "BOARD_LIBRARY_LIMIT",
+    });
+  });
+
   it("refuse a library whose compatibility leaves this board out", () => {
     expect(() =>
       assertLibraryCompatible(validateLibraryManifest(manifest({ compatibility: { board: ">=0.1 <1" } }))),
