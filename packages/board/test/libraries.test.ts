@@ -222,10 +222,12 @@ describe("library manifests", () => {
   });
 
   it("read files: the size before anything, then JSON, then the manifest; the text form is stable", () => {
-    expect(refusal(() => parseLibraryFile("x".repeat(1_048_577)))).toEqual({
-      message: "O arquivo excede 1048576 bytes.",
-      code: "BOARD_LIBRARY_LIMIT",
-    });
+    for (const [text, fileBytes] of [["x".repeat(1_048_577), undefined] as const, ["{}", 1_048_577] as const]) {
+      expect(refusal(() => parseLibraryFile(text, fileBytes))).toEqual({
+        message: "O arquivo excede 1048576 bytes.",
+        code: "BOARD_LIBRARY_LIMIT",
+      });
+    }
     expect(refusal(() => parseLibraryManifest("{"))).toMatchObject({
       message: "O manifesto de biblioteca não está em JSON válido.",
     });
