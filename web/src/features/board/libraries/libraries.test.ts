@@ -117,6 +117,17 @@ describe("the palette", () => {
     expect(paletteSections(index, "all", "zzz")).toEqual([]);
   });
 
+  it("answers a query typed key by key as a fresh index does, narrowing only while keys are added", () => {
+    const typed = createPaletteIndex(entries);
+    const shown = (sections: ReturnType<typeof paletteSections>) =>
+      sections.map((section) => [section.entry.summary.id, section.items?.map((item) => item.id)]);
+    for (const query of ["d", "de", "dec", "decisão", "deci", "decisao x", "decisao ", "decisao fim", "banco", "", "b"]) {
+      expect(shown(paletteSections(typed, "all", query)), query).toEqual(
+        shown(paletteSections(createPaletteIndex(entries), "all", query)),
+      );
+    }
+  });
+
   it("groups by category in order of first appearance, closes a category, and packs tiles by columns", () => {
     const sections = paletteSections(index, "vindra.flow", "");
     const rows = paletteRows(sections, {

@@ -122,6 +122,15 @@ export interface PaletteProps {
   insert: (entry: LibraryListEntry, item: LibraryItem) => void;
 }
 
+// Made once: the field draws again on every key, its icons need not.
+const SEARCH_ICON = (
+  <SearchIcon
+    className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
+    aria-hidden="true"
+  />
+);
+const CLEAR_ICON = <XIcon />;
+
 /**
  * The palette alone: its search, tabs and tiles over the given libraries. The field answers every key at once;
  * the results follow the query as a deferred value, so typing never waits for them to be drawn.
@@ -142,10 +151,7 @@ export function Palette({ libraries, error, readOnly, width, searchRef, openMana
         {tr("Buscar biblioteca ou item")}
       </label>
       <div className="relative">
-        <SearchIcon
-          className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
-          aria-hidden="true"
-        />
+        {SEARCH_ICON}
         <Input
           ref={searchRef}
           id="vd-libraries-search"
@@ -170,7 +176,7 @@ export function Palette({ libraries, error, readOnly, width, searchRef, openMana
               searchRef.current?.focus();
             }}
           >
-            <XIcon />
+            {CLEAR_ICON}
           </Button>
         ) : null}
       </div>

@@ -3,12 +3,15 @@ import { itemCount, type LibraryListEntry } from "./merged";
 
 /* The palette's search, its sections by library and the rows the panel draws. */
 
-/** Canonical decomposition, diacritics removed, lower case as in Portuguese. */
+/**
+ * Canonical decomposition, diacritics removed, lower case as in Portuguese (which has no casing rules of its own,
+ * so the plain lower case gives the same text without a locale's lookup per call).
+ */
 export const foldSearch = (text: string): string =>
   text
     .normalize("NFD")
     .replace(/[\u0300-\u036f]/g, "")
-    .toLocaleLowerCase("pt-BR");
+    .toLowerCase();
 
 export const searchWords = (query: string): string[] => foldSearch(query).split(/\s+/).filter(Boolean);
 
@@ -47,6 +50,11 @@ interface IndexedLibrary {
   items: IndexedItem[] | null;
   /** The text a library as a whole is found by: its summary and everything its manifest holds. */
   text: string;
+  /**
+   * The items the last query matched. A query that only adds to the end of that one (as typing does) can match
+   * nothing else: each of its words holds the earlier word at its place, so only these items are tried again.
+   */
+  last: { query: string; items: IndexedItem[] } | null;
 }
 
 /** The palette's libraries with every text folded, made when the list changes so that a keystroke only compares. */
@@ -60,7 +68,7 @@ export function createPaletteIndex(libraries: readonly LibraryListEntry[]): Pale
       const { id, name, description, tags } = entry.summary;
       const own = foldSearch([id, name, description, ...tags].join("\n"));
       const manifest = entry.manifest ? indexManifest(entry.manifest) : null;
-      return { entry, items: manifest?.items ?? null, text: manifest ? `${own}\n${manifest.text}` : own };
+      return { entry, items: manifest?.items ?? null, text: manifest ? `${own}\n${manifest.text}` : own, last: null };
     }),
   };
 }
@@ -78,7 +86,8 @@ const allItems = (library: IndexedLibrary) => (library.entry.manifest ? library.
  * with one the matching items, or all of a library's items when only the library itself matches.
  */
 export function paletteSections(index: PaletteIndex, tab: string, query: string): PaletteSection[] {
-  const words = searchWords(query);
+  const folded = foldSearch(query);
+  const words = folded.split(/\s+/).filter(Boolean);
   const sections: PaletteSection[] = [];
   for (const library of index.libraries) {
     const { entry } = library;
@@ -87,9 +96,11 @@ export function paletteSections(index: PaletteIndex, tab: string, query: string)
       sections.push({ entry, items: allItems(library) });
       continue;
     }
-    const items: LibraryItem[] = [];
-    for (const candidate of library.items ?? []) if (matches(candidate.text, words)) items.push(candidate.item);
-    if (items.length > 0) sections.push({ entry, items });
+    const narrowed = library.last !== null && folded.startsWith(library.last.query);
+    const candidates = narrowed ? library.last!.items : (library.items ?? []);
+    const found = candidates.filter((candidate) => matches(candidate.text, words));
+    library.last = { query: folded, items: found };
+    if (found.length > 0) sections.push({ entry, items: found.map((candidate) => candidate.item) });
     else if (matches(library.text, words)) sections.push({ entry, items: allItems(library) });
   }
   return sections;
