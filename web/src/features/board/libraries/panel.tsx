@@ -140,6 +140,17 @@ export function Palette({ libraries, error, readOnly, width, searchRef, openMana
   const [query, setQuery] = useState("");
   const [selectedTab, setTab] = useState("all");
   const shownQuery = useDeferredValue(query);
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
+  const toggleCategory = useCallback(
+    (key: string) =>
+      setCollapsed((current) => {
+        const next = new Set(current);
+        if (next.has(key)) next.delete(key);
+        else next.add(key);
+        return next;
+      }),
+    [],
+  );
   const scrollRef = useRef<HTMLDivElement>(null);
   const index = useMemo(() => createPaletteIndex(libraries), [libraries]);
   // A library that left the palette takes its tab with it.
@@ -225,6 +236,8 @@ export function Palette({ libraries, error, readOnly, width, searchRef, openMana
           index={index}
           tab={tab}
           query={shownQuery}
+          collapsed={collapsed}
+          toggleCategory={toggleCategory}
           width={width}
           readOnly={readOnly}
           insert={insert}
@@ -264,6 +277,9 @@ interface ResultsProps {
   index: PaletteIndex;
   tab: string;
   query: string;
+  /** "library id \n category" of the categories closed while the panel is open. */
+  collapsed: ReadonlySet<string>;
+  toggleCategory: (key: string) => void;
   width: number;
   readOnly: boolean;
   insert: (entry: LibraryListEntry, item: LibraryItem) => void;
@@ -274,9 +290,8 @@ interface ResultsProps {
  * keyed by its library and item, so a tile that stays in view from one query to the next is kept as it is.
  */
 const PaletteResults = memo(function PaletteResults(props: ResultsProps) {
-  const { scrollRef, index, tab, query, width, readOnly, insert } = props;
+  const { scrollRef, index, tab, query, collapsed, toggleCategory, width, readOnly, insert } = props;
   const tr = useTranslate();
-  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
   const columns = Math.max(1, Math.floor((width - 24 + TILE.gap) / (TILE.width + TILE.gap)));
   const rows = useMemo(
     () =>
@@ -295,16 +310,6 @@ const PaletteResults = memo(function PaletteResults(props: ResultsProps) {
     getItemKey: (row) => rows[row]!.key,
     overscan: 1,
   });
-  const toggleCategory = useCallback(
-    (key: string) =>
-      setCollapsed((current) => {
-        const next = new Set(current);
-        if (next.has(key)) next.delete(key);
-        else next.add(key);
-        return next;
-      }),
-    [],
-  );
   const tileWidth = `calc((100% - ${(columns - 1) * TILE.gap}px) / ${columns})`;
 
   return rows.length === 0 ? (
