@@ -1,7 +1,8 @@
-import { normalizeMindMap, type MindMapNode } from "@vindra/board";
+import type { MindMapNode } from "@vindra/board";
+import { normalizeMindMap } from "@vindra/board/mind-map";
 import type { DocumentMetadata } from "../outside";
 import { mentionSegments } from "../mentions/rules";
-import { gridTemplate, widthsFor } from "../model/columns";
+import { gridTemplate, widthsFor } from "../model/column-widths";
 import { kindLabel, normaliseFlow } from "../model/flow";
 import { formatEventDate, normaliseTimeline, validDate } from "../model/timeline";
 import { CALLOUT_TONES, CELL_BACKGROUNDS, DEFAULT_CALLOUT_EMOJI } from "../model/tables";
@@ -313,15 +314,21 @@ export interface StandaloneOptions {
   linkedImages?: boolean;
 }
 
-/** The page as a standalone HTML document: title, fixed policy and style sheet, then the rendered tree. */
-export function renderStandaloneHtml(
+export interface StandaloneParts {
+  /** The document up to the end of its head: language, policy, title and style sheet. */
+  head: string;
+  /** The page's blocks as HTML, in order: the top-level blocks of a whole page, else the one node given. */
+  blocks: string[];
+}
+
+/** The standalone document in parts, so that a viewer can show the first blocks before it has the rest. */
+export function renderStandaloneParts(
   title: string,
   tree: PageNode,
   documents: readonly ExportDocument[],
   assets: ReadonlyMap<string, string>,
   options: StandaloneOptions = {},
-): string {
-  const heading = escapeHtml(title.trim() || UNTITLED);
+): StandaloneParts {
   const linkedImages = options.linkedImages === true;
   const context: Context = {
     documents: new Map(documents.map((document) => [document.id, document])),
@@ -330,23 +337,34 @@ export function renderStandaloneHtml(
     headings: headingsOf(tree),
     headingAt: 0,
   };
-  return [
+  const head = [
     "<!doctype html>",
     '<html lang="pt-BR">',
     "<head>",
     '<meta charset="utf-8">',
     '<meta name="viewport" content="width=device-width,initial-scale=1">',
     `<meta http-equiv="Content-Security-Policy" content="${linkedImages ? LINKED_IMAGES_POLICY : STANDALONE_POLICY}">`,
-    `<title>${heading}</title>`,
+    `<title>${standaloneHeading(title)}</title>`,
     `<style>\n${STYLE_SHEET}\n</style>`,
     "</head>",
-    "<body>",
-    `<h1>${heading}</h1>`,
-    renderNode(tree, context),
-    "</body>",
-    "</html>",
-    "",
   ].join("\n");
+  const blocks =
+    tree.type === "doc" ? (tree.content ?? []).map((child) => renderNode(child, context)) : [renderNode(tree, context)];
+  return { head, blocks };
+}
+
+const standaloneHeading = (title: string): string => escapeHtml(title.trim() || UNTITLED);
+
+/** The page as a standalone HTML document: title, fixed policy and style sheet, then the rendered tree. */
+export function renderStandaloneHtml(
+  title: string,
+  tree: PageNode,
+  documents: readonly ExportDocument[],
+  assets: ReadonlyMap<string, string>,
+  options: StandaloneOptions = {},
+): string {
+  const { head, blocks } = renderStandaloneParts(title, tree, documents, assets, options);
+  return [head, "<body>", `<h1>${standaloneHeading(title)}</h1>`, blocks.join(""), "</body>", "</html>", ""].join("\n");
 }
 
 /** The distinct asset ids of the page's images, in order of first appearance. */

@@ -1,0 +1,89 @@
+import { isBlankFragment, type PublishedSanitiser } from "./published-html";
+
+/*
+ * A published page's body entering its frame: the blocks of the first screen at once, the rest in slices
+ * between the browser's frames, so that a long page is readable long before its last block is in. Each piece
+ * is sanitised once, as it is shown; the leading pieces that tell whether the page is blank are kept and shown
+ * as they are.
+ */
+
+/** Top-level blocks sanitised and shown at once: more than the tallest first screen holds. */
+export const FIRST_SCREEN_PIECES = 80;
+/** Top-level blocks per later slice, and the time after which a slice hands the thread back. */
+export const SLICE_PIECES = 400;
+const SLICE_BUDGET_MS = 12;
+
+export type ScheduleSlice = (run: () => void) => () => void;
+
+/** The next slice when the browser is idle (or soon, where it cannot say), cancellable. */
+export const idleSlice: ScheduleSlice = (run) => {
+  if (typeof window.requestIdleCallback === "function") {
+    const id = window.requestIdleCallback(run, { timeout: 50 });
+    return () => window.cancelIdleCallback(id);
+  }
+  const id = window.setTimeout(run, 0);
+  return () => window.clearTimeout(id);
+};
+
+export class PublishedPageContent {
+  /** Sanitised and not yet shown: the leading pieces, read to learn whether anything is visible. */
+  private leading: DocumentFragment[] = [];
+  /** The first piece not yet sanitised. */
+  private next = 0;
+  /** The page shows nothing: no text, no image, no rule, no table. */
+  readonly blank: boolean;
+
+  constructor(
+    private readonly pieces: readonly string[],
+    private readonly sanitise: PublishedSanitiser,
+  ) {
+    let blank = true;
+    while (blank && this.next < pieces.length) {
+      const fragment = this.take(FIRST_SCREEN_PIECES);
+      this.leading.push(fragment);
+      blank = isBlankFragment(fragment);
+    }
+    this.blank = blank;
+  }
+
+  /** Whether every piece has been sanitised and shown. */
+  get complete(): boolean {
+    return this.leading.length === 0 && this.next >= this.pieces.length;
+  }
+
+  /**
+   * Shows the page in the frame's body: what was read already and the first screen now, then the rest slice by
+   * slice. `grew` runs after every slice; `done` once the last piece is in. Answers a stop for the slices left.
+   */
+  showIn(body: HTMLElement, grew: () => void, done: () => void, schedule: ScheduleSlice = idleSlice): () => void {
+    let cancel: () => void = () => undefined;
+    let stopped = false;
+    const leading = this.leading;
+    this.leading = [];
+    for (const fragment of leading) body.append(fragment);
+    if (this.next === 0) body.append(this.take(FIRST_SCREEN_PIECES));
+    grew();
+    const slice = () => {
+      if (stopped) return;
+      const started = performance.now();
+      while (this.next < this.pieces.length && performance.now() - started < SLICE_BUDGET_MS) {
+        body.append(this.take(SLICE_PIECES));
+      }
+      grew();
+      if (this.next < this.pieces.length) cancel = schedule(slice);
+      else done();
+    };
+    if (this.next < this.pieces.length) cancel = schedule(slice);
+    else done();
+    return () => {
+      stopped = true;
+      cancel();
+    };
+  }
+
+  private take(count: number): DocumentFragment {
+    const html = this.pieces.slice(this.next, this.next + count).join("");
+    this.next = Math.min(this.pieces.length, this.next + count);
+    return this.sanitise(html);
+  }
+}
