@@ -1,5 +1,5 @@
 import { useQuery } from "@tanstack/react-query";
-import { boardMessages } from "@vindra/board";
+import { boardMessages } from "@vindra/board/reader";
 import { Board, type BoardChromeOptions } from "@vindra/board/canvas";
 import { useMemo } from "react";
 import { LoadingLine } from "../../frame/placeholders";

@@ -7,7 +7,7 @@ import {
   parseScene,
   sceneDocument,
   type BoardScene,
-} from "@vindra/board";
+} from "@vindra/board/reader";
 import type { PublicBoardContent } from "@vindra/contract/content";
 
 /*
