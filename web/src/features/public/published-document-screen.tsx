@@ -14,7 +14,11 @@ import { forgetPublishedContent, publicDocumentQuery, publicPageQuery } from "./
 // Each body loads with the first document of its kind: a page's reader never loads the board's canvas, and a
 // board's reader never loads the page's renderer and sanitiser.
 const PublishedPageBody = lazy(() => import("./published-page-body"));
-const PublishedBoardBody = lazy(() => import("./published-board-body"));
+const PublishedBoardBody = lazy(() => {
+  // The reader of the board's pages first: its read should not queue behind the canvas's many files.
+  void import("./published-board-pages");
+  return import("./published-board-body");
+});
 
 const BOARD_WIDTH = 1440;
 const PAGE_WIDTH = 980;

@@ -37,12 +37,7 @@ function shown(html: string, json: unknown = null) {
   const { frameDocument, pieces } = page(html, json);
   const frame = new DOMParser().parseFromString(frameDocument, "text/html");
   const slices = heldSlices();
-  new PublishedPageContent(pieces, sanitise).showIn(
-    frame.body,
-    () => undefined,
-    () => undefined,
-    slices.schedule,
-  );
+  new PublishedPageContent(pieces, sanitise).showIn(frame.body, () => undefined, slices.schedule);
   slices.runAll();
   return { frameDocument, body: frame.body };
 }
@@ -133,23 +128,17 @@ describe("a long page entering its frame", () => {
       return sanitise(html);
     };
     const slices = heldSlices();
-    let grew = 0;
-    let done = false;
+    const shownAt: boolean[] = [];
     const content = new PublishedPageContent(pieces, counting);
-    content.showIn(
-      frame.body,
-      () => (grew += 1),
-      () => (done = true),
-      slices.schedule,
-    );
+    content.showIn(frame.body, (complete) => shownAt.push(complete), slices.schedule);
 
     expect(frame.body.childElementCount).toBe(FIRST_SCREEN_PIECES);
     expect(frame.body.firstElementChild?.textContent).toBe("Bloco 0");
-    expect([grew, done, slices.waiting.length]).toEqual([1, false, 1]);
+    expect([shownAt, slices.waiting.length]).toEqual([[false], 1]);
     slices.runAll();
     expect(frame.body.childElementCount).toBe(1_000);
     expect(frame.body.lastElementChild?.textContent).toBe("Bloco 999");
-    expect(done && content.complete).toBe(true);
+    expect([shownAt, content.complete]).toEqual([[false, true], true]);
     expect(seen.join("")).toBe(pieces.join(""));
   });
 
@@ -160,12 +149,7 @@ describe("a long page entering its frame", () => {
     const content = new PublishedPageContent(pieces, sanitise);
     expect(content.blank).toBe(false);
     const slices = heldSlices();
-    content.showIn(
-      frame.body,
-      () => undefined,
-      () => undefined,
-      slices.schedule,
-    );
+    content.showIn(frame.body, () => undefined, slices.schedule);
     slices.runAll();
     expect(frame.body.childElementCount).toBe(FIRST_SCREEN_PIECES + 8);
     expect(frame.body.textContent).toBe("Bloco 0Bloco 1Bloco 2");
@@ -175,12 +159,7 @@ describe("a long page entering its frame", () => {
     const { frameDocument, pieces } = page("", tree(blocks(500)));
     const frame = new DOMParser().parseFromString(frameDocument, "text/html");
     const slices = heldSlices();
-    const stop = new PublishedPageContent(pieces, sanitise).showIn(
-      frame.body,
-      () => undefined,
-      () => undefined,
-      slices.schedule,
-    );
+    const stop = new PublishedPageContent(pieces, sanitise).showIn(frame.body, () => undefined, slices.schedule);
     stop();
     slices.runAll();
     expect(frame.body.childElementCount).toBe(FIRST_SCREEN_PIECES);

@@ -9,7 +9,7 @@ import { PublishedPageContent } from "./published-page-content";
 const FIRST_HEIGHT = 540;
 const LEAST_HEIGHT = 320;
 
-/** The frame as tall as its content, measured as the content comes in and whenever the window changes size. */
+/** The frame as tall as its content: measured after the first screen, when the last block is in, and on resize. */
 function useContentHeight() {
   const frame = useRef<HTMLIFrameElement>(null);
   const [height, setHeight] = useState(FIRST_HEIGHT);
@@ -61,7 +61,10 @@ export default function PublishedPageBody({ token, title }: { token: string; tit
     shown.current = content;
     stop.current();
     setBusy(true);
-    stop.current = next.showIn(body, measure, () => setBusy(false));
+    stop.current = next.showIn(body, (complete) => {
+      measure();
+      if (complete) setBusy(false);
+    });
   }, [frame, page, content, sanitise, measure]);
 
   if (read.isPending) return <LoadingLine label={tr("Carregando conteúdo…")} />;

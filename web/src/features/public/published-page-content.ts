@@ -15,14 +15,23 @@ const SLICE_BUDGET_MS = 12;
 
 export type ScheduleSlice = (run: () => void) => () => void;
 
-/** The next slice when the browser is idle (or soon, where it cannot say), cancellable. */
+/**
+ * The next slice when the browser is idle, cancellable. Where it cannot say, after the next frame is drawn: a
+ * chain of bare timers could keep the engine from drawing the first screen until the last slice.
+ */
 export const idleSlice: ScheduleSlice = (run) => {
   if (typeof window.requestIdleCallback === "function") {
     const id = window.requestIdleCallback(run, { timeout: 50 });
     return () => window.cancelIdleCallback(id);
   }
-  const id = window.setTimeout(run, 0);
-  return () => window.clearTimeout(id);
+  let timer = 0;
+  const frame = window.requestAnimationFrame(() => {
+    timer = window.setTimeout(run, 0);
+  });
+  return () => {
+    window.cancelAnimationFrame(frame);
+    window.clearTimeout(timer);
+  };
 };
 
 export class PublishedPageContent {
@@ -53,28 +62,29 @@ export class PublishedPageContent {
 
   /**
    * Shows the page in the frame's body: what was read already and the first screen now, then the rest slice by
-   * slice. `grew` runs after every slice; `done` once the last piece is in. Answers a stop for the slices left.
+   * slice. `shown` runs after the first screen and once more when the last piece is in (not after every slice:
+   * each measure of the frame would lay the whole page out again). Answers a stop for the slices left.
    */
-  showIn(body: HTMLElement, grew: () => void, done: () => void, schedule: ScheduleSlice = idleSlice): () => void {
+  showIn(body: HTMLElement, shown: (complete: boolean) => void, schedule: ScheduleSlice = idleSlice): () => void {
     let cancel: () => void = () => undefined;
     let stopped = false;
     const leading = this.leading;
     this.leading = [];
     for (const fragment of leading) body.append(fragment);
     if (this.next === 0) body.append(this.take(FIRST_SCREEN_PIECES));
-    grew();
     const slice = () => {
       if (stopped) return;
       const started = performance.now();
       while (this.next < this.pieces.length && performance.now() - started < SLICE_BUDGET_MS) {
         body.append(this.take(SLICE_PIECES));
       }
-      grew();
       if (this.next < this.pieces.length) cancel = schedule(slice);
-      else done();
+      else shown(true);
     };
-    if (this.next < this.pieces.length) cancel = schedule(slice);
-    else done();
+    if (this.next < this.pieces.length) {
+      shown(false);
+      cancel = schedule(slice);
+    } else shown(true);
     return () => {
       stopped = true;
       cancel();
