@@ -139,7 +139,7 @@ describe("a long page entering its frame", () => {
     expect(frame.body.childElementCount).toBe(1_000);
     expect(frame.body.lastElementChild?.textContent).toBe("Bloco 999");
     expect([shownAt, content.complete]).toEqual([[false, true], true]);
-    expect(seen.join("")).toBe(pieces.join(""));
+    expect(seen.join("")).toBe([...pieces].join(""));
   });
 
   it("reads past blank leading blocks to learn the page is not blank, and shows them all once", () => {
@@ -153,6 +153,14 @@ describe("a long page entering its frame", () => {
     slices.runAll();
     expect(frame.body.childElementCount).toBe(FIRST_SCREEN_PIECES + 8);
     expect(frame.body.textContent).toBe("Bloco 0Bloco 1Bloco 2");
+  });
+
+  it("writes the same pieces on every pass, headings numbered from the first each time", () => {
+    const heading = { type: "heading", attrs: { level: 2 }, content: [{ type: "text", text: "Seção" }] };
+    const { pieces } = page("", tree([heading], blocks(2), [heading]));
+    const first = [...pieces];
+    expect([...pieces]).toEqual(first);
+    expect(first.join("")).toMatch(/id="secao-1"[\s\S]*id="secao-2"/);
   });
 
   it("stops adding blocks once stopped", () => {

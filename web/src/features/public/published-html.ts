@@ -88,8 +88,11 @@ export function publishedSanitiser(assetPrefix: string): PublishedSanitiser {
 export interface PublishedPage {
   /** The frame's document: language, policy, no referrer and style, with an empty body. */
   frameDocument: string;
-  /** The body's HTML in pieces, in order, not yet sanitised: the tree's top-level blocks, or the stored HTML. */
-  pieces: string[];
+  /**
+   * The body's HTML in pieces, in order, not yet sanitised: the tree's top-level blocks (written as they are
+   * read), or the stored HTML. Each pass reads them from the start.
+   */
+  pieces: Iterable<string>;
 }
 
 const withEmptyBody = (head: string) => `${head}\n<body></body></html>`;

@@ -37,17 +37,21 @@ export const idleSlice: ScheduleSlice = (run) => {
 export class PublishedPageContent {
   /** Sanitised and not yet shown: the leading pieces, read to learn whether anything is visible. */
   private leading: DocumentFragment[] = [];
-  /** The first piece not yet sanitised. */
-  private next = 0;
+  /** The pieces not yet sanitised. */
+  private readonly rest: Iterator<string>;
+  /** Whether a piece was taken yet, and whether none is left. */
+  private started = false;
+  private exhausted = false;
   /** The page shows nothing: no text, no image, no rule, no table. */
   readonly blank: boolean;
 
   constructor(
-    private readonly pieces: readonly string[],
+    pieces: Iterable<string>,
     private readonly sanitise: PublishedSanitiser,
   ) {
+    this.rest = pieces[Symbol.iterator]();
     let blank = true;
-    while (blank && this.next < pieces.length) {
+    while (blank && !this.exhausted) {
       const fragment = this.take(FIRST_SCREEN_PIECES);
       this.leading.push(fragment);
       blank = isBlankFragment(fragment);
@@ -57,7 +61,7 @@ export class PublishedPageContent {
 
   /** Whether every piece has been sanitised and shown. */
   get complete(): boolean {
-    return this.leading.length === 0 && this.next >= this.pieces.length;
+    return this.leading.length === 0 && this.exhausted;
   }
 
   /**
@@ -71,17 +75,15 @@ export class PublishedPageContent {
     const leading = this.leading;
     this.leading = [];
     for (const fragment of leading) body.append(fragment);
-    if (this.next === 0) body.append(this.take(FIRST_SCREEN_PIECES));
+    if (!this.started) body.append(this.take(FIRST_SCREEN_PIECES));
     const slice = () => {
       if (stopped) return;
       const started = performance.now();
-      while (this.next < this.pieces.length && performance.now() - started < SLICE_BUDGET_MS) {
-        body.append(this.take(SLICE_PIECES));
-      }
-      if (this.next < this.pieces.length) cancel = schedule(slice);
+      while (!this.exhausted && performance.now() - started < SLICE_BUDGET_MS) body.append(this.take(SLICE_PIECES));
+      if (!this.exhausted) cancel = schedule(slice);
       else shown(true);
     };
-    if (this.next < this.pieces.length) {
+    if (!this.exhausted) {
       shown(false);
       cancel = schedule(slice);
     } else shown(true);
@@ -92,8 +94,16 @@ export class PublishedPageContent {
   }
 
   private take(count: number): DocumentFragment {
-    const html = this.pieces.slice(this.next, this.next + count).join("");
-    this.next = Math.min(this.pieces.length, this.next + count);
-    return this.sanitise(html);
+    this.started = true;
+    const html: string[] = [];
+    while (html.length < count) {
+      const piece = this.rest.next();
+      if (piece.done === true) {
+        this.exhausted = true;
+        break;
+      }
+      html.push(piece.value);
+    }
+    return this.sanitise(html.join(""));
   }
 }

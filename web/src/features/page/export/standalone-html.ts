@@ -317,8 +317,11 @@ export interface StandaloneOptions {
 export interface StandaloneParts {
   /** The document up to the end of its head: language, policy, title and style sheet. */
   head: string;
-  /** The page's blocks as HTML, in order: the top-level blocks of a whole page, else the one node given. */
-  blocks: string[];
+  /**
+   * The page's blocks as HTML, in order: the top-level blocks of a whole page, else the one node given. Each
+   * pass renders them afresh, one at a time, so a viewer can show the first before the rest are written.
+   */
+  blocks: Iterable<string>;
 }
 
 /** The standalone document in parts, so that a viewer can show the first blocks before it has the rest. */
@@ -330,13 +333,8 @@ export function renderStandaloneParts(
   options: StandaloneOptions = {},
 ): StandaloneParts {
   const linkedImages = options.linkedImages === true;
-  const context: Context = {
-    documents: new Map(documents.map((document) => [document.id, document])),
-    assets,
-    linkedImages,
-    headings: headingsOf(tree),
-    headingAt: 0,
-  };
+  const known = new Map(documents.map((document) => [document.id, document]));
+  const headings = headingsOf(tree);
   const head = [
     "<!doctype html>",
     '<html lang="pt-BR">',
@@ -348,8 +346,14 @@ export function renderStandaloneParts(
     `<style>\n${STYLE_SHEET}\n</style>`,
     "</head>",
   ].join("\n");
-  const blocks =
-    tree.type === "doc" ? (tree.content ?? []).map((child) => renderNode(child, context)) : [renderNode(tree, context)];
+  const nodes = tree.type === "doc" ? (tree.content ?? []) : [tree];
+  const blocks = {
+    *[Symbol.iterator]() {
+      // Headings are numbered as the walk meets them: every pass counts from the first.
+      const context: Context = { documents: known, assets, linkedImages, headings, headingAt: 0 };
+      for (const node of nodes) yield renderNode(node, context);
+    },
+  };
   return { head, blocks };
 }
 
@@ -364,7 +368,7 @@ export function renderStandaloneHtml(
   options: StandaloneOptions = {},
 ): string {
   const { head, blocks } = renderStandaloneParts(title, tree, documents, assets, options);
-  return [head, "<body>", `<h1>${standaloneHeading(title)}</h1>`, blocks.join(""), "</body>", "</html>", ""].join("\n");
+  return [head, "<body>", `<h1>${standaloneHeading(title)}</h1>`, [...blocks].join(""), "</body>", "</html>", ""].join("\n");
 }
 
 /** The distinct asset ids of the page's images, in order of first appearance. */
