@@ -10,6 +10,7 @@
 #include "auth/auth_session.h"
 #include "auth/auth_settings.h"
 #include "auth/clock.h"
+#include "auth/discovery_cache.h"
 #include "auth/login_coordinator.h"
 #include "auth/oidc_client.h"
 #include "auth/secret_store.h"
@@ -23,6 +24,9 @@ struct AuthServices {
   AuthSettings settings;
   std::shared_ptr<const Clock> clock;
   std::shared_ptr<SecretStore> store;
+  std::shared_ptr<DiscoveryCache> discovery_cache;  // none: discovery is fetched for every exchange
+
+  OidcEnvironment oidc() const { return {settings, *clock, discovery_cache.get()}; }
 };
 
 class AuthState {
@@ -42,6 +46,9 @@ class AuthState {
   Result<Json> access_token();
   Result<Json> refresh();
   Result<Json> logout();
+  // Restores the stored session ahead of the first command that needs it, so the restore runs beside the
+  // page's load instead of after it. A failure is left for that command to meet again.
+  void restore();
 
   // A finished sign-in: stores its refresh token (when it has one) and
   // replaces the session in memory, both under the lock so a logout or
