@@ -152,18 +152,19 @@ function homeWithStickyNotes(count: number): NodeJS.ProcessEnv {
 
 const base64url = (bytes: Buffer) => bytes.toString("base64url");
 
-// A signed-in user as the program finds one at start: the development service on the port the program is
-// built for, a Secret Service on this session bus (a keyring of its own in a scratch home), and in it a
-// refresh token from the provider's code flow, stored as the program stores its own. Each start the program
-// makes refreshes the token and stores the new one there.
-class SignedInUser {
+// What the program meets at start: the development service on the port the program is built for, and a
+// Secret Service on this session bus (a keyring of its own in a scratch home, started before any program so
+// that none starts the desktop's own); once `signIn` has run, the Secret Service holds a refresh token from
+// the provider's code flow, stored as the program stores its own. Each start of the program then refreshes
+// the token and stores the new one there.
+class BenchServices {
   private constructor(
     private readonly service: DevService,
     private readonly keyring: ChildProcess,
     private readonly keyringHome: string,
   ) {}
 
-  static async start(): Promise<SignedInUser> {
+  static async start(): Promise<BenchServices> {
     const keyringHome = mkdtempSync(join(tmpdir(), "vindra-bench-keyring-"));
     const runtime = join(keyringHome, "runtime");
     mkdirSync(runtime, { mode: 0o700 });
@@ -185,9 +186,7 @@ class SignedInUser {
       return String(owner.stdout).includes("boolean true") ? true : undefined;
     });
     const service = await startDevService({ port: SERVICE_PORT, warn: () => undefined });
-    const user = new SignedInUser(service, keyring, keyringHome);
-    await user.storeRefreshToken();
-    return user;
+    return new BenchServices(service, keyring, keyringHome);
   }
 
   private async post(path: string, body: string, type: string): Promise<Response> {
@@ -195,7 +194,7 @@ class SignedInUser {
   }
 
   // The authorization-code flow with the first seeded user approved at once, then the token stored.
-  private async storeRefreshToken(): Promise<void> {
+  async signIn(): Promise<void> {
     await this.post("/__test/oidc/auto-approve", JSON.stringify({ sub: SEEDED_USERS[0]!.sub }), "application/json");
     const verifier = base64url(randomBytes(32));
     const redirectUri = "http://127.0.0.1:1/callback";
@@ -351,14 +350,14 @@ async function memory(): Promise<void> {
 }
 
 async function main(): Promise<void> {
-  // Signed out first: no token is stored yet.
-  await startup();
-  const user = await SignedInUser.start();
+  const services = await BenchServices.start();
   try {
+    await startup();
+    await services.signIn();
     await restoredStartup();
     await memory();
   } finally {
-    await user.close();
+    await services.close();
   }
   const assets = spawnSync(join(buildDir, "vindra_bench"), ["--benchmark_min_time=0.5"], { encoding: "utf8" });
   process.stdout.write(assets.stdout);

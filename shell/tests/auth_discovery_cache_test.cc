@@ -14,8 +14,8 @@ constexpr std::int64_t kNow = 1'700'000'000;
 constexpr const char* kIssuer = "https://id.example.test";
 
 std::string document_of(const std::string& issuer) {
-  return R"({"issuer":")" + issuer + R"(","authorization_endpoint":")" + issuer +
-         R"(/authorize","token_endpoint":")" + issuer + R"(/token","code_challenge_methods_supported":["S256"]})";
+  return R"({"issuer":")" + issuer + R"(","authorization_endpoint":")" + issuer + R"(/authorize","token_endpoint":")" +
+         issuer + R"(/token","code_challenge_methods_supported":["S256"]})";
 }
 
 TEST(DiscoveryLifetimeTest, FollowsTheAnswersCacheControl) {
@@ -44,9 +44,9 @@ TEST(DiscoveryCacheTest, AnotherRunFindsTheDocumentUntilItExpires) {
 
   DiscoveryCache later(file);
   EXPECT_EQ(later.find(kIssuer, kNow + 599), document_of(kIssuer));
-  EXPECT_FALSE(later.find(kIssuer, kNow + 600));             // expired
+  EXPECT_FALSE(later.find(kIssuer, kNow + 600));                 // expired
   EXPECT_FALSE(later.find("https://other.example.test", kNow));  // another provider's
-  EXPECT_FALSE(later.find(kIssuer, kNow - 86400));            // the clock went back past the keeping
+  EXPECT_FALSE(later.find(kIssuer, kNow - 86400));               // the clock went back past the keeping
 
   ASSERT_TRUE(kept_discovery(later, kIssuer, kNow));
   EXPECT_EQ(kept_discovery(later, kIssuer, kNow)->token_endpoint, std::string(kIssuer) + "/token");

@@ -37,12 +37,15 @@ std::int64_t discovery_lifetime(std::string_view cache_control) {
     constexpr std::string_view kMaxAge = "max-age=";
     if (directive.starts_with(kMaxAge)) {
       std::string_view digits = directive.substr(kMaxAge.size());
-      if (digits.size() >= 2 && digits.front() == '"' && digits.back() == '"') digits = digits.substr(1, digits.size() - 2);
+      if (digits.size() >= 2 && digits.front() == '"' && digits.back() == '"')
+        digits = digits.substr(1, digits.size() - 2);
       std::int64_t seconds = 0;
       auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
       // A number too large to read is "keep as long as allowed".
-      if (error == std::errc::result_out_of_range) seconds = kDiscoveryMaxLifetimeSeconds;
-      else if (error != std::errc{} || end != digits.data() + digits.size()) continue;
+      if (error == std::errc::result_out_of_range)
+        seconds = kDiscoveryMaxLifetimeSeconds;
+      else if (error != std::errc{} || end != digits.data() + digits.size())
+        continue;
       max_age = std::max<std::int64_t>(seconds, 0);
     }
   }

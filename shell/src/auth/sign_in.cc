@@ -87,8 +87,7 @@ Result<Json> sign_in(AuthState& state, const BrowserOpener& open_browser) {
 
   // The browser waits on its connection for the outcome; the exchange's own
   // time limits bound that wait.
-  auto session =
-      exchange_code(services->oidc(), *client, *discovery, received.code, redirect_uri, verifier);
+  auto session = exchange_code(services->oidc(), *client, *discovery, received.code, redirect_uri, verifier);
   if (!session) {
     answer_browser(std::move(received.browser), make_error(session.error()));
     return make_error(session.error());
