@@ -229,8 +229,10 @@ Result<StoredSession> exchange_code(const OidcEnvironment& env, platform::HttpCl
 
 namespace {
 
+// `tokens_received` is set once the provider has answered with tokens: the refresh token may have been
+// rotated by then, so the refresh must not be made again with the old one.
 RefreshResult refresh_with(const OidcEnvironment& env, platform::HttpClient& client, const Discovery& discovery,
-                           const std::string& refresh_token) {
+                           const std::string& refresh_token, bool& tokens_received) {
   std::string resource = auth_resource(env.settings);
   auto response = client.post_form(discovery.token_endpoint, form_encode({{"grant_type", "refresh_token"},
                                                                           {"refresh_token", refresh_token},
@@ -240,6 +242,7 @@ RefreshResult refresh_with(const OidcEnvironment& env, platform::HttpClient& cli
   auto answer = read_refresh_answer(*response);
   if (auto* failure = std::get_if<RefreshFailure>(&answer)) return *failure;
   const auto& tokens = std::get<TokenResponse>(answer);
+  tokens_received = true;
 
   auto user = user_from_token(client, discovery, tokens);
   if (!user) return RefreshFailure{user.error(), true};
@@ -253,17 +256,20 @@ RefreshResult refresh_session(const OidcEnvironment& env, const std::string& iss
   if (!client) return RefreshFailure{client.error(), true};
   if (env.discovery_cache) {
     if (auto kept = kept_discovery(*env.discovery_cache, issuer, env.clock.unix_seconds())) {
-      auto result = refresh_with(env, *client, *kept, refresh_token);
+      bool tokens_received = false;
+      auto result = refresh_with(env, *client, *kept, refresh_token, tokens_received);
       const auto* failure = std::get_if<RefreshFailure>(&result);
-      // Otherwise the provider may have moved its endpoints: ask it again (a fresh answer replaces the kept one).
-      if (!failure || !failure->retryable) return result;
+      // Otherwise the token request failed and the provider may have moved its endpoints: ask it again (a
+      // fresh answer replaces the kept one).
+      if (!failure || !failure->retryable || tokens_received) return result;
     }
   }
   auto discovery = env.discovery_cache
                        ? discover_and_keep(*client, issuer, *env.discovery_cache, env.clock.unix_seconds())
                        : discover(*client, issuer);
   if (!discovery) return RefreshFailure{discovery.error(), true};
-  return refresh_with(env, *client, *discovery, refresh_token);
+  bool tokens_received = false;
+  return refresh_with(env, *client, *discovery, refresh_token, tokens_received);
 }
 
 }  // namespace vindra::auth
