@@ -272,7 +272,7 @@ async function restoredStartup(): Promise<void> {
   const drawn: number[] = [];
   const baseline: number[] = [];
   const bareEnv = freshHome();
-  const ourEnv = { ...freshHome(), VINDRA_STARTUP_PROBE: "1" };
+  const ourEnv: NodeJS.ProcessEnv = { ...freshHome(), VINDRA_STARTUP_PROBE: "1" };
   try {
     for (let i = 0; i <= startupRuns; i++) {
       const yardstick = new Launched(bare, [dist], bareEnv);
