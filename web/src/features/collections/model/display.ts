@@ -84,13 +84,25 @@ function pageLanguage(): string {
   return (typeof document === "undefined" ? "" : document.documentElement.lang) || "pt-BR";
 }
 
-function formatNumber(value: number): string {
-  try {
-    return new Intl.NumberFormat(pageLanguage(), { maximumFractionDigits: 10 }).format(value);
-  } catch {
-    // A language tag the platform does not know.
-    return new Intl.NumberFormat("pt-BR", { maximumFractionDigits: 10 }).format(value);
+/** Made once per language: a table formats hundreds of number cells a frame while it scrolls. */
+const numberFormats = new Map<string, Intl.NumberFormat>();
+
+function numberFormat(language: string): Intl.NumberFormat {
+  let format = numberFormats.get(language);
+  if (!format) {
+    try {
+      format = new Intl.NumberFormat(language, { maximumFractionDigits: 10 });
+    } catch {
+      // A language tag the platform does not know.
+      format = new Intl.NumberFormat("pt-BR", { maximumFractionDigits: 10 });
+    }
+    numberFormats.set(language, format);
   }
+  return format;
+}
+
+function formatNumber(value: number): string {
+  return numberFormat(pageLanguage()).format(value);
 }
 
 /** The text a cell shows. */
