@@ -21,7 +21,6 @@
 #include "auth/sign_in.h"
 #include "platform/task_runtime.h"
 #include "platform/url_opener.h"
-#include "test_files.h"
 
 namespace vindra::auth {
 namespace {
@@ -104,12 +103,6 @@ class AuthIntegrationTest : public ::testing::Test {
       }
       return opener_.open(url);
     });
-  }
-
-  // A sign-in with other services than the fixture's (the same store and provider).
-  Result<Json> sign_in_through_browser_with(const AuthServices& services) {
-    AuthState state(services);
-    return sign_in_through_browser(state);
   }
 
   std::string last_opened() {
@@ -197,39 +190,6 @@ TEST_F(AuthIntegrationTest, ProviderFailuresGiveTheirTexts) {
   EXPECT_EQ(*ended, Json(nullptr));
   EXPECT_EQ(lookup_stored_token().exit_code, 1);
   EXPECT_EQ(*state.session(), Json(nullptr));
-}
-
-TEST_F(AuthIntegrationTest, KeptDiscoverySkipsTheRoundTripAndFollowsAMovedProvider) {
-  test::TempDir dir;
-  const auto file = dir / "sign-in-discovery.json";
-  AuthServices cached = services_;
-  cached.discovery_cache = std::make_shared<DiscoveryCache>(file);
-  ASSERT_TRUE(sign_in_through_browser_with(cached));
-
-  // A later start restores without asking for discovery: a failing discovery goes unnoticed.
-  cached.discovery_cache = std::make_shared<DiscoveryCache>(file);
-  call_devservice("/__test/oidc/fail-next", R"({"endpoint":"discovery","status":503,"count":1})");
-  auto restored = AuthState(cached).session();
-  ASSERT_TRUE(restored) << restored.error();
-  EXPECT_EQ((*restored)["user"]["sub"], kLucia);
-
-  // A kept document whose token endpoint no longer answers: the refresh asks for discovery again and succeeds.
-  call_devservice("/__test/reset", "{}");
-  call_devservice("/__test/oidc/auto-approve", std::string(R"({"sub":")") + kLucia + R"("})");
-  services_.store->remove();
-  cached.discovery_cache = std::make_shared<DiscoveryCache>(file);
-  ASSERT_TRUE(sign_in_through_browser_with(cached));
-  Json kept = Json::parse(test::read_text(file));
-  std::string document = kept["document"].get<std::string>();
-  const std::string token_path = "/oidc/token";
-  document.replace(document.find(token_path), token_path.size(), "/oidc/moved-token");
-  kept["document"] = document;
-  test::write_text(file, kept.dump());
-  cached.discovery_cache = std::make_shared<DiscoveryCache>(file);
-  auto moved = AuthState(cached).session();
-  ASSERT_TRUE(moved) << moved.error();
-  EXPECT_EQ((*moved)["user"]["sub"], kLucia);
-  EXPECT_EQ(Json::parse(test::read_text(file))["document"].get<std::string>().find("moved-token"), std::string::npos);
 }
 
 TEST_F(AuthIntegrationTest, ConcurrentCallersNearExpiryShareOneRefresh) {

@@ -29,9 +29,7 @@ std::shared_ptr<AuthState> make_auth_state() { return std::make_shared<AuthState
 void configure_auth_state(AuthState& state, platform::Application& app) {
   AuthSettings settings = settings_from_manifest(app.manifest());
   auto store = std::make_shared<ApplicationSecretStore>(settings.app_identifier, app.runtime());
-  auto discovery_cache = std::make_shared<DiscoveryCache>(app.paths().cache_dir / "sign-in-discovery.json");
-  state.configure(
-      AuthServices{std::move(settings), std::make_shared<SystemClock>(), std::move(store), std::move(discovery_cache)});
+  state.configure(AuthServices{std::move(settings), std::make_shared<SystemClock>(), std::move(store)});
   // The stored session is restored while the main page loads; the page's first ask then waits for it.
   if (auto managed = app.state<AuthState>(); managed.get() == &state) {
     app.runtime().spawn([managed] { managed->restore(); });

@@ -26,7 +26,7 @@ Status AuthState::ensure_session(const AuthServices& services) {
   std::string issuer = auth_issuer(services.settings);
   auto token = services.store->load(issuer);
   if (!token) return {};
-  auto result = refresh_session(services.oidc(), issuer, *token);
+  auto result = refresh_session({services.settings, *services.clock}, issuer, *token);
   if (auto* fresh = std::get_if<StoredSession>(&result)) {
     if (fresh->refresh_token) services.store->persist(fresh->issuer, *fresh->refresh_token);
     session_ = std::move(*fresh);
@@ -40,7 +40,7 @@ Status AuthState::ensure_session(const AuthServices& services) {
 
 Result<Json> AuthState::refresh_locked(const AuthServices& services, const std::string& issuer,
                                        const std::string& token) {
-  auto result = refresh_session(services.oidc(), issuer, token);
+  auto result = refresh_session({services.settings, *services.clock}, issuer, token);
   if (auto* fresh = std::get_if<StoredSession>(&result)) {
     if (fresh->refresh_token) services.store->persist(fresh->issuer, *fresh->refresh_token);
     session_ = std::move(*fresh);

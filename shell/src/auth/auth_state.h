@@ -10,7 +10,6 @@
 #include "auth/auth_session.h"
 #include "auth/auth_settings.h"
 #include "auth/clock.h"
-#include "auth/discovery_cache.h"
 #include "auth/login_coordinator.h"
 #include "auth/oidc_client.h"
 #include "auth/secret_store.h"
@@ -24,9 +23,6 @@ struct AuthServices {
   AuthSettings settings;
   std::shared_ptr<const Clock> clock;
   std::shared_ptr<SecretStore> store;
-  std::shared_ptr<DiscoveryCache> discovery_cache;  // none: discovery is fetched for every exchange
-
-  OidcEnvironment oidc() const { return {settings, *clock, discovery_cache.get()}; }
 };
 
 class AuthState {

@@ -77,12 +77,6 @@ platform::HttpOptions auth_http_options() {
   return options;
 }
 
-Result<platform::HttpResponse> fetch_discovery(platform::HttpClient& client, const std::string& issuer) {
-  auto response = client.get(issuer + std::string(kDiscoveryPath));
-  if (!response) return make_error("Não foi possível falar com a Kelbor: " + response.error());
-  return response;
-}
-
 }  // namespace
 
 Result<Discovery> read_discovery(const platform::HttpResponse& response, const std::string& configured_issuer) {
@@ -168,29 +162,9 @@ Result<platform::HttpClient> http_client() {
 }
 
 Result<Discovery> discover(platform::HttpClient& client, const std::string& issuer) {
-  auto response = fetch_discovery(client, issuer);
-  if (!response) return make_error(response.error());
+  auto response = client.get(issuer + std::string(kDiscoveryPath));
+  if (!response) return make_error("Não foi possível falar com a Kelbor: " + response.error());
   return read_discovery(*response, issuer);
-}
-
-Result<Discovery> discover_and_keep(platform::HttpClient& client, const std::string& issuer, DiscoveryCache& cache,
-                                    std::int64_t now) {
-  auto response = fetch_discovery(client, issuer);
-  if (!response) return make_error(response.error());
-  auto discovery = read_discovery(*response, issuer);
-  if (discovery) cache.keep(issuer, response->body, now, discovery_lifetime(response->cache_control));
-  return discovery;
-}
-
-std::optional<Discovery> kept_discovery(DiscoveryCache& cache, const std::string& issuer, std::int64_t now) {
-  auto document = cache.find(issuer, now);
-  if (!document) return std::nullopt;
-  auto discovery = read_discovery({200, *document, {}}, issuer);
-  if (!discovery) {
-    cache.forget();
-    return std::nullopt;
-  }
-  return *std::move(discovery);
 }
 
 Result<TokenResponse> token_request(platform::HttpClient& client, const std::string& token_endpoint,
@@ -227,49 +201,25 @@ Result<StoredSession> exchange_code(const OidcEnvironment& env, platform::HttpCl
   return make_session(env, discovery.issuer, *tokens, tokens->refresh_token, std::move(*user));
 }
 
-namespace {
+RefreshResult refresh_session(const OidcEnvironment& env, const std::string& issuer, const std::string& refresh_token) {
+  auto client = http_client();
+  if (!client) return RefreshFailure{client.error(), true};
+  auto discovery = discover(*client, issuer);
+  if (!discovery) return RefreshFailure{discovery.error(), true};
 
-// `tokens_received` is set once the provider has answered with tokens: the refresh token may have been
-// rotated by then, so the refresh must not be made again with the old one.
-RefreshResult refresh_with(const OidcEnvironment& env, platform::HttpClient& client, const Discovery& discovery,
-                           const std::string& refresh_token, bool& tokens_received) {
   std::string resource = auth_resource(env.settings);
-  auto response = client.post_form(discovery.token_endpoint, form_encode({{"grant_type", "refresh_token"},
-                                                                          {"refresh_token", refresh_token},
-                                                                          {"client_id", std::string(kClientId)},
-                                                                          {"resource", resource}}));
+  auto response = client->post_form(discovery->token_endpoint, form_encode({{"grant_type", "refresh_token"},
+                                                                            {"refresh_token", refresh_token},
+                                                                            {"client_id", std::string(kClientId)},
+                                                                            {"resource", resource}}));
   if (!response) return RefreshFailure{"Não foi possível renovar a sessão: " + response.error(), true};
   auto answer = read_refresh_answer(*response);
   if (auto* failure = std::get_if<RefreshFailure>(&answer)) return *failure;
   const auto& tokens = std::get<TokenResponse>(answer);
-  tokens_received = true;
 
-  auto user = user_from_token(client, discovery, tokens);
+  auto user = user_from_token(*client, *discovery, tokens);
   if (!user) return RefreshFailure{user.error(), true};
-  return make_session(env, discovery.issuer, tokens, tokens.refresh_token.value_or(refresh_token), std::move(*user));
-}
-
-}  // namespace
-
-RefreshResult refresh_session(const OidcEnvironment& env, const std::string& issuer, const std::string& refresh_token) {
-  auto client = http_client();
-  if (!client) return RefreshFailure{client.error(), true};
-  if (env.discovery_cache) {
-    if (auto kept = kept_discovery(*env.discovery_cache, issuer, env.clock.unix_seconds())) {
-      bool tokens_received = false;
-      auto result = refresh_with(env, *client, *kept, refresh_token, tokens_received);
-      const auto* failure = std::get_if<RefreshFailure>(&result);
-      // Otherwise the token request failed and the provider may have moved its endpoints: ask it again (a
-      // fresh answer replaces the kept one).
-      if (!failure || !failure->retryable || tokens_received) return result;
-    }
-  }
-  auto discovery = env.discovery_cache
-                       ? discover_and_keep(*client, issuer, *env.discovery_cache, env.clock.unix_seconds())
-                       : discover(*client, issuer);
-  if (!discovery) return RefreshFailure{discovery.error(), true};
-  bool tokens_received = false;
-  return refresh_with(env, *client, *discovery, refresh_token, tokens_received);
+  return make_session(env, discovery->issuer, tokens, tokens.refresh_token.value_or(refresh_token), std::move(*user));
 }
 
 }  // namespace vindra::auth

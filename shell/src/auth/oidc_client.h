@@ -12,7 +12,6 @@
 #include "auth/auth_session.h"
 #include "auth/auth_settings.h"
 #include "auth/clock.h"
-#include "auth/discovery_cache.h"
 #include "auth/url_tools.h"
 #include "platform/http_client.h"
 #include "platform/result.h"
@@ -46,7 +45,6 @@ using RefreshResult = std::variant<StoredSession, RefreshFailure>;
 struct OidcEnvironment {
   const AuthSettings& settings;
   const Clock& clock;
-  DiscoveryCache* discovery_cache = nullptr;  // none: discovery is fetched for every exchange
 };
 
 // --- reading the provider's answers (no network) ---
@@ -64,20 +62,13 @@ Result<AuthUser> choose_user(const std::optional<AuthUser>& from_userinfo,
 // --- exchanges ---
 Result<platform::HttpClient> http_client();
 Result<Discovery> discover(platform::HttpClient& client, const std::string& issuer);
-// Fetches discovery and keeps the document in `cache` for as long as its answer allows.
-Result<Discovery> discover_and_keep(platform::HttpClient& client, const std::string& issuer, DiscoveryCache& cache,
-                                    std::int64_t now);
-// The document `cache` holds for `issuer`, when still valid and still readable as a fresh answer.
-std::optional<Discovery> kept_discovery(DiscoveryCache& cache, const std::string& issuer, std::int64_t now);
 Result<TokenResponse> token_request(platform::HttpClient& client, const std::string& token_endpoint,
                                     const FormPairs& pairs);
 Result<AuthUser> user_from_token(platform::HttpClient& client, const Discovery& discovery, const TokenResponse& tokens);
 Result<StoredSession> exchange_code(const OidcEnvironment& env, platform::HttpClient& client,
                                     const Discovery& discovery, const std::string& code,
                                     const std::string& redirect_uri, const std::string& verifier);
-// Refreshes against `issuer`, the provider the refresh token came from. With a discovery cache, a kept
-// document is used; when the provider then fails the request any other way than refusing the token, the
-// document is dropped and the refresh made once more with a fresh one.
+// Refreshes against `issuer`, the provider the refresh token came from.
 RefreshResult refresh_session(const OidcEnvironment& env, const std::string& issuer, const std::string& refresh_token);
 
 }  // namespace vindra::auth

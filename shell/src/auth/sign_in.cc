@@ -54,9 +54,7 @@ Result<Json> sign_in(AuthState& state, const BrowserOpener& open_browser) {
   std::string issuer = auth_issuer(settings);
   auto client = http_client();
   if (!client) return make_error(client.error());
-  auto discovery = services->discovery_cache
-                       ? discover_and_keep(*client, issuer, *services->discovery_cache, services->clock->unix_seconds())
-                       : discover(*client, issuer);
+  auto discovery = discover(*client, issuer);
   if (!discovery) return make_error(discovery.error());
 
   ReceivedCode received;
@@ -87,7 +85,8 @@ Result<Json> sign_in(AuthState& state, const BrowserOpener& open_browser) {
 
   // The browser waits on its connection for the outcome; the exchange's own
   // time limits bound that wait.
-  auto session = exchange_code(services->oidc(), *client, *discovery, received.code, redirect_uri, verifier);
+  auto session =
+      exchange_code({settings, *services->clock}, *client, *discovery, received.code, redirect_uri, verifier);
   if (!session) {
     answer_browser(std::move(received.browser), make_error(session.error()));
     return make_error(session.error());

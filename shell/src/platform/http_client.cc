@@ -329,10 +329,6 @@ Result<HttpResponse> HttpClient::get(const std::string& url, const Headers& extr
   auto status = perform(url, extra_headers, nullptr, transfer, true);
   if (!status) return Error{status.error()};
   response.status = *status;
-  curl_header* cache_control = nullptr;
-  if (curl_easy_header(handle_.get(), "Cache-Control", 0, CURLH_HEADER, -1, &cache_control) == CURLHE_OK) {
-    response.cache_control = cache_control->value;
-  }
   return response;
 }
 

@@ -25,7 +25,6 @@ bool http_address_allowed(const std::string& url);
 struct HttpResponse {
   long status = 0;
   std::string body;
-  std::string cache_control;  // the answer's "Cache-Control" header; empty when it has none
 };
 
 // "503 Service Unavailable"; the number alone when it has no standard phrase.
