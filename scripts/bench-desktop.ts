@@ -265,9 +265,8 @@ async function startup(): Promise<void> {
 }
 
 // Start-up of a user who signed in before: the session restored from the Secret Service and the workspace
-// list drawn. Both sides keep one home across their runs, as a person's does (the program its kept
-// discovery document and web caches, the bare window its caches); the first run of each warms them and is
-// not counted.
+// list drawn. Both sides keep one home across their runs, as a person's does (their web caches); the first
+// run of each warms them and is not counted. Discovery is asked for at every start.
 async function restoredStartup(): Promise<void> {
   const drawn: number[] = [];
   const baseline: number[] = [];
