@@ -56,6 +56,22 @@ export function optionBadgeTone(color: CollectionOptionColor | undefined): strin
   return OPTION_BADGE_TONES[color ?? "gray"];
 }
 
+/** The solid colour of an option's dot or bar. */
+const OPTION_SWATCHES: Readonly<Record<CollectionOptionColor, string>> = {
+  gray: "bg-gray-400",
+  red: "bg-red-500",
+  orange: "bg-orange-500",
+  yellow: "bg-yellow-400",
+  green: "bg-green-500",
+  blue: "bg-blue-500",
+  purple: "bg-purple-500",
+  pink: "bg-pink-500",
+};
+
+export function optionSwatch(color: CollectionOptionColor): string {
+  return OPTION_SWATCHES[color];
+}
+
 const FILTER_OPERATOR_LABELS: Readonly<Record<CollectionFilterOperator, string>> = {
   equals: "é igual a",
   notEquals: "não é igual a",
