@@ -44,7 +44,7 @@ async function measure(view: EngineView) {
     items: await view.evaluate(() => (window as unknown as { __libraries: Probe }).__libraries.items()),
     fileBytes: await view.evaluate(() => (window as unknown as { __libraries: Probe }).__libraries.prepareFile()),
   };
-  // The first pass folds every item's texts once; the figures are of the passes after it.
+  // The first pass warms the engine and loads every preview image once; the figures are of the passes after it.
   await typeAll(view, false);
   const keys = await typeAll(view, false);
   const bare = await typeAll(view, true);

@@ -1,9 +1,10 @@
 // The public viewer: a published 5,000-block page and a published 1,000-element board, in Chromium and in the
 // program's WebKitGTK web view against the development service, from the start of the navigation to the link
-// until the content is readable (the page's blocks in its frame, the board's canvas drawn), beside the
-// unavailable-link page (the floor: the same client start and one answered request). Then the code each opening
-// loads, from the build's manifest, against what the signed-in client loads to open a page in its editor: in all,
-// and its own beyond the start every route shares.
+// until the content is readable and drawn (the page's first blocks in its frame, the board's canvas), beside the
+// unavailable-link page (the floor: the same client start and one answered request); for the page, also until
+// its last block is in. Then the code each opening loads, from the build's manifest, against what the signed-in
+// client loads to open a page in its editor (and a board in its editor, for the public board): in all, and its own
+// beyond the start every route shares.
 //
 //   npx tsx e2e/bench/public-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { readFile } from "node:fs/promises";
@@ -25,23 +26,33 @@ const CODE_SHARE_TARGET = 0.4;
 
 type Ready = "page" | "board" | "unavailable";
 
-/** From the start of the navigation to the content readable, by the page's own clock. */
-async function timeToReadable(view: EngineView, path: string, ready: Ready): Promise<number> {
+/**
+ * From the start of the navigation to the content readable (and drawn: the frame after it was seen), by the
+ * page's own clock; for the page, also to its last block in the frame.
+ */
+async function timeToReadable(view: EngineView, path: string, ready: Ready): Promise<{ readable: number; complete: number }> {
   await view.goto(path);
   return view.evaluate(
     async ({ what, blocks }) => {
-      const done = () => {
+      const frameBody = () =>
+        document.querySelector<HTMLIFrameElement>('iframe[title="Conteúdo da página"]')?.contentDocument?.body ?? null;
+      const readable = () => {
         if (what === "unavailable") return document.body.innerText.includes("Este link não está disponível");
         if (what === "board") return document.querySelector("[data-public-board] .react-flow__viewport") !== null;
-        const frame = document.querySelector<HTMLIFrameElement>('iframe[title="Conteúdo da página"]');
-        return (frame?.contentDocument?.body?.childElementCount ?? 0) >= blocks;
+        return (frameBody()?.childElementCount ?? 0) > 0;
       };
+      const complete = () => what !== "page" || (frameBody()?.childElementCount ?? 0) >= blocks;
       const deadline = performance.now() + 120_000;
-      while (!done()) {
-        if (performance.now() > deadline) throw new Error(`never readable: ${document.body.innerText.slice(0, 300)}`);
-        await new Promise((next) => setTimeout(next, 5));
-      }
-      return performance.now();
+      const until = async (met: () => boolean) => {
+        while (!met()) {
+          if (performance.now() > deadline) throw new Error(`never readable: ${document.body.innerText.slice(0, 300)}`);
+          await new Promise((next) => setTimeout(next, 5));
+        }
+        await new Promise((next) => requestAnimationFrame(next));
+        return performance.now();
+      };
+      const readableAt = await until(readable);
+      return { readable: readableAt, complete: complete() ? readableAt : await until(complete) };
     },
     { what: ready, blocks: BLOCKS },
   );
@@ -75,11 +86,13 @@ async function measure(site: EngineSite) {
   // The first visit of each loads its code; every figure below is a later open of the link.
   await timeToReadable(view, pagePath, "page");
   await timeToReadable(view, boardPath, "board");
-  const figures = { page: [] as number[], board: [] as number[], floor: [] as number[] };
+  const figures = { page: [] as number[], pageComplete: [] as number[], board: [] as number[], floor: [] as number[] };
   for (let round = 0; round < OPENS; round += 1) {
-    figures.floor.push(await timeToReadable(view, "/p/no-such-link", "unavailable"));
-    figures.page.push(await timeToReadable(view, pagePath, "page"));
-    figures.board.push(await timeToReadable(view, boardPath, "board"));
+    figures.floor.push((await timeToReadable(view, "/p/no-such-link", "unavailable")).readable);
+    const page = await timeToReadable(view, pagePath, "page");
+    figures.page.push(page.readable);
+    figures.pageComplete.push(page.complete);
+    figures.board.push((await timeToReadable(view, boardPath, "board")).readable);
   }
   return figures;
 }
@@ -124,7 +137,12 @@ async function codeFigures(): Promise<void> {
       "src/features/documents/document-page.tsx",
       "src/features/documents/screens/page-screen.tsx",
     ],
-    "public page": [entry, "src/features/public/index.ts"],
+    "signed-in client, a board in its editor": [
+      entry,
+      "src/features/documents/document-page.tsx",
+      "src/features/documents/screens/board-screen.tsx",
+    ],
+    "public page": [entry, "src/features/public/index.ts", "src/features/public/published-page-body.tsx"],
     "public board": [entry, "src/features/public/index.ts", "src/features/public/published-board-body.tsx"],
   };
   const shared = loadedFiles(manifest, [entry]);
@@ -135,15 +153,18 @@ async function codeFigures(): Promise<void> {
     rows.push({ name, all: await bytesOf(files), own: await bytesOf(own) });
   }
   const kib = (bytes: number) => `${(bytes / 1024).toFixed(0)} KiB`;
-  const signedIn = rows[0]!;
+  const [signedIn, signedInBoard] = rows;
   // Every route loads the client's start (frame, router, kit, language); a page's own code is what it adds.
   console.log("\nJavaScript each opening loads, Brotli (raw): in all, and its own beyond the client's start");
   for (const row of rows) {
-    const share = row.own.brotli / signedIn.own.brotli;
-    const target =
-      row === signedIn
-        ? ""
-        : `   own ${(share * 100).toFixed(0)}% of the signed-in client's, target ≤ ${CODE_SHARE_TARGET * 100}%${share > CODE_SHARE_TARGET ? " (over)" : ""}`;
+    const share = row.own.brotli / signedIn!.own.brotli;
+    const boardShare =
+      row.name === "public board"
+        ? `; ${((row.own.brotli / signedInBoard!.own.brotli) * 100).toFixed(0)}% of the signed-in board's`
+        : "";
+    const target = row.name.startsWith("signed-in")
+      ? ""
+      : `   own ${(share * 100).toFixed(0)}% of the signed-in client's, target ≤ ${CODE_SHARE_TARGET * 100}%${share > CODE_SHARE_TARGET ? " (over)" : ""}${boardShare}`;
     console.log(
       `${row.name.padEnd(40)} all ${kib(row.all.brotli)} (${kib(row.all.raw)}); own ${kib(row.own.brotli)} (${kib(row.own.raw)})${target}`,
     );
@@ -152,10 +173,14 @@ async function codeFigures(): Promise<void> {
 
 await codeFigures();
 const figures = await inBothEngines({ shots: "public-bench" }, measure);
-const samples = (key: "page" | "board" | "floor") => ({ Chromium: figures.Chromium[key], WebKitGTK: figures.WebKitGTK[key] });
+const samples = (key: "page" | "pageComplete" | "board" | "floor") => ({
+  Chromium: figures.Chromium[key],
+  WebKitGTK: figures.WebKitGTK[key],
+});
 const floor = { name: "unavailable link (floor)", samples: samples("floor") };
 printRows(`Public viewer, link opened to readable (shared machine; figures vary with its load)`, [
   floor,
   { name: `published page, ${BLOCKS.toLocaleString("en")} blocks`, samples: samples("page"), target: TARGET_MS, floor },
+  { name: "  the same, to its last block in", samples: samples("pageComplete"), floor },
   { name: "published board, 1,000 elements", samples: samples("board"), target: TARGET_MS, floor },
 ]);

@@ -86,18 +86,34 @@ const search = createRef<HTMLInputElement>();
 const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
 const painted = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
 
-/** Types a query key by key from an empty field, each key timed until the next painted frame. */
-async function typeQuery(input: HTMLInputElement, query: string): Promise<number[]> {
+/** Until the palette's results show the field's query: they follow it as a deferred value, busy meanwhile. */
+function resultsShown(): Promise<void> {
+  const results = document.querySelector('[data-testid="library-results"]');
+  if (!results?.hasAttribute("aria-busy")) return Promise.resolve();
+  return new Promise((done) => {
+    const observer = new MutationObserver(() => {
+      if (results.hasAttribute("aria-busy")) return;
+      observer.disconnect();
+      done();
+    });
+    observer.observe(results, { attributes: true, attributeFilter: ["aria-busy"] });
+  });
+}
+
+/** Types a query key by key from an empty field, each key timed until its results are drawn (the next painted frame). */
+async function typeQuery(input: HTMLInputElement, query: string, bare: boolean): Promise<number[]> {
   const samples: number[] = [];
   for (let length = 1; length <= query.length; length++) {
     const start = performance.now();
     setValue.call(input, query.slice(0, length));
     input.dispatchEvent(new Event("input", { bubbles: true }));
+    if (!bare) await resultsShown();
     await painted();
     samples.push(performance.now() - start);
   }
   setValue.call(input, "");
   input.dispatchEvent(new Event("input", { bubbles: true }));
+  if (!bare) await resultsShown();
   await painted();
   return samples;
 }
@@ -118,7 +134,7 @@ Object.assign(window, {
     },
     /** The palette's search field, or (the floor) a field nothing listens to. */
     type: (query: string, bare: boolean) =>
-      typeQuery(bare ? (document.getElementById("bare") as HTMLInputElement) : search.current!, query),
+      typeQuery(bare ? (document.getElementById("bare") as HTMLInputElement) : search.current!, query, bare),
     /** Importing the 1 MiB file as the import dialog does: read, parsed, validated and checked for this board. */
     importFile: () => timed(() => readLibraryFile(new File([file], "grande.library.json", { type: "application/json" }))),
     /** The floor of an import: reading and parsing the same file as JSON, nothing checked. */

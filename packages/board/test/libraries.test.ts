@@ -222,10 +222,12 @@ describe("library manifests", () => {
   });
 
   it("read files: the size before anything, then JSON, then the manifest; the text form is stable", () => {
-    expect(refusal(() => parseLibraryFile("x".repeat(1_048_577)))).toEqual({
-      message: "O arquivo excede 1048576 bytes.",
-      code: "BOARD_LIBRARY_LIMIT",
-    });
+    for (const [text, fileBytes] of [["x".repeat(1_048_577), undefined] as const, ["{}", 1_048_577] as const]) {
+      expect(refusal(() => parseLibraryFile(text, fileBytes))).toEqual({
+        message: "O arquivo excede 1048576 bytes.",
+        code: "BOARD_LIBRARY_LIMIT",
+      });
+    }
     expect(refusal(() => parseLibraryManifest("{"))).toMatchObject({
       message: "O manifesto de biblioteca não está em JSON válido.",
     });
@@ -237,6 +239,20 @@ describe("library manifests", () => {
     expect(serializeLibraryManifest(parseLibraryFile(text))).toBe(text);
     expect(refusal(() => buildLibraryManifest({ id: "a.b", version: "1.0.0", name: "N", license: "L" }))).toMatchObject({
       message: "O manifesto precisa ter ao menos um item suportado.",
+    });
+  });
+
+  // The file's size is counted in UTF-8 bytes from its text: two-byte letters, surrogate pairs (four bytes) and
+  // lone surrogates (three, as their replacement) right at the limit and one byte past it.
+  it.each([
+    ["two-byte letters", "é".repeat(524_288)],
+    ["surrogate pairs", "😀".repeat(262_144)],
+    ["lone surrogates", "\ud800".repeat(349_525) + "x"],
+  ])("measure a file of %s in UTF-8 bytes", (_, atLimit) => {
+    expect(refusal(() => parseLibraryFile(atLimit)).message).toBe("O manifesto de biblioteca não está em JSON válido.");
+    expect(refusal(() => parseLibraryFile(`${atLimit}x`))).toEqual({
+      message: "O arquivo excede 1048576 bytes.",
+      code: "BOARD_LIBRARY_LIMIT",
     });
   });
 

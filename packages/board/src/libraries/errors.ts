@@ -37,5 +37,20 @@ export function fail(message: string, code?: BoardLibraryErrorCode): never {
 
 export const limit = (message: string): never => fail(message, "BOARD_LIBRARY_LIMIT");
 
-/** UTF-8 length of a text. */
-export const utf8Bytes = (text: string): number => new TextEncoder().encode(text).length;
+/**
+ * UTF-8 length of a text, counted from its UTF-16 units without encoding it (a 1 MiB file is measured without a
+ * second megabyte): a pair of surrogates is 4 bytes, a lone one 3 as its replacement character is.
+ */
+export function utf8Bytes(text: string): number {
+  let bytes = text.length;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    if (code < 0x80) continue;
+    if (code < 0x800) bytes += 1;
+    else if (code <= 0xdbff && code >= 0xd800 && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+      bytes += 2;
+      i++;
+    } else bytes += 2;
+  }
+  return bytes;
+}

@@ -75,10 +75,17 @@ export function parseLibraryManifest(input: unknown): LibraryManifest {
   return fromJson(input);
 }
 
-/** A library file's text: a JSON text of at most 1 MiB holding a valid manifest. */
-export function parseLibraryFile(text: unknown): LibraryManifest {
+/**
+ * A library file's text: a JSON text of at most 1 MiB holding a valid manifest. `fileBytes` is the size of the file
+ * the text was read from, when the caller has it: the file is then measured by it rather than counted again.
+ */
+export function parseLibraryFile(text: unknown, fileBytes?: number): LibraryManifest {
   if (typeof text !== "string") fail("O arquivo de biblioteca precisa ser um texto JSON.");
-  if (overLimit(text as string)) limit(`O arquivo excede ${LIBRARY_LIMITS.manifestBytes} bytes.`);
+  const over =
+    fileBytes === undefined
+      ? overLimit(text as string)
+      : fileBytes > LIBRARY_LIMITS.manifestBytes || (text as string).length > LIBRARY_LIMITS.manifestBytes;
+  if (over) limit(`O arquivo excede ${LIBRARY_LIMITS.manifestBytes} bytes.`);
   return fromJson(text as string);
 }
 

@@ -13,7 +13,7 @@ export type { PageSaveState } from "./editor/meta-line";
 export { mentionSegments, type MentionSegment } from "./mentions/rules";
 export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/comment-mention-field";
 export { PageHistoryDialog } from "./history/history-dialog";
-export { collectAssetIds, LINKED_IMAGES_POLICY, renderStandaloneHtml, type ExportDocument } from "./export/standalone-html";
+export { collectAssetIds, LINKED_IMAGES_POLICY, renderStandaloneParts, type ExportDocument } from "./export/standalone-html";
 export type { PageNode } from "./export/tree";
 export { downloadText } from "./export/download";
 export { pageContent, type PageContentBody, type PageContentPort } from "./session/page-content";

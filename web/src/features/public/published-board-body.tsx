@@ -1,12 +1,13 @@
 import { useQuery } from "@tanstack/react-query";
-import { boardMessages } from "@vindra/board";
+import { boardMessages } from "@vindra/board/reader";
 import { Board, type BoardChromeOptions } from "@vindra/board/canvas";
 import { useMemo } from "react";
 import { LoadingLine } from "../../frame/placeholders";
 import { useTheme } from "../../frame/theme/theme-provider";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { publicAssetAddress } from "./public-reads";
-import { publicBoardQuery, TOO_MANY_OPERATIONS } from "./published-board";
+import { publishedBoardScene } from "./published-board";
+import { publicBoardQuery, TOO_MANY_OPERATIONS } from "./published-board-pages";
 
 const ZOOM_ONLY: BoardChromeOptions = {
   toolbar: false,
@@ -25,9 +26,17 @@ export default function PublishedBoardBody({ token, title }: { token: string; ti
   const { resolvedTheme } = useTheme();
   const read = useQuery(publicBoardQuery(token));
   const messages = useMemo(() => boardMessages(locale), [locale]);
+  const scene = useMemo(() => {
+    if (!read.data) return null;
+    try {
+      return publishedBoardScene(read.data);
+    } catch {
+      return "unreadable" as const;
+    }
+  }, [read.data]);
 
   if (read.isPending) return <LoadingLine label={tr("Abrindo quadro…")} />;
-  if (read.isError) {
+  if (read.isError || scene === null || scene === "unreadable") {
     const tooMany = read.error instanceof Error && read.error.message === TOO_MANY_OPERATIONS;
     return (
       <p role="alert" className="text-sm text-destructive">
@@ -39,7 +48,7 @@ export default function PublishedBoardBody({ token, title }: { token: string; ti
     <div data-public-board="" className="overflow-hidden rounded-lg border" style={{ height: "clamp(420px, 72vh, 760px)" }}>
       <Board
         className="h-full"
-        initialScene={read.data}
+        initialScene={scene}
         readOnly
         interactionMode="demo"
         locale={locale}

@@ -1,12 +1,13 @@
 import { encodeOps, encodeSnapshot, createSnapshot, parseScene, type BoardOp } from "@vindra/board";
 import type { PublicBoardContent } from "@vindra/contract/content";
 import { describe, expect, it } from "vitest";
+import { publishedBoardScene } from "./published-board";
 import {
   PUBLIC_BOARD_MAX_FURTHER_PAGES,
-  readPublishedBoard,
+  readPublishedBoardPages,
   TOO_MANY_OPERATIONS,
   type BoardPageRequest,
-} from "./published-board";
+} from "./published-board-pages";
 
 const KEY = {
   workspaceId: "3d291acf-5037-466c-8b66-0754e777a8ba",
@@ -65,10 +66,11 @@ describe("reading a published board", () => {
       page({ ops: [batch(1, [{ opId: "op-rm", type: "element.remove", elementId: "a" }])], nextSeq: 2 }),
     ];
     const asked: BoardPageRequest[] = [];
-    const result = await readPublishedBoard(async (request) => {
+    const read = await readPublishedBoardPages(async (request) => {
       asked.push(request);
       return pages[asked.length - 1]!;
     });
+    const result = publishedBoardScene(read);
     expect(asked).toEqual([
       { includeSnapshot: "true", limit: 500 },
       { includeSnapshot: "false", afterSeq: 1, limit: 500 },
@@ -81,11 +83,11 @@ describe("reading a published board", () => {
     { further: PUBLIC_BOARD_MAX_FURTHER_PAGES + 1, fails: true },
   ])("with $further further pages, fails: $fails", async ({ further, fails }) => {
     let read = 0;
-    const reading = readPublishedBoard(async () => {
+    const reading = readPublishedBoardPages(async () => {
       read += 1;
       return page({ hasMore: read <= further, nextSeq: read });
     });
     if (fails) await expect(reading).rejects.toThrow(TOO_MANY_OPERATIONS);
-    else await expect(reading).resolves.toMatchObject({ elements: [] });
+    else expect(publishedBoardScene(await reading).elements).toEqual([]);
   });
 });

@@ -9,11 +9,16 @@ import { DocumentSkeleton, LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { Badge } from "../../ui/badge";
 import { Button } from "../../ui/button";
-import { forgetPublishedContent, publicDocumentQuery } from "./public-reads";
-import { PublishedPageBody } from "./published-page-body";
+import { forgetPublishedContent, publicDocumentQuery, publicPageQuery } from "./public-reads";
 
-// The board's canvas is the heavy part: a page's reader never loads it.
-const PublishedBoardBody = lazy(() => import("./published-board-body"));
+// Each body loads with the first document of its kind: a page's reader never loads the board's canvas, and a
+// board's reader never loads the page's renderer and sanitiser.
+const PublishedPageBody = lazy(() => import("./published-page-body"));
+const PublishedBoardBody = lazy(() => {
+  // The reader of the board's pages first: its read should not queue behind the canvas's many files.
+  void import("./published-board-pages");
+  return import("./published-board-body");
+});
 
 const BOARD_WIDTH = 1440;
 const PAGE_WIDTH = 980;
@@ -89,8 +94,18 @@ export function PublishedDocumentScreen() {
   return <PublishedDocument token={token} document={read.data} />;
 }
 
+/** The body's content is asked for as soon as the kind is known, while the body's code is still loading. */
+function useContentReadEarly(token: string, kind: PublicDocument["kind"]): void {
+  const client = useQueryClient();
+  useEffect(() => {
+    if (kind === "page") void client.prefetchQuery(publicPageQuery(token));
+    else void import("./published-board-pages").then(({ publicBoardQuery }) => client.prefetchQuery(publicBoardQuery(token)));
+  }, [client, token, kind]);
+}
+
 function PublishedDocument({ token, document }: { token: string; document: PublicDocument }) {
   const tr = useTranslate();
+  useContentReadEarly(token, document.kind);
   const { formatDate } = useLocale();
   const isBoard = document.kind === "board";
   const title = document.title.trim() || tr("Sem título");
@@ -129,7 +144,9 @@ function PublishedDocument({ token, document }: { token: string; document: Publi
             <PublishedBoardBody token={token} title={title} />
           </Suspense>
         ) : (
-          <PublishedPageBody token={token} title={document.title} />
+          <Suspense fallback={<LoadingLine label={tr("Carregando conteúdo…")} />}>
+            <PublishedPageBody token={token} title={document.title} />
+          </Suspense>
         )}
       </article>
       <footer className="flex flex-col items-center gap-1 border-t px-6 py-6 text-sm text-muted-foreground">

@@ -1,10 +1,12 @@
 import DOMPurify from "dompurify";
-import { collectAssetIds, LINKED_IMAGES_POLICY, renderStandaloneHtml, type PageNode } from "../page";
+import { collectAssetIds, LINKED_IMAGES_POLICY, renderStandaloneParts, type PageNode } from "../page";
 
 /*
- * A published page as the one HTML document its frame shows. Whatever the page holds was written by someone
- * else: the body goes through DOMPurify on both paths (the editor tree rendered by the export, or the stored
- * HTML), and only what the rules below let through reaches the frame, which runs no script in any case.
+ * A published page as its frame shows it: the frame's own document (head and an empty body), and the body's
+ * pieces of HTML, which enter the frame as sanitised nodes. Whatever the page holds was written by someone
+ * else: every piece goes through DOMPurify on both paths (the editor tree rendered by the export, or the stored
+ * HTML), once, and only what the rules below let through reaches the frame, which runs no script in any case.
+ * The sanitised nodes are moved in as they are, never written out and parsed again.
  */
 
 /** No address of a published page's own carries its link to the places its links and images lead to. */
@@ -44,8 +46,11 @@ function allowedLink(href: string): boolean {
   return address.startsWith("#") || LINK_PROTOCOLS.test(address);
 }
 
-/** The body's markup through DOMPurify's HTML profile and the rules of a published page. */
-export function sanitisePublishedBody(html: string, assetPrefix: string): string {
+/** A piece of a published page's body as sanitised nodes: a fragment of an inert document, ready to move in. */
+export type PublishedSanitiser = (html: string) => DocumentFragment;
+
+/** DOMPurify with its HTML profile and the rules of a published page. */
+export function publishedSanitiser(assetPrefix: string): PublishedSanitiser {
   const purifier = DOMPurify();
   purifier.addHook("uponSanitizeElement", (node, data) => {
     if (data.tagName === "style" && UNSAFE_STYLE.test(node.textContent ?? "")) node.parentNode?.removeChild(node);
@@ -69,34 +74,45 @@ export function sanitisePublishedBody(html: string, assetPrefix: string): string
       if (source === null || !allowedImage(source, assetPrefix)) node.parentNode?.removeChild(node);
     }
   });
-  return purifier.sanitize(html, {
-    USE_PROFILES: { html: true },
-    ADD_ATTR: ["data-asset-id", "target"],
-    FORBID_TAGS: ["form", "button", "select", "textarea", "video", "audio", "source", "track", "picture"],
-    FORBID_ATTR: ["srcset", "action", "formaction", "ping", "background", "poster"],
-  });
+  // Markup the sanitiser cannot read lets nothing through.
+  return (html) =>
+    purifier.sanitize(html, {
+      USE_PROFILES: { html: true },
+      ADD_ATTR: ["data-asset-id", "target"],
+      FORBID_TAGS: ["form", "button", "select", "textarea", "video", "audio", "source", "track", "picture"],
+      FORBID_ATTR: ["srcset", "action", "formaction", "ping", "background", "poster"],
+      RETURN_DOM_FRAGMENT: true,
+    }) ?? document.createDocumentFragment();
 }
 
-/** The head the export wrote, then the sanitised body: the title of the page is the viewer's own. */
-function fromTree(input: PublishedPageInput, tree: PageNode): string {
+export interface PublishedPage {
+  /** The frame's document: language, policy, no referrer and style, with an empty body. */
+  frameDocument: string;
+  /**
+   * The body's HTML in pieces, in order, not yet sanitised: the tree's top-level blocks (written as they are
+   * read), or the stored HTML. Each pass reads them from the start.
+   */
+  pieces: Iterable<string>;
+}
+
+const withEmptyBody = (head: string) => `${head}\n<body></body></html>`;
+
+/** The export's head with the reader's language and no referrer, and its blocks without the export's title. */
+function fromTree(input: PublishedPageInput, tree: PageNode): PublishedPage {
   const assets = new Map<string, string>();
   for (const id of collectAssetIds(tree)) {
     const address = input.assetAddress(id);
     if (address !== null) assets.set(id, address);
   }
-  const exported = renderStandaloneHtml(input.title, tree, [], assets, { linkedImages: true });
-  const bodyStart = exported.indexOf("<body>") + "<body>".length;
-  const bodyEnd = exported.lastIndexOf("</body>");
-  const head = exported
-    .slice(0, bodyStart)
+  const { head, blocks } = renderStandaloneParts(input.title, tree, [], assets, { linkedImages: true });
+  const localised = head
     .replace('<html lang="pt-BR">', `<html lang="${escapeAttribute(input.locale)}">`)
     .replace('<meta charset="utf-8">', `<meta charset="utf-8">\n${NO_REFERRER}`);
-  const body = exported.slice(bodyStart, bodyEnd).replace(/^\s*<h1>[\s\S]*?<\/h1>/, "");
-  return `${head}\n${sanitisePublishedBody(body, input.assetPrefix)}\n</body>\n</html>\n`;
+  return { frameDocument: withEmptyBody(localised), pieces: blocks };
 }
 
-function fromStoredHtml(input: PublishedPageInput): string {
-  return [
+function fromStoredHtml(input: PublishedPageInput): PublishedPage {
+  const head = [
     "<!doctype html>",
     `<html lang="${escapeAttribute(input.locale)}">`,
     "<head>",
@@ -106,33 +122,26 @@ function fromStoredHtml(input: PublishedPageInput): string {
     `<meta http-equiv="Content-Security-Policy" content="${LINKED_IMAGES_POLICY}">`,
     `<style>\n${STORED_STYLE}\n</style>`,
     "</head>",
-    "<body>",
-    sanitisePublishedBody(input.html, input.assetPrefix),
-    "</body>",
-    "</html>",
-    "",
   ].join("\n");
+  return { frameDocument: withEmptyBody(head), pieces: [input.html] };
 }
 
 const escapeAttribute = (value: string): string => value.replace(/[^a-zA-Z0-9-]/g, "");
 
-/** The frame's document, or null when the page has nothing to show. */
-export function publishedPageDocument(input: PublishedPageInput): string | null {
-  let document: string | null = null;
+/** The page from its editor tree when it has one the export can read, else from its stored HTML. */
+export function publishedPage(input: PublishedPageInput): PublishedPage {
   if (isPageTree(input.json)) {
     try {
-      document = fromTree(input, input.json);
+      return fromTree(input, input.json);
     } catch {
       // A tree the export cannot read: the stored HTML stands in.
     }
   }
-  document ??= fromStoredHtml(input);
-  const body = document.slice(document.indexOf("<body>") + "<body>".length, document.lastIndexOf("</body>"));
-  return isBlank(body) ? null : document;
+  return fromStoredHtml(input);
 }
 
 /** Blank: no text and nothing drawn (an image, a rule, a table or a field counts as content). */
-function isBlank(body: string): boolean {
-  if (/<(?:img|hr|table|input|iframe)\b/i.test(body)) return false;
-  return body.replace(/<[^>]*>/g, "").replace(/&nbsp;|\s/g, "") === "";
+export function isBlankFragment(fragment: DocumentFragment): boolean {
+  if (fragment.querySelector("img, hr, table, input, iframe") !== null) return false;
+  return (fragment.textContent ?? "").replace(/[\s\u00a0]/g, "") === "";
 }

@@ -3,12 +3,13 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { publicAssetAddress, publicAssetPrefix, publicPageQuery } from "./public-reads";
-import { publishedPageDocument } from "./published-html";
+import { publishedPage, publishedSanitiser } from "./published-html";
+import { PublishedPageContent } from "./published-page-content";
 
 const FIRST_HEIGHT = 540;
 const LEAST_HEIGHT = 320;
 
-/** The frame as tall as its content, measured when it loads and whenever the window changes size. */
+/** The frame as tall as its content: measured after the first screen, when the last block is in, and on resize. */
 function useContentHeight() {
   const frame = useRef<HTMLIFrameElement>(null);
   const [height, setHeight] = useState(FIRST_HEIGHT);
@@ -26,15 +27,16 @@ function useContentHeight() {
 }
 
 /** A published page in a frame that runs no script, whatever the page holds. */
-export function PublishedPageBody({ token, title }: { token: string; title: string }) {
+export default function PublishedPageBody({ token, title }: { token: string; title: string }) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const read = useQuery(publicPageQuery(token));
   const { frame, height, measure } = useContentHeight();
-  const html = useMemo(
+  const [busy, setBusy] = useState(true);
+  const page = useMemo(
     () =>
       read.data
-        ? publishedPageDocument({
+        ? publishedPage({
             title,
             html: read.data.html,
             json: read.data.json,
@@ -45,6 +47,25 @@ export function PublishedPageBody({ token, title }: { token: string; title: stri
         : null,
     [read.data, title, locale, token],
   );
+  const sanitise = useMemo(() => publishedSanitiser(publicAssetPrefix(token)), [token]);
+  const content = useMemo(() => (page ? new PublishedPageContent(page.pieces, sanitise) : null), [page, sanitise]);
+  const shown = useRef<PublishedPageContent | null>(null);
+  const stop = useRef<() => void>(() => undefined);
+  useEffect(() => () => stop.current(), [content]);
+
+  const fill = useCallback(() => {
+    const body = frame.current?.contentDocument?.body;
+    if (!page || !content || !body) return;
+    // A frame that loads again starts from an empty body: its content is read from the pieces once more.
+    const next = shown.current === content ? new PublishedPageContent(page.pieces, sanitise) : content;
+    shown.current = content;
+    stop.current();
+    setBusy(true);
+    stop.current = next.showIn(body, (complete) => {
+      measure();
+      if (complete) setBusy(false);
+    });
+  }, [frame, page, content, sanitise, measure]);
 
   if (read.isPending) return <LoadingLine label={tr("Carregando conteúdo…")} />;
   if (read.isError) {
@@ -54,15 +75,18 @@ export function PublishedPageBody({ token, title }: { token: string; title: stri
       </p>
     );
   }
-  if (html === null) return <p className="text-sm text-muted-foreground">{tr("Esta página ainda não tem conteúdo.")}</p>;
+  if (!page || !content || content.blank) {
+    return <p className="text-sm text-muted-foreground">{tr("Esta página ainda não tem conteúdo.")}</p>;
+  }
   return (
     <iframe
       ref={frame}
       title={tr("Conteúdo da página")}
-      srcDoc={html}
+      srcDoc={page.frameDocument}
       sandbox="allow-same-origin allow-popups"
       referrerPolicy="no-referrer"
-      onLoad={measure}
+      aria-busy={busy}
+      onLoad={fill}
       className="w-full rounded-lg border bg-white"
       style={{ height, colorScheme: "light" }}
     />

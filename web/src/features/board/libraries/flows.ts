@@ -134,11 +134,14 @@ export async function saveSelection(form: SelectionForm, context: SaveSelectionC
 
 export const LIBRARY_FILE_MAX_BYTES = 1_048_576;
 
-/** A chosen library file: refused above 1 MiB before it is read, then read, validated and checked for this board. */
+/**
+ * A chosen library file: refused above 1 MiB before it is read, then read, parsed and validated once (its size is
+ * the file's, not counted again from the text) and checked for this board.
+ */
 export async function readLibraryFile(file: Pick<File, "size" | "text">): Promise<LibraryManifest> {
   if (file.size > LIBRARY_FILE_MAX_BYTES)
     throw new BoardLibraryError(translate("O arquivo excede 1 MiB."), "BOARD_LIBRARY_LIMIT");
-  const manifest = parseLibraryFile(await file.text());
+  const manifest = parseLibraryFile(await file.text(), file.size);
   assertLibraryCompatible(manifest);
   return manifest;
 }

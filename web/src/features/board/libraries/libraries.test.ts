@@ -14,8 +14,8 @@ import {
   type SelectionForm,
 } from "./flows";
 import { mergeLibraries, sourceLabel, visibleLibraries } from "./merged";
-import { itemPreview } from "./preview-model";
-import { paletteRows, paletteSections } from "./search";
+import { itemPreview, tilePreview } from "./preview-model";
+import { createPaletteIndex, paletteRows, paletteSections } from "./search";
 import {
   clampPanelWidth,
   readBrowserLibraries,
@@ -103,21 +103,33 @@ describe("the merged list", () => {
 
 describe("the palette", () => {
   const entries = mergeLibraries({ builtIns: BUILT_IN_LIBRARIES, service: [], details: new Map(), browser: [] });
+  const index = createPaletteIndex(entries);
 
   it("folds accents, and shows all of a library whose own texts match", () => {
-    const decision = paletteSections(entries, "all", "decisao");
+    const decision = paletteSections(index, "all", "decisao");
     expect(decision.map((section) => [section.entry.summary.id, section.items?.map((item) => item.id)])).toEqual([
       ["vindra.flow", ["decision", "decision-flow"]],
       ["vindra.uml", ["decision"]],
     ]);
-    const byName = paletteSections(entries, "all", "infraestrutura");
+    const byName = paletteSections(index, "all", "infraestrutura");
     expect(byName.map((section) => [section.entry.summary.id, section.items?.length])).toEqual([["vindra.infrastructure", 13]]);
-    expect(paletteSections(entries, "vindra.uml", "").map((section) => section.entry.summary.id)).toEqual(["vindra.uml"]);
-    expect(paletteSections(entries, "all", "zzz")).toEqual([]);
+    expect(paletteSections(index, "vindra.uml", "").map((section) => section.entry.summary.id)).toEqual(["vindra.uml"]);
+    expect(paletteSections(index, "all", "zzz")).toEqual([]);
+  });
+
+  it("answers a query typed key by key as a fresh index does, narrowing only while keys are added", () => {
+    const typed = createPaletteIndex(entries);
+    const shown = (sections: ReturnType<typeof paletteSections>) =>
+      sections.map((section) => [section.entry.summary.id, section.items?.map((item) => item.id)]);
+    for (const query of ["d", "de", "dec", "decisão", "deci", "decisao x", "decisao ", "decisao fim", "banco", "", "b"]) {
+      expect(shown(paletteSections(typed, "all", query)), query).toEqual(
+        shown(paletteSections(createPaletteIndex(entries), "all", query)),
+      );
+    }
   });
 
   it("groups by category in order of first appearance, closes a category, and packs tiles by columns", () => {
-    const sections = paletteSections(entries, "vindra.flow", "");
+    const sections = paletteSections(index, "vindra.flow", "");
     const rows = paletteRows(sections, {
       headers: false,
       grouped: true,
@@ -355,6 +367,19 @@ describe("tile previews", () => {
       name: "Serviço",
       detail: "card C4",
     });
+  });
+
+  it("draw a fragment once into an image of its marks, and keep cards as cards", () => {
+    const item = find("vindra.flow", "flow");
+    const image = tilePreview(item);
+    expect(tilePreview(item)).toBe(image);
+    if (image.kind !== "image") throw new Error(`a ${image.kind} preview`);
+    const svg = decodeURIComponent(image.url.slice("data:image/svg+xml,".length));
+    expect(svg.match(/<line /g)).toHaveLength(2);
+    expect(svg).toMatch(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg" width="88" height="54"/);
+    const dashed = tilePreview(find("vindra.infrastructure", "vpc"));
+    expect(dashed.kind === "image" && decodeURIComponent(dashed.url)).toContain('stroke-dasharray="3 2"');
+    expect(tilePreview(find("vindra.uml", "interface"))).toMatchObject({ kind: "card", name: "Interface" });
   });
 });
 

@@ -3,8 +3,10 @@ import type { LibraryItem } from "@vindra/board/libraries";
 import { ChevronDownIcon, ChevronRightIcon, LibraryIcon, SearchIcon, Settings2Icon, XIcon } from "lucide-react";
 import {
   lazy,
+  memo,
   Suspense,
   useCallback,
+  useDeferredValue,
   useEffect,
   useMemo,
   useRef,
@@ -30,7 +32,15 @@ import {
 } from "./hooks";
 import { placementItem, setListedLibraries } from "./listed";
 import { itemCount, visibleLibraries, type LibraryListEntry } from "./merged";
-import { categoryKey, GENERAL_CATEGORY, paletteRows, paletteSections, type PaletteRow } from "./search";
+import {
+  categoryKey,
+  createPaletteIndex,
+  GENERAL_CATEGORY,
+  paletteRows,
+  paletteSections,
+  type PaletteIndex,
+  type PaletteRow,
+} from "./search";
 import { clampPanelWidth, PANEL_WIDTH, readPanelWidth, writePanelWidth } from "./storage";
 import { LibraryTile } from "./tile";
 import { ToneDot } from "./tone";
@@ -112,41 +122,39 @@ export interface PaletteProps {
   insert: (entry: LibraryListEntry, item: LibraryItem) => void;
 }
 
-/** The palette alone: its search, tabs and tiles over the given libraries. */
+// Made once: the field draws again on every key, its icons need not.
+const SEARCH_ICON = (
+  <SearchIcon
+    className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
+    aria-hidden="true"
+  />
+);
+const CLEAR_ICON = <XIcon />;
+
+/**
+ * The palette alone: its search, tabs and tiles over the given libraries. The field answers every key at once;
+ * the results follow the query as a deferred value, so typing never waits for them to be drawn.
+ */
 export function Palette({ libraries, error, readOnly, width, searchRef, openManager, insert }: PaletteProps) {
   const tr = useTranslate();
   const [query, setQuery] = useState("");
   const [selectedTab, setTab] = useState("all");
+  const shownQuery = useDeferredValue(query);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
+  const toggleCategory = useCallback(
+    (key: string) =>
+      setCollapsed((current) => {
+        const next = new Set(current);
+        if (next.has(key)) next.delete(key);
+        else next.add(key);
+        return next;
+      }),
+    [],
+  );
   const scrollRef = useRef<HTMLDivElement>(null);
+  const index = useMemo(() => createPaletteIndex(libraries), [libraries]);
   // A library that left the palette takes its tab with it.
   const tab = selectedTab === "all" || libraries.some((entry) => entry.summary.id === selectedTab) ? selectedTab : "all";
-  const columns = Math.max(1, Math.floor((width - 24 + TILE.gap) / (TILE.width + TILE.gap)));
-  const rows = useMemo(
-    () =>
-      paletteRows(paletteSections(libraries, tab, query), {
-        headers: tab === "all",
-        grouped: query.trim() === "",
-        collapsed,
-        columns,
-      }),
-    [libraries, tab, query, collapsed, columns],
-  );
-  const virtualizer = useVirtualizer({
-    count: rows.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: (index) => ROW_HEIGHTS[rows[index]!.kind],
-    getItemKey: (index) => rows[index]!.key,
-    overscan: 6,
-  });
-  const toggleCategory = (key: string) =>
-    setCollapsed((current) => {
-      const next = new Set(current);
-      if (next.has(key)) next.delete(key);
-      else next.add(key);
-      return next;
-    });
-  const total = libraries.reduce((sum, entry) => sum + itemCount(entry), 0);
 
   const search = (
     <div className="flex flex-col gap-1 px-3">
@@ -154,10 +162,7 @@ export function Palette({ libraries, error, readOnly, width, searchRef, openMana
         {tr("Buscar biblioteca ou item")}
       </label>
       <div className="relative">
-        <SearchIcon
-          className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
-          aria-hidden="true"
-        />
+        {SEARCH_ICON}
         <Input
           ref={searchRef}
           id="vd-libraries-search"
@@ -182,7 +187,7 @@ export function Palette({ libraries, error, readOnly, width, searchRef, openMana
               searchRef.current?.focus();
             }}
           >
-            <XIcon />
+            {CLEAR_ICON}
           </Button>
         ) : null}
       </div>
@@ -219,61 +224,132 @@ export function Palette({ libraries, error, readOnly, width, searchRef, openMana
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-2">
       {search}
-      <Tabs value={tab} onValueChange={setTab} className="min-w-0 px-3">
-        <TabsList
-          variant="line"
-          className="vd-libraries-tabs w-full justify-start overflow-x-auto"
-          aria-label={tr("Bibliotecas")}
-        >
-          <TabsTrigger value="all" className="flex-none text-xs">
-            {tr("Todas")} <span className="text-muted-foreground">{total}</span>
-          </TabsTrigger>
-          {libraries.map((entry) => (
-            <TabsTrigger key={entry.summary.id} value={entry.summary.id} className="flex-none text-xs">
-              <ToneDot id={entry.summary.id} />
-              {entry.summary.name} <span className="text-muted-foreground">{itemCount(entry)}</span>
-            </TabsTrigger>
-          ))}
-        </TabsList>
-      </Tabs>
-      <div ref={scrollRef} className="min-h-0 flex-1 overflow-y-auto px-3 pb-3" data-testid="library-results">
-        {rows.length === 0 ? (
-          <div role="status" className="flex flex-col gap-1 py-8 text-center text-sm">
-            <strong>{tr("Nenhum item encontrado")}</strong>
-            <span className="text-muted-foreground">{tr("Tente outro termo ou selecione outra biblioteca.")}</span>
-          </div>
-        ) : (
-          <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-            {virtualizer.getVirtualItems().map((virtual) => {
-              const row = rows[virtual.index]!;
-              return (
-                <div
-                  key={virtual.key}
-                  className="absolute inset-x-0"
-                  style={{ top: virtual.start, height: ROW_HEIGHTS[row.kind] }}
-                >
-                  <PaletteRowView
-                    row={row}
-                    columns={columns}
-                    readOnly={readOnly}
-                    insert={insert}
-                    toggleCategory={toggleCategory}
-                  />
-                </div>
-              );
-            })}
-          </div>
-        )}
+      <LibraryTabs libraries={libraries} tab={tab} setTab={setTab} />
+      <div
+        ref={scrollRef}
+        className="min-h-0 flex-1 overflow-y-auto px-3 pb-3"
+        data-testid="library-results"
+        aria-busy={shownQuery !== query || undefined}
+      >
+        <PaletteResults
+          scrollRef={scrollRef}
+          index={index}
+          tab={tab}
+          query={shownQuery}
+          collapsed={collapsed}
+          toggleCategory={toggleCategory}
+          width={width}
+          readOnly={readOnly}
+          insert={insert}
+        />
       </div>
     </div>
   );
 }
 
-function PaletteRowView(props: {
-  row: PaletteRow;
-  columns: number;
+/** "Todas" and one tab per visible library; drawn again only when the libraries or the tab change, not per key. */
+const LibraryTabs = memo(function LibraryTabs(props: {
+  libraries: readonly LibraryListEntry[];
+  tab: string;
+  setTab: (tab: string) => void;
+}) {
+  const tr = useTranslate();
+  const total = props.libraries.reduce((sum, entry) => sum + itemCount(entry), 0);
+  return (
+    <Tabs value={props.tab} onValueChange={props.setTab} className="min-w-0 px-3">
+      <TabsList variant="line" className="vd-libraries-tabs w-full justify-start overflow-x-auto" aria-label={tr("Bibliotecas")}>
+        <TabsTrigger value="all" className="flex-none text-xs">
+          {tr("Todas")} <span className="text-muted-foreground">{total}</span>
+        </TabsTrigger>
+        {props.libraries.map((entry) => (
+          <TabsTrigger key={entry.summary.id} value={entry.summary.id} className="flex-none text-xs">
+            <ToneDot id={entry.summary.id} />
+            {entry.summary.name} <span className="text-muted-foreground">{itemCount(entry)}</span>
+          </TabsTrigger>
+        ))}
+      </TabsList>
+    </Tabs>
+  );
+});
+
+interface ResultsProps {
+  scrollRef: RefObject<HTMLDivElement | null>;
+  index: PaletteIndex;
+  tab: string;
+  query: string;
+  /** "library id \n category" of the categories closed while the panel is open. */
+  collapsed: ReadonlySet<string>;
+  toggleCategory: (key: string) => void;
+  width: number;
   readOnly: boolean;
   insert: (entry: LibraryListEntry, item: LibraryItem) => void;
+}
+
+/**
+ * The results as one virtual list: only the rows in view (and one beyond each edge) are drawn, and each tile is
+ * keyed by its library and item, so a tile that stays in view from one query to the next is kept as it is.
+ */
+const PaletteResults = memo(function PaletteResults(props: ResultsProps) {
+  const { scrollRef, index, tab, query, collapsed, toggleCategory, width, readOnly, insert } = props;
+  const tr = useTranslate();
+  const columns = Math.max(1, Math.floor((width - 24 + TILE.gap) / (TILE.width + TILE.gap)));
+  const rows = useMemo(
+    () =>
+      paletteRows(paletteSections(index, tab, query), {
+        headers: tab === "all",
+        grouped: query.trim() === "",
+        collapsed,
+        columns,
+      }),
+    [index, tab, query, collapsed, columns],
+  );
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: (row) => ROW_HEIGHTS[rows[row]!.kind],
+    getItemKey: (row) => rows[row]!.key,
+    overscan: 1,
+  });
+  const tileWidth = `calc((100% - ${(columns - 1) * TILE.gap}px) / ${columns})`;
+
+  return rows.length === 0 ? (
+    <div role="status" className="flex flex-col gap-1 py-8 text-center text-sm">
+      <strong>{tr("Nenhum item encontrado")}</strong>
+      <span className="text-muted-foreground">{tr("Tente outro termo ou selecione outra biblioteca.")}</span>
+    </div>
+  ) : (
+    <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+      {virtualizer.getVirtualItems().flatMap((virtual) => {
+        const row = rows[virtual.index]!;
+        const height = ROW_HEIGHTS[row.kind];
+        if (row.kind !== "tiles") {
+          return [
+            <div key={virtual.key} className="absolute inset-x-0" style={{ top: virtual.start, height }}>
+              <PaletteHeading row={row} toggleCategory={toggleCategory} />
+            </div>,
+          ];
+        }
+        const disabled = readOnly || !row.entry.summary.enabled;
+        return row.items.map((item, column) => (
+          <div
+            key={`item:${row.entry.summary.id}:${item.id}`}
+            className="absolute"
+            style={{
+              top: virtual.start,
+              left: `calc(${column} * (${tileWidth} + ${TILE.gap}px))`,
+              width: tileWidth,
+            }}
+          >
+            <LibraryTile item={item} entry={row.entry} disabled={disabled} onInsert={insert} />
+          </div>
+        ));
+      })}
+    </div>
+  );
+});
+
+const PaletteHeading = memo(function PaletteHeading(props: {
+  row: Exclude<PaletteRow, { kind: "tiles" }>;
   toggleCategory: (key: string) => void;
 }) {
   const tr = useTranslate();
@@ -304,18 +380,8 @@ function PaletteRowView(props: {
     }
     case "note":
       return <p className="flex h-full items-center text-xs text-muted-foreground">{tr(row.text)}</p>;
-    case "tiles": {
-      const disabled = props.readOnly || !row.entry.summary.enabled;
-      return (
-        <div className="grid gap-2" style={{ gridTemplateColumns: `repeat(${props.columns}, minmax(0, 1fr))` }}>
-          {row.items.map((item) => (
-            <LibraryTile key={item.id} item={item} entry={row.entry} disabled={disabled} onInsert={props.insert} />
-          ))}
-        </div>
-      );
-    }
   }
-}
+});
 
 /** Switches the panel to a view when the board puts its style panel or outline into that view's area. */
 function useHostedView(host: HTMLElement | null, onFilled: () => void) {

@@ -170,3 +170,53 @@ export function itemPreview(item: LibraryItem): ItemPreview {
     }
   }
 }
+
+/*
+ * A drawing is drawn once per item into an SVG image that the tile shows as a mask over its text colour, so a
+ * tile that mounts again (scrolled back, or found by another search) costs one element, not its scene.
+ */
+
+const STROKE = 'stroke="#000" stroke-width="1.2" vector-effect="non-scaling-stroke"';
+const at = (value: number) => String(Math.round(value * 100) / 100);
+const dash = (dashed: boolean) => (dashed ? ' stroke-dasharray="3 2"' : "");
+const escapeAttribute = (text: string) => text.replace(/[&<>"]/g, (char) => `&#${char.charCodeAt(0)};`);
+
+function markSvg(mark: PreviewMark): string {
+  switch (mark.kind) {
+    case "path": {
+      const fill = mark.filled ? 'fill="#000" fill-opacity="0.14"' : 'fill="none"';
+      return `<path d="${escapeAttribute(mark.d)}" transform="translate(${at(mark.x)} ${at(mark.y)})" ${fill}${dash(mark.dashed)} ${STROKE}/>`;
+    }
+    case "frame":
+      return (
+        `<rect x="${at(mark.x)}" y="${at(mark.y)}" width="${at(mark.width)}" height="${at(mark.height)}" rx="2" fill="none"${dash(mark.dashed)} ${STROKE}/>` +
+        `<rect x="${at(mark.x + 2)}" y="${at(mark.y + 2)}" width="${at(Math.min(18, mark.width / 2))}" height="2" fill="#000"/>`
+      );
+    case "block":
+      return `<rect x="${at(mark.x)}" y="${at(mark.y)}" width="${at(mark.width)}" height="${at(mark.height)}" rx="1.5" fill="#000" fill-opacity="0.22"/>`;
+    case "line":
+      return `<line x1="${at(mark.x1)}" y1="${at(mark.y1)}" x2="${at(mark.x2)}" y2="${at(mark.y2)}"${dash(mark.dashed)} ${STROKE}/>`;
+  }
+}
+
+/** The marks as an SVG image's address, black on transparent. */
+export function drawingImage(marks: readonly PreviewMark[]): string {
+  const { width, height } = PREVIEW_BOX;
+  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${marks.map(markSvg).join("")}</svg>`;
+  return `data:image/svg+xml,${encodeURIComponent(svg)}`;
+}
+
+export type TilePreview = Exclude<ItemPreview, { kind: "drawing" }> | { kind: "image"; url: string };
+
+const tilePreviews = new WeakMap<LibraryItem, TilePreview>();
+
+/** What a tile shows for an item, made once per item. */
+export function tilePreview(item: LibraryItem): TilePreview {
+  let found = tilePreviews.get(item);
+  if (!found) {
+    const preview = itemPreview(item);
+    found = preview.kind === "drawing" ? { kind: "image", url: drawingImage(preview.marks) } : preview;
+    tilePreviews.set(item, found);
+  }
+  return found;
+}

@@ -3,12 +3,15 @@ import { itemCount, type LibraryListEntry } from "./merged";
 
 /* The palette's search, its sections by library and the rows the panel draws. */
 
-/** Canonical decomposition, diacritics removed, lower case as in Portuguese. */
+/**
+ * Canonical decomposition, diacritics removed, lower case as in Portuguese (which has no casing rules of its own,
+ * so the plain lower case gives the same text without a locale's lookup per call).
+ */
 export const foldSearch = (text: string): string =>
   text
     .normalize("NFD")
     .replace(/[\u0300-\u036f]/g, "")
-    .toLocaleLowerCase("pt-BR");
+    .toLowerCase();
 
 export const searchWords = (query: string): string[] => foldSearch(query).split(/\s+/).filter(Boolean);
 
@@ -17,36 +20,57 @@ const matches = (text: string, words: readonly string[]) => words.every((word) =
 const itemText = (item: LibraryItem) =>
   foldSearch([item.id, item.title, item.description ?? "", item.category ?? "", ...(item.tags ?? [])].join("\n"));
 
-interface PreparedManifest {
-  items: { item: LibraryItem; text: string }[];
+interface IndexedItem {
+  item: LibraryItem;
   text: string;
 }
 
-// Folding every item once per manifest keeps a keystroke to comparisons.
-const prepared = new WeakMap<LibraryManifest, PreparedManifest>();
+interface IndexedManifest {
+  items: IndexedItem[];
+  /** The manifest's description and every item's text, which the library as a whole is also found by. */
+  text: string;
+}
 
-function prepare(manifest: LibraryManifest): PreparedManifest {
-  let found = prepared.get(manifest);
+// A manifest is folded once, however many lists and indexes it appears in.
+const indexedManifests = new WeakMap<LibraryManifest, IndexedManifest>();
+
+function indexManifest(manifest: LibraryManifest): IndexedManifest {
+  let found = indexedManifests.get(manifest);
   if (!found) {
     const items = manifest.items.map((item) => ({ item, text: itemText(item) }));
     found = { items, text: [foldSearch(manifest.description ?? ""), ...items.map((entry) => entry.text)].join("\n") };
-    prepared.set(manifest, found);
+    indexedManifests.set(manifest, found);
   }
   return found;
 }
 
-const libraryTexts = new WeakMap<LibraryListEntry, string>();
+interface IndexedLibrary {
+  entry: LibraryListEntry;
+  /** None while the library's items load. */
+  items: IndexedItem[] | null;
+  /** The text a library as a whole is found by: its summary and everything its manifest holds. */
+  text: string;
+  /**
+   * The items the last query matched. A query that only adds to the end of that one (as typing does) can match
+   * nothing else: each of its words holds the earlier word at its place, so only these items are tried again.
+   */
+  last: { query: string; items: IndexedItem[] } | null;
+}
 
-/** The text a library as a whole is found by: its summary and everything its manifest holds. */
-function libraryText(entry: LibraryListEntry): string {
-  let text = libraryTexts.get(entry);
-  if (text === undefined) {
-    const { id, name, description, tags } = entry.summary;
-    const own = foldSearch([id, name, description, ...tags].join("\n"));
-    text = entry.manifest ? `${own}\n${prepare(entry.manifest).text}` : own;
-    libraryTexts.set(entry, text);
-  }
-  return text;
+/** The palette's libraries with every text folded, made when the list changes so that a keystroke only compares. */
+export interface PaletteIndex {
+  readonly libraries: readonly IndexedLibrary[];
+}
+
+export function createPaletteIndex(libraries: readonly LibraryListEntry[]): PaletteIndex {
+  return {
+    libraries: libraries.map((entry) => {
+      const { id, name, description, tags } = entry.summary;
+      const own = foldSearch([id, name, description, ...tags].join("\n"));
+      const manifest = entry.manifest ? indexManifest(entry.manifest) : null;
+      return { entry, items: manifest?.items ?? null, text: manifest ? `${own}\n${manifest.text}` : own, last: null };
+    }),
+  };
 }
 
 export interface PaletteSection {
@@ -55,22 +79,29 @@ export interface PaletteSection {
   items: LibraryItem[] | null;
 }
 
+const allItems = (library: IndexedLibrary) => (library.entry.manifest ? library.entry.manifest.items : null);
+
 /**
  * The libraries the palette shows for a tab ("all" or a library id) and a query: without a query every item;
  * with one the matching items, or all of a library's items when only the library itself matches.
  */
-export function paletteSections(libraries: readonly LibraryListEntry[], tab: string, query: string): PaletteSection[] {
-  const shown = tab === "all" ? libraries : libraries.filter((entry) => entry.summary.id === tab);
-  const words = searchWords(query);
+export function paletteSections(index: PaletteIndex, tab: string, query: string): PaletteSection[] {
+  const folded = foldSearch(query);
+  const words = folded.split(/\s+/).filter(Boolean);
   const sections: PaletteSection[] = [];
-  for (const entry of shown) {
+  for (const library of index.libraries) {
+    const { entry } = library;
+    if (tab !== "all" && entry.summary.id !== tab) continue;
     if (words.length === 0) {
-      sections.push({ entry, items: entry.manifest ? entry.manifest.items : null });
+      sections.push({ entry, items: allItems(library) });
       continue;
     }
-    const items = entry.manifest ? prepare(entry.manifest).items.filter((candidate) => matches(candidate.text, words)) : [];
-    if (items.length > 0) sections.push({ entry, items: items.map((candidate) => candidate.item) });
-    else if (matches(libraryText(entry), words)) sections.push({ entry, items: entry.manifest ? entry.manifest.items : null });
+    const narrowed = library.last !== null && folded.startsWith(library.last.query);
+    const candidates = narrowed ? library.last!.items : (library.items ?? []);
+    const found = candidates.filter((candidate) => matches(candidate.text, words));
+    library.last = { query: folded, items: found };
+    if (found.length > 0) sections.push({ entry, items: found.map((candidate) => candidate.item) });
+    else if (matches(library.text, words)) sections.push({ entry, items: allItems(library) });
   }
   return sections;
 }

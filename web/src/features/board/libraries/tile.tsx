@@ -1,67 +1,20 @@
 import type { LibraryItem } from "@vindra/board/libraries";
-import { PlusIcon } from "lucide-react";
-import { memo, useMemo, type DragEvent } from "react";
+import { memo, type DragEvent } from "react";
 import { useTranslate } from "../../../i18n";
 import { LIBRARY_ITEM_DRAG_TYPE } from "../screen/library";
 import type { LibraryListEntry } from "./merged";
-import { itemPreview, PREVIEW_BOX, type ItemPreview, type PreviewMark } from "./preview-model";
+import { tilePreview, type TilePreview } from "./preview-model";
 
 /* One item of the palette: its preview, its title and an insert mark; a click inserts it, a drag carries it. */
 
-const STROKE = { stroke: "currentColor", strokeWidth: 1.2, vectorEffect: "non-scaling-stroke" as const };
-
-function Mark({ mark }: { mark: PreviewMark }) {
-  const dash = (dashed: boolean) => (dashed ? "3 2" : undefined);
-  switch (mark.kind) {
-    case "path":
-      return (
-        <path
-          d={mark.d}
-          transform={`translate(${mark.x} ${mark.y})`}
-          fill={mark.filled ? "currentColor" : "none"}
-          fillOpacity={mark.filled ? 0.14 : undefined}
-          strokeDasharray={dash(mark.dashed)}
-          {...STROKE}
-        />
-      );
-    case "frame":
-      return (
-        <g>
-          <rect
-            x={mark.x}
-            y={mark.y}
-            width={mark.width}
-            height={mark.height}
-            rx={2}
-            fill="none"
-            strokeDasharray={dash(mark.dashed)}
-            {...STROKE}
-          />
-          <rect x={mark.x + 2} y={mark.y + 2} width={Math.min(18, mark.width / 2)} height={2} fill="currentColor" />
-        </g>
-      );
-    case "block":
-      return (
-        <rect x={mark.x} y={mark.y} width={mark.width} height={mark.height} rx={1.5} fill="currentColor" fillOpacity={0.22} />
-      );
-    case "line":
-      return <line x1={mark.x1} y1={mark.y1} x2={mark.x2} y2={mark.y2} strokeDasharray={dash(mark.dashed)} {...STROKE} />;
-  }
-}
-
-function PreviewDrawing({ preview }: { preview: ItemPreview }) {
-  if (preview.kind === "drawing") {
+function PreviewDrawing({ preview }: { preview: TilePreview }) {
+  if (preview.kind === "image") {
     return (
-      <svg
-        width={PREVIEW_BOX.width}
-        height={PREVIEW_BOX.height}
-        viewBox={`0 0 ${PREVIEW_BOX.width} ${PREVIEW_BOX.height}`}
+      <span
         aria-hidden="true"
-      >
-        {preview.marks.map((mark, i) => (
-          <Mark key={i} mark={mark} />
-        ))}
-      </svg>
+        className="vd-library-preview"
+        style={{ WebkitMaskImage: `url("${preview.url}")`, maskImage: `url("${preview.url}")` }}
+      />
     );
   }
   const lines =
@@ -97,7 +50,7 @@ export interface LibraryTileProps {
 export const LibraryTile = memo(function LibraryTile({ item, entry, disabled, onInsert }: LibraryTileProps) {
   const { id: libraryId, name: libraryName } = entry.summary;
   const tr = useTranslate();
-  const preview = useMemo(() => itemPreview(item), [item]);
+  const preview = tilePreview(item);
   const description = item.description ? withoutFinalStop(item.description) : "";
   const hint = disabled
     ? `${item.title}${tr(" — indisponível para inserção.")}`
@@ -113,7 +66,7 @@ export const LibraryTile = memo(function LibraryTile({ item, entry, disabled, on
   return (
     <button
       type="button"
-      className="vd-library-tile group relative flex h-24 w-full min-w-0 flex-col items-center gap-1 rounded-md border bg-background p-1 text-center text-muted-foreground hover:border-primary/60 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ring/60 focus-visible:outline-none disabled:opacity-50"
+      className="vd-library-tile relative flex h-24 w-full min-w-0 flex-col items-center gap-1 rounded-md border bg-background p-1 text-center text-muted-foreground hover:border-primary/60 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ring/60 focus-visible:outline-none disabled:opacity-50"
       title={hint}
       aria-label={label}
       disabled={disabled}
@@ -123,7 +76,6 @@ export const LibraryTile = memo(function LibraryTile({ item, entry, disabled, on
     >
       <PreviewDrawing preview={preview} />
       <span className="w-full truncate text-xs text-foreground">{item.title}</span>
-      <PlusIcon className="absolute top-1 right-1 size-3 opacity-0 group-hover:opacity-100" aria-hidden="true" />
     </button>
   );
 });

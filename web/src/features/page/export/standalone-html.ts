@@ -1,7 +1,8 @@
-import { normalizeMindMap, type MindMapNode } from "@vindra/board";
+import type { MindMapNode } from "@vindra/board";
+import { normalizeMindMap } from "@vindra/board/mind-map";
 import type { DocumentMetadata } from "../outside";
 import { mentionSegments } from "../mentions/rules";
-import { gridTemplate, widthsFor } from "../model/columns";
+import { gridTemplate, widthsFor } from "../model/column-widths";
 import { kindLabel, normaliseFlow } from "../model/flow";
 import { formatEventDate, normaliseTimeline, validDate } from "../model/timeline";
 import { CALLOUT_TONES, CELL_BACKGROUNDS, DEFAULT_CALLOUT_EMOJI } from "../model/tables";
@@ -313,6 +314,51 @@ export interface StandaloneOptions {
   linkedImages?: boolean;
 }
 
+export interface StandaloneParts {
+  /** The document up to the end of its head: language, policy, title and style sheet. */
+  head: string;
+  /**
+   * The page's blocks as HTML, in order: the top-level blocks of a whole page, else the one node given. Each
+   * pass renders them afresh, one at a time, so a viewer can show the first before the rest are written.
+   */
+  blocks: Iterable<string>;
+}
+
+/** The standalone document in parts, so that a viewer can show the first blocks before it has the rest. */
+export function renderStandaloneParts(
+  title: string,
+  tree: PageNode,
+  documents: readonly ExportDocument[],
+  assets: ReadonlyMap<string, string>,
+  options: StandaloneOptions = {},
+): StandaloneParts {
+  const linkedImages = options.linkedImages === true;
+  const known = new Map(documents.map((document) => [document.id, document]));
+  const headings = headingsOf(tree);
+  const head = [
+    "<!doctype html>",
+    '<html lang="pt-BR">',
+    "<head>",
+    '<meta charset="utf-8">',
+    '<meta name="viewport" content="width=device-width,initial-scale=1">',
+    `<meta http-equiv="Content-Security-Policy" content="${linkedImages ? LINKED_IMAGES_POLICY : STANDALONE_POLICY}">`,
+    `<title>${standaloneHeading(title)}</title>`,
+    `<style>\n${STYLE_SHEET}\n</style>`,
+    "</head>",
+  ].join("\n");
+  const nodes = tree.type === "doc" ? (tree.content ?? []) : [tree];
+  const blocks = {
+    *[Symbol.iterator]() {
+      // Headings are numbered as the walk meets them: every pass counts from the first.
+      const context: Context = { documents: known, assets, linkedImages, headings, headingAt: 0 };
+      for (const node of nodes) yield renderNode(node, context);
+    },
+  };
+  return { head, blocks };
+}
+
+const standaloneHeading = (title: string): string => escapeHtml(title.trim() || UNTITLED);
+
 /** The page as a standalone HTML document: title, fixed policy and style sheet, then the rendered tree. */
 export function renderStandaloneHtml(
   title: string,
@@ -321,32 +367,8 @@ export function renderStandaloneHtml(
   assets: ReadonlyMap<string, string>,
   options: StandaloneOptions = {},
 ): string {
-  const heading = escapeHtml(title.trim() || UNTITLED);
-  const linkedImages = options.linkedImages === true;
-  const context: Context = {
-    documents: new Map(documents.map((document) => [document.id, document])),
-    assets,
-    linkedImages,
-    headings: headingsOf(tree),
-    headingAt: 0,
-  };
-  return [
-    "<!doctype html>",
-    '<html lang="pt-BR">',
-    "<head>",
-    '<meta charset="utf-8">',
-    '<meta name="viewport" content="width=device-width,initial-scale=1">',
-    `<meta http-equiv="Content-Security-Policy" content="${linkedImages ? LINKED_IMAGES_POLICY : STANDALONE_POLICY}">`,
-    `<title>${heading}</title>`,
-    `<style>\n${STYLE_SHEET}\n</style>`,
-    "</head>",
-    "<body>",
-    `<h1>${heading}</h1>`,
-    renderNode(tree, context),
-    "</body>",
-    "</html>",
-    "",
-  ].join("\n");
+  const { head, blocks } = renderStandaloneParts(title, tree, documents, assets, options);
+  return [head, "<body>", `<h1>${standaloneHeading(title)}</h1>`, [...blocks].join(""), "</body>", "</html>", ""].join("\n");
 }
 
 /** The distinct asset ids of the page's images, in order of first appearance. */

@@ -1,6 +1,7 @@
 export * from "./attributes-step";
 export * from "./block-link";
 export * from "./blocks";
+export * from "./column-widths";
 export * from "./columns";
 export * from "./flow";
 export * from "./ids";

@@ -11,7 +11,7 @@ import {
   serialiseFlow,
   type FlowDiagramData,
 } from "./flow";
-import { normaliseWidths, resizePair, resizePairByPixels, widthsFor, gridTemplate } from "./columns";
+import { normaliseWidths, resizePair, resizePairByPixels, widthsFor, gridTemplate } from "./column-widths";
 import { buildBlockLink, parseBlockParam, withoutBlockParam } from "./block-link";
 import { readPageBody } from "./payload";
 

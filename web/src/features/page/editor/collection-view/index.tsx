@@ -3,7 +3,9 @@ import { Suspense, useCallback, useMemo } from "react";
 import { CollectionView } from "../../model";
 import { cn, useTranslate } from "../../outside";
 import { useEmbedHost } from "../board-embed/host";
+import { blockHeight } from "../block-window";
 import { UI_EVENT } from "../meta";
+import { NearView } from "../near-view";
 import type { CollectionViewAttributes } from "./embedded-collection";
 
 /* The collection view block: a collection's view living inside the page, its body handed in by the host. */
@@ -37,20 +39,22 @@ function CollectionViewNodeView({ node, editor, getPos, selected }: ReactNodeVie
   );
   return (
     <NodeViewWrapper className={cn("vd-collection-view", selected && "is-selected")} contentEditable={false}>
-      {Block === undefined ? (
-        loading
-      ) : (
-        <Suspense fallback={loading}>
-          <Block
-            attributes={attributes}
-            workspaceId={host.workspaceId}
-            documents={host.documents}
-            readOnly={host.readOnly}
-            openDocument={host.openDocument}
-            onChooseView={chooseView}
-          />
-        </Suspense>
-      )}
+      <NearView height={blockHeight(editor, node)}>
+        {Block === undefined ? (
+          loading
+        ) : (
+          <Suspense fallback={loading}>
+            <Block
+              attributes={attributes}
+              workspaceId={host.workspaceId}
+              documents={host.documents}
+              readOnly={host.readOnly}
+              openDocument={host.openDocument}
+              onChooseView={chooseView}
+            />
+          </Suspense>
+        )}
+      </NearView>
     </NodeViewWrapper>
   );
 }

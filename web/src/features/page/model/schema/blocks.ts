@@ -1,7 +1,7 @@
 import { mergeAttributes, Node } from "@tiptap/core";
 import { CodeBlock } from "@tiptap/extension-code-block";
 import { Details, DetailsContent, DetailsSummary } from "@tiptap/extension-details";
-import { gridTemplate, readColumnCount, widthsFor, widthsText } from "../columns";
+import { gridTemplate, readColumnCount, widthsFor, widthsText } from "../column-widths";
 import { CALLOUT_TONES, DEFAULT_CALLOUT_EMOJI, type CalloutTone } from "../tables";
 
 /* The page's own block nodes and the configured library blocks they sit beside. */
