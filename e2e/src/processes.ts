@@ -18,19 +18,16 @@ export function startProcess(command: string, args: string[], options: SpawnOpti
 }
 
 /**
- * How long any wait of these tests gives the program or the page to get
- * there: windows and lazily loaded screens appear slowly on a busy machine.
- * Also the default of expect.poll (see vitest.config.ts).
+ * The one limit of every wait in these tests: how long the program or the page may take to get where the
+ * test waits for it (a window mapped, a request seen, a state shown). Generous, for a busy two-core machine;
+ * a wait ends as soon as its event happens, so only a failure ever waits this long. Also the default of
+ * expect.poll (see vitest.config.ts) and of the browser's own waits (see browser.ts).
  */
-export const PATIENCE_MS = 30_000;
+export const PATIENCE_MS = 60_000;
 
-export async function waitFor<T>(
-  what: string,
-  probe: () => Promise<T | undefined> | T | undefined,
-  timeoutMs = PATIENCE_MS,
-  intervalMs = 50,
-): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
+/** Polls `probe` until it answers something other than undefined, for at most PATIENCE_MS. */
+export async function waitFor<T>(what: string, probe: () => Promise<T | undefined> | T | undefined, intervalMs = 50): Promise<T> {
+  const deadline = Date.now() + PATIENCE_MS;
   for (;;) {
     const value = await probe();
     if (value !== undefined) return value;
@@ -48,9 +45,9 @@ export async function stopProcess(child: ChildProcess, signal: NodeJS.Signals = 
   clearTimeout(timer);
 }
 
-export async function exitOf(child: ChildProcess, timeoutMs = PATIENCE_MS): Promise<number | null> {
+export async function exitOf(child: ChildProcess): Promise<number | null> {
   if (child.exitCode !== null) return child.exitCode;
-  const timer = setTimeout(() => child.kill("SIGKILL"), timeoutMs);
+  const timer = setTimeout(() => child.kill("SIGKILL"), PATIENCE_MS);
   const [code] = (await once(child, "exit")) as [number | null];
   clearTimeout(timer);
   return code;
@@ -104,4 +101,32 @@ export function descendants(pid: number): { pid: number; name: string }[] {
     }
   }
   return found;
+}
+
+const isRunning = (pid: number): boolean => {
+  try {
+    return !/^State:\s+Z/m.test(readFileSync(`/proc/${pid}/status`, "utf8"));
+  } catch {
+    return false;
+  }
+};
+
+/**
+ * Ends processes that are not children of this one (a program its driver started): each is asked to quit
+ * (SIGTERM), and killed if it is still there after PATIENCE_MS. Resolves once all are gone.
+ */
+export async function endProcesses(pids: readonly number[]): Promise<void> {
+  const signal = (pid: number, name: NodeJS.Signals) => {
+    try {
+      process.kill(pid, name);
+    } catch {
+      // Gone meanwhile.
+    }
+  };
+  pids.filter(isRunning).forEach((pid) => signal(pid, "SIGTERM"));
+  try {
+    await waitFor("the processes to end", () => (pids.some(isRunning) ? undefined : true));
+  } catch {
+    pids.filter(isRunning).forEach((pid) => signal(pid, "SIGKILL"));
+  }
 }

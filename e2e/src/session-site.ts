@@ -31,6 +31,16 @@ export const SEEDED = {
   retro: "7e2e1099-f30d-4112-a71d-d93ac534eedd",
 } as const;
 
+/**
+ * Stops the page's clock: from now on its timers run only as far as the test runs them (`page.clock.runFor`).
+ * The clock is the browser's, shared by the pages of later cases: a case that holds it resumes it when it
+ * ends (`page.clock.resume()`).
+ */
+export async function holdClock(page: Page): Promise<void> {
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1_000);
+}
+
 export interface Account {
   sub: string;
   name: string;

@@ -388,36 +388,45 @@ describe("sticky notes", () => {
     expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: false }]);
   });
 
-  it("closes a note whose page does not answer on a second close request, and forgets to reopen it", async () => {
+  it("closes a note whose page does not answer on a later close request, and forgets to reopen it", async () => {
     const program = driver!;
     expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d2" })).toEqual({ ok: true, value: null });
     const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
-    // The page hangs: busy for a while, it answers nothing. The hang starts a little later, once the driver
-    // is back on the main window: the windows share one web process, and a hang under way would hold the
-    // driver's own switch until it ended.
-    const delayMs = 5_000;
-    const busyMs = 8_000;
-    const hangStarts = Date.now() + delayMs;
+    // The page counts the close requests it is sent, and nothing it asks of the program gets there any more:
+    // it cannot answer them. (A hung page would do, but it would hang the main window too: they share one
+    // web process.)
     await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
-      program.execute(
-        `setTimeout(() => { const end = Date.now() + ${busyMs}; while (Date.now() < end); }, ${delayMs}); return true;`,
+      program.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         window.__closeRequests = 0;
+         window.__VINDRA__.listen("desktop:sticky-close-requested", () => window.__closeRequests++).then(() => {
+           Object.defineProperty(window.webkit.messageHandlers.vindra, "postMessage", { value: () => new Promise(() => {}) });
+           done(true);
+         });`,
       ),
     );
-    const hangEnds = hangStarts + busyMs;
-    await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangStarts + 300 - Date.now())));
     await run("wmctrl", ["-i", "-c", note.id], desktop.env);
-    await new Promise((resolve) => setTimeout(resolve, 2_300));
+    await waitFor("the close request at the page", () =>
+      inWindow(program, /documentId=d2/, () => program.execute<number>("return window.__closeRequests;")).then((heard) =>
+        heard > 0 ? true : undefined,
+      ),
+    );
     expect((await stickyWindows()).map((w) => w.id)).toEqual([note.id]);
 
-    await run("wmctrl", ["-i", "-c", note.id], desktop.env);
-    await waitFor("the unanswered note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined), 3_000);
-    expect(Date.now()).toBeLessThan(hangEnds);
+    // Asked again a while later, the program closes the note without its page.
+    await waitFor(
+      "the unanswered note closed",
+      async () => {
+        if ((await stickyWindows()).length === 0) return true;
+        await run("wmctrl", ["-i", "-c", note.id], desktop.env);
+        return undefined;
+      },
+      250,
+    );
     expect(notes()).toEqual([
       { workspaceId: "w1", documentId: "d1", pinned: true, open: false },
       { workspaceId: "w1", documentId: "d2", pinned: false, open: false },
     ]);
-    // The pages share one web process: let it come back before the next command.
-    await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangEnds - Date.now())));
   });
 
   it("opens one window for two calls at once, and tells the main window when the list cannot be saved", async () => {
@@ -559,7 +568,6 @@ describe("a note made from the tray", () => {
     service = await waitFor(
       "port 5000 for the development service",
       () => startDevService({ port: 5000 }).catch(() => undefined),
-      90_000,
       500,
     );
     registerTestBrowser(desktop.env, join(desktop.root, "browser"));
@@ -672,13 +680,9 @@ describe("a note made from the tray", () => {
     );
     await saveScreenshot(restarted, SHOTS, "reopened.png");
 
-    // Pressed again while the window stays: a press that lands while the restarted page is still settling is lost.
-    await waitFor("the note closed", async () => {
-      if ((await stickyWindows()).length === 0) return true;
-      await pressLater(restarted, "Fechar nota").catch(() => undefined);
-      await new Promise((resolve) => setTimeout(resolve, 1_000));
-      return undefined;
-    });
+    await waitFor("the reopened note saved", async () => ((await status(restarted)) === "Salvo" ? true : undefined));
+    await pressLater(restarted, "Fechar nota");
+    await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
     expect(settingsFile(env).stickyNotes).toEqual([{ workspaceId, documentId, pinned: true, open: false }]);
   });
 });

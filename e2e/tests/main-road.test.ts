@@ -23,7 +23,6 @@ function serviceOnClientPort(): Promise<DevService> {
   return waitFor(
     `port ${SERVICE_PORT} for the development service`,
     () => startDevService({ port: SERVICE_PORT }).catch(() => undefined),
-    90_000,
     500,
   );
 }
@@ -54,7 +53,6 @@ async function waitForScreen(driver: ProgramDriver, what: string, matches: (scre
         if (screen) last = screen;
         return screen && matches(screen) ? screen : undefined;
       },
-      60_000,
       100,
     );
   } catch (error) {

@@ -4,7 +4,16 @@
 // backup, and a page too large for the service says so without offering a retry.
 import type { Page, Request } from "playwright-core";
 import { beforeEach, describe, expect, it } from "vitest";
-import { deliver, PATIENCE, savePageElsewhere, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import {
+  deliver,
+  holdClock,
+  PATIENCE,
+  savePageElsewhere,
+  SEEDED,
+  signedIn,
+  useSessionSite,
+  type SessionSite,
+} from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c4e";
@@ -73,15 +82,6 @@ async function storedHtml(): Promise<string> {
   const answer = await fetch(`${site.service.origin}${CONTENT}`, { headers: { authorization: "Bearer ana-token" } });
   return ((await answer.json()) as { html: string }).html;
 }
-/**
- * Stops the page's clock: its timers run only as the test runs them. The clock is the browser's, shared by
- * the pages of later cases, so a case that holds it resumes it when it ends.
- */
-async function holdClock(page: Page): Promise<void> {
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1_000);
-}
-
 const storage = (page: Page, key: string) => page.evaluate((name) => localStorage.getItem(name), key);
 
 describe("saving a page", () => {
