@@ -6,7 +6,8 @@ import type { ServiceModule } from "./router.js";
 
 /*
  * Injected failures: the next requests that match a rule wait, fail with a status and code, or lose their
- * connection, before any route sees them. Rules apply in the order they were set.
+ * connection, before any route sees them; or they are handled and lose their connection instead of the
+ * answer. Rules apply in the order they were set.
  */
 
 const ruleSchema = z.strictObject({
@@ -24,6 +25,8 @@ const ruleSchema = z.strictObject({
     .optional(),
   message: z.string().optional(),
   drop: z.boolean().default(false),
+  /** The request is handled as usual, and then its connection is lost instead of answered. */
+  dropAnswer: z.boolean().default(false),
 });
 
 type Rule = z.output<typeof ruleSchema> & { remaining: number };
@@ -38,6 +41,18 @@ export function pathMatches(pattern: string, path: string): boolean {
     if (g === undefined || (w !== "*" && w !== g)) return false;
   }
   return want.length === got.length;
+}
+
+/**
+ * Whatever the route answers never leaves: the head is written as usual (so the request's changes are stored),
+ * and the connection is lost where the answer would be sent.
+ */
+function loseAnswer(req: IncomingMessage, res: ServerResponse): void {
+  const socket = req.socket;
+  res.end = (() => {
+    socket.destroy();
+    return res;
+  }) as ServerResponse["end"];
 }
 
 export class Faults {
@@ -65,6 +80,10 @@ export class Faults {
     if (rule.drop) {
       req.socket.destroy();
       return false;
+    }
+    if (rule.dropAnswer) {
+      loseAnswer(req, res);
+      return true;
     }
     if (rule.status === undefined) return true;
     const error = {

@@ -13,7 +13,7 @@ export interface LogEntry {
   path: string;
   query: LoggedPairs;
   form: LoggedPairs | null;
-  headers: { accept: string | null; contentType: string | null; authorization: string | null };
+  headers: { accept: string | null; contentType: string | null; authorization: string | null; idempotencyKey: string | null };
   status: number | null;
 }
 
@@ -37,6 +37,9 @@ function redactAuthorization(header: string | undefined): string | null {
   return `${scheme} ${REDACTED}`;
 }
 
+const headerText = (value: string | string[] | undefined): string | null =>
+  value === undefined ? null : Array.isArray(value) ? value.join(", ") : value;
+
 export function logEntry(req: IncomingMessage, url: URL, requestId: string, at: Date): LogEntry {
   return {
     at: at.toISOString(),
@@ -49,6 +52,7 @@ export function logEntry(req: IncomingMessage, url: URL, requestId: string, at: 
       accept: req.headers.accept ?? null,
       contentType: req.headers["content-type"] ?? null,
       authorization: redactAuthorization(req.headers.authorization),
+      idempotencyKey: headerText(req.headers["idempotency-key"]),
     },
     status: null,
   };

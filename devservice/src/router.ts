@@ -1,6 +1,7 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
 import type { Duplex } from "node:stream";
-import type { PersistedPart } from "./persistence.js";
+import type { LegacyPart } from "./persistence/database.js";
+import type { StoredTable } from "./persistence/records.js";
 import type { LogEntry } from "./requestLog.js";
 
 export type Method = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
@@ -32,8 +33,10 @@ export interface ServiceModule {
   readonly controls?: readonly Route[];
   /** Back to the state right after start (codes, tokens, controls...). */
   reset?(): void;
-  /** What survives a restart of a service that keeps a store file. */
-  readonly persisted?: PersistedPart;
+  /** The kinds of record it keeps in the service's store. */
+  readonly tables?: readonly StoredTable[];
+  /** How it reads its part of a JSON store of earlier versions. */
+  readonly legacy?: LegacyPart;
   /** Takes a WebSocket upgrade request it serves; false leaves it to the others. */
   upgrade?(req: IncomingMessage, socket: Duplex, head: Buffer): boolean;
   /** Lets go of what would keep a stopping service open (sockets, timers). */

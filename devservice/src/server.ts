@@ -1,5 +1,12 @@
 import { randomUUID } from "node:crypto";
-import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import {
+  createServer,
+  ServerResponse,
+  type IncomingMessage,
+  type OutgoingHttpHeader,
+  type OutgoingHttpHeaders,
+  type Server,
+} from "node:http";
 import type { AddressInfo } from "node:net";
 import type { Duplex } from "node:stream";
 import { Clock } from "./clock.js";
@@ -7,7 +14,7 @@ import { Sleeper, type Sleep } from "./controls.js";
 import { Faults } from "./faults.js";
 import { HttpError, sendEnvelope, sendJson, sendText } from "./http.js";
 import { createOidcProvider, type OidcProvider } from "./oidc/index.js";
-import { StoreFile } from "./persistence.js";
+import { StoreDatabase, StoreWriteError } from "./persistence/database.js";
 import { logEntry, RequestLog, type LogEntry } from "./requestLog.js";
 import { Router, type RequestContext, type ServiceModule } from "./router.js";
 import { createUpdatesModule } from "./updates.js";
@@ -22,11 +29,11 @@ export interface DevServiceOptions {
   /** How delay controls wait; tests replace it to release delayed requests themselves. */
   readonly sleep?: Sleep;
   /**
-   * A file that keeps the data across restarts (workspaces, documents, the provider's key and refresh
-   * tokens), read at start and written after every change. Without it everything lives in memory.
+   * The SQLite database that keeps the data across restarts (workspaces, documents, the provider's key and
+   * refresh tokens), written change by change. Without it the same database lives in memory.
    */
   readonly storeFile?: string;
-  /** Where warnings about the store file go; standard error unless given. */
+  /** Where warnings about the store go; standard error unless given. */
   readonly warn?: (text: string) => void;
 }
 
@@ -80,7 +87,6 @@ class App {
     private readonly modules: readonly ServiceModule[],
     private readonly now: () => number,
     private readonly faults: Faults,
-    private readonly changed: () => void,
   ) {
     this.router.add({ method: "GET", path: "/healthz", handler: ({ res }) => sendText(res, 200, "ok") });
     this.router.add({
@@ -106,7 +112,6 @@ class App {
   readonly handle = (req: IncomingMessage, res: ServerResponse): void => {
     const requestId = randomUUID();
     res.setHeader("x-request-id", requestId);
-    if (req.method !== "GET" && req.method !== "HEAD" && req.method !== "OPTIONS") res.once("finish", this.changed);
     const rawUrl = req.url ?? "";
     // The target is always a path here; gluing it to the origin keeps "//host/x" a path.
     const url = rawUrl.startsWith("/") ? parseUrl(`${this.origin}${rawUrl}`) : null;
@@ -195,14 +200,42 @@ function listen(server: Server, port: number, host: string): Promise<void> {
   });
 }
 
-function openStore(options: DevServiceOptions, modules: readonly ServiceModule[]): StoreFile | null {
-  if (options.storeFile === undefined) return null;
-  const warn = options.warn ?? ((text: string) => process.stderr.write(`devservice: warning: ${text}\n`));
-  return StoreFile.open(
-    options.storeFile,
-    modules.flatMap((module) => module.persisted ?? []),
-    warn,
-  );
+/**
+ * Answers that are written only once the changes of their request are stored: the store is written when the
+ * answer's head is, and an answer whose changes could not be stored becomes a 503 (the changes undone).
+ */
+function storedAnswers(commit: () => void): typeof ServerResponse {
+  return class StoredAnswer<Request extends IncomingMessage = IncomingMessage> extends ServerResponse<Request> {
+    private refusal: Buffer | null = null;
+
+    override writeHead(statusCode: number, ...rest: unknown[]): this {
+      try {
+        commit();
+      } catch (error) {
+        if (!(error instanceof StoreWriteError)) throw error;
+        const requestId = String(this.getHeader("x-request-id") ?? "");
+        const message = "Não foi possível guardar a alteração. Tente novamente.";
+        this.refusal = Buffer.from(JSON.stringify({ error: { code: "INTERNAL", message, requestId, details: null } }));
+        return super.writeHead(503, {
+          "content-type": "application/json; charset=utf-8",
+          "content-length": this.refusal.length,
+          "cache-control": "no-store",
+        });
+      }
+      const [reason, headers] = rest as [
+        string | OutgoingHttpHeaders | OutgoingHttpHeader[] | undefined,
+        OutgoingHttpHeaders | OutgoingHttpHeader[] | undefined,
+      ];
+      return typeof reason === "string" ? super.writeHead(statusCode, reason, headers) : super.writeHead(statusCode, reason);
+    }
+
+    override end(...args: unknown[]): this {
+      if (this.refusal === null) return super.end(...(args as Parameters<ServerResponse<Request>["end"]>));
+      const body = this.refusal;
+      this.refusal = null;
+      return super.end(body);
+    }
+  };
 }
 
 /** Starts the development service and answers once it listens. */
@@ -213,29 +246,34 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const sleeper = new Sleeper();
   const sleep = options.sleep ?? sleeper.sleep;
   const faults = new Faults(sleep);
-  const server = createServer();
+  let store: StoreDatabase | null = null;
+  const commit = (): void => store?.commit();
+  const server = createServer({ ServerResponse: storedAnswers(commit) });
   await listen(server, options.port ?? 5000, host);
   const port = (server.address() as AddressInfo).port;
   const origin = originFor(host, port);
 
   const oidc = createOidcProvider({ origin, now, sleep });
-  const workspace = createWorkspaceModule({
-    now,
-    verifyAccessToken: oidc.verifyAccessToken,
-    changed: () => store?.scheduleSave(),
-  });
+  const workspace = createWorkspaceModule({ now, verifyAccessToken: oidc.verifyAccessToken, commit });
   // The clock comes first so that the modules reset after it start again from the real time.
   const modules: ServiceModule[] = [clock.module, faults.module, oidc.module, createUpdatesModule(), workspace];
-  let store: StoreFile | null;
   try {
-    store = openStore(options, modules);
+    const warn = options.warn ?? ((text: string) => process.stderr.write(`devservice: warning: ${text}\n`));
+    store = StoreDatabase.open(
+      options.storeFile ?? null,
+      modules.flatMap((module) => module.tables ?? []),
+      {
+        warn,
+        legacy: modules.flatMap((module) => module.legacy ?? []),
+      },
+    );
   } catch (error) {
     server.close();
     throw error;
   }
-  const changed = (): void => store?.scheduleSave();
+  const opened = store;
   // Attached before this tick ends, so no request can arrive unanswered.
-  server.on("request", new App(origin, modules, now, faults, changed).handle);
+  server.on("request", new App(origin, modules, now, faults).handle);
   server.on("upgrade", (req: IncomingMessage, socket: Duplex, head: Buffer) => {
     // A page may only open a socket from an origin the service also answers requests from.
     const requestOrigin = req.headers.origin;
@@ -253,7 +291,12 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
         sleeper.close();
         for (const module of modules) module.close?.();
         server.close(() => {
-          store?.flush();
+          try {
+            opened.commit();
+          } catch {
+            // Already reported; what could not be written is lost with the process.
+          }
+          opened.close();
           resolve();
         });
         server.closeAllConnections();

@@ -29,6 +29,13 @@ describe("injected failures", () => {
     expect((await api(h, TOKENS.ana, "GET", "/workspaces")).status).toBe(200);
   });
 
+  it("can handle a request and lose its answer", async () => {
+    await control(h, "/faults", { method: "POST", path: "/api/workspaces", dropAnswer: true });
+    await expect(api(h, TOKENS.ana, "POST", "/workspaces", { name: "Sem resposta" })).rejects.toThrow();
+    const names = (await api<{ workspaces: { name: string }[] }>(h, TOKENS.ana, "GET", "/workspaces")).body.workspaces;
+    expect(names.map((workspace) => workspace.name)).toContain("Sem resposta");
+  });
+
   it("logs what the service was asked", async () => {
     await api(h, TOKENS.ana, "GET", `/workspaces/${SEED.product}/documents`);
     const log = await getJson<{ entries: { path: string; status: number; headers: { authorization: string } }[] }>(

@@ -127,3 +127,56 @@ describe("a page room", () => {
     expect(await closeCode()).toBe(4401);
   });
 });
+
+describe("a peer sending what it should not", () => {
+  const socketOf = async () => {
+    const socket = new WebSocket(`${h.base.replace("http", "ws")}/collaboration`);
+    await new Promise((resolve, reject) => socket.once("open", resolve).once("error", reject));
+    return socket;
+  };
+  const stillServing = async () => {
+    expect((await fetch(`${h.base}/healthz`)).status).toBe(200);
+    const peer = await join(TOKENS.ana);
+    peer.send({ type: "ping" });
+    await peer.next("pong");
+    peer.close();
+  };
+
+  it("a frame over the size limit, before any hello, closes that socket with 1009 only", async () => {
+    const socket = await socketOf();
+    const closed = new Promise<number>((resolve) => socket.once("close", (code) => resolve(code)));
+    socket.on("error", () => undefined);
+    socket.send("x".repeat(13 * 1024 * 1024));
+    expect(await closed).toBe(1009);
+    await stillServing();
+  });
+
+  it.each([
+    { name: "a cut-off state vector", frame: { type: "page:sync-step-1", stateVector: "AQ==" } },
+    {
+      name: "64 bytes that never end a number, as a state vector",
+      frame: { type: "page:sync-step-1", stateVector: b64(new Uint8Array(64).fill(0xff)) },
+    },
+    {
+      name: "presence that is no presence",
+      frame: { type: "awareness", update: b64(new Uint8Array(64).fill(0xff)) },
+    },
+  ])("$name is answered with an error to that peer alone", async ({ frame }) => {
+    const lucia = await join(TOKENS.lucia, "read");
+    const ana = await join(TOKENS.ana);
+    lucia.send(frame);
+    expect(await lucia.next("error")).toMatchObject({ code: "INVALID_MESSAGE", fatal: false });
+    lucia.send({ type: "ping" });
+    await lucia.next("pong");
+    expect(ana.frames.some((each) => each.type === "awareness" || each.type === "error")).toBe(false);
+    await stillServing();
+  });
+
+  it("a flood of frames closes that connection with 4429", async () => {
+    const ana = await join(TOKENS.ana);
+    for (let n = 0; n < 3_000 && ana.closed === null; n++) ana.send({ type: "ping" });
+    await expect.poll(() => ana.closed?.code, { timeout: 15_000 }).toBe(4429);
+    expect(ana.frames.find((frame) => frame.type === "error")).toMatchObject({ code: "RATE_LIMITED", fatal: true });
+    await stillServing();
+  });
+});

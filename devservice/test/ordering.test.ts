@@ -18,9 +18,9 @@ describe("sort keys", () => {
       renumbered: [1024, 2048, 3072],
     },
   ])("$name", ({ keys, reference, want, renumbered }) => {
-    const list = siblings(...keys);
-    expect(placeAmong(list, reference)).toBe(want);
-    expect(list.map((s) => s.sortKey)).toEqual(renumbered ?? keys);
+    const placed = placeAmong(siblings(...keys), reference);
+    expect(placed.key).toBe(want);
+    expect(placed.renumbered.map((s) => s.sortKey)).toEqual(renumbered ?? []);
   });
 
   it("refuses a reference that is not a sibling", () => {

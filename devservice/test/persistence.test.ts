@@ -1,10 +1,27 @@
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createHash } from "node:crypto";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import Database from "better-sqlite3";
+import { encodeOps } from "@vindra/board";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { getJson, refreshPairs, signedInTokens, startService, tokenRequest, type Harness, type TokenAnswer } from "./helpers.js";
+import * as Y from "yjs";
+import { createSigningKey, exportSigningKey } from "../src/oidc/keys.js";
 import { SEED } from "../src/workspace/index.js";
-import { api, TOKENS, useTestTokens } from "./workspace-helpers.js";
+import { Peer } from "./collaboration-peer.js";
+import {
+  CLIENT_ID,
+  getJson,
+  RESOURCE,
+  SCOPE,
+  refreshPairs,
+  signedInTokens,
+  startService,
+  tokenRequest,
+  type Harness,
+  type TokenAnswer,
+} from "./helpers.js";
+import { ANA, api, TOKENS, useTestTokens } from "./workspace-helpers.js";
 
 let folder: string;
 let storeFile: string;
@@ -13,7 +30,7 @@ let running: Harness | null;
 
 beforeEach(() => {
   folder = mkdtempSync(join(tmpdir(), "devservice-store-"));
-  storeFile = join(folder, "data", "store.json");
+  storeFile = join(folder, "data", "store.db");
   warnings = [];
   running = null;
 });
@@ -25,11 +42,20 @@ afterEach(async () => {
 
 /** One run of the service on the store; the previous run is closed first, as `make run` does. */
 async function run(): Promise<Harness> {
-  await running?.service.close();
+  await stop();
   running = await startService({ storeFile, warn: (text) => warnings.push(text) });
   await useTestTokens(running);
   return running;
 }
+
+async function stop(): Promise<void> {
+  await running?.service.close();
+  running = null;
+}
+
+const WS = SEED.product;
+const docs = `/workspaces/${WS}/documents`;
+const PNG = Buffer.from("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489", "hex");
 
 const workspaceNames = async (h: Harness): Promise<string[]> =>
   (await api<{ workspaces: { name: string }[] }>(h, TOKENS.ana, "GET", "/workspaces")).body.workspaces.map((w) => w.name);
@@ -37,16 +63,130 @@ const workspaceNames = async (h: Harness): Promise<string[]> =>
 const keyIdOf = (idToken: string): unknown =>
   (JSON.parse(Buffer.from(idToken.split(".")[0] ?? "", "base64url").toString()) as { kid?: unknown }).kid;
 
+const pagePayload = (documentId: string, html: string) => ({
+  format: "vindra.page.html",
+  formatVersion: 1,
+  documentId,
+  generation: 1,
+  schemaVersion: 1,
+  html,
+});
+
+async function upload(h: Harness): Promise<string> {
+  const sha = createHash("sha256").update(PNG).digest("hex");
+  const intent = await api<{ id: string }>(h, TOKENS.ana, "POST", `/workspaces/${WS}/assets/intent`, {
+    mime: "image/png",
+    size: PNG.length,
+    checksumSha256: sha,
+    documentId: SEED.roadmap,
+  });
+  const put = await fetch(`${h.base}/api/workspaces/${WS}/assets/${intent.body.id}/content`, {
+    method: "PUT",
+    headers: { authorization: `Bearer ${TOKENS.ana}`, "content-type": "image/png" },
+    body: PNG,
+  });
+  expect(put.status).toBe(200);
+  return intent.body.id;
+}
+
+/** A shared page seeded with `text` by Ana over the room, every update acknowledged. */
+async function sharedPage(h: Harness, text: string): Promise<void> {
+  const ana = await Peer.join(h, `${docs}/${SEED.retro}/collaboration-ticket`, TOKENS.ana);
+  const doc = new Y.Doc();
+  doc.getXmlFragment("body").insert(0, [new Y.XmlText(text)]);
+  const updateId = crypto.randomUUID();
+  ana.send({ type: "page:update", updateId, update: Buffer.from(Y.encodeStateAsUpdate(doc)).toString("base64") });
+  await ana.next("page:ack");
+  ana.send({ type: "page:seed-complete" });
+  await ana.next("page:seed-complete");
+  ana.close();
+}
+
+async function sharedText(h: Harness): Promise<string> {
+  const ticket = await api<{ page: { state: string | null } }>(
+    h,
+    TOKENS.ana,
+    "POST",
+    `${docs}/${SEED.retro}/collaboration-ticket`,
+    {
+      mode: "read",
+      includePageState: true,
+    },
+  );
+  const doc = new Y.Doc();
+  if (ticket.body.page.state !== null) Y.applyUpdate(doc, Buffer.from(ticket.body.page.state, "base64"));
+  return doc.getXmlFragment("body").toString();
+}
+
 // Each run starts a whole service (a new key pair included): slower than most cases here.
-describe("a service with a store file", { timeout: 20_000 }, () => {
-  it("reads in the next run what was written in this one, sessions included", async () => {
+describe("a service with a store", { timeout: 30_000 }, () => {
+  it("reads in the next run what was written in this one: pages, boards, assets, collections, rooms, sessions", async () => {
     const first = await run();
     expect((await api(first, TOKENS.ana, "POST", "/workspaces", { name: "Guardado" })).status).toBe(201);
+    const before = await api<{ revision: number }>(first, TOKENS.ana, "GET", `${docs}/${SEED.roadmap}/page-content`);
+    const saved = await api<{ revision: number }>(first, TOKENS.ana, "PUT", `${docs}/${SEED.roadmap}/page-content`, {
+      baseRevision: before.body.revision,
+      payload: pagePayload(SEED.roadmap, "<p>guardado</p>"),
+    });
+    expect(saved.status).toBe(200);
+    const ops = [{ opId: "op_1", type: "scene.background", background: "#000001" }] as const;
+    const batchId = "00000000-0000-4000-8000-000000000001";
+    const batch = await api(first, TOKENS.ana, "POST", `${docs}/${SEED.architecture}/content/ops`, {
+      batchId,
+      baseSeq: 0,
+      payload: encodeOps({ documentId: SEED.architecture, generation: 1, baseSeq: 0, ops: [...ops] }),
+    });
+    expect(batch.status).toBe(201);
+    const asset = await upload(first);
+    const collection = await api<{ id: string }>(first, TOKENS.ana, "POST", `/workspaces/${WS}/collections`, {
+      title: "Tarefas",
+    });
+    expect(collection.status).toBe(201);
+    const backlog = `/workspaces/${WS}/collections/${SEED.backlog}/records`;
+    const key = { "idempotency-key": "5d3c1b2a-0f9e-4d8c-b7a6-958473625140" };
+    const record = await api<{ id: string }>(first, TOKENS.ana, "POST", backlog, { title: "Guardado" }, key);
+    expect(record.status).toBe(201);
+    const comments = `${docs}/${SEED.retro}/comments`;
+    await api(first, TOKENS.ana, "POST", comments, { blockId: "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b", body: "Guardado" });
+    await sharedPage(first, "partilhado");
     const tokens = await signedInTokens(first);
     const keys = await getJson<{ keys: { kid: string }[] }>(`${first.issuer}/jwks`);
 
     const second = await run();
     expect(await workspaceNames(second)).toContain("Guardado");
+    const page = await api<{ revision: number; html: string }>(second, TOKENS.ana, "GET", `${docs}/${SEED.roadmap}/page-content`);
+    expect(page.body).toMatchObject({ revision: saved.body.revision, html: "<p>guardado</p>" });
+    const board = await api<{ lastSeq: number; ops: { batchId: string }[] }>(
+      second,
+      TOKENS.ana,
+      "GET",
+      `${docs}/${SEED.architecture}/content?includeSnapshot=false`,
+    );
+    expect(board.body.lastSeq).toBe(1);
+    expect(board.body.ops.map((entry) => entry.batchId)).toEqual([batchId]);
+    const bytes = await fetch(`${second.base}/api/workspaces/${WS}/assets/${asset}/content`, {
+      headers: { authorization: `Bearer ${TOKENS.ana}` },
+    });
+    expect(Buffer.from(await bytes.arrayBuffer())).toEqual(PNG);
+    const listed = await api<{ documents: { id: string; title: string }[] }>(second, TOKENS.ana, "GET", docs);
+    expect(listed.body.documents.find((d) => d.id === collection.body.id)?.title).toBe("Tarefas");
+    const views = await api<{ views: { name: string }[] }>(
+      second,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WS}/collections/${collection.body.id}`,
+    );
+    expect(views.body.views.map((view) => view.name)).toEqual(["Tabela"]);
+    // A repetition after the restart is still recognised, and the record was kept once.
+    expect((await api<{ id: string }>(second, TOKENS.ana, "POST", backlog, { title: "Guardado" }, key)).body.id).toBe(
+      record.body.id,
+    );
+    const records = await api<{ records: { title: string }[] }>(second, TOKENS.ana, "GET", `${backlog}?q=Guardado`);
+    expect(records.body.records.map((entry) => entry.title)).toEqual(["Guardado"]);
+    const kept = await api<{ comments: { body: string }[] }>(second, TOKENS.ana, "GET", comments);
+    expect(kept.body.comments.map((entry) => entry.body)).toEqual(["Guardado"]);
+    expect(await sharedText(second)).toBe("partilhado");
+
     // The stored refresh token still answers, signed with the same key, and rotates as before.
     const refreshed = await tokenRequest(second, refreshPairs(tokens.refresh_token ?? ""));
     expect(refreshed.status).toBe(200);
@@ -60,67 +200,110 @@ describe("a service with a store file", { timeout: 20_000 }, () => {
     expect(warnings).toEqual([]);
   });
 
-  it("keeps comments across runs, and reads a store saved before comments were kept", async () => {
-    const path = `/workspaces/${SEED.product}/documents/${SEED.retro}/comments`;
-    const first = await run();
-    const blockId = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
-    expect((await api(first, TOKENS.ana, "POST", path, { blockId, body: "Guardado" })).status).toBe(201);
-    const comments = async (h: Harness) =>
-      (await api<{ comments: { body: string }[] }>(h, TOKENS.ana, "GET", path)).body.comments;
-    expect((await comments(await run())).map((entry) => entry.body)).toEqual(["Guardado"]);
-
-    await running?.service.close();
-    running = null;
-    const saved = JSON.parse(readFileSync(storeFile, "utf8")) as { parts: { workspace: Record<string, unknown> } };
-    delete saved.parts.workspace.comments;
-    writeFileSync(storeFile, JSON.stringify(saved));
-    expect(await comments(await run())).toEqual([]);
-    expect(warnings).toEqual([]);
-  });
-
   it("keeps the store to its owner, and no refresh token in it", async () => {
     const h = await run();
     const tokens = await signedInTokens(h);
-    await h.service.close();
-    running = null;
-    expect(statSync(storeFile).mode & 0o777).toBe(0o600);
-    expect(readFileSync(storeFile, "utf8")).not.toContain(tokens.refresh_token);
-    expect(readdirSync(join(folder, "data"))).toEqual(["store.json"]);
+    await stop();
+    const files = readdirSync(join(folder, "data"));
+    expect(files).toContain("store.db");
+    for (const name of files) {
+      const file = join(folder, "data", name);
+      expect(statSync(file).mode & 0o777).toBe(0o600);
+      expect(readFileSync(file).includes(tokens.refresh_token ?? "")).toBe(false);
+    }
   });
 
+  it("answers a write it could not store with an error, undoes it, and goes on", async () => {
+    const h = await run();
+    // Another connection makes the store refuse new workspaces, as a full disk would.
+    const other = new Database(storeFile);
+    other.exec(`CREATE TRIGGER refuse BEFORE INSERT ON records_workspaces BEGIN SELECT RAISE(ABORT, 'disk full'); END`);
+    const refused = await api<{ error: { code: string } }>(h, TOKENS.ana, "POST", "/workspaces", { name: "Perdido" });
+    expect(refused.status).toBe(503);
+    expect(refused.body.error.code).toBe("INTERNAL");
+    expect(warnings.join("\n")).toContain("disk full");
+    expect(await workspaceNames(h)).not.toContain("Perdido");
+
+    other.exec("DROP TRIGGER refuse");
+    other.close();
+    expect((await api(h, TOKENS.ana, "POST", "/workspaces", { name: "Depois" })).status).toBe(201);
+    expect(await workspaceNames(await run())).toEqual(expect.arrayContaining(["Depois"]));
+    expect(await workspaceNames(running!)).not.toContain("Perdido");
+  });
+  it("closes a shared page's room whose update it could not store, and takes the update again after", async () => {
+    const h = await run();
+    const ticket = `${docs}/${SEED.retro}/collaboration-ticket`;
+    await sharedPage(h, "a");
+    const other = new Database(storeFile);
+    other.exec(`CREATE TRIGGER refuse BEFORE INSERT ON records_shared_page_updates BEGIN SELECT RAISE(ABORT, 'disk full'); END`);
+    const ana = await Peer.join(h, ticket, TOKENS.ana);
+    const doc = new Y.Doc();
+    Y.applyUpdate(
+      doc,
+      Buffer.from(
+        (await api<{ page: { state: string } }>(h, TOKENS.ana, "POST", ticket, { mode: "read", includePageState: true })).body
+          .page.state,
+        "base64",
+      ),
+    );
+    const before = Y.encodeStateVector(doc);
+    (doc.getXmlFragment("body").get(0) as Y.XmlText).insert(1, "b");
+    const update = Buffer.from(Y.encodeStateAsUpdate(doc, before)).toString("base64");
+    ana.send({ type: "page:update", updateId: crypto.randomUUID(), update });
+    expect(await ana.next("error")).toMatchObject({ code: "INTERNAL", fatal: false });
+    await expect.poll(() => ana.closed?.code, { timeout: 10_000 }).toBe(1011);
+    expect(ana.frames.some((frame) => frame.type === "page:ack")).toBe(false);
+    expect(await sharedText(h)).toBe("a");
+
+    other.exec("DROP TRIGGER refuse");
+    other.close();
+    const again = await Peer.join(h, ticket, TOKENS.ana);
+    again.send({ type: "page:update", updateId: crypto.randomUUID(), update });
+    await again.next("page:ack");
+    again.close();
+    expect(await sharedText(await run())).toBe("ab");
+  });
+});
+
+describe("a store that cannot be read", { timeout: 30_000 }, () => {
   it.each([
-    { name: "a cut-off file", text: '{"format":"vindra-devservice-store","version":1,"parts":{"works' },
-    { name: "another program's file", text: '{"hello":"world"}' },
+    { name: "another program's file", damage: () => writeFileSync(storeFile, '{"hello":"world"}') },
+    {
+      name: "a cut-off database",
+      damage: () => writeFileSync(storeFile, readFileSync(storeFile).subarray(0, 5_000)),
+    },
     {
       name: "a document missing its title",
-      text: JSON.stringify({
-        format: "vindra-devservice-store",
-        version: 1,
-        savedAt: "2025-01-01T00:00:00.000Z",
-        parts: { workspace: { workspaces: [], documents: [{ id: "d" }] } },
-      }),
+      damage: () => {
+        const db = new Database(storeFile);
+        db.prepare("UPDATE records_documents SET value = ? WHERE rowid = 1").run(JSON.stringify({ id: "d" }));
+        db.close();
+      },
     },
     {
       name: "a signing key that is no key",
-      text: JSON.stringify({
-        format: "vindra-devservice-store",
-        version: 1,
-        savedAt: "2025-01-01T00:00:00.000Z",
-        parts: { oidc: { signingKey: "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n", refreshTokens: [] } },
-      }),
+      damage: () => {
+        const db = new Database(storeFile);
+        db.prepare("UPDATE records_oidc_keys SET value = ?").run(
+          JSON.stringify("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"),
+        );
+        db.close();
+      },
     },
-  ])("sets $name aside with a warning and starts afresh", async ({ text }) => {
+  ])("sets $name aside with a warning and starts afresh", async ({ damage }) => {
     const first = await run();
     await api(first, TOKENS.ana, "POST", "/workspaces", { name: "Antes do dano" });
-    await first.service.close();
-    running = null;
-    writeFileSync(storeFile, text);
+    await stop();
+    damage();
+    const damaged = readFileSync(storeFile);
 
     const h = await run();
     expect(warnings).toHaveLength(1);
-    const aside = readdirSync(join(folder, "data")).filter((name) => name.startsWith("store.json.damaged-"));
+    const aside = readdirSync(join(folder, "data")).filter(
+      (name) => name.startsWith("store.db.damaged-") && !/-(wal|shm)$/.test(name),
+    );
     expect(aside).toHaveLength(1);
-    expect(readFileSync(join(folder, "data", aside[0] ?? ""), "utf8")).toBe(text);
+    expect(readFileSync(join(folder, "data", aside[0] ?? ""))).toEqual(damaged);
     expect(warnings[0]).toContain(`set aside as ${join(folder, "data", aside[0] ?? "")}`);
     // The seeded data, and a store that works again from here.
     const names = await workspaceNames(h);
@@ -129,5 +312,132 @@ describe("a service with a store file", { timeout: 20_000 }, () => {
     await api(h, TOKENS.ana, "POST", "/workspaces", { name: "Depois" });
     expect(await workspaceNames(await run())).toContain("Depois");
     expect(warnings).toHaveLength(1);
+  });
+});
+
+describe("a JSON store of the earlier format beside a new database", { timeout: 30_000 }, () => {
+  const legacyFile = () => join(folder, "data", "store.json");
+  const WORKSPACE = "7a000000-0000-4000-8000-000000000001";
+  const PAGE = "7a000000-0000-4000-8000-000000000002";
+  const at = "2025-01-01T00:00:00.000Z";
+
+  function legacyStore(refreshDigest: string): unknown {
+    const page = { schemaVersion: 1, html: "<p>de antes</p>", json: null };
+    return {
+      format: "vindra-devservice-store",
+      version: 1,
+      savedAt: at,
+      parts: {
+        oidc: {
+          signingKey: exportSigningKey(createSigningKey()),
+          refreshTokens: [
+            {
+              digest: refreshDigest,
+              grant: { clientId: CLIENT_ID, sub: ANA, scopes: SCOPE.split(" "), resource: RESOURCE, authTime: 1 },
+            },
+          ],
+        },
+        workspace: {
+          workspaces: [{ id: WORKSPACE, name: "Importado", kind: "team", createdAt: at, updatedAt: at }],
+          memberships: [{ workspaceId: WORKSPACE, userId: ANA, role: "owner", status: "active", createdAt: at }],
+          documents: [
+            {
+              id: PAGE,
+              workspaceId: WORKSPACE,
+              kind: "page",
+              title: "Antiga",
+              icon: null,
+              pageWidth: "standard",
+              parentId: null,
+              sortKey: 1024,
+              visibility: "workspace",
+              aclVersion: 1,
+              contentSchemaVersion: 1,
+              generation: 1,
+              version: 1,
+              createdBy: ANA,
+              createdAt: at,
+              updatedAt: at,
+              deletedAt: null,
+            },
+          ],
+          pages: [[PAGE, { ...page, revision: 1, updatedAt: at, updatedBy: ANA }]],
+          pageVersions: [
+            {
+              ...page,
+              id: "7a000000-0000-4000-8000-000000000003",
+              documentId: PAGE,
+              revision: 1,
+              generation: 1,
+              createdAt: at,
+              createdBy: ANA,
+            },
+          ],
+          boards: [],
+          notifications: [],
+          preferences: [],
+          feedback: [],
+          workspaceInvites: [],
+          documentInvites: [],
+          aclEvents: [],
+          publications: [],
+          assets: [
+            {
+              id: "7a000000-0000-4000-8000-000000000004",
+              workspaceId: WORKSPACE,
+              documentId: PAGE,
+              mime: "image/png",
+              size: PNG.length,
+              checksum: null,
+              status: "ready",
+              createdBy: ANA,
+              createdAt: at,
+              content: PNG.toString("base64"),
+            },
+          ],
+        },
+      },
+    };
+  }
+
+  it("is imported once and set aside", async () => {
+    const refreshToken = "refresh-token-of-before";
+    const digest = createHash("sha256").update(refreshToken).digest("base64url");
+    mkdirSync(join(folder, "data"));
+    writeFileSync(legacyFile(), JSON.stringify(legacyStore(digest)));
+
+    const h = await run();
+    expect(await workspaceNames(h)).toContain("Importado");
+    const page = await api<{ html: string; revision: number }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WORKSPACE}/documents/${PAGE}/page-content`,
+    );
+    expect(page.body).toMatchObject({ html: "<p>de antes</p>", revision: 1 });
+    const image = await fetch(`${h.base}/api/workspaces/${WORKSPACE}/assets/7a000000-0000-4000-8000-000000000004/content`, {
+      headers: { authorization: `Bearer ${TOKENS.ana}` },
+    });
+    expect(Buffer.from(await image.arrayBuffer())).toEqual(PNG);
+    expect((await tokenRequest(h, refreshPairs(refreshToken))).status).toBe(200);
+    const files = readdirSync(join(folder, "data"));
+    expect(files.filter((name) => name.startsWith("store.json.imported-"))).toHaveLength(1);
+    expect(files).not.toContain("store.json");
+
+    // A later store.json beside a database that holds data is left alone.
+    writeFileSync(legacyFile(), "{}");
+    await api(h, TOKENS.ana, "PATCH", `/workspaces/${WORKSPACE}`, { name: "Importado e mudado" });
+    expect(await workspaceNames(await run())).toContain("Importado e mudado");
+    expect(readFileSync(legacyFile(), "utf8")).toBe("{}");
+    expect(warnings).toEqual([]);
+  });
+
+  it("sets aside one it cannot read, with a warning, and starts from the seed", async () => {
+    mkdirSync(join(folder, "data"));
+    writeFileSync(legacyFile(), '{"format":"vindra-devservice-store","version":1,"parts":{"works');
+    const h = await run();
+    expect(await workspaceNames(h)).toContain("Produto Vindra");
+    expect(warnings).toHaveLength(1);
+    expect(readdirSync(join(folder, "data")).filter((name) => name.startsWith("store.json.damaged-"))).toHaveLength(1);
   });
 });

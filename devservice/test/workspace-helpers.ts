@@ -42,12 +42,14 @@ export async function api<T = Record<string, unknown>>(
   method: string,
   path: string,
   body?: unknown,
+  headers: Record<string, string> = {},
 ): Promise<ApiAnswer<T>> {
   const answer = await fetch(`${h.base}/api${path}`, {
     method,
     headers: {
       ...(token === null ? {} : { authorization: `Bearer ${token}` }),
       ...(body === undefined ? {} : { "content-type": "application/json" }),
+      ...headers,
     },
     ...(body === undefined ? {} : { body: JSON.stringify(body) }),
   });
@@ -65,4 +67,4 @@ export interface Doc {
   visibility: string;
 }
 
-export const errorCode = (answer: ApiAnswer): unknown => (answer.body as { error?: { code?: unknown } }).error?.code;
+export const errorCode = (answer: { body: unknown }): unknown => (answer.body as { error?: { code?: unknown } }).error?.code;

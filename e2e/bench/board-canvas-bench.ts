@@ -1,35 +1,29 @@
-// The board canvas in Chromium with 10,000 elements: time from opening the page until the board answers,
-// then frame times (the interval between painted frames, one step per frame) while panning at zoom 1,
-// panning with everything in view at zoom 0.1, and dragging one element and 200 elements. Beside each, the
-// script time of a step (the event or call with the store update and React's commit, before painting).
+// The board canvas with 10,000 elements, in Chromium and in the program's WebKitGTK web view (the probe page
+// served as one of the program's test pages), both at the main window's 1200 × 800: time from opening the page
+// until the board answers, then frame times (the interval between painted frames, one step per frame) while
+// panning at zoom 1, panning with everything in view at zoom 0.1, and dragging one element and 200 elements.
+// Beside each, the script time of a step (the event or call with the store update and React's commit, before
+// painting). The floor is the same frames with no step at all: what the engine's frame loop gives an idle page.
 //
-//   npx tsx e2e/bench/board-canvas-bench.ts
+//   npx tsx e2e/bench/board-canvas-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { fileURLToPath } from "node:url";
-import type { Page } from "playwright-core";
-import { launchBrowser } from "../src/browser.js";
-import { serveStatic } from "../src/browser-static.js";
+import type { EngineView } from "../src/engines.js";
 import { buildProbePage } from "../tests/frame-site.js";
-import { sampleStats } from "./stats.js";
+import { inBothEngines, printRows, type ByEngine, type Row } from "./engine-bench.js";
 
 const ENTRY = fileURLToPath(new URL("../tests/board-probe.tsx", import.meta.url));
 const COUNT = 10_000;
 const STEPS = 120;
 
-type Step = { kind: "viewport"; x: number; y: number; zoom: number } | { kind: "move"; x: number; y: number };
-
-function line(name: string, run: { intervals: number[]; work: number[] }, target: number): void {
-  const s = sampleStats(run.intervals);
-  const w = sampleStats(run.work);
-  const verdict = s.p95 <= target + 0.5 ? "" : "  (over)";
-  console.log(
-    `${name.padEnd(34)} frame median ${s.median.toFixed(1)} ms  p95 ${s.p95.toFixed(1)} ms  target p95 ≤ ${target} ms${verdict}` +
-      `  | script p95 ${w.p95.toFixed(1)} ms  (n=${s.n})`,
-  );
+type Step = { kind: "viewport"; x: number; y: number; zoom: number } | { kind: "move"; x: number; y: number } | { kind: "idle" };
+interface Run {
+  intervals: number[];
+  work: number[];
 }
 
 /** Runs one step per animation frame and answers the intervals between the frames and each step's script time. */
-function frames(page: Page, steps: Step[]): Promise<{ intervals: number[]; work: number[] }> {
-  return page.evaluate(async (list) => {
+function frames(view: EngineView, steps: Step[]): Promise<Run> {
+  return view.evaluate(async (list) => {
     const board = (window as unknown as { __board: { setViewport(v: { x: number; y: number; zoom: number }): void } }).__board;
     const mouse = (type: string, x: number, y: number, target: EventTarget) =>
       target.dispatchEvent(new MouseEvent(type, { clientX: x, clientY: y, button: 0, buttons: 1, bubbles: true, view: window }));
@@ -45,7 +39,7 @@ function frames(page: Page, steps: Step[]): Promise<{ intervals: number[]; work:
         if (!step) return done();
         const start = performance.now();
         if (step.kind === "viewport") board.setViewport(step);
-        else mouse("mousemove", step.x, step.y, window);
+        else if (step.kind === "move") mouse("mousemove", step.x, step.y, window);
         work.push(performance.now() - start);
         requestAnimationFrame(tick);
       };
@@ -56,8 +50,8 @@ function frames(page: Page, steps: Step[]): Promise<{ intervals: number[]; work:
 }
 
 /** Presses the node's centre, runs the moves, releases. */
-async function dragNode(page: Page, id: string, dx: number): Promise<{ intervals: number[]; work: number[] }> {
-  const start = await page.evaluate((nodeId) => {
+async function dragNode(view: EngineView, id: string, dx: number): Promise<Run> {
+  const start = await view.evaluate((nodeId) => {
     const node = document.querySelector(`.react-flow__node[data-id="${nodeId}"]`) as HTMLElement;
     const box = node.getBoundingClientRect();
     const x = box.x + box.width / 2;
@@ -72,8 +66,8 @@ async function dragNode(page: Page, id: string, dx: number): Promise<{ intervals
     x: start.x + ((i + 1) * dx) / STEPS,
     y: start.y,
   }));
-  const run = await frames(page, steps);
-  await page.evaluate(
+  const run = await frames(view, steps);
+  await view.evaluate(
     ({ x, y }) =>
       window.dispatchEvent(new MouseEvent("mouseup", { clientX: x, clientY: y, button: 0, bubbles: true, view: window })),
     { x: start.x + dx, y: start.y },
@@ -81,55 +75,37 @@ async function dragNode(page: Page, id: string, dx: number): Promise<{ intervals
   return run;
 }
 
-const settle = (page: Page) =>
-  page.evaluate(() => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+const settle = (view: EngineView) =>
+  view.evaluate(() => new Promise<boolean>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+const setViewport = (view: EngineView, viewport: { x: number; y: number; zoom: number }) =>
+  view.evaluate((v) => (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport(v), viewport);
 
-const probe = await buildProbePage(ENTRY, "board-bench");
-const site = await serveStatic([probe.dir], "http://127.0.0.1:9");
-const browser = await launchBrowser();
-try {
-  const page = await browser.context.newPage();
-  // The runner keeps function names with a helper that the page's copies of these functions call.
-  await page.addInitScript({ content: "globalThis.__name = (f) => f;" });
-  await page.setViewportSize({ width: 1920, height: 1080 });
-  console.log(`\nboard canvas, ${COUNT.toLocaleString("en")} elements, Chromium at 1920 × 1080`);
-
+async function measure(view: EngineView, open: () => Promise<void>) {
   const mounts: number[] = [];
   for (let round = 0; round < 3; round++) {
-    await page.goto(`${site.origin}/?count=${COUNT}`);
-    await page.locator("body[data-probe=ready]").waitFor({ state: "attached" });
-    await settle(page);
-    mounts.push(await page.evaluate(() => performance.now()));
+    await open();
+    await view.waitFor("the probe", () => document.body.dataset.probe === "ready", undefined, 120_000);
+    await settle(view);
+    mounts.push(await view.evaluate(() => performance.now()));
   }
-  const mount = sampleStats(mounts);
-  console.log(
-    `${"mount to interactive".padEnd(40)} median ${mount.median.toFixed(0)} ms  target ≤ 2500 ms${mount.median <= 2500 ? "" : "  (over)"}`,
+  const idle = await frames(
+    view,
+    Array.from({ length: STEPS }, (): Step => ({ kind: "idle" })),
   );
-
-  const pan = Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: -i * 14, y: -i * 6, zoom: 1 }));
-  line("pan at zoom 1", await frames(page, pan), 16.7);
-
-  const overview = performance.now();
-  await page.evaluate(() =>
-    (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport({ x: 10, y: 10, zoom: 0.1 }),
+  const pan = await frames(
+    view,
+    Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: -i * 14, y: -i * 6, zoom: 1 })),
   );
-  await settle(page);
-  console.log(`${"switch to zoom 0.1, all in view".padEnd(40)} ${(performance.now() - overview).toFixed(0)} ms (one time)`);
-  const wide = Array.from({ length: STEPS }, (_, i): Step => ({
-    kind: "viewport",
-    x: 10 + (i % 30),
-    y: 10 + (i % 15),
-    zoom: 0.1,
-  }));
-  line("pan at zoom 0.1, all in view", await frames(page, wide), 50);
-
-  await page.evaluate(() =>
-    (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport({ x: 0, y: 0, zoom: 1 }),
+  await setViewport(view, { x: 10, y: 10, zoom: 0.1 });
+  await settle(view);
+  const wide = await frames(
+    view,
+    Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: 10 + (i % 30), y: 10 + (i % 15), zoom: 0.1 })),
   );
-  await settle(page);
-  line("drag of 1 element", await dragNode(page, "el-205", 240), 16.7);
-
-  await page.evaluate(() => {
+  await setViewport(view, { x: 0, y: 0, zoom: 1 });
+  await settle(view);
+  const dragOne = await dragNode(view, "el-205", 240);
+  await view.evaluate(() => {
     const board = (window as unknown as { __board: { setViewport(v: object): void; select(ids: string[]): void } }).__board;
     board.setViewport({ x: 0, y: 0, zoom: 0.6 });
     const ids: string[] = [];
@@ -137,10 +113,40 @@ try {
       for (let col = 0; col < 14 && ids.length < 200; col++) ids.push(`el-${row * 100 + col}`);
     board.select(ids);
   });
-  await settle(page);
-  line("drag of 200 elements (zoom 0.6)", await dragNode(page, "el-0", 240), 33);
+  await settle(view);
+  const dragMany = await dragNode(view, "el-0", 240);
+  return { mounts, idle, pan, wide, dragOne, dragMany };
+}
+
+const probe = await buildProbePage(ENTRY, "board-bench", "board");
+try {
+  const figures = await inBothEngines({ shots: "board-canvas-bench", testPages: probe.dir, signedOut: true }, (site) =>
+    measure(site.main, () => site.main.goto(`/__automation/board/index.html?count=${COUNT}`)),
+  );
+  const of = <K extends keyof (typeof figures)["Chromium"]>(key: K): ByEngine<(typeof figures)["Chromium"][K]> => ({
+    Chromium: figures.Chromium[key],
+    WebKitGTK: figures.WebKitGTK[key],
+  });
+  const intervals = (runs: ByEngine<Run>): ByEngine<number[]> => ({
+    Chromium: runs.Chromium.intervals,
+    WebKitGTK: runs.WebKitGTK.intervals,
+  });
+  const work = (runs: ByEngine<Run>): ByEngine<number[]> => ({ Chromium: runs.Chromium.work, WebKitGTK: runs.WebKitGTK.work });
+  const floor: Row = { name: "idle frames (floor)", samples: intervals(of("idle")) };
+  printRows(`board canvas, ${COUNT.toLocaleString("en")} elements, 1200 × 800: frame intervals`, [
+    { name: "mount to interactive", samples: of("mounts"), target: 2_500, statistic: "median" },
+    floor,
+    { name: "pan at zoom 1", samples: intervals(of("pan")), target: 16.7, floor },
+    { name: "pan at zoom 0.1, all in view", samples: intervals(of("wide")), target: 50, floor },
+    { name: "drag of 1 element", samples: intervals(of("dragOne")), target: 16.7, floor },
+    { name: "drag of 200 elements (zoom 0.6)", samples: intervals(of("dragMany")), target: 33, floor },
+  ]);
+  printRows("script time of a step", [
+    { name: "pan at zoom 1", samples: work(of("pan")) },
+    { name: "pan at zoom 0.1, all in view", samples: work(of("wide")) },
+    { name: "drag of 1 element", samples: work(of("dragOne")) },
+    { name: "drag of 200 elements (zoom 0.6)", samples: work(of("dragMany")) },
+  ]);
 } finally {
-  await browser.close();
-  await site.close();
   await probe.remove();
 }

@@ -1,35 +1,58 @@
-// Preparing a 4,000 × 3,000 photo for a page in Chromium (target ≤ 3 s, one resize worker): decode, fit to
-// 2,000 px, resample with pica, encode within 600 KiB. The first run includes loading pica and its worker.
+// Preparing a 4,000 × 3,000 photo for a page (target ≤ 3 s, one resize worker), in Chromium and in the
+// program's WebKitGTK web view under the program's policy: decode, fit to 2,000 px, resample with pica, encode
+// within 600 KiB. The first run includes loading pica and its worker. The floor is the photo's own decode to a
+// bitmap in the same page, which every preparation starts with.
 //
-//   npx tsx e2e/bench/media-bench.ts
+//   npx tsx e2e/bench/media-bench.ts   (in a network namespace of its own: the service takes port 5000)
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchBrowser } from "../src/browser.js";
 import { bundleWorkload } from "./bundle-workload.js";
+import { inBothEngines, printRows, type Row } from "./engine-bench.js";
 import type { MediaFigures } from "./media-workload.js";
-import { sampleStats } from "./stats.js";
 
 const WORKLOAD = fileURLToPath(new URL("./media-workload.ts", import.meta.url));
 const TARGET_MS = 3_000;
 const RUNS = 5;
 
-const browser = await launchBrowser();
+const pages = await mkdtemp(join(tmpdir(), "vindra-media-bench-"));
 try {
-  const page = await browser.context.newPage();
-  await page.addScriptTag({ content: await bundleWorkload(WORKLOAD, "mediaWorkload") });
-  const figures = await page.evaluate(
-    (runs) =>
-      (
-        globalThis as unknown as { mediaWorkload: { runMediaWorkload(n: number): Promise<MediaFigures> } }
-      ).mediaWorkload.runMediaWorkload(runs),
-    RUNS,
+  await mkdir(join(pages, "media"));
+  await writeFile(join(pages, "media", "workload.js"), await bundleWorkload(WORKLOAD, "mediaWorkload"));
+  await writeFile(
+    join(pages, "media", "index.html"),
+    '<!doctype html>\n<html><head><meta charset="utf-8"><title>media</title><script src="workload.js"></script></head><body></body></html>\n',
   );
-  const { median, max: worst } = sampleStats(figures.runs);
-  console.log(
-    `input ${(figures.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${figures.type} ${figures.width}x${figures.height}, ${Math.round(figures.bytes / 1024)} KiB`,
-  );
-  console.log(
-    `${"prepare a 4000x3000 photo (page set)".padEnd(48)} first ${figures.runs[0]!.toFixed(0)} ms  median ${median.toFixed(0)} ms  max ${worst.toFixed(0)} ms  (n=${RUNS})  target ≤ ${TARGET_MS} ms${worst <= TARGET_MS ? "" : "  (over)"}`,
-  );
+  const figures = await inBothEngines({ shots: "media-bench", testPages: pages, signedOut: true }, async (site) => {
+    await site.main.goto("/__automation/media/index.html");
+    await site.main.waitFor("the workload", () => "mediaWorkload" in window);
+    return site.main.evaluate(
+      (runs) =>
+        (
+          globalThis as unknown as { mediaWorkload: { runMediaWorkload(n: number): Promise<MediaFigures> } }
+        ).mediaWorkload.runMediaWorkload(runs),
+      RUNS,
+    );
+  });
+  for (const [engine, found] of Object.entries(figures))
+    console.log(
+      `${engine}: input ${(found.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${found.type} ${found.width}x${found.height}, ${Math.round(found.bytes / 1024)} KiB; first run ${found.runs[0]!.toFixed(0)} ms`,
+    );
+  const floor: Row = {
+    name: "decode the photo (floor)",
+    samples: { Chromium: figures.Chromium.decodes, WebKitGTK: figures.WebKitGTK.decodes },
+  };
+  printRows("image preparation for a page", [
+    floor,
+    {
+      name: "prepare a 4000x3000 photo (page set)",
+      samples: { Chromium: figures.Chromium.runs, WebKitGTK: figures.WebKitGTK.runs },
+      target: TARGET_MS,
+      statistic: "median",
+      floor,
+    },
+  ]);
 } finally {
-  await browser.close();
+  await rm(pages, { recursive: true, force: true });
 }

@@ -1,5 +1,5 @@
-// Runs in Chromium: a 4,000 × 3,000 photo-like JPEG prepared with the page set, as the page prepares a
-// pasted image (pica in one worker, WebP else JPEG).
+// Runs in the page of either engine: a 4,000 × 3,000 photo-like JPEG prepared with the page set, as the page
+// prepares a pasted image (pica in one worker, WebP else JPEG), and the photo's own decode beside it.
 import { browserImagePieces } from "../../web/src/features/media/browser-pieces";
 import { prepareImage } from "../../web/src/features/media/prepare";
 import { PAGE_PREPARATION } from "../../web/src/features/media/sets";
@@ -7,6 +7,8 @@ import { PAGE_PREPARATION } from "../../web/src/features/media/sets";
 export interface MediaFigures {
   inputBytes: number;
   runs: number[];
+  /** Decoding the photo to a bitmap alone, the first step of every preparation. */
+  decodes: number[];
   width: number;
   height: number;
   bytes: number;
@@ -49,6 +51,12 @@ async function photo(width: number, height: number): Promise<File> {
 export async function runMediaWorkload(runs: number): Promise<MediaFigures> {
   const file = await photo(4_000, 3_000);
   const times: number[] = [];
+  const decodes: number[] = [];
+  for (let run = 0; run < runs; run += 1) {
+    const started = performance.now();
+    (await createImageBitmap(file)).close();
+    decodes.push(performance.now() - started);
+  }
   let last = { width: 0, height: 0, bytes: 0, src: "" };
   for (let run = 0; run < runs; run += 1) {
     const started = performance.now();
@@ -58,6 +66,7 @@ export async function runMediaWorkload(runs: number): Promise<MediaFigures> {
   return {
     inputBytes: file.size,
     runs: times,
+    decodes,
     width: last.width,
     height: last.height,
     bytes: last.bytes,

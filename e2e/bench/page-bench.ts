@@ -1,13 +1,13 @@
-// The page editor with a 5,000-block page of about 2 MB, in Chromium against the development service: the time
-// until the page is open and editable, and the time from each of 200 keystrokes to the frame that shows it
-// (p95), beside the same keystrokes on a 50-block page: per-key work follows the change, not the page.
+// The page editor with a 5,000-block page of about 2 MB, in Chromium and in the program's WebKitGTK web view
+// against the development service: the time until the page is open and editable, and the time from each of
+// 200 keystrokes to the frame that shows it (p95), beside the same keystrokes on a 50-block page (per-key work
+// follows the change, not the page) and in the title field (the floor: a plain input on the same screen).
 //
-//   npx tsx e2e/bench/page-bench.ts
-import type { Page } from "playwright-core";
-import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
-import { sampleStats } from "./stats.js";
+//   npx tsx e2e/bench/page-bench.ts   (in a network namespace of its own: the service takes port 5000)
+import { ANA as ACCOUNT, type EngineSite, type EngineView } from "../src/engines.js";
+import { inBothEngines, pause, printRows } from "./engine-bench.js";
 
-const ANA = SEEDED.ana.sub;
+const ANA = ACCOUNT.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a31";
 const BIG = "0b0b0b0b-0000-4000-8000-000000005000";
 const SMALL = "0b0b0b0b-0000-4000-8000-000000000050";
@@ -83,26 +83,24 @@ function buildPage(count: number): { html: string; json: Json } {
   return { html: html.join(""), json: { type: "doc", content } };
 }
 
-const ms = (value: number) => `${value.toFixed(2)} ms`;
-const line = (name: string, s: ReturnType<typeof stats>) =>
-  console.log(`${name.padEnd(48)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  (n=${s.n})`);
-
-/** From the start of the navigation to an editable editor holding every block. */
-async function timeToOpen(page: Page, url: string, blocks: number): Promise<{ total: number; afterContent: number }> {
-  await page.goto(url);
-  await page.waitForFunction(
-    (count) => {
+/** From the start of the navigation to an editable editor holding every block: the page's own clock. */
+async function timeToOpen(view: EngineView, path: string, blocks: number): Promise<{ total: number; afterContent: number }> {
+  await view.goto(path);
+  return view.evaluate(async (count) => {
+    const ready = () => {
       const editor = document.querySelector(".vindra-editor[contenteditable=true]");
       return !!editor && editor.childElementCount >= count;
-    },
-    blocks,
-    { timeout: 120_000, polling: 5 },
-  );
-  return page.evaluate(() => {
+    };
+    const deadline = performance.now() + 120_000;
+    while (!ready()) {
+      if (performance.now() > deadline)
+        throw new Error(`the editor never held ${count} blocks: ${document.body.innerText.slice(0, 300)}`);
+      await new Promise((done) => setTimeout(done, 5));
+    }
     const now = performance.now();
     const content = performance.getEntriesByType("resource").find((entry) => /\/page-content$/.test(entry.name));
     return { total: now, afterContent: now - (content?.responseEnd ?? 0) };
-  });
+  }, blocks);
 }
 
 /** Puts the caret at the end of the middle paragraph of the page. */
@@ -124,9 +122,9 @@ const intoEditor = () => {
 const intoTitle = () => document.querySelector<HTMLInputElement>("[data-title-field]")!.focus();
 
 /** Types keys where `focus` puts the caret; each sample runs from the key's event to the frame after it. */
-async function keystrokes(page: Page, focus: () => void): Promise<number[]> {
-  await page.evaluate(focus);
-  await page.evaluate(() => {
+async function keystrokes(view: EngineView, focus: () => void): Promise<number[]> {
+  await view.evaluate(focus);
+  await view.evaluate(() => {
     const samples: number[] = [];
     (window as unknown as { __samples: number[] }).__samples = samples;
     const channel = new MessageChannel();
@@ -145,88 +143,84 @@ async function keystrokes(page: Page, focus: () => void): Promise<number[]> {
       true,
     );
   });
-  await page.waitForTimeout(300);
+  await pause(300);
   for (let at = 0; at < KEYS; at += 1) {
-    await page.keyboard.press(at % 10 === 9 ? "Space" : "KeyA");
-    await page.waitForTimeout(25);
+    await view.press(at % 10 === 9 ? "Space" : "KeyA");
+    await pause(25);
   }
-  await page.waitForTimeout(200);
-  return page.evaluate(() => (window as unknown as { __samples: number[] }).__samples);
+  await pause(200);
+  return view.evaluate(() => (window as unknown as { __samples: number[] }).__samples);
 }
 
-async function main() {
-  const big = buildPage(5_000);
-  const small = buildPage(50);
-  const bytes = Buffer.byteLength(big.html) + Buffer.byteLength(JSON.stringify(big.json));
-  console.log(
-    `Page editor, ${big.json.content!.length} top-level blocks, ${(bytes / 1024 / 1024).toFixed(2)} MB of HTML and JSON\n`,
-  );
-
-  const site = await startSessionSite();
-  const { service } = site;
-  try {
-    await service.control("/reset");
-    await service.control("/api/reset", {
-      fixture: {
-        workspaces: [{ id: WS, name: "Bench" }],
-        members: [{ workspaceId: WS, userId: ANA, role: "owner" }],
-        documents: [
-          { id: BIG, workspaceId: WS, kind: "page", title: "Página grande", createdBy: ANA },
-          { id: SMALL, workspaceId: WS, kind: "page", title: "Página pequena", createdBy: ANA },
-        ],
+async function store(site: EngineSite, id: string, body: { html: string; json: Json }): Promise<void> {
+  const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${id}/page-content`, {
+    method: "PUT",
+    headers: { authorization: "Bearer page-token", "content-type": "application/json" },
+    body: JSON.stringify({
+      baseRevision: 0,
+      payload: {
+        format: "vindra.page.html",
+        formatVersion: 1,
+        documentId: id,
+        generation: 1,
+        schemaVersion: 1,
+        html: body.html,
+        json: body.json,
       },
-    });
-    await service.control("/api/tokens", { tokens: { "page-token": ANA } });
-    for (const [id, body] of [
-      [BIG, big],
-      [SMALL, small],
-    ] as const) {
-      const answer = await fetch(`${service.origin}/api/workspaces/${WS}/documents/${id}/page-content`, {
-        method: "PUT",
-        headers: { authorization: "Bearer page-token", "content-type": "application/json" },
-        body: JSON.stringify({
-          baseRevision: 0,
-          payload: {
-            format: "vindra.page.html",
-            formatVersion: 1,
-            documentId: id,
-            generation: 1,
-            schemaVersion: 1,
-            html: body.html,
-            json: body.json,
-          },
-        }),
-      });
-      if (!answer.ok) throw new Error(`storing the page failed: ${answer.status} ${await answer.text()}`);
-    }
-
-    // Functions this script hands to the page are compiled with their names kept, through this helper.
-    await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
-    const page = await site.open(`/w/${WS}`, { answers: signedIn(SEEDED.ana, "page-token") });
-    await page.setViewportSize({ width: 1280, height: 900 });
-    await page.waitForSelector("[data-slot=document-tree]", { timeout: 60_000 });
-    const origin = page.url().split("/w/")[0];
-    // A first visit loads the editor's code; the figures below are for a page opened with it at hand.
-    await timeToOpen(page, `${origin}/w/${WS}/d/${SMALL}`, 50);
-    const opens: { total: number; afterContent: number }[] = [];
-    for (let round = 0; round < OPENS; round += 1) opens.push(await timeToOpen(page, `${origin}/w/${WS}/d/${BIG}`, 5_000));
-    line("open 5,000 blocks: navigation to editable", sampleStats(opens.map((open) => open.total)));
-    line("open 5,000 blocks: content received to editable", sampleStats(opens.map((open) => open.afterContent)));
-
-    const bigKeys = await keystrokes(page, intoEditor);
-    await timeToOpen(page, `${origin}/w/${WS}/d/${SMALL}`, 50);
-    const smallKeys = await keystrokes(page, intoEditor);
-    await page.reload();
-    await page.locator("[data-title-field]").waitFor();
-    const titleKeys = await keystrokes(page, intoTitle);
-    console.log("");
-    line(`keystroke to frame, 5,000 blocks (target p95 ≤ 16 ms)`, sampleStats(bigKeys));
-    line("keystroke to frame, 50 blocks", sampleStats(smallKeys));
-    line("keystroke to frame, the title field (floor)", sampleStats(titleKeys));
-    console.log(`\nOne frame at 60 Hz is 16.7 ms.`);
-  } finally {
-    await site.stop();
-  }
+    }),
+  });
+  if (!answer.ok) throw new Error(`storing the page failed: ${answer.status} ${await answer.text()}`);
 }
 
-await main();
+async function measure(site: EngineSite, big: { html: string; json: Json }, small: { html: string; json: Json }) {
+  await site.load({
+    workspaces: [{ id: WS, name: "Bench" }],
+    members: [{ workspaceId: WS, userId: ANA, role: "owner" }],
+    documents: [
+      { id: BIG, workspaceId: WS, kind: "page", title: "Página grande", createdBy: ANA },
+      { id: SMALL, workspaceId: WS, kind: "page", title: "Página pequena", createdBy: ANA },
+    ],
+  });
+  await site.service.control("/api/tokens", { tokens: { "page-token": ANA } });
+  await store(site, BIG, big);
+  await store(site, SMALL, small);
+
+  const view = await site.open(`/w/${WS}`);
+  await view.waitFor("the document tree", () => document.querySelector("[data-slot=document-tree]") !== null, undefined, 60_000);
+  // A first visit loads the editor's code; the figures below are for a page opened with it at hand.
+  await timeToOpen(view, `/w/${WS}/d/${SMALL}`, 50);
+  const opens: { total: number; afterContent: number }[] = [];
+  for (let round = 0; round < OPENS; round += 1) opens.push(await timeToOpen(view, `/w/${WS}/d/${BIG}`, 5_000));
+
+  const bigKeys = await keystrokes(view, intoEditor);
+  await timeToOpen(view, `/w/${WS}/d/${SMALL}`, 50);
+  const smallKeys = await keystrokes(view, intoEditor);
+  await view.goto(`/w/${WS}/d/${SMALL}`);
+  await view.waitFor("the title field", () => document.querySelector("[data-title-field]") !== null);
+  const titleKeys = await keystrokes(view, intoTitle);
+  return {
+    open: opens.map((open) => open.total),
+    afterContent: opens.map((open) => open.afterContent),
+    bigKeys,
+    smallKeys,
+    titleKeys,
+  };
+}
+
+const big = buildPage(5_000);
+const small = buildPage(50);
+const bytes = Buffer.byteLength(big.html) + Buffer.byteLength(JSON.stringify(big.json));
+console.log(`Page editor, ${big.json.content!.length} top-level blocks, ${(bytes / 1024 / 1024).toFixed(2)} MB of HTML and JSON`);
+const figures = await inBothEngines({ shots: "page-bench" }, (site) => measure(site, big, small));
+const samples = <K extends keyof (typeof figures)["Chromium"]>(key: K) => ({
+  Chromium: figures.Chromium[key],
+  WebKitGTK: figures.WebKitGTK[key],
+});
+const title = { name: "keystroke to frame, the title field (floor)", samples: samples("titleKeys") };
+printRows("One frame at 60 Hz is 16.7 ms.", [
+  { name: "open 5,000 blocks: navigation to editable", samples: samples("open"), statistic: "median" },
+  { name: "open 5,000 blocks: content received to editable", samples: samples("afterContent"), statistic: "median" },
+  { name: "keystroke to frame, 5,000 blocks", samples: samples("bigKeys"), target: 16, floor: title },
+  { name: "keystroke to frame, 50 blocks", samples: samples("smallKeys"), floor: title },
+  title,
+]);

@@ -1,21 +1,25 @@
 // The document tree at 5,000 and 10,000 documents in one workspace (1,000 shared roots, the rest their
-// children): time to build the rows and to filter them (in Node), then, in Chromium against the development
-// service, time until the tree shows after the document list arrives, time to collapse or expand the
-// 1,000-row shared section, and the time each key typed into the sidebar's search takes to update the tree;
-// then the 10,000 ÷ 5,000 ratio of each.
+// children): time to build the rows and to filter them (in Node), then, in Chromium and in the program's
+// WebKitGTK web view against the development service, time until the tree shows after the document list
+// arrives, time to collapse or expand the 1,000-row shared section, and the time each key typed into the
+// sidebar's search takes to update the tree, beside the same keys in the search of a 10-document workspace
+// (the floor); then the 10,000 ÷ 5,000 ratio of each.
 //
-//   npx tsx e2e/bench/tree-bench.ts
+//   npx tsx e2e/bench/tree-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { performance } from "node:perf_hooks";
-import { SEEDED, signedIn, startSessionSite, type SessionSite } from "../src/session-site.js";
+import { ANA as ACCOUNT, chromiumPage, ENGINES, type EngineName, type EngineSite } from "../src/engines.js";
 import { LARGE_ROOTS, LARGE_WORKSPACE as WS, largeTree, largeTreeFixture } from "../src/large-tree.js";
 import { buildRows, type HierarchyDocument, searchVisible } from "@vindra/contract/hierarchy";
-import { sampleStats } from "./stats.js";
+import { inBothEngines, printRows, type Row } from "./engine-bench.js";
+import { sampleStats, type SampleStats } from "./stats.js";
 
-const ANA = SEEDED.ana.sub;
+const ANA = ACCOUNT.sub;
 const COUNTS = [5_000, 10_000];
+/** The floor: a workspace small enough that the tree costs nothing. */
+const FLOOR_COUNT = 10;
 
 const ms = (value: number) => `${value.toFixed(2)} ms`;
-const line = (name: string, s: ReturnType<typeof stats>) =>
+const line = (name: string, s: SampleStats) =>
   console.log(`${name.padEnd(44)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  (n=${s.n})`);
 
 function pureFigures(list: HierarchyDocument[]) {
@@ -71,148 +75,166 @@ function pureFigures(list: HierarchyDocument[]) {
   );
 }
 
-type Stats = ReturnType<typeof stats>;
+type Stats = SampleStats;
 interface BrowserFigures {
-  /** Main-thread CPU time of the page per collapse or expand, and per key, in ms: what a busy machine adds to
-   * the wall-clock figures is not in it. */
-  toggleCpu: number;
-  keyCpu: number;
+  /** Main-thread CPU time of the page per collapse or expand, and per key, in ms (Chromium only): what a busy
+   * machine adds to the wall-clock figures is not in it. */
+  toggleCpu?: number;
+  keyCpu?: number;
   shown: Stats;
   toggle: Stats;
-  nextFrame: Stats;
-  settled: Stats;
+  nextFrame: number[];
+  settled: number[];
+}
+
+/** Per key: until the next frame starts (the field shows the key), and until the tree has settled on the filter
+ * (no change to the page for two frames). */
+async function typing(text: string): Promise<{ nextFrame: number[]; settled: number[] }> {
+  {
+    const input = document.querySelector<HTMLInputElement>("[data-sidebar-search]")!;
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+    const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(performance.now())));
+    let changed = false;
+    new MutationObserver(() => (changed = true)).observe(document.body, { subtree: true, childList: true, attributes: true });
+    const nextFrame: number[] = [];
+    const settled: number[] = [];
+    const key = async (value: string) => {
+      const start = performance.now();
+      setValue.call(input, value);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      nextFrame.push((await frame()) - start);
+      let quiet = 0;
+      let end = performance.now();
+      while (quiet < 2) {
+        changed = false;
+        const at = await frame();
+        if (changed) {
+          quiet = 0;
+          end = at;
+        } else quiet += 1;
+      }
+      settled.push(end - start);
+    };
+    input.focus();
+    for (let at = 1; at <= text.length; at += 1) await key(text.slice(0, at));
+    for (let at = text.length - 1; at >= 0; at -= 1) await key(text.slice(0, at));
+    return { nextFrame, settled };
+  }
 }
 
 /** The browser figures of one workspace size. */
-async function browserFigures(site: SessionSite, count: number): Promise<BrowserFigures> {
-  const { service } = site;
-  await service.control("/reset");
-  await service.control("/api/reset", { fixture: largeTreeFixture(count, ANA) });
-  await service.control("/api/tokens", { tokens: { "tree-token": ANA } });
-
+async function browserFigures(site: EngineSite, count: number): Promise<BrowserFigures> {
+  const fixture = largeTreeFixture(count, ANA);
+  await site.load(count < LARGE_ROOTS ? { ...fixture, documents: fixture.documents.slice(0, count) } : fixture);
   // The overview: the workspace's own page opens its first document, whose editor would load in the same time.
-  const page = await site.open(`/w/${WS}/overview`, { answers: signedIn(SEEDED.ana, "tree-token") });
-  try {
-    await page.setViewportSize({ width: 1280, height: 900 });
-    const shown: number[] = [];
-    for (let round = 0; round < 5; round += 1) {
-      await page.goto(`${page.url().split("/w/")[0]}/w/${WS}/overview`);
-      await page.waitForSelector("[data-slot=document-tree] [role=treeitem]");
-      // From the answer of the document list to the tree on screen.
-      shown.push(
-        await page.evaluate(async () => {
-          await new Promise((done) => requestAnimationFrame(done));
-          const answer = performance.getEntriesByType("resource").find((entry) => /\/documents$/.test(entry.name));
-          return performance.now() - (answer?.responseEnd ?? 0);
-        }),
-      );
-    }
-
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send("Performance.enable");
-    const threadTime = async () => {
-      const { metrics } = (await cdp.send("Performance.getMetrics")) as { metrics: { name: string; value: number }[] };
-      return (metrics.find((metric) => metric.name === "ThreadTime")?.value ?? 0) * 1000;
-    };
-    const beforeToggles = await threadTime();
-    const toggles = await page.evaluate(async () => {
-      const button = document.querySelector<HTMLButtonElement>("[data-section-heading=shared] > button")!;
-      const samples: number[] = [];
-      for (let round = 0; round < 10; round += 1) {
-        const start = performance.now();
-        button.click(); // collapse or expand the section's 1,000 root rows
+  const view = await site.open(`/w/${WS}/overview`);
+  const shown: number[] = [];
+  for (let round = 0; round < 5; round += 1) {
+    await view.goto(`/w/${WS}/overview`);
+    // From the answer of the document list to the tree on screen.
+    shown.push(
+      await view.evaluate(async () => {
+        while (!document.querySelector("[data-slot=document-tree] [role=treeitem]"))
+          await new Promise((done) => setTimeout(done, 5));
         await new Promise((done) => requestAnimationFrame(done));
-        samples.push(performance.now() - start);
-        await new Promise((done) => setTimeout(done, 50));
-      }
-      return samples;
-    });
-
-    // Per key: until the next frame starts (the field shows the key), and until the tree has settled on the
-    // filter (no change to the page for two frames).
-    const typing = async (query: string) =>
-      page.evaluate(async (text) => {
-        const input = document.querySelector<HTMLInputElement>("[data-sidebar-search]")!;
-        const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
-        const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(performance.now())));
-        let changed = false;
-        new MutationObserver(() => (changed = true)).observe(document.body, { subtree: true, childList: true, attributes: true });
-        const nextFrame: number[] = [];
-        const settled: number[] = [];
-        const key = async (value: string) => {
-          const start = performance.now();
-          setValue.call(input, value);
-          input.dispatchEvent(new Event("input", { bubbles: true }));
-          nextFrame.push((await frame()) - start);
-          let quiet = 0;
-          let end = performance.now();
-          while (quiet < 2) {
-            changed = false;
-            const at = await frame();
-            if (changed) {
-              quiet = 0;
-              end = at;
-            } else quiet += 1;
-          }
-          settled.push(end - start);
-        };
-        input.focus();
-        for (let at = 1; at <= text.length; at += 1) await key(text.slice(0, at));
-        for (let at = text.length - 1; at >= 0; at -= 1) await key(text.slice(0, at));
-        return { nextFrame, settled };
-      }, query);
-    const beforeKeys = await threadTime();
-    const toggleCpu = (beforeKeys - beforeToggles) / toggles.length;
-    const runs = [await typing("plano 4"), await typing("reuni"), await typing("orçamento 49")];
-    const keys = runs.reduce((sum, run) => sum + run.nextFrame.length, 0);
-    const keyCpu = ((await threadTime()) - beforeKeys) / keys;
-    return {
-      toggleCpu,
-      keyCpu,
-      shown: sampleStats(shown),
-      toggle: sampleStats(toggles),
-      nextFrame: sampleStats(runs.flatMap((run) => run.nextFrame)),
-      settled: sampleStats(runs.flatMap((run) => run.settled)),
-    };
-  } finally {
-    await page.close();
+        const answer = performance.getEntriesByType("resource").find((entry) => /\/documents$/.test(entry.name));
+        return performance.now() - (answer?.responseEnd ?? 0);
+      }),
+    );
   }
+
+  const page = chromiumPage(view);
+  const cdp = page ? await page.context().newCDPSession(page) : undefined;
+  await cdp?.send("Performance.enable");
+  const threadTime = async () => {
+    if (!cdp) return 0;
+    const { metrics } = (await cdp.send("Performance.getMetrics")) as { metrics: { name: string; value: number }[] };
+    return (metrics.find((metric) => metric.name === "ThreadTime")?.value ?? 0) * 1000;
+  };
+  const beforeToggles = await threadTime();
+  const toggles = await view.evaluate(async () => {
+    const button = document.querySelector<HTMLButtonElement>("[data-section-heading=shared] > button")!;
+    const samples: number[] = [];
+    for (let round = 0; round < 10; round += 1) {
+      const start = performance.now();
+      button.click(); // collapse or expand the section's 1,000 root rows
+      await new Promise((done) => requestAnimationFrame(done));
+      samples.push(performance.now() - start);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    return samples;
+  });
+  const beforeKeys = await threadTime();
+  const runs = [];
+  for (const query of ["plano 4", "reuni", "orçamento 49"]) runs.push(await view.evaluate(typing, query));
+  const keys = runs.reduce((sum, run) => sum + run.nextFrame.length, 0);
+  const afterKeys = await threadTime();
+  await cdp?.detach();
+  return {
+    ...(cdp ? { toggleCpu: (beforeKeys - beforeToggles) / toggles.length, keyCpu: (afterKeys - beforeKeys) / keys } : {}),
+    shown: sampleStats(shown),
+    toggle: sampleStats(toggles),
+    nextFrame: runs.flatMap((run) => run.nextFrame),
+    settled: runs.flatMap((run) => run.settled),
+  };
 }
 
 async function main() {
-  const site = await startSessionSite();
-  // Functions this script hands to the page are compiled with their names kept, through this helper.
-  await site.browser.context.addInitScript("globalThis.__name = (target) => target;");
-  const figures = new Map<number, BrowserFigures>();
-  try {
-    for (const count of COUNTS) {
-      console.log(
-        `\nDocument tree, ${count} documents (${LARGE_ROOTS} shared roots, the rest their children, 1 child in 50 private)\n`,
-      );
-      pureFigures(largeTree(count, ANA));
-      const found = await browserFigures(site, count);
-      figures.set(count, found);
-      console.log("");
-      line("tree shown after the document list arrived", found.shown);
-      line(`collapse / expand ${LARGE_ROOTS} shared rows (to frame)`, found.toggle);
-      line("one key: until the next frame", found.nextFrame);
-      line("one key: until the tree settled", found.settled);
-      console.log(`${"main-thread CPU per collapse / expand".padEnd(44)} ${ms(found.toggleCpu)}`);
-      console.log(`${"main-thread CPU per key (until settled)".padEnd(44)} ${ms(found.keyCpu)}`);
-    }
-  } finally {
-    await site.stop();
+  for (const count of COUNTS) {
+    console.log(
+      `\nDocument tree, ${count} documents (${LARGE_ROOTS} shared roots, the rest their children, 1 child in 50 private)\n`,
+    );
+    pureFigures(largeTree(count, ANA));
   }
-  const [small, large] = COUNTS.map((count) => figures.get(count)!);
-  const ratio = (name: string, a: Stats, b: Stats) =>
-    console.log(`${name.padEnd(44)} median ${(b.median / a.median).toFixed(2)}  p95 ${(b.p95 / a.p95).toFixed(2)}`);
-  console.log(`\n${COUNTS[1]} ÷ ${COUNTS[0]} documents`);
-  ratio("tree shown after the document list arrived", small!.shown, large!.shown);
-  ratio("collapse / expand the shared section", small!.toggle, large!.toggle);
-  ratio("one key: until the next frame", small!.nextFrame, large!.nextFrame);
-  ratio("one key: until the tree settled", small!.settled, large!.settled);
-  console.log(`${"main-thread CPU per collapse / expand".padEnd(44)} ${(large!.toggleCpu / small!.toggleCpu).toFixed(2)}`);
-  console.log(`${"main-thread CPU per key".padEnd(44)} ${(large!.keyCpu / small!.keyCpu).toFixed(2)}`);
+  const figures = await inBothEngines({ shots: "tree-bench" }, async (site) => {
+    const bySize = new Map<number, BrowserFigures>();
+    for (const count of [FLOOR_COUNT, ...COUNTS]) bySize.set(count, await browserFigures(site, count));
+    return bySize;
+  });
+  const of = (count: number, engine: EngineName) => figures[engine].get(count)!;
+  const samples = (count: number, key: "nextFrame" | "settled") => ({
+    Chromium: of(count, "Chromium")[key],
+    WebKitGTK: of(count, "WebKitGTK")[key],
+  });
+  const floorFrame: Row = {
+    name: `one key: until the next frame, ${FLOOR_COUNT} documents (floor)`,
+    samples: samples(FLOOR_COUNT, "nextFrame"),
+  };
+  const floorSettled: Row = {
+    name: `one key: until the tree settled, ${FLOOR_COUNT} documents (floor)`,
+    samples: samples(FLOOR_COUNT, "settled"),
+  };
+  const rows: Row[] = [floorFrame, floorSettled];
+  for (const count of COUNTS) {
+    rows.push({
+      name: `one key: until the next frame, ${count}`,
+      samples: samples(count, "nextFrame"),
+      target: 16.7,
+      floor: floorFrame,
+    });
+    rows.push({ name: `one key: until the tree settled, ${count}`, samples: samples(count, "settled"), floor: floorSettled });
+  }
+  printRows("Typing in the sidebar's search", rows);
+  for (const engine of ENGINES) {
+    console.log(`\n${engine}`);
+    for (const count of COUNTS) {
+      const found = of(count, engine);
+      line(`tree shown after the document list arrived, ${count}`, found.shown);
+      line(`collapse / expand ${LARGE_ROOTS} shared rows (to frame), ${count}`, found.toggle);
+      if (found.toggleCpu !== undefined)
+        console.log(`${`main-thread CPU per collapse / expand, ${count}`.padEnd(44)} ${ms(found.toggleCpu)}`);
+      if (found.keyCpu !== undefined)
+        console.log(`${`main-thread CPU per key (until settled), ${count}`.padEnd(44)} ${ms(found.keyCpu)}`);
+    }
+    const [small, large] = COUNTS.map((count) => of(count, engine));
+    const ratio = (name: string, a: Stats, b: Stats) =>
+      console.log(`${name.padEnd(44)} median ${(b.median / a.median).toFixed(2)}  p95 ${(b.p95 / a.p95).toFixed(2)}`);
+    console.log(`${COUNTS[1]} ÷ ${COUNTS[0]} documents`);
+    ratio("tree shown after the document list arrived", small!.shown, large!.shown);
+    ratio("collapse / expand the shared section", small!.toggle, large!.toggle);
+    ratio("one key: until the next frame", sampleStats(small!.nextFrame), sampleStats(large!.nextFrame));
+    ratio("one key: until the tree settled", sampleStats(small!.settled), sampleStats(large!.settled));
+  }
   console.log(
     `\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`,
   );

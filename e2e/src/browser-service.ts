@@ -4,11 +4,19 @@ import { startProcess, stopProcess, waitFor, type Started } from "./processes.js
 
 const REPOSITORY = fileURLToPath(new URL("../..", import.meta.url));
 
+export interface LoggedRequest {
+  method: string;
+  path: string;
+  query: Record<string, string | string[]>;
+  status: number | null;
+  headers: { authorization: string | null; idempotencyKey: string | null };
+}
+
 export interface TestService {
   /** "http://127.0.0.1:<port>"; the API is under "/api". */
   readonly origin: string;
   control(path: string, body?: unknown): Promise<unknown>;
-  log(): Promise<{ method: string; path: string; status: number | null; headers: { authorization: string | null } }[]>;
+  log(): Promise<LoggedRequest[]>;
   stop(): Promise<void>;
 }
 

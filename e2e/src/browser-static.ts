@@ -29,22 +29,31 @@ export interface StaticSite {
   close(): Promise<void>;
 }
 
+/** Where a test build of the program serves a test's own pages (VINDRA_AUTOMATION_PAGES). */
+export const TEST_PAGES_PREFIX = "/__automation/";
+
 /**
  * Serves the files under `roots` (the first that holds a path wins) on a free loopback port. Paths without a
- * file fall back to "index.html", as the program's embedded content does for routes. `scripts` may change
- * the text of each script served.
+ * file fall back to "index.html", as the program's embedded content does for routes; with `testPages`, paths
+ * under TEST_PAGES_PREFIX are that folder's files, as in a test build of the program. `scripts` may change the
+ * text of each script served.
  */
 export async function serveStatic(
   roots: readonly string[],
   serviceOrigin: string,
+  testPages?: string,
   scripts: (text: string) => string = (text) => text,
 ): Promise<StaticSite> {
+  async function inside(root: string, path: string): Promise<string | null> {
+    const file = normalize(join(root, path));
+    if (!file.startsWith(root.endsWith(sep) ? root : root + sep)) return null;
+    const info = await stat(file).catch(() => null);
+    return info?.isFile() ? file : null;
+  }
   async function resolve(path: string): Promise<string | null> {
     for (const root of roots) {
-      const file = normalize(join(root, path));
-      if (!file.startsWith(root.endsWith(sep) ? root : root + sep)) continue;
-      const info = await stat(file).catch(() => null);
-      if (info?.isFile()) return file;
+      const file = await inside(root, path);
+      if (file) return file;
     }
     return null;
   }
@@ -58,7 +67,10 @@ export async function serveStatic(
         res.writeHead(400).end();
         return;
       }
-      const file = (await resolve(path === "/" ? "/index.html" : path)) ?? (await resolve("/index.html"));
+      const file =
+        testPages && path.startsWith(TEST_PAGES_PREFIX)
+          ? await inside(testPages, path.slice(TEST_PAGES_PREFIX.length))
+          : ((await resolve(path === "/" ? "/index.html" : path)) ?? (await resolve("/index.html")));
       if (file === null) {
         res.writeHead(404).end();
         return;
@@ -96,5 +108,5 @@ export async function serveBuiltClient(serviceOrigin: string): Promise<StaticSit
   if (!texts.some((text) => text.includes(BUILT_API_BASE))) {
     throw new Error(`${WEB_DIST} holds no client built for ${BUILT_API_BASE}: run make build`);
   }
-  return serveStatic([WEB_DIST], serviceOrigin, (text) => text.replaceAll(BUILT_API_BASE, `${serviceOrigin}/api`));
+  return serveStatic([WEB_DIST], serviceOrigin, undefined, (text) => text.replaceAll(BUILT_API_BASE, `${serviceOrigin}/api`));
 }

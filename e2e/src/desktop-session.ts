@@ -4,7 +4,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { run, startProcess, stopProcess, waitFor } from "./processes.js";
+import { processesEnded, processesWithHome, run, startProcess, stopProcess, waitFor } from "./processes.js";
 
 export interface DesktopSession {
   env: NodeJS.ProcessEnv;
@@ -109,6 +109,8 @@ export async function startDesktopSession(options: { secretService?: boolean } =
     root,
     stop: async () => {
       for (const child of children.reverse()) await stopProcess(child);
+      // A program's web views leave helpers that may still write their shader cache into HOME for a moment.
+      await processesEnded(processesWithHome(home));
       rmSync(root, { recursive: true, force: true });
     },
   };

@@ -103,13 +103,36 @@ export function descendants(pid: number): { pid: number; name: string }[] {
   return found;
 }
 
-const isRunning = (pid: number): boolean => {
+/** True while the process runs (a zombie has ended: only its parent's reaping is left). */
+function running(pid: number): boolean {
   try {
-    return !/^State:\s+Z/m.test(readFileSync(`/proc/${pid}/status`, "utf8"));
+    return !/^\d+ \(.*\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
   } catch {
     return false;
   }
-};
+}
+
+/**
+ * Waits until every one of `pids` has ended: a program's helper processes (a web view's, writing their shader
+ * cache into HOME) may outlive it for a moment, and its HOME can be removed only after them.
+ */
+export async function processesEnded(pids: readonly number[]): Promise<void> {
+  await waitFor("the helper processes to end", () => (pids.some(running) ? undefined : true), 20);
+}
+
+/** The processes whose environment has HOME set to `home`: everything a test started in a private desktop. */
+export function processesWithHome(home: string): number[] {
+  const found: number[] = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
+    try {
+      if (readFileSync(`/proc/${entry}/environ`, "utf8").split("\0").includes(`HOME=${home}`)) found.push(Number(entry));
+    } catch {
+      // Ended, or not ours to read.
+    }
+  }
+  return found;
+}
 
 /**
  * Ends processes that are not children of this one (a program its driver started): each is asked to quit
@@ -123,10 +146,10 @@ export async function endProcesses(pids: readonly number[]): Promise<void> {
       // Gone meanwhile.
     }
   };
-  pids.filter(isRunning).forEach((pid) => signal(pid, "SIGTERM"));
+  pids.filter(running).forEach((pid) => signal(pid, "SIGTERM"));
   try {
-    await waitFor("the processes to end", () => (pids.some(isRunning) ? undefined : true));
+    await processesEnded(pids);
   } catch {
-    pids.filter(isRunning).forEach((pid) => signal(pid, "SIGKILL"));
+    pids.filter(running).forEach((pid) => signal(pid, "SIGKILL"));
   }
 }

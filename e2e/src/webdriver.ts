@@ -1,40 +1,63 @@
-// A small W3C WebDriver client for WebKitWebDriver, which starts the program
-// itself (with "--automation") or reaches one started with a remote inspector,
-// and drives its web views.
+// The program's own web views driven through WebKitWebDriver with the selenium-webdriver client: the driver
+// starts the program itself (with "--automation") or reaches one started with a remote inspector.
 import type { ChildProcess } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, readlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { Capabilities, Key, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http";
 import { descendants, endProcesses, freePort, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
 
-interface WireAnswer {
-  value: unknown;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null;
-}
-
 export class WebDriverError extends Error {}
+
+/** How long a script handed to the page may run (benchmarks run long ones). */
+const SCRIPT_TIMEOUT_MS = 180_000;
+
+/** WebDriver key values of the key names tests use ("Enter", "Control", "ArrowDown", "KeyA", "Digit1", "a"). */
+const KEYS: Record<string, string> = {
+  Enter: Key.ENTER,
+  Tab: Key.TAB,
+  Escape: Key.ESCAPE,
+  Backspace: Key.BACK_SPACE,
+  Delete: Key.DELETE,
+  Space: " ",
+  Home: Key.HOME,
+  End: Key.END,
+  PageUp: Key.PAGE_UP,
+  PageDown: Key.PAGE_DOWN,
+  ArrowUp: Key.ARROW_UP,
+  ArrowDown: Key.ARROW_DOWN,
+  ArrowLeft: Key.ARROW_LEFT,
+  ArrowRight: Key.ARROW_RIGHT,
+  Control: Key.CONTROL,
+  Shift: Key.SHIFT,
+  Alt: Key.ALT,
+  Meta: Key.META,
+};
+
+export function webDriverKey(name: string): string {
+  const known = KEYS[name];
+  if (known !== undefined) return known;
+  const code = /^(?:Key([A-Z])|Digit(\d))$/.exec(name);
+  if (code) return (code[1] ?? code[2]!).toLowerCase();
+  if ([...name].length === 1) return name;
+  throw new WebDriverError(`no WebDriver key for "${name}"`);
+}
 
 export class ProgramDriver {
   private constructor(
     private readonly driver: ChildProcess,
-    private readonly base: string,
-    private session: string,
-    private readonly capabilities: unknown,
+    private readonly executor: Executor,
+    private current: WebDriver,
+    private readonly capabilities: Record<string, unknown>,
     readonly driverOutput: () => string,
     // Set when the test started the program itself (see attach).
     readonly program?: Started,
   ) {}
 
   static async launch(binary: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramDriver> {
-    const { child, base, output } = await startDriver([], env);
-    const capabilities = {
-      capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
-      },
-    };
-    return new ProgramDriver(child, base, await createSession(base, capabilities), capabilities, output);
+    const { child, executor, output } = await startDriver([], env);
+    const capabilities = { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } };
+    return new ProgramDriver(child, executor, await createSession(executor, capabilities), capabilities, output);
   }
 
   /**
@@ -45,17 +68,21 @@ export class ProgramDriver {
   static async attach(binary: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramDriver> {
     const inspector = `127.0.0.1:${await freePort()}`;
     const program = startProcess(binary, ["--automation", ...args], { env: { ...env, WEBKIT_INSPECTOR_SERVER: inspector } });
-    const { child, base, output } = await startDriver([`--target=${inspector}`], env);
-    const capabilities = { capabilities: { alwaysMatch: {} } };
+    const { child, executor, output } = await startDriver([`--target=${inspector}`], env);
     // The inspector listens once the program has started.
-    const session = await waitFor("the program's inspector", () => createSession(base, capabilities).catch(() => undefined));
-    return new ProgramDriver(child, base, session, capabilities, output, program);
+    const session = await waitFor("the program's inspector", () => createSession(executor, {}).catch(() => undefined));
+    return new ProgramDriver(child, executor, session, {}, output, program);
+  }
+
+  /** The client's session, for what these helpers do not cover (actions, elements). */
+  get session(): WebDriver {
+    return this.current;
   }
 
   async reconnect(): Promise<void> {
     // The driver lets an ended session go when it is next used, and takes a new one only then.
-    await this.call("GET", "/window/handles").catch(() => undefined);
-    this.session = await createSession(this.base, this.capabilities);
+    await this.current.getAllWindowHandles().catch(() => undefined);
+    this.current = await createSession(this.executor, this.capabilities);
   }
 
   /** The process of the program the driver started: its one descendant running `binary` (a real path). */
@@ -81,17 +108,14 @@ export class ProgramDriver {
     return found;
   }
 
-  private call(method: string, path: string, body?: unknown): Promise<unknown> {
-    return wire(this.base, method, `/session/${this.session}${path}`, body);
-  }
-
+  /** Runs a function body in the current window's page; `arguments` are the args. */
   async execute<T = unknown>(script: string, args: unknown[] = []): Promise<T> {
-    return (await this.call("POST", "/execute/sync", { script, args })) as T;
+    return (await this.current.executeScript(script, ...args)) as T;
   }
 
-  // Runs an async function body; `arguments` are the args, the last one is the callback.
+  /** Runs an async function body; `arguments` are the args, the last one is the callback. */
   async executeAsync<T = unknown>(script: string, args: unknown[] = []): Promise<T> {
-    return (await this.call("POST", "/execute/async", { script, args })) as T;
+    return (await this.current.executeAsyncScript(script, ...args)) as T;
   }
 
   // Calls a native command from the page: answers {ok, value} or {ok: false, error}.
@@ -118,28 +142,43 @@ export class ProgramDriver {
     );
   }
 
-  async title(): Promise<string> {
-    return String(await this.call("GET", "/title"));
+  title(): Promise<string> {
+    return this.current.getTitle();
   }
 
-  async url(): Promise<string> {
-    return String(await this.call("GET", "/url"));
+  url(): Promise<string> {
+    return this.current.getCurrentUrl();
   }
 
-  async navigate(url: string): Promise<void> {
-    await this.call("POST", "/url", { url });
+  navigate(url: string): Promise<void> {
+    return this.current.get(url);
   }
 
+  /** The current window's web view as it paints, as PNG. */
   async screenshot(): Promise<Buffer> {
-    return Buffer.from(String(await this.call("GET", "/screenshot")), "base64");
+    return Buffer.from(await this.current.takeScreenshot(), "base64");
   }
 
-  async windowHandles(): Promise<string[]> {
-    return (await this.call("GET", "/window/handles")) as string[];
+  windowHandles(): Promise<string[]> {
+    return this.current.getAllWindowHandles();
   }
 
-  async switchToWindow(handle: string): Promise<void> {
-    await this.call("POST", "/window", { handle });
+  switchToWindow(handle: string): Promise<void> {
+    return this.current.switchTo().window(handle);
+  }
+
+  /** Presses a key or a chord ("Enter", "Control+Shift+z") in the focused page, as the keyboard would. */
+  async press(chord: string): Promise<void> {
+    const keys = chord.split(/\+(?!$)/).map(webDriverKey);
+    const actions = this.current.actions({ async: true });
+    for (const key of keys) actions.keyDown(key);
+    for (const key of [...keys].reverse()) actions.keyUp(key);
+    await actions.perform();
+  }
+
+  /** Types text key by key. */
+  async type(text: string): Promise<void> {
+    await this.current.actions({ async: true }).sendKeys(text).perform();
   }
 
   async quit(): Promise<void> {
@@ -148,7 +187,7 @@ export class ProgramDriver {
     // went away meanwhile), the driver ends without ending the program: what
     // it started is ended here, so no program outlives its test.
     const started = this.driver.pid === undefined ? [] : descendants(this.driver.pid).map(({ pid }) => pid);
-    await wire(this.base, "DELETE", `/session/${this.session}`).catch(() => undefined);
+    await this.current.quit().catch(() => undefined);
     await stopProcess(this.driver);
     if (this.program) await stopProcess(this.program.child);
     await endProcesses(started);
@@ -158,7 +197,7 @@ export class ProgramDriver {
 async function startDriver(
   args: string[],
   env: NodeJS.ProcessEnv,
-): Promise<{ child: ChildProcess; base: string; output: () => string }> {
+): Promise<{ child: ChildProcess; executor: Executor; output: () => string }> {
   const port = await freePort();
   const driver = startProcess("WebKitWebDriver", [`--port=${port}`, ...args], { env });
   const base = `http://127.0.0.1:${port}`;
@@ -170,25 +209,18 @@ async function startDriver(
       return undefined;
     }
   });
-  return { child: driver.child, base, output: driver.output };
+  return { child: driver.child, executor: new Executor(new HttpClient(base)), output: driver.output };
 }
 
-async function createSession(base: string, capabilities: unknown): Promise<string> {
-  const created = await wire(base, "POST", "/session", capabilities);
-  const sessionId = isRecord(created) ? created.sessionId : undefined;
-  if (typeof sessionId !== "string") throw new WebDriverError(`no session: ${JSON.stringify(created)}`);
-  return sessionId;
-}
-
-async function wire(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
-  const answer = await fetch(`${base}${path}`, {
-    method,
-    headers: body === undefined ? undefined : { "content-type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const parsed = (await answer.json()) as WireAnswer;
-  if (!answer.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(parsed.value)}`);
-  return parsed.value;
+async function createSession(executor: Executor, capabilities: Record<string, unknown>): Promise<WebDriver> {
+  const session = WebDriver.createSession(executor, new Capabilities(new Map(Object.entries(capabilities))));
+  try {
+    await session.getSession();
+    await session.manage().setTimeouts({ script: SCRIPT_TIMEOUT_MS });
+  } catch (error) {
+    throw new WebDriverError(`no session: ${error instanceof Error ? error.message : String(error)}`);
+  }
+  return session;
 }
 
 /** The handle of the program's window whose page address matches, once there is one. */

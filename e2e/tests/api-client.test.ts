@@ -1,5 +1,5 @@
 // The API client in Chromium against the development service: one refresh and one retry on 401, the
-// session-expiry event, and the texts shown for failures.
+// session-expiry event, the texts shown for failures, and the collections' record writes and change events.
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -11,6 +11,13 @@ import { startTestService, type TestService } from "../src/browser-service.js";
 import { serveStatic, type StaticSite } from "../src/browser-static.js";
 
 const ANA = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
+const OLIVER = "5e2a9c14-8b3d-4f70-a6e1-93d4b7c2f815";
+// The seeded workspace, its collection, one record and its text field (devservice/src/workspace/seed.ts).
+const WS = "3d291acf-5037-466c-8b66-0754e777a8ba";
+const BACKLOG = "afa92317-a1a6-4948-bf5c-55710c61bbcf";
+const DARK_MODE = "7a668e6a-bccf-44cf-b453-23d15abffd56";
+const NOTES = "7f2d2479-d4fe-4fd3-9ff5-b2439a13ead4";
+const COLLECTION = `/api/workspaces/${WS}/collections/${BACKLOG}`;
 
 let service: TestService;
 let site: StaticSite;
@@ -34,7 +41,7 @@ afterAll(async () => {
 
 beforeEach(async () => {
   await service.control("/reset");
-  await service.control("/api/tokens", { tokens: { "live-token": ANA, "fresh-token": ANA } });
+  await service.control("/api/tokens", { tokens: { "live-token": ANA, "fresh-token": ANA, "oliver-token": OLIVER } });
 });
 
 afterEach(() => browser.assertNoViolations());
@@ -96,6 +103,117 @@ describe("API client in the browser", () => {
     const page = await probePage({ desktop_auth_access_token: "live-token", desktop_auth_refresh: "fresh-token" });
     await page.evaluate((l) => (window as unknown as { __probe: { setLocale(l: string): void } }).__probe.setLocale(l), locale);
     expect(await request(page, "/workspaces")).toMatchObject({ ok: false, status: 403, code, shown });
+    await page.close();
+  });
+});
+
+interface EventsSeen {
+  delivered: string[][];
+  expiries: number;
+  statuses: string[];
+}
+
+type CollectionsProbe = {
+  saveCell(ws: string, coll: string, rec: string, fieldId: string, value: unknown): Promise<ProbeOutcome>;
+  watchEvents(ws: string, coll: string, pollMs: number): void;
+  stopWatching(): void;
+  events(): EventsSeen;
+};
+const collections = (page: Page) => ({
+  saveCell: (value: string) =>
+    page.evaluate(
+      ([ws, coll, rec, field, text]) =>
+        (window as unknown as { __probe: { collections: CollectionsProbe } }).__probe.collections.saveCell(
+          ws,
+          coll,
+          rec,
+          field,
+          text,
+        ),
+      [WS, BACKLOG, DARK_MODE, NOTES, value] as const,
+    ),
+  watch: (pollMs: number) =>
+    page.evaluate(
+      ([ws, coll, ms]) =>
+        (window as unknown as { __probe: { collections: CollectionsProbe } }).__probe.collections.watchEvents(ws, coll, ms),
+      [WS, BACKLOG, pollMs] as const,
+    ),
+  seen: () =>
+    page.evaluate(() => (window as unknown as { __probe: { collections: CollectionsProbe } }).__probe.collections.events()),
+});
+
+/** The events polls the service was asked for, with the cursor each carried. */
+async function eventPolls(): Promise<{ cursor: string | null; status: number | null }[]> {
+  return (await service.log())
+    .filter((entry) => entry.method === "GET" && entry.path === `${COLLECTION}/events`)
+    .map((entry) => ({ cursor: typeof entry.query.cursor === "string" ? entry.query.cursor : null, status: entry.status }));
+}
+
+describe("collections in the browser", () => {
+  const bridge = { desktop_auth_access_token: "live-token", desktop_auth_refresh: "fresh-token" };
+
+  it("sends a cell save whose answer was lost once more under the same key, and the service applies it once", async () => {
+    await service.control("/faults", { method: "PATCH", path: `${COLLECTION}/records/*`, count: 1, dropAnswer: true });
+    const page = await probePage(bridge);
+    expect(await collections(page).saveCell("Escrito uma vez")).toEqual({ ok: true, value: { saved: true, failures: [] } });
+
+    const writes = (await service.log()).filter((entry) => entry.method === "PATCH");
+    expect(writes.map((entry) => entry.status)).toEqual([null, 200]);
+    expect(writes[0]?.headers.idempotencyKey).toMatch(/^[0-9a-f-]{36}$/);
+    expect(writes[1]?.headers.idempotencyKey).toBe(writes[0]?.headers.idempotencyKey);
+    const stored = await fetch(`${service.origin}${COLLECTION}/records/${DARK_MODE}`, {
+      headers: { authorization: "Bearer live-token" },
+    });
+    const { record } = (await stored.json()) as { record: { properties: Record<string, unknown> } };
+    expect(record.properties[NOTES]).toEqual({ value: "Escrito uma vez", revision: 1 });
+    await page.close();
+  });
+
+  it("never reloads for the first events answer, and hands over what others change afterwards", async () => {
+    const page = await probePage(bridge);
+    await collections(page).watch(150);
+    // Primed by an answer that holds the seeded records' events, then polled again with its cursor.
+    await expect.poll(async () => (await eventPolls()).length).toBeGreaterThanOrEqual(2);
+    expect((await eventPolls())[0]?.cursor).toBeNull();
+    expect((await collections(page).seen()).delivered).toEqual([]);
+
+    const change = await fetch(`${service.origin}${COLLECTION}/records/${DARK_MODE}`, {
+      method: "PATCH",
+      headers: { authorization: "Bearer oliver-token", "content-type": "application/json" },
+      body: JSON.stringify({ generation: 1, schemaVersion: 1, title: { value: "Tema escuro", expectedRevision: 1 } }),
+    });
+    expect(change.status).toBe(200);
+    await expect.poll(async () => (await collections(page).seen()).delivered).toEqual([[`record.updated ${DARK_MODE}`]]);
+    expect((await collections(page).seen()).expiries).toBe(0);
+    await page.close();
+  });
+
+  it("starts over when the cursor fell out of the kept history: tells the screen to reload and primes again", async () => {
+    const page = await probePage(bridge);
+    await collections(page).watch(150);
+    // Primed once a poll carries a cursor. (The status is not awaited here: inside the tests' private network
+    // the browser reports no network, so the poll's status stays "offline".)
+    await expect.poll(async () => (await eventPolls()).some((poll) => poll.cursor !== null)).toBe(true);
+    await service.control("/faults", {
+      method: "GET",
+      path: `${COLLECTION}/events`,
+      count: 1,
+      status: 410,
+      code: "COLLECTION_EVENTS_EXPIRED",
+    });
+    await expect.poll(async () => (await collections(page).seen()).expiries).toBe(1);
+    const afterExpiry = async () => {
+      const polls = await eventPolls();
+      return polls.slice(polls.findIndex((poll) => poll.status === 410));
+    };
+    await expect.poll(async () => (await afterExpiry()).length).toBeGreaterThanOrEqual(3);
+
+    // The expired request carried a cursor; the next asks without one, and its answer only primes the poll again.
+    const [expired, primedAgain, next] = await afterExpiry();
+    expect(expired?.cursor).not.toBeNull();
+    expect(primedAgain?.cursor).toBeNull();
+    expect(next?.cursor).not.toBeNull();
+    expect((await collections(page).seen()).delivered).toEqual([]);
     await page.close();
   });
 });

@@ -24,16 +24,21 @@ async function inProduction<T>(work: () => Promise<T>): Promise<T> {
   }
 }
 
-/** "index.html" around a probe entry of a test, built with the client's style sheets into a fresh folder. */
-export async function buildProbePage(entry: string, prefix: string): Promise<BuiltFolder> {
+/**
+ * "index.html" around a probe entry of a test, built with the client's style sheets into a fresh folder (into its
+ * subfolder `under`, when given, for a page served at "/__automation/<under>/" as the program's test pages are).
+ */
+export async function buildProbePage(entry: string, prefix: string, under?: string): Promise<BuiltFolder> {
   const dir = await mkdtemp(join(tmpdir(), `vindra-${prefix}-probe-`));
+  const base = under ? `/__automation/${under}/` : "/";
   await inProduction(() =>
     build({
       configFile: false,
       logLevel: "silent",
+      base,
       plugins: [tailwindcss()],
       build: {
-        outDir: dir,
+        outDir: under ? join(dir, under) : dir,
         emptyOutDir: false,
         modulePreload: { polyfill: false },
         assetsInlineLimit: 0,
@@ -45,9 +50,9 @@ export async function buildProbePage(entry: string, prefix: string): Promise<Bui
     }),
   );
   await writeFile(
-    join(dir, "index.html"),
+    join(under ? join(dir, under) : dir, "index.html"),
     '<!doctype html>\n<html lang="pt-BR"><head><meta charset="utf-8"><title>probe</title>' +
-      '<link rel="stylesheet" href="/probe.css"><script type="module" src="/probe.js"></script></head>' +
+      `<link rel="stylesheet" href="${base}probe.css"><script type="module" src="${base}probe.js"></script></head>` +
       '<body><div id="root"></div></body></html>\n',
   );
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) };

@@ -111,7 +111,7 @@ describe("make run", () => {
     const started = (current = makeRun(env, scriptOnly));
     await programPid(env);
     expect(started.output()).toContain(`Development service: http://127.0.0.1:${PORT}`);
-    const store = join(String(env.XDG_DATA_HOME), "vindra-devservice", "store.json");
+    const store = join(String(env.XDG_DATA_HOME), "vindra-devservice", "store.db");
     expect(started.output()).toContain(`data: ${store}`);
     expect(existsSync(dirname(store))).toBe(true);
 

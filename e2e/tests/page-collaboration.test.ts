@@ -1,7 +1,9 @@
 // Editing one page together in Chromium against the development service: two people in two browsers see each
 // other's text and presence; a connection closed as revoked leaves the page read-only without a new ticket; one
 // closed as timed out comes back after the first backoff step; edits made while disconnected arrive after; an
-// earlier version restored by one of them reaches both, the readers' copy and the room, and outlives a reload.
+// earlier version restored by one of them reaches both, the readers' copy and the room, and outlives a reload;
+// the room's work then shows in the history as a version of its own.
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
@@ -195,6 +197,18 @@ describe("restoring a version while the page is shared", () => {
     await expect.poll(async () => (await stored()).html, PATIENCE).toContain("minuta antiga revista");
     await ana.locator('[data-save-state="saved"]').waitFor(PATIENCE);
     await oliver.locator('[data-save-state="saved"]').waitFor(PATIENCE);
+
+    // The room's work is a version of the history, the current one, beside the restore it built on.
+    await ana.getByRole("button", { name: "Histórico de versões" }).first().click();
+    const history = ana.locator("[data-history-dialog]");
+    await history.locator("[data-version-revision='4']", { hasText: "atual" }).waitFor(PATIENCE);
+    await history.getByText("minuta antiga revista").waitFor(PATIENCE);
+    await history.locator("[data-version-revision='3']").waitFor(PATIENCE);
+    await ana.screenshot({
+      path: fileURLToPath(new URL("../../out/page-collaboration/history-of-the-room.png", import.meta.url)),
+    });
+    await ana.getByRole("button", { name: "Fechar histórico" }).click();
+    await history.waitFor({ state: "detached" });
 
     for (const page of [ana, oliver]) {
       await page.reload();

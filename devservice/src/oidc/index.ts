@@ -1,12 +1,13 @@
 import { z } from "zod";
 import type { Sleep } from "../controls.js";
-import { persistedPart } from "../persistence.js";
+import { legacyPart } from "../persistence/database.js";
+import { RecordTable } from "../persistence/records.js";
 import type { ServiceModule } from "../router.js";
 import type { DevUser } from "../users.js";
 import { authorizeRoutes } from "./authorize.js";
 import { OidcControls } from "./controls.js";
 import { discoveryRoutes } from "./discovery.js";
-import { createSigningKey, exportSigningKey, importSigningKey } from "./keys.js";
+import { createSigningKey, exportSigningKey, importSigningKey, type SigningKey } from "./keys.js";
 import type { Provider } from "./provider.js";
 import { OidcStore, refreshTokensSnapshotSchema } from "./store.js";
 import { tokenRoutes } from "./token.js";
@@ -27,7 +28,17 @@ export interface OidcProvider {
   verifyAccessToken(token: string): DevUser | null;
 }
 
-/** The saved key, checked as it is read back. */
+const SIGNING = "signing";
+const pemSchema = z.string().refine((pem) => {
+  try {
+    importSigningKey(pem);
+    return true;
+  } catch {
+    return false;
+  }
+}, "not an RSA private key");
+
+/** A saved key, checked as it is read back. */
 const signingKeySchema = z.string().transform((pem, ctx) => {
   try {
     return importSigningKey(pem);
@@ -44,7 +55,20 @@ const signingKeySchema = z.string().transform((pem, ctx) => {
 export function createOidcProvider(options: OidcOptions): OidcProvider {
   const store = new OidcStore(options.now);
   const controls = new OidcControls(options.sleep);
-  const provider: Provider = { issuer: `${options.origin}/oidc`, store, controls, key: createSigningKey() };
+  // The private key in PEM; the service's store puts its own in place of the one made here.
+  const keys = new RecordTable("oidc_keys", pemSchema);
+  keys.set(SIGNING, exportSigningKey(createSigningKey()));
+  let signing: { pem: string; key: SigningKey } | null = null;
+  const provider: Provider = {
+    issuer: `${options.origin}/oidc`,
+    store,
+    controls,
+    get key() {
+      const pem = keys.get(SIGNING)!;
+      if (signing?.pem !== pem) signing = { pem, key: importSigningKey(pem) };
+      return signing.key;
+    },
+  };
   return {
     issuer: provider.issuer,
     module: {
@@ -54,12 +78,12 @@ export function createOidcProvider(options: OidcOptions): OidcProvider {
         store.reset();
         controls.reset();
       },
-      persisted: persistedPart(
+      tables: [keys, ...store.tables()],
+      legacy: legacyPart(
         "oidc",
         z.strictObject({ signingKey: signingKeySchema, refreshTokens: refreshTokensSnapshotSchema }),
-        () => ({ signingKey: exportSigningKey(provider.key), refreshTokens: store.refreshTokensSnapshot() }),
         (saved) => {
-          provider.key = saved.signingKey;
+          keys.set(SIGNING, exportSigningKey(saved.signingKey));
           store.restoreRefreshTokens(saved.refreshTokens);
         },
       ),

@@ -8,6 +8,6 @@ export interface Provider {
   readonly issuer: string;
   readonly store: OidcStore;
   readonly controls: OidcControls;
-  /** Replaced by the saved one when the service reads its store. */
-  key: SigningKey;
+  /** The key the provider signs with: made at the first start, then the one in the service's store. */
+  readonly key: SigningKey;
 }

@@ -1,5 +1,6 @@
 import { createHash, randomBytes } from "node:crypto";
 import { z } from "zod";
+import { RecordTable, type StoredTable } from "../persistence/records.js";
 
 /** What a user granted a client: carried from the code to every token issued for it. */
 const grantSchema = z.strictObject({
@@ -13,7 +14,7 @@ const grantSchema = z.strictObject({
 });
 export type Grant = Readonly<z.infer<typeof grantSchema>>;
 
-/** The live refresh tokens as they are saved: by digest, never the tokens themselves. */
+/** The live refresh tokens as a JSON store of earlier versions saved them: by digest, never the tokens themselves. */
 export const refreshTokensSnapshotSchema = z.array(z.strictObject({ digest: z.string(), grant: grantSchema }));
 export type RefreshTokensSnapshot = z.infer<typeof refreshTokensSnapshotSchema>;
 
@@ -60,8 +61,8 @@ export class OidcStore {
   private pending = new Map<string, { request: AuthorizationRequest; expiresAt: number }>();
   private codes = new Map<string, AuthorizationCode>();
   private accessTokens = new Map<string, AccessToken>();
-  /** By the digest of the token: a saved store holds no token that could be used. */
-  private refreshTokens = new Map<string, Grant>();
+  /** By the digest of the token: the service's store holds no token that could be used. */
+  private readonly refreshTokens = new RecordTable("oidc_refresh_tokens", grantSchema);
   tokenLifetimeSeconds = DEFAULT_TOKEN_LIFETIME_SECONDS;
   readonly tokenRequests = { authorization_code: 0, refresh_token: 0, other: 0 };
   readonly tokensIssued = { authorization_code: 0, refresh_token: 0 };
@@ -140,12 +141,14 @@ export class OidcStore {
     this.refreshTokens.delete(digestOf(token));
   }
 
-  refreshTokensSnapshot(): RefreshTokensSnapshot {
-    return [...this.refreshTokens].map(([digest, grant]) => ({ digest, grant }));
+  /** What this store keeps in the service's store. */
+  tables(): StoredTable[] {
+    return [this.refreshTokens];
   }
 
   restoreRefreshTokens(saved: RefreshTokensSnapshot): void {
-    this.refreshTokens = new Map(saved.map(({ digest, grant }) => [digest, grant]));
+    this.refreshTokens.clear();
+    for (const { digest, grant } of saved) this.refreshTokens.set(digest, grant);
   }
 
   countTokenRequest(grantType: string | null): void {

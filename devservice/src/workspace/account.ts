@@ -1,3 +1,4 @@
+import { randomUUID } from "node:crypto";
 import type { Route } from "../router.js";
 import { createFeedbackInputSchema, updateAccountPreferencesSchema } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
@@ -27,7 +28,7 @@ export function accountRoutes(deps: Deps): Route[] {
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, createFeedbackInputSchema);
-        store.feedback.push({
+        store.feedback.set(randomUUID(), {
           userId: user.sub,
           kind: input.kind,
           message: input.message,

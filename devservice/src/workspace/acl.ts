@@ -13,7 +13,7 @@ export function recordAclEvent(
   action: StoredAclEvent["action"],
   detail: unknown,
 ): void {
-  deps.store.aclEvents.push({
+  deps.store.aclEvents.put({
     id: randomUUID(),
     workspaceId: document.workspaceId,
     documentId: document.id,
@@ -34,18 +34,21 @@ export function grantedDocuments(store: WorkspaceStore, workspaceId: string, use
 /** Takes a person's explicit grants away from every document of the workspace, each change in its history. */
 export function revokeGrants(deps: Deps, access: Access, userId: string): void {
   for (const document of grantedDocuments(deps.store, access.workspace.id, userId)) {
-    document.grants = (document.grants ?? []).filter((grant) => grant.userId !== userId);
-    document.aclVersion += 1;
-    document.updatedAt = isoNow(deps);
-    recordAclEvent(deps, access, document, "grants.revoked", { userId });
+    const revoked = deps.store.documents.put({
+      ...document,
+      grants: (document.grants ?? []).filter((grant) => grant.userId !== userId),
+      aclVersion: document.aclVersion + 1,
+      updatedAt: isoNow(deps),
+    });
+    recordAclEvent(deps, access, revoked, "grants.revoked", { userId });
   }
 }
 
 /** Everything kept about a workspace's access: invitations, history and publications. */
 export function forgetWorkspaceAccess(store: WorkspaceStore, workspaceId: string, documentIds: readonly string[]): void {
-  store.workspaceInvites = store.workspaceInvites.filter((invite) => invite.workspaceId !== workspaceId);
-  store.documentInvites = store.documentInvites.filter((invite) => invite.workspaceId !== workspaceId);
-  store.aclEvents = store.aclEvents.filter((event) => event.workspaceId !== workspaceId);
+  store.workspaceInvites.deleteWhere((invite) => invite.workspaceId === workspaceId);
+  store.documentInvites.deleteWhere((invite) => invite.workspaceId === workspaceId);
+  store.aclEvents.deleteWhere((event) => event.workspaceId === workspaceId);
   for (const id of documentIds) store.publications.delete(id);
 }
 

@@ -56,8 +56,8 @@ export function assetRoutes(deps: Deps): Route[] {
 
   function serve(ctx: RequestContext): void {
     const { asset } = assetOf(ctx);
-    if (asset.status !== "ready" || asset.content === null) throw notFound();
-    const bytes = Buffer.from(asset.content, "base64");
+    const bytes = asset.status === "ready" ? store.assetContents.get(asset.id) : undefined;
+    if (bytes === undefined) throw notFound();
     ctx.res.writeHead(200, {
       "content-type": asset.mime,
       "content-length": bytes.length,
@@ -95,9 +95,8 @@ export function assetRoutes(deps: Deps): Route[] {
           status: "pending",
           createdBy: access.user.sub,
           createdAt: isoNow(deps),
-          content: null,
         };
-        store.assets.set(asset.id, asset);
+        store.assets.put(asset);
         ok(
           ctx,
           {
@@ -116,7 +115,7 @@ export function assetRoutes(deps: Deps): Route[] {
         const { access, asset } = assetOf(ctx);
         if (asset.createdBy !== access.user.sub) throw notFound();
         if (expired(asset)) {
-          asset.status = "expired";
+          store.assets.put({ ...asset, status: "expired" });
           throw new HttpError(410, "ASSET_EXPIRED", "O envio deste arquivo expirou.");
         }
         if (asset.status !== "pending") throw new HttpError(409, "VERSION_CONFLICT", "Este arquivo já foi enviado.");
@@ -126,9 +125,8 @@ export function assetRoutes(deps: Deps): Route[] {
         if (asset.checksum !== null && createHash("sha256").update(bytes).digest("hex") !== asset.checksum) {
           throw new HttpError(400, "INVALID_INPUT", "A soma de verificação não confere.");
         }
-        asset.content = bytes.toString("base64");
-        asset.status = "ready";
-        ok(ctx, assetRecord(asset));
+        store.assetContents.set(asset.id, bytes);
+        ok(ctx, assetRecord(store.assets.put({ ...asset, status: "ready" })));
       },
     },
     { method: "GET", path: `${BASE}/{asset}/content`, handler: serve },

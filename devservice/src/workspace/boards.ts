@@ -22,8 +22,11 @@ import {
 import { isoNow, type Deps } from "./deps.js";
 import { ok, readInput, readQuery } from "./request.js";
 import type {
+  BoardBatchRow,
   BoardContent,
   BoardEnvelope,
+  BoardHead,
+  BoardSnapshotRow,
   StoredBoardBatch,
   StoredBoardSnapshot,
   StoredDocument,
@@ -44,11 +47,48 @@ function envelopeOf(value: BoardEnvelope): BoardEnvelope {
   return { codec: value.codec, mediaType: value.mediaType, formatVersion: value.formatVersion, data: value.data };
 }
 
-/** The content of the document's current generation; a new generation starts empty. */
+/** The board's sequence in the document's current generation; a new generation starts empty. */
+function headOf(store: WorkspaceStore, document: StoredDocument): BoardHead {
+  const head = store.boards.get(document.id);
+  return head !== undefined && head.generation === document.generation ? head : { generation: document.generation, lastSeq: 0 };
+}
+
+/** Before the first write of a new generation, what the board held in earlier ones goes. */
+function startGeneration(store: WorkspaceStore, document: StoredDocument): void {
+  const head = store.boards.get(document.id);
+  if (head === undefined || head.generation === document.generation) return;
+  store.boardSnapshots.delete(document.id);
+  store.boardBatches.deleteGroup(document.id);
+  store.boards.set(document.id, { generation: document.generation, lastSeq: 0 });
+}
+
+function snapshotOf({ generation: _generation, ...snapshot }: BoardSnapshotRow): StoredBoardSnapshot {
+  return snapshot;
+}
+
+function batchOf({ documentId: _document, generation: _generation, ...batch }: BoardBatchRow): StoredBoardBatch {
+  return batch;
+}
+
+/** The content of the document's current generation: its sequence, its snapshot and its log. */
 function contentOf(store: WorkspaceStore, document: StoredDocument): BoardContent {
-  const content = store.boards.get(document.id);
-  if (content && content.generation === document.generation) return content;
-  return { generation: document.generation, lastSeq: 0, snapshot: null, ops: [] };
+  const head = headOf(store, document);
+  const snapshot = store.boardSnapshots.get(document.id);
+  return {
+    generation: head.generation,
+    lastSeq: head.lastSeq,
+    snapshot: snapshot !== undefined && snapshot.generation === head.generation ? snapshotOf(snapshot) : null,
+    ops: store.boardBatches
+      .group(document.id)
+      .filter((batch) => batch.generation === head.generation)
+      .map(batchOf),
+  };
+}
+
+/** The batch stored under an id in the document's current generation. */
+function batchRow(store: WorkspaceStore, document: StoredDocument, batchId: string): BoardBatchRow | undefined {
+  const row = store.boardBatches.get(`${document.id}/${batchId.toLowerCase()}`);
+  return row !== undefined && row.generation === document.generation ? row : undefined;
 }
 
 /** The payload decoded with the board package's own codec; what it refuses is invalid content. */
@@ -94,11 +134,11 @@ export function seedBoardContent(
 ): void {
   const key = { workspaceId: document.workspaceId, documentId: document.id, generation: document.generation };
   const payload = boardCodec.encodeSnapshot(createSnapshot(key, scene, { createdAt: at }));
-  store.boards.set(document.id, {
+  store.boardBatches.deleteGroup(document.id);
+  store.boards.set(document.id, { generation: document.generation, lastSeq: 0 });
+  store.boardSnapshots.set(document.id, {
+    ...snapshotRecord(payload as BoardEnvelope, 0, 1, by, at),
     generation: document.generation,
-    lastSeq: 0,
-    snapshot: snapshotRecord(payload as BoardEnvelope, 0, 1, by, at),
-    ops: [],
   });
 }
 
@@ -122,7 +162,8 @@ export function boardSceneOf(store: WorkspaceStore, document: StoredDocument): B
 /** What appending a batch to a board's log did: stored it, or found it stored under its id before. */
 export interface AppendedBatch {
   batch: StoredBoardBatch;
-  content: BoardContent;
+  /** The board's sequences after it. */
+  sequences: { lastSeq: number; snapshotSeq: number };
   duplicate: boolean;
 }
 
@@ -138,9 +179,10 @@ export function appendBoardBatch(
   by: string,
   at: string,
 ): AppendedBatch {
-  const content = contentOf(store, document);
+  const head = headOf(store, document);
   const batchId = input.batchId.toLowerCase();
-  const earlier = content.ops.find((batch) => batch.batchId === batchId);
+  const stored = batchRow(store, document, batchId);
+  const earlier = stored === undefined ? undefined : batchOf(stored);
   if (earlier) {
     const same =
       earlier.baseSeq === input.baseSeq &&
@@ -149,7 +191,7 @@ export function appendBoardBatch(
       earlier.formatVersion === input.payload.formatVersion &&
       earlier.data === input.payload.data;
     if (!same) throw new HttpError(409, "IDEMPOTENCY_CONFLICT", "Este batchId já foi usado com outro conteúdo.");
-    return { batch: earlier, content, duplicate: true };
+    return { batch: earlier, sequences: boardSequences(store, document), duplicate: true };
   }
   const batch: OpsBatch = decode(() => boardCodec.decodeOps(input.payload as PayloadEnvelope));
   checkOwner(document, batch.documentId, batch.generation);
@@ -160,10 +202,10 @@ export function appendBoardBatch(
   if (batch.baseSeq !== input.baseSeq || (input.opCount !== undefined && input.opCount !== batch.ops.length)) {
     throw new HttpError(400, "INVALID_SEQUENCE", "A sequência ou a contagem do lote não confere com o conteúdo.");
   }
-  if (input.baseSeq !== content.lastSeq) {
-    throw new HttpError(409, "STALE_BASE", "O quadro mudou desde a sequência informada.", { lastSeq: content.lastSeq });
+  if (input.baseSeq !== head.lastSeq) {
+    throw new HttpError(409, "STALE_BASE", "O quadro mudou desde a sequência informada.", { lastSeq: head.lastSeq });
   }
-  const stored: StoredBoardBatch = {
+  const appended: StoredBoardBatch = {
     ...envelopeOf(input.payload),
     batchId,
     baseSeq: input.baseSeq,
@@ -173,22 +215,26 @@ export function appendBoardBatch(
     createdAt: at,
     createdBy: by,
   };
-  const next: BoardContent = { ...content, lastSeq: content.lastSeq + stored.opCount, ops: [...content.ops, stored] };
-  store.boards.set(document.id, next);
-  document.updatedAt = at;
-  return { batch: stored, content: next, duplicate: false };
+  startGeneration(store, document);
+  store.boardBatches.put({ ...appended, documentId: document.id, generation: document.generation });
+  store.boards.set(document.id, { generation: document.generation, lastSeq: head.lastSeq + appended.opCount });
+  store.documents.put({ ...document, updatedAt: at });
+  return { batch: appended, sequences: boardSequences(store, document), duplicate: false };
 }
 
 /** The batch stored under this id in the current generation, if any. */
 export function findBoardBatch(store: WorkspaceStore, document: StoredDocument, batchId: string): StoredBoardBatch | undefined {
-  const id = batchId.toLowerCase();
-  return contentOf(store, document).ops.find((batch) => batch.batchId === id);
+  const row = batchRow(store, document, batchId);
+  return row === undefined ? undefined : batchOf(row);
 }
 
 /** The board's sequences in the current generation. */
 export function boardSequences(store: WorkspaceStore, document: StoredDocument): { lastSeq: number; snapshotSeq: number } {
-  const content = contentOf(store, document);
-  return { lastSeq: content.lastSeq, snapshotSeq: content.snapshot?.throughSeq ?? 0 };
+  const snapshot = store.boardSnapshots.get(document.id);
+  return {
+    lastSeq: headOf(store, document).lastSeq,
+    snapshotSeq: snapshot !== undefined && snapshot.generation === document.generation ? snapshot.throughSeq : 0,
+  };
 }
 
 /** The stored batches after `afterSeq`, or null when `afterSeq` falls inside a batch or past the log's end. */
@@ -210,26 +256,24 @@ export function saveBoardSnapshot(
   input: { throughSeq: number; schemaVersion?: number; payload: BoardEnvelope },
   by: string,
   at: string,
-): BoardContent {
+): StoredBoardSnapshot {
   const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
   checkOwner(document, snapshot.documentId, snapshot.generation);
   const schemaVersion = input.schemaVersion ?? snapshot.schemaVersion;
   if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== schemaVersion) {
     throw invalidContent("O snapshot não confere com a sequência ou o schema informados.");
   }
-  const content = contentOf(store, document);
-  if (input.throughSeq < content.lastSeq) {
-    throw new HttpError(409, "STALE_SNAPSHOT", "O quadro avançou além deste snapshot.", { lastSeq: content.lastSeq });
+  const { lastSeq } = headOf(store, document);
+  if (input.throughSeq < lastSeq) {
+    throw new HttpError(409, "STALE_SNAPSHOT", "O quadro avançou além deste snapshot.", { lastSeq });
   }
-  if (input.throughSeq > content.lastSeq) {
-    throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", {
-      lastSeq: content.lastSeq,
-    });
+  if (input.throughSeq > lastSeq) {
+    throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", { lastSeq });
   }
+  startGeneration(store, document);
   const stored = snapshotRecord(input.payload, input.throughSeq, schemaVersion, by, at);
-  const next: BoardContent = { ...content, snapshot: stored };
-  store.boards.set(document.id, next);
-  return next;
+  store.boardSnapshots.set(document.id, { ...stored, generation: document.generation });
+  return stored;
 }
 
 /** Board content of the workspace service: snapshot plus log, idempotent batches, sequence checks. */
@@ -262,7 +306,6 @@ export function boardRoutes(deps: Deps): Route[] {
   }
 
   const batchView = (batch: StoredBoardBatch) => ({ ...batch });
-  const sequences = (content: BoardContent) => ({ lastSeq: content.lastSeq, snapshotSeq: content.snapshot?.throughSeq ?? 0 });
 
   return [
     {
@@ -289,7 +332,8 @@ export function boardRoutes(deps: Deps): Route[] {
           generation: document.generation,
           engine: CONTENT_ENGINES.board,
           schemaVersion: document.contentSchemaVersion,
-          ...sequences(content),
+          lastSeq: content.lastSeq,
+          snapshotSeq: content.snapshot?.throughSeq ?? 0,
           snapshot: includeSnapshot && content.snapshot ? { ...content.snapshot } : null,
           ops: page.map(batchView),
           hasMore: page.length < pending.length,
@@ -305,12 +349,8 @@ export function boardRoutes(deps: Deps): Route[] {
       handler: async (ctx) => {
         const { access, document, input } = await writeOf(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes, "O lote");
         const appended = appendBoardBatch(store, document, input, access.user.sub, isoNow(deps));
-        if (appended.duplicate) {
-          ok(ctx, { ...batchView(appended.batch), ...sequences(appended.content), duplicate: true });
-          return;
-        }
-        const { batch: stored, content: next } = appended;
-        ok(ctx, { ...batchView(stored), ...sequences(next), duplicate: false }, 201);
+        const { batch, sequences, duplicate } = appended;
+        ok(ctx, { ...batchView(batch), ...sequences, duplicate }, duplicate ? 200 : 201);
       },
     },
     {
@@ -323,9 +363,8 @@ export function boardRoutes(deps: Deps): Route[] {
           CONTENT_LIMITS.snapshotBytes,
           "O snapshot",
         );
-        const next = saveBoardSnapshot(store, document, input, access.user.sub, isoNow(deps));
-        const stored = next.snapshot!;
-        ok(ctx, { ...stored, ...sequences(next) });
+        const stored = saveBoardSnapshot(store, document, input, access.user.sub, isoNow(deps));
+        ok(ctx, { ...stored, ...boardSequences(store, document) });
       },
     },
   ];

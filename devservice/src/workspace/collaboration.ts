@@ -1,4 +1,4 @@
-import { randomBytes } from "node:crypto";
+import { randomBytes, randomUUID } from "node:crypto";
 import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocketServer, type RawData, type WebSocket } from "ws";
@@ -13,6 +13,7 @@ import {
 import { z } from "zod";
 import { controlRoute } from "../controls.js";
 import { HttpError } from "../http.js";
+import { StoreWriteError } from "../persistence/database.js";
 import type { Route } from "../router.js";
 import { findUser } from "../users.js";
 import { effectivePermission, findDocument, workspaceAccess } from "./access.js";
@@ -28,18 +29,21 @@ import type { Deps } from "./deps.js";
 import { isoNow } from "./deps.js";
 import { ok, readInput } from "./request.js";
 import { appendBoardBatch, boardBatchesAfter, boardSequences, findBoardBatch, saveBoardSnapshot } from "./boards.js";
-import { engineOf, type SharedPage, type StoredDocument } from "./store.js";
+import { FrameBudget, isAwarenessUpdate, MAX_FRAME_BYTES } from "./frame-limits.js";
+import type { PageHistory } from "./page-history.js";
+import { engineOf, type StoredDocument } from "./store.js";
 
 /*
  * Shared editing of pages: a ticket per connection, then one WebSocket room per page holding one Yjs
  * document. The first writer of a page nobody seeded puts the page's content in; everyone else waits for
- * it. Updates are acknowledged to their sender and passed on to the others; presence is relayed as is.
+ * it. Each update is stored (appended to the page's log) before it is acknowledged to its sender and passed
+ * on to the others; presence is relayed as is once it reads as presence.
  */
 
 const TICKET_SECONDS = 60;
 const HELLO_MS = 10_000;
-const SAVE_DELAY_MS = 250;
-const MAX_FRAME_BYTES = 12 * 1024 * 1024;
+/** A page's log of updates is folded into its stored state once it grows this long, and when its room empties. */
+const COMPACT_AFTER_UPDATES = 200;
 /** The most a catch-up carries; a client further behind is told its copy is stale and reloads. */
 const CATCHUP_MAX_BYTES = 4 * 1024 * 1024;
 
@@ -68,10 +72,15 @@ interface Room {
   seeded: boolean;
   seedHolder: Connection | null;
   connections: Set<Connection>;
-  saveTimer: NodeJS.Timeout | null;
 }
 
 const toBase64 = (bytes: Uint8Array) => Buffer.from(bytes).toString("base64");
+const rawSize = (data: RawData): number =>
+  Array.isArray(data)
+    ? data.reduce((total, part) => total + part.length, 0)
+    : data instanceof ArrayBuffer
+      ? data.byteLength
+      : data.length;
 const fromBase64 = (text: string) => new Uint8Array(Buffer.from(text, "base64"));
 
 export interface CollaborationModule {
@@ -84,7 +93,7 @@ export interface CollaborationModule {
   close(): void;
 }
 
-export function collaborationModule(deps: Deps, changed: () => void): CollaborationModule {
+export function collaborationModule(deps: Deps, history: PageHistory): CollaborationModule {
   const { store } = deps;
   const tickets = new Map<string, Ticket>();
   const rooms = new Map<string, Room>();
@@ -105,31 +114,40 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     const saved = store.sharedPages.get(documentId);
     // A board's content is its log in the board store; its room has no page state.
     const seeded = kind === "board" || (saved !== undefined && saved.generation === generation && saved.seeded);
-    if (kind === "page" && seeded && saved !== undefined) Y.applyUpdate(doc, fromBase64(saved.state));
-    const room: Room = { kind, documentId, generation, doc, seeded, seedHolder: null, connections: new Set(), saveTimer: null };
+    if (kind === "page" && seeded && saved !== undefined) {
+      Y.applyUpdate(doc, fromBase64(saved.state));
+      for (const logged of store.sharedPageUpdates.group(documentId)) {
+        if (logged.generation === generation) Y.applyUpdate(doc, fromBase64(logged.update));
+      }
+    }
+    const room: Room = { kind, documentId, generation, doc, seeded, seedHolder: null, connections: new Set() };
     rooms.set(documentId, room);
     return room;
   }
 
-  function save(room: Room): void {
-    if (room.saveTimer !== null) clearTimeout(room.saveTimer);
-    room.saveTimer = null;
-    const page: SharedPage = {
+  /** Folds a page's log of updates into its stored state (a seeded room), or drops it (a seed never finished). */
+  function compact(room: Room): void {
+    store.sharedPageUpdates.deleteGroup(room.documentId);
+    if (!room.seeded) return;
+    store.sharedPages.set(room.documentId, {
       generation: room.generation,
-      seeded: room.seeded,
+      seeded: true,
       state: toBase64(Y.encodeStateAsUpdate(room.doc)),
-    };
-    store.sharedPages.set(room.documentId, page);
-    changed();
+    });
   }
 
-  /** The room's document goes to the store a moment after its last change, not on every key. */
-  function scheduleSave(room: Room): void {
-    room.saveTimer ??= setTimeout(() => save(room), SAVE_DELAY_MS);
+  /**
+   * A room whose change could not be stored holds what the store does not: it is dropped, and its people come
+   * back to what the store holds (their unacknowledged updates are sent again).
+   */
+  function failRoom(room: Room): void {
+    for (const connection of room.connections) {
+      send(connection, { type: "error", code: "INTERNAL", message: "Não foi possível guardar a alteração.", fatal: false });
+    }
+    closeRoom(room, 1011, "store");
   }
 
   function closeRoom(room: Room, code: number, reason: string): void {
-    if (room.saveTimer !== null) clearTimeout(room.saveTimer);
     for (const connection of room.connections) connection.socket.close(code, reason);
     room.connections.clear();
     rooms.delete(room.documentId);
@@ -210,6 +228,10 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
   function accept(socket: WebSocket): void {
     let joined: { room: Room; connection: Connection } | null = null;
     const waitForHello = setTimeout(() => socket.close(4401, "hello"), HELLO_MS);
+    const budget = new FrameBudget();
+    // A frame over the size limit or a broken connection ends this socket only: ws closes it (1009 for the
+    // size) and reports the error here, where an unheard one would end the service.
+    socket.on("error", () => undefined);
 
     const hello = (message: Extract<CollaborationClientMessage, { type: "hello" }>) => {
       clearTimeout(waitForHello);
@@ -229,6 +251,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       };
       room.connections.add(connection);
       joined = { room, connection };
+      if (room.kind === "page") history.roomJoined(room.documentId);
       const canSeed = !room.seeded && connection.mode === "write" && (room.seedHolder === null || room.seedHolder === connection);
       if (canSeed) room.seedHolder = connection;
       const board = room.kind === "board" ? boardDocument(room) : null;
@@ -255,6 +278,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
           if (!pongsMuted) send(connection, { type: "pong" });
           return;
         case "page:sync-step-1": {
+          // A state vector that does not read throws here, and the peer is told its frame was unreadable.
           const update = Y.encodeStateAsUpdate(room.doc, fromBase64(message.stateVector));
           send(connection, { type: "page:sync-step-2", update: toBase64(update) });
           send(connection, { type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(room.doc)) });
@@ -281,19 +305,30 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
           } catch {
             return send(connection, { type: "error", code: "INVALID_UPDATE", message: "Atualização inválida.", fatal: false });
           }
+          // Stored before anyone hears of it: the acknowledgement tells the sender the edit is kept.
+          store.sharedPageUpdates.set(randomUUID(), {
+            documentId: room.documentId,
+            generation: room.generation,
+            update: message.update,
+          });
+          if (store.sharedPageUpdates.group(room.documentId).length >= COMPACT_AFTER_UPDATES) compact(room);
+          deps.commit();
           if (message.type === "page:update") send(connection, { type: "page:ack", updateId: message.updateId });
           for (const other of others()) send(other, { type: "page:update", update: message.update });
-          scheduleSave(room);
           return;
         }
         case "page:seed-complete":
           if (room.seedHolder !== connection) return;
           room.seeded = true;
           room.seedHolder = null;
-          scheduleSave(room);
+          compact(room);
+          deps.commit();
           for (const each of room.connections) send(each, { type: "page:seed-complete" });
           return;
         case "awareness":
+          if (!isAwarenessUpdate(fromBase64(message.update))) {
+            return send(connection, { type: "error", code: "INVALID_MESSAGE", message: "Mensagem inválida.", fatal: false });
+          }
           connection.awareness = message.update;
           for (const other of others()) send(other, { type: "awareness", update: message.update });
           return;
@@ -320,6 +355,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
             if (message.type === "board:ops") boardOps(room, connection, board, message.messageId, message.ops);
             else boardSnapshot(connection, board, message.throughSeq, message.data);
           } catch (error) {
+            if (error instanceof StoreWriteError) throw error;
             const known = error instanceof HttpError;
             send(connection, {
               type: "error",
@@ -335,6 +371,11 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     };
 
     socket.on("message", (data: RawData, binary: boolean) => {
+      if (!budget.take(rawSize(data))) {
+        sendTo(socket, { type: "error", code: "RATE_LIMITED", message: "Mensagens demais em pouco tempo.", fatal: true });
+        socket.close(4429, "rate");
+        return;
+      }
       if (binary) return;
       let parsed: CollaborationClientMessage;
       try {
@@ -348,7 +389,20 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
         else socket.close(4400, "hello");
         return;
       }
-      handle(joined.room, joined.connection, parsed);
+      const { room, connection } = joined;
+      try {
+        handle(room, connection, parsed);
+      } catch (error) {
+        if (!(error instanceof StoreWriteError)) {
+          sendTo(socket, { type: "error", code: "INVALID_MESSAGE", message: "Mensagem inválida.", fatal: false });
+        } else if (room.kind === "page") {
+          failRoom(room);
+        } else {
+          // The batch was not kept: the client sends it again after the catch-up of its next connection.
+          send(connection, { type: "error", code: "INTERNAL", message: "Não foi possível guardar a alteração.", fatal: false });
+          socket.close(1011, "store");
+        }
+      }
     });
 
     socket.on("close", () => {
@@ -363,7 +417,25 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
         room.seedHolder = null;
         offerSeed(room);
       }
+      if (room.connections.size === 0 && rooms.get(room.documentId) === room) leave(room);
     });
+  }
+
+  /**
+   * The last person left: a page's log is folded into its state and the version of the room's work closes;
+   * the room goes from memory until someone comes back.
+   */
+  function leave(room: Room): void {
+    rooms.delete(room.documentId);
+    if (room.kind !== "page") return;
+    history.roomEmptied(room.documentId);
+    try {
+      compact(room);
+      deps.commit();
+    } catch (error) {
+      // Reported by the store; the log it could not fold stays where it was.
+      if (!(error instanceof StoreWriteError)) throw error;
+    }
   }
 
   /** The board of a board room, as the store has it now; null once it is gone or no longer a board. */
@@ -436,12 +508,13 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       connection.userId,
       isoNow(deps),
     );
-    changed();
+    deps.commit();
     const seq = appended.batch.baseSeq + appended.batch.opCount;
-    acknowledge(connection, { type: "board:ack", messageId, seq, lastSeq: appended.content.lastSeq, duplicate: false });
+    const { lastSeq } = appended.sequences;
+    acknowledge(connection, { type: "board:ack", messageId, seq, lastSeq, duplicate: false });
     for (const other of room.connections) {
       if (other !== connection) {
-        send(other, { type: "board:ops", ops, seq, actorId: connection.userId, lastSeq: appended.content.lastSeq });
+        send(other, { type: "board:ops", ops, seq, actorId: connection.userId, lastSeq });
       }
     }
   }
@@ -454,7 +527,7 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       data,
     };
     saveBoardSnapshot(store, board, { throughSeq, payload }, connection.userId, isoNow(deps));
-    changed();
+    deps.commit();
     send(connection, { type: "board:snapshot-ack", ...boardSequences(store, board) });
   }
 
@@ -490,17 +563,17 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       },
     ),
     controlRoute("/api/collaboration/generation", z.strictObject({ documentId: uuidSchema }), ({ documentId }) => {
-      const document = store.documents.get(documentId.toLowerCase());
-      if (document === undefined) throw new HttpError(404, "NOT_FOUND", "Documento não encontrado.");
-      document.generation += 1;
+      const found = store.documents.get(documentId.toLowerCase());
+      if (found === undefined) throw new HttpError(404, "NOT_FOUND", "Documento não encontrado.");
+      const document = store.documents.put({ ...found, generation: found.generation + 1 });
       store.sharedPages.delete(document.id);
+      store.sharedPageUpdates.deleteGroup(document.id);
       for (const room of roomsOf(document.id)) {
         for (const connection of room.connections) {
           send(connection, { type: "error", code: "GENERATION_CHANGED", message: "O documento foi substituído.", fatal: false });
         }
         closeRoom(room, 4408, "generation");
       }
-      changed();
       return { generation: document.generation };
     }),
     controlRoute(
@@ -518,6 +591,8 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
     upgrade: (req, socket, head) => {
       const path = new URL(req.url ?? "/", "http://service").pathname;
       if (path !== COLLABORATION_PATH) return false;
+      // A connection that breaks during the handshake ends there.
+      socket.on("error", () => socket.destroy());
       sockets.handleUpgrade(req, socket, head, accept);
       return true;
     },
@@ -529,7 +604,6 @@ export function collaborationModule(deps: Deps, changed: () => void): Collaborat
       boardControls.ackDelayMs = 0;
     },
     close: () => {
-      for (const room of [...rooms.values()]) if (room.saveTimer !== null) save(room);
       for (const client of sockets.clients) client.terminate();
     },
   };

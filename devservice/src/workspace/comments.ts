@@ -36,7 +36,7 @@ export function commentWithReplies(store: WorkspaceStore, root: StoredComment): 
 
 /** Forgets the comments of documents that are gone for good. */
 export function forgetComments(store: WorkspaceStore, documentIds: ReadonlySet<string>): void {
-  store.comments = store.comments.filter((entry) => !documentIds.has(entry.documentId));
+  store.comments.deleteWhere((entry) => documentIds.has(entry.documentId));
 }
 
 export function commentRoutes(deps: Deps): Route[] {
@@ -77,7 +77,7 @@ export function commentRoutes(deps: Deps): Route[] {
   ): void {
     const text = plainMentions(store, entry).replace(/\s+/g, " ").trim();
     for (const recipientId of readers(access, document, recipients)) {
-      store.notifications.push({
+      store.notifications.put({
         id: randomUUID(),
         recipientId,
         workspaceId: access.workspace.id,
@@ -137,7 +137,7 @@ export function commentRoutes(deps: Deps): Route[] {
           createdAt: at,
           updatedAt: at,
         };
-        store.comments.push(entry);
+        store.comments.put(entry);
         notify(access, document, entry, "mention", entry.mentionIds, at);
         if (parent !== null && !entry.mentionIds.includes(parent.authorId))
           notify(access, document, entry, "reply", [parent.authorId], at);
@@ -153,30 +153,29 @@ export function commentRoutes(deps: Deps): Route[] {
         const entry = commentOf(document, ctx.params.comment);
         const input = await readInput(ctx, updateDocumentCommentInputSchema);
         const at = isoNow(deps);
+        if (input.body !== undefined && entry.authorId !== access.user.sub)
+          throw new HttpError(403, "FORBIDDEN", "Apenas quem escreveu o comentário pode editá-lo.");
+        if (input.resolved !== undefined && entry.parentCommentId !== null)
+          throw new HttpError(400, "INVALID_INPUT", "Apenas o primeiro comentário de uma conversa pode ser resolvido.");
+        let next: StoredComment = { ...entry, updatedAt: at };
         if (input.body !== undefined) {
-          if (entry.authorId !== access.user.sub)
-            throw new HttpError(403, "FORBIDDEN", "Apenas quem escreveu o comentário pode editá-lo.");
           const earlier = new Set(entry.mentionIds);
-          entry.body = input.body;
-          entry.mentionIds = parseMentionIds(input.body).slice(0, DOCUMENT_COMMENT_MENTION_MAX);
+          next = { ...next, body: input.body, mentionIds: parseMentionIds(input.body).slice(0, DOCUMENT_COMMENT_MENTION_MAX) };
           notify(
             access,
             document,
-            entry,
+            next,
             "mention",
-            entry.mentionIds.filter((id) => !earlier.has(id)),
+            next.mentionIds.filter((id) => !earlier.has(id)),
             at,
           );
         }
         if (input.resolved !== undefined) {
-          if (entry.parentCommentId !== null)
-            throw new HttpError(400, "INVALID_INPUT", "Apenas o primeiro comentário de uma conversa pode ser resolvido.");
           const resolving = input.resolved && entry.resolvedAt === null;
-          entry.resolvedAt = input.resolved ? (entry.resolvedAt ?? at) : null;
-          if (resolving) notify(access, document, entry, "resolved", [entry.authorId], at);
+          next = { ...next, resolvedAt: input.resolved ? (entry.resolvedAt ?? at) : null };
+          if (resolving) notify(access, document, next, "resolved", [entry.authorId], at);
         }
-        entry.updatedAt = at;
-        ok(ctx, commentView(store, entry));
+        ok(ctx, commentView(store, store.comments.put(next)));
       },
     },
     {
@@ -186,8 +185,8 @@ export function commentRoutes(deps: Deps): Route[] {
         const { access, document } = documentOf(ctx);
         requireDocumentEdit(access, document);
         const gone = commentWithReplies(store, commentOf(document, ctx.params.comment));
-        store.comments = store.comments.filter((entry) => !gone.has(entry.id));
-        store.notifications = store.notifications.filter((n) => n.commentId === null || !gone.has(n.commentId));
+        for (const id of gone) store.comments.delete(id);
+        store.notifications.deleteWhere((n) => n.commentId !== null && gone.has(n.commentId));
         noContent(ctx);
       },
     },

@@ -21,11 +21,12 @@ import {
   updateDocumentInputSchema,
 } from "./contract.js";
 import { boardSceneOf, seedBoardContent } from "./boards.js";
+import { initCollection } from "./collections/state.js";
 import { forgetComments } from "./comments.js";
 import { isoNow, type Deps } from "./deps.js";
 import { keyAtEnd, placeAmong, type Reference } from "./ordering.js";
 import { ok, readInput, readQuery } from "./request.js";
-import type { StoredDocument, WorkspaceStore } from "./store.js";
+import { forgetDocuments, type StoredDocument, type WorkspaceStore } from "./store.js";
 import { documentMetadata } from "./views.js";
 
 const BASE = "/api/workspaces/{ws}/documents";
@@ -97,24 +98,54 @@ export function newDocument(
     ...fields,
   };
   deps.store.documents.set(document.id, document);
+  if (document.kind === "collection") initCollection(deps.store, document.id, at);
   if (document.kind === "page" && !deps.store.pages.has(document.id)) {
     deps.store.pages.set(document.id, { schemaVersion: 1, html: "", json: null, revision: 0, updatedAt: null, updatedBy: null });
   }
   return document;
 }
 
+/**
+ * A new document at the end of its parent's children, checked to go there, with the parent's visibility unless
+ * one is given.
+ */
+export function createDocument(
+  deps: Deps,
+  access: Access,
+  input: {
+    kind: StoredDocument["kind"];
+    title: string;
+    parentId?: string | null | undefined;
+    visibility?: StoredDocument["visibility"] | undefined;
+  },
+): StoredDocument {
+  const { store } = deps;
+  const parentId = input.parentId ?? null;
+  checkParent(store, access, parentId);
+  const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
+  return newDocument(deps, access, {
+    kind: input.kind,
+    title: input.title,
+    parentId,
+    sortKey: keyAtEnd(childrenOf(store, access.workspace.id, parentId)),
+    visibility: input.visibility ?? parentVisibility ?? "workspace",
+  });
+}
+
 /** Removes documents for good, with their content, comments and notifications. */
 function purge(store: WorkspaceStore, documents: readonly StoredDocument[]): number {
   const ids = new Set(documents.map((d) => d.id));
-  for (const id of ids) {
-    store.documents.delete(id);
-    store.pages.delete(id);
-    store.boards.delete(id);
-  }
-  store.pageVersions = store.pageVersions.filter((v) => !ids.has(v.documentId));
-  store.notifications = store.notifications.filter((n) => !ids.has(n.documentId));
+  forgetDocuments(store, ids);
+  store.notifications.deleteWhere((n) => ids.has(n.documentId));
   forgetComments(store, ids);
   return ids.size;
+}
+
+/** The key of a document placed among siblings, renumbering them in the store when the gap is too small. */
+function place(store: WorkspaceStore, siblings: readonly StoredDocument[], reference: Reference): number {
+  const placed = placeAmong(siblings, reference);
+  for (const { id, sortKey } of placed.renumbered) store.documents.update(id, (sibling) => ({ ...sibling, sortKey }));
+  return placed.key;
 }
 
 export function documentRoutes(deps: Deps): Route[] {
@@ -138,17 +169,7 @@ export function documentRoutes(deps: Deps): Route[] {
         const a = access(ctx);
         requireEditor(a);
         const input = await readInput(ctx, createDocumentInputSchema);
-        const parentId = input.parentId ?? null;
-        checkParent(store, a, parentId);
-        const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
-        const document = newDocument(deps, a, {
-          kind: input.kind,
-          title: input.title,
-          parentId,
-          sortKey: keyAtEnd(childrenOf(store, a.workspace.id, parentId)),
-          visibility: input.visibility ?? parentVisibility ?? "workspace",
-        });
-        ok(ctx, documentMetadata(a, document), 201);
+        ok(ctx, documentMetadata(a, createDocument(deps, a, input)), 201);
       },
     },
     // The trash's own paths come before the document paths they would otherwise match.
@@ -190,27 +211,26 @@ export function documentRoutes(deps: Deps): Route[] {
 
         const reference = referenceOf(input);
         const targetParent = input.parentId !== undefined ? input.parentId : document.parentId;
+        const next = { ...document, version: document.version + 1, updatedAt: isoNow(deps) };
         if (targetParent !== document.parentId || reference !== null) {
           checkParent(store, a, targetParent);
           checkNoCycle(store, document.id, targetParent);
-          document.sortKey = placeAmong(childrenOf(store, a.workspace.id, targetParent, document.id), reference);
-          document.parentId = targetParent;
+          next.sortKey = place(store, childrenOf(store, a.workspace.id, targetParent, document.id), reference);
+          next.parentId = targetParent;
         }
-        if (input.title !== undefined) document.title = input.title;
-        if (input.icon !== undefined) document.icon = input.icon === "" ? null : input.icon;
-        if (input.pageWidth !== undefined) document.pageWidth = input.pageWidth;
+        if (input.title !== undefined) next.title = input.title;
+        if (input.icon !== undefined) next.icon = input.icon === "" ? null : input.icon;
+        if (input.pageWidth !== undefined) next.pageWidth = input.pageWidth;
         if (input.visibility !== undefined && input.visibility !== document.visibility) {
-          document.visibility = input.visibility;
-          document.aclVersion += 1;
+          next.visibility = input.visibility;
+          next.aclVersion += 1;
         }
         // Made private: invitations and direct grants go with it.
         if (input.clearShares === true && (document.grants?.length ?? 0) > 0) {
-          document.grants = [];
-          document.aclVersion += 1;
+          next.grants = [];
+          next.aclVersion += 1;
         }
-        document.version += 1;
-        document.updatedAt = isoNow(deps);
-        ok(ctx, documentMetadata(a, document));
+        ok(ctx, documentMetadata(a, store.documents.put(next)));
       },
     },
     {
@@ -227,10 +247,8 @@ export function documentRoutes(deps: Deps): Route[] {
           throw new HttpError(409, "HAS_CHILDREN", "Mova ou exclua os documentos dentro deste antes.");
         }
         const at = isoNow(deps);
-        document.deletedAt = at;
-        document.updatedAt = at;
-        document.version += 1;
-        ok(ctx, documentMetadata(a, document));
+        const trashed = store.documents.put({ ...document, deletedAt: at, updatedAt: at, version: document.version + 1 });
+        ok(ctx, documentMetadata(a, trashed));
       },
     },
     {
@@ -245,12 +263,15 @@ export function documentRoutes(deps: Deps): Route[] {
         // A parent that is itself gone or in the trash cannot take it back: it returns at the root.
         const parent = document.parentId === null ? undefined : store.documents.get(document.parentId);
         const parentId = parent !== undefined && parent.deletedAt === null ? parent.id : null;
-        document.parentId = parentId;
-        document.sortKey = keyAtEnd(childrenOf(store, a.workspace.id, parentId, document.id));
-        document.deletedAt = null;
-        document.updatedAt = isoNow(deps);
-        document.version += 1;
-        ok(ctx, documentMetadata(a, document));
+        const restored = store.documents.put({
+          ...document,
+          parentId,
+          sortKey: keyAtEnd(childrenOf(store, a.workspace.id, parentId, document.id)),
+          deletedAt: null,
+          updatedAt: isoNow(deps),
+          version: document.version + 1,
+        });
+        ok(ctx, documentMetadata(a, restored));
       },
     },
     {
@@ -273,7 +294,7 @@ export function documentRoutes(deps: Deps): Route[] {
           icon: source.icon,
           pageWidth: source.pageWidth,
           parentId,
-          sortKey: placeAmong(childrenOf(store, a.workspace.id, parentId), referenceOf(input)),
+          sortKey: place(store, childrenOf(store, a.workspace.id, parentId), referenceOf(input)),
           visibility: source.visibility,
           contentSchemaVersion: source.contentSchemaVersion,
         });
@@ -283,7 +304,7 @@ export function documentRoutes(deps: Deps): Route[] {
         if (page !== undefined && page.revision > 0) {
           const at = isoNow(deps);
           store.pages.set(copy.id, { ...page, revision: 1, updatedAt: at, updatedBy: a.user.sub });
-          store.pageVersions.push({
+          store.pageVersions.put({
             id: randomUUID(),
             documentId: copy.id,
             revision: 1,

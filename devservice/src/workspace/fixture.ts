@@ -1,5 +1,10 @@
 import { z } from "zod";
 import {
+  collectionCellValueSchema,
+  collectionFieldKindSchema,
+  collectionFieldSettingsSchema,
+  collectionViewConfigInputSchema,
+  collectionViewLayoutSchema,
   DOCUMENT_COMMENT_MAX_DEPTH,
   DOCUMENT_COMMENT_MENTION_MAX,
   documentKindSchema,
@@ -15,6 +20,7 @@ import {
   workspaceRoleSchema,
 } from "./contract.js";
 import { seedBoardScene } from "./boards.js";
+import { seedCollection } from "./collections/seed.js";
 import { SORT_STEP } from "./ordering.js";
 import type { WorkspaceStore } from "./store.js";
 
@@ -115,8 +121,54 @@ export const fixtureSchema = z.strictObject({
       }),
     )
     .default([]),
+  /** The fields, views and records of collection documents; a collection left out starts with one empty table view. */
+  collections: z
+    .array(
+      z.strictObject({
+        documentId: id,
+        fields: z
+          .array(
+            z.strictObject({
+              id,
+              label: z.string().min(1),
+              kind: collectionFieldKindSchema,
+              settings: collectionFieldSettingsSchema.default({}),
+              archived: z.boolean().default(false),
+            }),
+          )
+          .default([]),
+        /** None: one table view. */
+        views: z
+          .array(
+            z.strictObject({
+              id,
+              name: z.string().min(1),
+              layout: collectionViewLayoutSchema.default("table"),
+              config: collectionViewConfigInputSchema.default({}),
+            }),
+          )
+          .default([]),
+        /** In creation order; each written cell is at revision 1. */
+        records: z
+          .array(
+            z.strictObject({
+              id,
+              title: z.string(),
+              cells: z.record(id, collectionCellValueSchema).default({}),
+              by: id,
+              createdDaysAgo: daysAgo.default(1),
+              deletedDaysAgo: daysAgo.nullable().default(null),
+              body: z.string().optional(),
+            }),
+          )
+          .default([]),
+      }),
+    )
+    .default([]),
   preferences: z.record(id, supportedLocaleSchema.nullable()).default({}),
 });
+
+export type FixtureCollection = z.output<typeof fixtureSchema>["collections"][number];
 
 export type Fixture = z.input<typeof fixtureSchema>;
 
@@ -137,7 +189,7 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
     });
   }
   for (const m of fixture.members) {
-    store.memberships.push({
+    store.memberships.put({
       workspaceId: m.workspaceId,
       userId: m.userId,
       role: m.role,
@@ -178,7 +230,7 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
   for (const p of fixture.pages) {
     p.revisions.forEach((revision, index) => {
       const json = revision.json ?? null;
-      store.pageVersions.push({
+      store.pageVersions.put({
         id: pseudoVersionId(p.documentId, index + 1),
         documentId: p.documentId,
         revision: index + 1,
@@ -203,9 +255,14 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
     const document = store.documents.get(b.documentId);
     if (document?.kind === "board") seedBoardScene(store, document, b.scene, b.by, at(b.daysAgo));
   }
+  for (const document of store.documents.values()) {
+    if (document.kind !== "collection") continue;
+    const definition = fixture.collections.find((c) => c.documentId === document.id);
+    seedCollection(store, document.id, definition, at, now);
+  }
   for (const n of fixture.notifications) {
     const document = store.documents.get(n.documentId);
-    store.notifications.push({
+    store.notifications.put({
       id: n.id,
       recipientId: n.recipientId,
       workspaceId: document?.workspaceId ?? "",
@@ -222,8 +279,8 @@ export function loadFixture(store: WorkspaceStore, input: Fixture, now: number):
     });
   }
   for (const c of fixture.comments) {
-    const parent = store.comments.find((entry) => entry.id === c.parentCommentId);
-    store.comments.push({
+    const parent = c.parentCommentId === null ? undefined : store.comments.get(c.parentCommentId);
+    store.comments.put({
       id: c.id,
       workspaceId: store.documents.get(c.documentId)?.workspaceId ?? "",
       documentId: c.documentId,

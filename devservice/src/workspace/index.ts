@@ -1,6 +1,5 @@
 import { z } from "zod";
 import { controlRoute } from "../controls.js";
-import { persistedPart } from "../persistence.js";
 import type { ServiceModule } from "../router.js";
 import { HttpError } from "../http.js";
 import { findUser, type DevUser } from "../users.js";
@@ -9,7 +8,7 @@ import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
 import { boardRoutes } from "./boards.js";
 import { collaborationModule } from "./collaboration.js";
-import { collectionRoutes } from "./collections.js";
+import { collectionRoutes } from "./collections/routes.js";
 import { commentRoutes } from "./comments.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
@@ -17,24 +16,26 @@ import { documentRoutes } from "./documents.js";
 import { fixtureSchema, loadFixture, type Fixture } from "./fixture.js";
 import { invitationRoutes } from "./invitations.js";
 import { notificationRoutes } from "./notifications.js";
+import { PageHistory } from "./page-history.js";
 import { pageRoutes } from "./pages.js";
 import { publicationRoutes } from "./publication.js";
 import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
 import { sharingRoutes } from "./sharing.js";
 import { DEFAULT_FIXTURE } from "./seed.js";
-import { workspaceSnapshotSchema, WorkspaceStore } from "./store.js";
+import { workspaceLegacyPart } from "./legacy.js";
+import { WorkspaceStore } from "./store.js";
 import { workspaceRoutes } from "./workspaces.js";
 
-export { DEFAULT_FIXTURE, SEED } from "./seed.js";
+export { BACKLOG, DEFAULT_FIXTURE, SEED } from "./seed.js";
 export type { Fixture } from "./fixture.js";
 
 export interface WorkspaceServiceOptions {
   readonly now: () => number;
   /** The user of a live access token of the identity provider, else null. */
   readonly verifyAccessToken: (token: string) => DevUser | null;
-  /** Tells the store file that something changed outside a request (a shared page's edits). */
-  readonly changed?: () => void;
+  /** Writes the changes made so far to the service's store (see `Deps.commit`). */
+  readonly commit: () => void;
 }
 
 /** The fixture control reads bodies up to this size. */
@@ -44,12 +45,19 @@ const resetSchema = z.strictObject({
   fixture: z.union([z.enum(["default", "empty"]), fixtureSchema]).default("default"),
 });
 
-/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, comments, notifications, account. */
+/** The workspace service under "/api": workspaces, members, documents, search, pages, boards, collections, comments, notifications, account. */
 export function createWorkspaceModule(options: WorkspaceServiceOptions): ServiceModule {
-  const deps: Deps = { store: new WorkspaceStore(), bearers: new Bearers(options.verifyAccessToken), now: options.now };
-  const collaboration = collaborationModule(deps, () => options.changed?.());
+  const deps: Deps = {
+    store: new WorkspaceStore(),
+    bearers: new Bearers(options.verifyAccessToken),
+    now: options.now,
+    commit: options.commit,
+  };
+  const history = new PageHistory(deps);
+  const collaboration = collaborationModule(deps, history);
   const load = (fixture: Fixture | "default" | "empty") => {
     collaboration.reset();
+    history.forget();
     loadFixture(deps.store, fixture === "default" ? DEFAULT_FIXTURE : fixture === "empty" ? {} : fixture, options.now());
   };
   load("default");
@@ -64,7 +72,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...publicationRoutes(deps),
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
-      ...pageRoutes(deps),
+      ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
       ...commentRoutes(deps),
@@ -92,11 +100,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
     },
     upgrade: collaboration.upgrade,
     close: collaboration.close,
-    persisted: persistedPart(
-      "workspace",
-      workspaceSnapshotSchema,
-      () => deps.store.snapshot(),
-      (saved) => deps.store.restore(saved),
-    ),
+    tables: deps.store.tables(),
+    legacy: workspaceLegacyPart(deps.store),
   };
 }

@@ -76,18 +76,22 @@ function createWorkspaceInvite(deps: Deps, access: Access, email: string | null,
     createdBy: access.user.sub,
     ...timesOf(deps),
   };
-  deps.store.workspaceInvites.push(invite);
+  deps.store.workspaceInvites.put(invite);
   return { ...workspaceInvite(invite), token, emailSent: EMAIL_SENT };
 }
 
 /** Grants a person a document: a member's grant is raised, never lowered; outsiders become the document's guests. */
-function grantDocument(document: StoredDocument, userId: string, permission: DocumentPermission): void {
+function grantDocument(document: StoredDocument, userId: string, permission: DocumentPermission): StoredDocument {
   const grants = document.grants ?? [];
   const held = grants.find((grant) => grant.userId === userId);
-  if (held === undefined) grants.push({ userId, permission });
-  else if (permission === "edit") held.permission = "edit";
-  document.grants = grants;
-  document.aclVersion += 1;
+  return {
+    ...document,
+    grants:
+      held === undefined
+        ? [...grants, { userId, permission }]
+        : grants.map((grant) => (grant === held && permission === "edit" ? { userId, permission } : grant)),
+    aclVersion: document.aclVersion + 1,
+  };
 }
 
 export function invitationRoutes(deps: Deps): Route[] {
@@ -133,7 +137,7 @@ export function invitationRoutes(deps: Deps): Route[] {
         requireOwner(a);
         // The old link stops working; a new invitation with a fresh expiry takes its place.
         const old = usable(deps, ownInvite(a, ctx.params.id ?? ""));
-        old.revokedAt = isoNow(deps);
+        store.workspaceInvites.put({ ...old, revokedAt: isoNow(deps) });
         ok(ctx, createWorkspaceInvite(deps, a, old.email, old.role), 201);
       },
     },
@@ -145,7 +149,7 @@ export function invitationRoutes(deps: Deps): Route[] {
         requireOwner(a);
         const invite = ownInvite(a, ctx.params.id ?? "");
         if (invite === undefined) throw notFound();
-        invite.revokedAt ??= isoNow(deps);
+        if (invite.revokedAt === null) store.workspaceInvites.put({ ...invite, revokedAt: isoNow(deps) });
         noContent(ctx);
       },
     },
@@ -164,7 +168,7 @@ export function invitationRoutes(deps: Deps): Route[] {
         const at = isoNow(deps);
         const member = store.memberships.find((m) => m.workspaceId === invite.workspaceId && m.userId === user.sub);
         if (member === undefined) {
-          store.memberships.push({
+          store.memberships.put({
             workspaceId: invite.workspaceId,
             userId: user.sub,
             role: invite.role,
@@ -172,10 +176,9 @@ export function invitationRoutes(deps: Deps): Route[] {
             createdAt: at,
           });
         } else if (member.status !== "active") {
-          member.status = "active";
-          member.role = invite.role;
+          store.memberships.put({ ...member, status: "active", role: invite.role });
         }
-        invite.acceptedAt = at;
+        store.workspaceInvites.put({ ...invite, acceptedAt: at });
         ok(ctx, workspaceSummary(store, workspaceAccess(store, user, invite.workspaceId)));
       },
     },
@@ -207,7 +210,7 @@ export function invitationRoutes(deps: Deps): Route[] {
           createdBy: a.user.sub,
           ...timesOf(deps),
         };
-        store.documentInvites.push(invite);
+        store.documentInvites.put(invite);
         ok(ctx, { ...documentInvite(invite), token, emailSent: EMAIL_SENT }, 201);
       },
     },
@@ -219,7 +222,7 @@ export function invitationRoutes(deps: Deps): Route[] {
         const id = (ctx.params.id ?? "").toLowerCase();
         const invite = store.documentInvites.find((candidate) => candidate.documentId === document.id && candidate.id === id);
         if (invite === undefined) throw notFound();
-        invite.revokedAt ??= isoNow(deps);
+        if (invite.revokedAt === null) store.documentInvites.put({ ...invite, revokedAt: isoNow(deps) });
         noContent(ctx);
       },
     },
@@ -236,12 +239,10 @@ export function invitationRoutes(deps: Deps): Route[] {
         );
         const document = store.documents.get(invite.documentId);
         if (document === undefined || document.deletedAt !== null) throw notFound();
-        grantDocument(document, user.sub, invite.permission);
-        document.updatedAt = isoNow(deps);
-        invite.acceptedAt = isoNow(deps);
-        invite.acceptedBy = user.sub;
+        const granted = store.documents.put({ ...grantDocument(document, user.sub, invite.permission), updatedAt: isoNow(deps) });
+        store.documentInvites.put({ ...invite, acceptedAt: isoNow(deps), acceptedBy: user.sub });
         const standing = workspaceAccess(store, user, invite.workspaceId);
-        ok(ctx, { workspace: workspaceSummary(store, standing), document: documentMetadata(standing, document) });
+        ok(ctx, { workspace: workspaceSummary(store, standing), document: documentMetadata(standing, granted) });
       },
     },
   ];

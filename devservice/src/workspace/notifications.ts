@@ -43,7 +43,8 @@ export function notificationRoutes(deps: Deps): Route[] {
         const ids = new Set((input.ids ?? []).map((id) => id.toLowerCase()));
         const at = isoNow(deps);
         for (const entry of mine(access.workspace.id, access.user.sub)) {
-          if (entry.readAt === null && (input.all === true || ids.has(entry.id))) entry.readAt = at;
+          if (entry.readAt === null && (input.all === true || ids.has(entry.id)))
+            store.notifications.put({ ...entry, readAt: at });
         }
         ok(ctx, { unreadCount: unread(access.workspace.id, access.user.sub) });
       },

@@ -10,7 +10,13 @@ const MIN_GAP = 0.000001;
 
 export interface Ordered {
   readonly id: string;
-  sortKey: number;
+  readonly sortKey: number;
+}
+
+/** A place among siblings: its key, and the siblings' new keys when they had to be renumbered for it. */
+export interface Placement {
+  readonly key: number;
+  readonly renumbered: readonly Ordered[];
 }
 
 /** The key after every sibling: 1024 more than the largest of 0 and their keys. */
@@ -38,13 +44,13 @@ function keyBetween(previous: number | undefined, next: number | undefined): num
 /**
  * The key of a document placed among `siblings` (the target parent's other children) before or after a
  * reference, or at the end without one. When the gap is too small the siblings are renumbered 1024, 2048, …
- * in their order (their keys change in place) and the place is computed again.
+ * in their order and the place is computed again among the new keys.
  */
-export function placeAmong(siblings: Ordered[], reference: Reference): number {
+export function placeAmong(siblings: readonly Ordered[], reference: Reference): Placement {
   const sorted = [...siblings].sort((a, b) => a.sortKey - b.sortKey);
   const slot = slotOf(sorted, reference);
   const key = keyBetween(sorted[slot - 1]?.sortKey, sorted[slot]?.sortKey);
-  if (key !== null) return key;
-  sorted.forEach((sibling, index) => (sibling.sortKey = (index + 1) * SORT_STEP));
-  return keyBetween(sorted[slot - 1]?.sortKey, sorted[slot]?.sortKey) as number;
+  if (key !== null) return { key, renumbered: [] };
+  const renumbered = sorted.map((sibling, index) => ({ id: sibling.id, sortKey: (index + 1) * SORT_STEP }));
+  return { key: keyBetween(renumbered[slot - 1]?.sortKey, renumbered[slot]?.sortKey) as number, renumbered };
 }

@@ -1,29 +1,28 @@
-import { randomUUID } from "node:crypto";
 import { HttpError } from "../http.js";
 import type { Route, RequestContext } from "../router.js";
 import { findDocument, requireEditor, workspaceAccess, type Access } from "./access.js";
 import {
   PAGE_CONTENT_LIMITS,
-  parseBodyMentionIds,
   restorePageContentVersionInputSchema,
   savePageContentInputSchema,
   savePageProjectionInputSchema,
-  DOCUMENT_BODY_MENTION_MAX,
   type PageContentPayload,
 } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
+import { notifyBodyMentions } from "./mentions.js";
 import { ok, readInput } from "./request.js";
+import type { PageHistory } from "./page-history.js";
 import type { PageBody, PageState, StoredDocument } from "./store.js";
 import { pageContent, pageVersionDetail, pageVersionEntry } from "./views.js";
 
 const BASE = "/api/workspaces/{ws}/documents/{doc}/page-content";
-const SNIPPET_MAX = 140;
+const pageTarget = (document: StoredDocument) => ({ documentId: document.id, source: "page-body" as const, recordId: null });
 
 function conflict(): HttpError {
   return new HttpError(409, "PAGE_CONTENT_CONFLICT", "O conteúdo da página mudou desde a revisão informada.");
 }
 
-export function pageRoutes(deps: Deps): Route[] {
+export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
   const { store } = deps;
 
   function pageOf(ctx: RequestContext): { access: Access; document: StoredDocument; page: PageState } {
@@ -49,60 +48,6 @@ export function pageRoutes(deps: Deps): Route[] {
     return { schemaVersion: payload.schemaVersion, html: payload.html, json };
   }
 
-  /** People newly mentioned in a saved body learn of it; the author and non-members do not. */
-  function notifyMentions(access: Access, document: StoredDocument, before: PageBody, after: PageBody, at: string): void {
-    const earlier = new Set(parseBodyMentionIds(before.html, before.json));
-    const members = new Set(
-      store.memberships.filter((m) => m.workspaceId === access.workspace.id && m.status === "active").map((m) => m.userId),
-    );
-    const recipients = parseBodyMentionIds(after.html, after.json)
-      .slice(0, DOCUMENT_BODY_MENTION_MAX)
-      .filter((id) => !earlier.has(id) && id !== access.user.sub && members.has(id));
-    const text = after.html
-      .replace(/<[^>]+>/g, " ")
-      .replace(/\s+/g, " ")
-      .trim();
-    for (const recipientId of recipients) {
-      store.notifications.push({
-        id: randomUUID(),
-        recipientId,
-        workspaceId: access.workspace.id,
-        documentId: document.id,
-        type: "mention",
-        source: "page-body",
-        commentId: null,
-        blockId: null,
-        recordId: null,
-        actorId: access.user.sub,
-        snippet: text === "" ? null : text.slice(0, SNIPPET_MAX),
-        createdAt: at,
-        readAt: null,
-      });
-    }
-  }
-
-  /** Every save is a new revision with its own version in the history. */
-  function commit(access: Access, document: StoredDocument, page: PageState, body: PageBody): PageState {
-    const at = isoNow(deps);
-    const next: PageState = { ...body, revision: page.revision + 1, updatedAt: at, updatedBy: access.user.sub };
-    store.pages.set(document.id, next);
-    store.pageVersions.push({
-      id: randomUUID(),
-      documentId: document.id,
-      revision: next.revision,
-      generation: document.generation,
-      ...body,
-      createdAt: at,
-      createdBy: access.user.sub,
-    });
-    document.updatedAt = at;
-    notifyMentions(access, document, page, body, at);
-    return next;
-  }
-
-  const versionsOf = (documentId: string) =>
-    store.pageVersions.filter((v) => v.documentId === documentId).sort((a, b) => b.revision - a.revision);
-
   return [
     {
       method: "GET",
@@ -121,7 +66,8 @@ export function pageRoutes(deps: Deps): Route[] {
         const input = await readInput(ctx, savePageContentInputSchema, PAGE_CONTENT_LIMITS.requestBytes);
         const body = checkPayload(document, input.payload);
         if (input.baseRevision !== page.revision) throw conflict();
-        ok(ctx, pageContent(document, commit(access, document, page, body)));
+        notifyBodyMentions(store, access, pageTarget(document), page, body, isoNow(deps));
+        ok(ctx, pageContent(document, history.save(access.user.sub, document, page, body)));
       },
     },
     {
@@ -131,10 +77,8 @@ export function pageRoutes(deps: Deps): Route[] {
         const { access, document, page } = pageOf(ctx);
         requireEditor(access);
         const input = await readInput(ctx, savePageProjectionInputSchema, PAGE_CONTENT_LIMITS.requestBytes);
-        // A projection is what readers see of a shared editing session; it is no revision of its own.
-        const next = { ...page, ...checkPayload(document, input.payload), updatedAt: isoNow(deps), updatedBy: access.user.sub };
-        store.pages.set(document.id, next);
-        ok(ctx, pageContent(document, next));
+        const body = checkPayload(document, input.payload);
+        ok(ctx, pageContent(document, history.project(access.user.sub, document, page, body, input.keepVersion === true)));
       },
     },
     {
@@ -142,7 +86,7 @@ export function pageRoutes(deps: Deps): Route[] {
       path: `${BASE}/versions`,
       handler: (ctx) => {
         const { document, page } = pageOf(ctx);
-        ok(ctx, { currentRevision: page.revision, versions: versionsOf(document.id).map(pageVersionEntry) });
+        ok(ctx, { currentRevision: page.revision, versions: history.versionsOf(document.id).map(pageVersionEntry) });
       },
     },
     {
@@ -150,7 +94,7 @@ export function pageRoutes(deps: Deps): Route[] {
       path: `${BASE}/versions/{version}`,
       handler: (ctx) => {
         const { document } = pageOf(ctx);
-        const version = versionsOf(document.id).find((v) => v.id === ctx.params.version?.toLowerCase());
+        const version = history.version(document.id, ctx.params.version ?? "");
         if (version === undefined) throw new HttpError(404, "NOT_FOUND", "Versão não encontrada.");
         ok(ctx, pageVersionDetail(version));
       },
@@ -162,11 +106,12 @@ export function pageRoutes(deps: Deps): Route[] {
         const { access, document, page } = pageOf(ctx);
         requireEditor(access);
         const input = await readInput(ctx, restorePageContentVersionInputSchema);
-        const version = versionsOf(document.id).find((v) => v.id === ctx.params.version?.toLowerCase());
+        const version = history.version(document.id, ctx.params.version ?? "");
         if (version === undefined) throw new HttpError(404, "NOT_FOUND", "Versão não encontrada.");
         if (input.baseRevision !== page.revision) throw conflict();
         const restored = { schemaVersion: version.schemaVersion, html: version.html, json: version.json };
-        ok(ctx, pageContent(document, commit(access, document, page, restored)));
+        notifyBodyMentions(store, access, pageTarget(document), page, restored, isoNow(deps));
+        ok(ctx, pageContent(document, history.save(access.user.sub, document, page, restored)));
       },
     },
   ];

@@ -57,7 +57,11 @@ export async function readInput<S extends z.ZodType>(
   schema: S,
   limit = JSON_BODY_LIMIT,
 ): Promise<z.output<S>> {
-  const body = await readBody(ctx.req, limit);
+  return inputFrom(ctx, await readBody(ctx.req, limit), schema);
+}
+
+/** A body already read, as JSON checked against a schema; an empty body reads as {}. */
+export function inputFrom<S extends z.ZodType>(ctx: RequestContext, body: Buffer, schema: S): z.output<S> {
   let value: unknown = {};
   if (body.length > 0) {
     if (mediaType(ctx.req) !== "application/json") {

@@ -20,6 +20,25 @@ export const SEED = {
   campaign: "d6b02ffd-40b7-4efd-80e3-1ef07a0f1a9f",
 } as const;
 
+/** The fields, options, views and records of the seeded collection "Backlog". */
+export const BACKLOG = {
+  status: "c2cf7f69-6431-4f48-8885-ac59d9dd98b4",
+  todo: "6635fe48-ec81-47b9-acc1-052181922577",
+  doing: "8e30edd4-6ed6-4224-b2e6-44e7dae66d4a",
+  done: "c934088e-1458-4996-bf46-7d7654286d91",
+  estimate: "b612e680-3f84-4363-ac4b-8b7eb18f7425",
+  due: "3d6f265d-1e6b-445d-8390-b10d407520e2",
+  reviewed: "d3e903de-c14c-46a3-aff7-63672dfa6ea7",
+  notes: "7f2d2479-d4fe-4fd3-9ff5-b2439a13ead4",
+  tableView: "eea8ca3c-3c5c-4504-af30-665f6db1cfac",
+  boardView: "eb2e5272-35ff-41e5-9f1c-6005049df65e",
+  editor: "8909f383-6e25-443c-83ae-b8a8273a5afe",
+  search: "fd7e5acd-ff95-4547-83f5-67aa8a9ed039",
+  stickyNotes: "14148dea-699f-4ed7-a781-1fd28ec790fd",
+  csvImport: "33cec5af-d9fd-48cf-a93d-a1c362f6dcab",
+  darkMode: "7a668e6a-bccf-44cf-b453-23d15abffd56",
+} as const;
+
 export const DEFAULT_FIXTURE: Fixture = {
   workspaces: [
     { id: SEED.product, name: "Produto Vindra", kind: "team", createdDaysAgo: 120 },
@@ -220,6 +239,70 @@ export const DEFAULT_FIXTURE: Fixture = {
       snippet: "Concordo, vamos levar isso para a próxima sprint.",
       createdDaysAgo: 3,
       read: true,
+    },
+  ],
+  collections: [
+    {
+      documentId: SEED.backlog,
+      fields: [
+        {
+          id: BACKLOG.status,
+          label: "Status",
+          kind: "select",
+          settings: {
+            options: [
+              { id: BACKLOG.todo, label: "A fazer", color: "gray" },
+              { id: BACKLOG.doing, label: "Em andamento", color: "blue" },
+              { id: BACKLOG.done, label: "Concluído", color: "green" },
+            ],
+          },
+        },
+        { id: BACKLOG.estimate, label: "Estimativa (dias)", kind: "number" },
+        { id: BACKLOG.due, label: "Prazo", kind: "date" },
+        { id: BACKLOG.reviewed, label: "Revisado", kind: "checkbox" },
+        { id: BACKLOG.notes, label: "Notas", kind: "text" },
+      ],
+      views: [
+        { id: BACKLOG.tableView, name: "Tabela", layout: "table" },
+        { id: BACKLOG.boardView, name: "Quadro", layout: "kanban", config: { groupFieldId: BACKLOG.status } },
+      ],
+      records: [
+        {
+          id: BACKLOG.editor,
+          title: "Editor colaborativo",
+          cells: {
+            [BACKLOG.status]: BACKLOG.done,
+            [BACKLOG.estimate]: 13,
+            [BACKLOG.due]: "2025-03-14",
+            [BACKLOG.reviewed]: true,
+          },
+          by: ANA,
+          createdDaysAgo: 6,
+          body: "<p>Edição simultânea com presença e histórico de versões.</p>",
+        },
+        {
+          id: BACKLOG.search,
+          title: "Busca global",
+          cells: { [BACKLOG.status]: BACKLOG.doing, [BACKLOG.estimate]: 5, [BACKLOG.due]: "2025-05-30" },
+          by: OLIVER,
+          createdDaysAgo: 5,
+        },
+        {
+          id: BACKLOG.stickyNotes,
+          title: "Notas adesivas",
+          cells: { [BACKLOG.status]: BACKLOG.doing, [BACKLOG.estimate]: 3, [BACKLOG.notes]: "Fixar acima das outras janelas." },
+          by: ANA,
+          createdDaysAgo: 4,
+        },
+        {
+          id: BACKLOG.csvImport,
+          title: "Importar CSV",
+          cells: { [BACKLOG.status]: BACKLOG.todo, [BACKLOG.estimate]: 2.5 },
+          by: OLIVER,
+          createdDaysAgo: 3,
+        },
+        { id: BACKLOG.darkMode, title: "Modo escuro", cells: { [BACKLOG.status]: BACKLOG.todo }, by: ANA, createdDaysAgo: 2 },
+      ],
     },
   ],
   preferences: {},

@@ -91,12 +91,15 @@ export function sharingRoutes(deps: Deps): Route[] {
           document,
           grants.map((grant) => grant.userId),
         );
-        document.visibility = input.visibility;
-        document.grants = grants;
-        document.aclVersion += 1;
-        document.updatedAt = isoNow(deps);
-        recordAclEvent(deps, a, document, "access.updated", { visibility: input.visibility, grants: grants.length });
-        ok(ctx, accessRecord(store, a, document));
+        const updated = store.documents.put({
+          ...document,
+          visibility: input.visibility,
+          grants,
+          aclVersion: document.aclVersion + 1,
+          updatedAt: isoNow(deps),
+        });
+        recordAclEvent(deps, a, updated, "access.updated", { visibility: input.visibility, grants: grants.length });
+        ok(ctx, accessRecord(store, a, updated));
       },
     },
     {

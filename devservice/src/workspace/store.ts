@@ -1,10 +1,17 @@
 import { createHash } from "node:crypto";
 import { z } from "zod";
 import { HttpError } from "../http.js";
+import { BlobTable, RecordTable, type Frozen, type StoredTable } from "../persistence/records.js";
 import { findUser } from "../users.js";
 import {
   CONTENT_ENGINES,
   assetStatusSchema,
+  collectionCellSchema,
+  collectionEventKindSchema,
+  collectionFieldKindSchema,
+  collectionFieldSettingsSchema,
+  collectionViewConfigSchema,
+  collectionViewLayoutSchema,
   documentKindSchema,
   documentPageWidthSchema,
   documentPermissionSchema,
@@ -15,7 +22,6 @@ import {
   workspaceKindSchema,
   workspaceRoleSchema,
   type DocumentKind,
-  type SupportedLocale,
 } from "./contract.js";
 
 /*
@@ -23,18 +29,18 @@ import {
  * a saved store is read back.
  */
 
-const timeSchema = z.string();
+export const timeSchema = z.string();
 
-const workspaceSchema = z.strictObject({
+export const workspaceSchema = z.strictObject({
   id: z.string(),
   name: z.string(),
   kind: workspaceKindSchema,
   createdAt: timeSchema,
   updatedAt: timeSchema,
 });
-export type Workspace = z.infer<typeof workspaceSchema>;
+export type Workspace = Frozen<z.infer<typeof workspaceSchema>>;
 
-const membershipSchema = z.strictObject({
+export const membershipSchema = z.strictObject({
   workspaceId: z.string(),
   userId: z.string(),
   role: workspaceRoleSchema,
@@ -43,12 +49,12 @@ const membershipSchema = z.strictObject({
   /** The name of a member who holds no account of the provider (fixtures only). */
   name: z.string().optional(),
 });
-export type Membership = z.infer<typeof membershipSchema>;
+export type Membership = Frozen<z.infer<typeof membershipSchema>>;
 
-const documentGrantSchema = z.strictObject({ userId: z.string(), permission: documentPermissionSchema });
-export type DocumentGrant = z.infer<typeof documentGrantSchema>;
+export const documentGrantSchema = z.strictObject({ userId: z.string(), permission: documentPermissionSchema });
+export type DocumentGrant = Frozen<z.infer<typeof documentGrantSchema>>;
 
-const storedDocumentSchema = z.strictObject({
+export const storedDocumentSchema = z.strictObject({
   id: z.string(),
   workspaceId: z.string(),
   kind: documentKindSchema,
@@ -69,19 +75,19 @@ const storedDocumentSchema = z.strictObject({
   /** Direct grants to particular people; none when absent. */
   grants: z.array(documentGrantSchema).optional(),
 });
-export type StoredDocument = z.infer<typeof storedDocumentSchema>;
+export type StoredDocument = Frozen<z.infer<typeof storedDocumentSchema>>;
 
-const pageBodySchema = z.strictObject({ schemaVersion: z.number(), html: z.string(), json: z.unknown() });
-export type PageBody = z.infer<typeof pageBodySchema>;
+export const pageBodySchema = z.strictObject({ schemaVersion: z.number(), html: z.string(), json: z.unknown() });
+export type PageBody = Frozen<z.infer<typeof pageBodySchema>>;
 
-const pageStateSchema = pageBodySchema.extend({
+export const pageStateSchema = pageBodySchema.extend({
   revision: z.number(),
   updatedAt: timeSchema.nullable(),
   updatedBy: z.string().nullable(),
 });
-export type PageState = z.infer<typeof pageStateSchema>;
+export type PageState = Frozen<z.infer<typeof pageStateSchema>>;
 
-const pageVersionSchema = pageBodySchema.extend({
+export const pageVersionSchema = pageBodySchema.extend({
   id: z.string(),
   documentId: z.string(),
   revision: z.number(),
@@ -89,22 +95,22 @@ const pageVersionSchema = pageBodySchema.extend({
   createdAt: timeSchema,
   createdBy: z.string(),
 });
-export type PageVersion = z.infer<typeof pageVersionSchema>;
+export type PageVersion = Frozen<z.infer<typeof pageVersionSchema>>;
 
 /** A page's shared editing document in one generation: whether it was seeded, and its Yjs state in base64. */
-const sharedPageSchema = z.strictObject({ generation: z.number(), seeded: z.boolean(), state: z.string() });
-export type SharedPage = z.infer<typeof sharedPageSchema>;
+export const sharedPageSchema = z.strictObject({ generation: z.number(), seeded: z.boolean(), state: z.string() });
+export type SharedPage = Frozen<z.infer<typeof sharedPageSchema>>;
 
 /** The envelope a board document travels in, as the service keeps it. */
-const boardEnvelopeSchema = z.strictObject({
+export const boardEnvelopeSchema = z.strictObject({
   codec: z.string(),
   mediaType: z.string(),
   formatVersion: z.number(),
   data: z.string(),
 });
-export type BoardEnvelope = z.infer<typeof boardEnvelopeSchema>;
+export type BoardEnvelope = Frozen<z.infer<typeof boardEnvelopeSchema>>;
 
-const storedBoardSnapshotSchema = boardEnvelopeSchema.extend({
+export const storedBoardSnapshotSchema = boardEnvelopeSchema.extend({
   throughSeq: z.number(),
   schemaVersion: z.number(),
   checksum: z.string(),
@@ -112,9 +118,9 @@ const storedBoardSnapshotSchema = boardEnvelopeSchema.extend({
   createdAt: timeSchema,
   createdBy: z.string(),
 });
-export type StoredBoardSnapshot = z.infer<typeof storedBoardSnapshotSchema>;
+export type StoredBoardSnapshot = Frozen<z.infer<typeof storedBoardSnapshotSchema>>;
 
-const storedBoardBatchSchema = boardEnvelopeSchema.extend({
+export const storedBoardBatchSchema = boardEnvelopeSchema.extend({
   batchId: z.string(),
   baseSeq: z.number(),
   opCount: z.number(),
@@ -123,19 +129,19 @@ const storedBoardBatchSchema = boardEnvelopeSchema.extend({
   createdAt: timeSchema,
   createdBy: z.string(),
 });
-export type StoredBoardBatch = z.infer<typeof storedBoardBatchSchema>;
+export type StoredBoardBatch = Frozen<z.infer<typeof storedBoardBatchSchema>>;
 
 /** A board's content in one generation: the latest snapshot and the whole log of batches. */
-const boardContentSchema = z.strictObject({
+export const boardContentSchema = z.strictObject({
   generation: z.number(),
   lastSeq: z.number(),
   snapshot: storedBoardSnapshotSchema.nullable(),
   /** In sequence order. */
   ops: z.array(storedBoardBatchSchema),
 });
-export type BoardContent = z.infer<typeof boardContentSchema>;
+export type BoardContent = Frozen<z.infer<typeof boardContentSchema>>;
 
-const storedNotificationSchema = z.strictObject({
+export const storedNotificationSchema = z.strictObject({
   id: z.string(),
   recipientId: z.string(),
   workspaceId: z.string(),
@@ -150,10 +156,10 @@ const storedNotificationSchema = z.strictObject({
   createdAt: timeSchema,
   readAt: timeSchema.nullable(),
 });
-export type StoredNotification = z.infer<typeof storedNotificationSchema>;
+export type StoredNotification = Frozen<z.infer<typeof storedNotificationSchema>>;
 
 /** A comment on one block of a page; replies name their parent and sit one level deeper. */
-const storedCommentSchema = z.strictObject({
+export const storedCommentSchema = z.strictObject({
   id: z.string(),
   workspaceId: z.string(),
   documentId: z.string(),
@@ -168,10 +174,10 @@ const storedCommentSchema = z.strictObject({
   createdAt: timeSchema,
   updatedAt: timeSchema,
 });
-export type StoredComment = z.infer<typeof storedCommentSchema>;
+export type StoredComment = Frozen<z.infer<typeof storedCommentSchema>>;
 
 /** An invitation to join a workspace; only a digest of its token is kept. */
-const storedWorkspaceInviteSchema = z.strictObject({
+export const storedWorkspaceInviteSchema = z.strictObject({
   id: z.string(),
   workspaceId: z.string(),
   email: z.string().nullable(),
@@ -183,10 +189,10 @@ const storedWorkspaceInviteSchema = z.strictObject({
   createdBy: z.string(),
   createdAt: timeSchema,
 });
-export type StoredWorkspaceInvite = z.infer<typeof storedWorkspaceInviteSchema>;
+export type StoredWorkspaceInvite = Frozen<z.infer<typeof storedWorkspaceInviteSchema>>;
 
 /** An invitation to one document and its subpages, for people in or outside the workspace. */
-const storedDocumentInviteSchema = z.strictObject({
+export const storedDocumentInviteSchema = z.strictObject({
   id: z.string(),
   workspaceId: z.string(),
   documentId: z.string(),
@@ -200,9 +206,9 @@ const storedDocumentInviteSchema = z.strictObject({
   createdBy: z.string(),
   createdAt: timeSchema,
 });
-export type StoredDocumentInvite = z.infer<typeof storedDocumentInviteSchema>;
+export type StoredDocumentInvite = Frozen<z.infer<typeof storedDocumentInviteSchema>>;
 
-const storedAclEventSchema = z.strictObject({
+export const storedAclEventSchema = z.strictObject({
   id: z.string(),
   workspaceId: z.string(),
   documentId: z.string(),
@@ -211,21 +217,21 @@ const storedAclEventSchema = z.strictObject({
   detail: z.unknown(),
   createdAt: timeSchema,
 });
-export type StoredAclEvent = z.infer<typeof storedAclEventSchema>;
+export type StoredAclEvent = Frozen<z.infer<typeof storedAclEventSchema>>;
 
-const storedPublicationSchema = z.strictObject({ documentId: z.string(), token: z.string(), publishedAt: timeSchema });
-export type StoredPublication = z.infer<typeof storedPublicationSchema>;
+export const storedPublicationSchema = z.strictObject({ documentId: z.string(), token: z.string(), publishedAt: timeSchema });
+export type StoredPublication = Frozen<z.infer<typeof storedPublicationSchema>>;
 
-const feedbackSchema = z.strictObject({
+export const feedbackSchema = z.strictObject({
   userId: z.string(),
   kind: z.enum(["suggestion", "bug"]),
   message: z.string(),
   path: z.string().nullable(),
   createdAt: timeSchema,
 });
-export type Feedback = z.infer<typeof feedbackSchema>;
+export type Feedback = Frozen<z.infer<typeof feedbackSchema>>;
 
-const storedAssetSchema = z.strictObject({
+export const storedAssetSchema = z.strictObject({
   id: z.string(),
   workspaceId: z.string(),
   documentId: z.string().nullable(),
@@ -235,116 +241,223 @@ const storedAssetSchema = z.strictObject({
   status: assetStatusSchema,
   createdBy: z.string(),
   createdAt: timeSchema,
-  /** The bytes in base64 once uploaded; prepared images are a few hundred kilobytes. */
-  content: z.string().nullable(),
 });
-export type StoredAsset = z.infer<typeof storedAssetSchema>;
+export type StoredAsset = Frozen<z.infer<typeof storedAssetSchema>>;
 
-/** The store as it is saved: maps become arrays of their values (or of [key, value] pairs). */
-export const workspaceSnapshotSchema = z.strictObject({
-  workspaces: z.array(workspaceSchema),
-  memberships: z.array(membershipSchema),
-  documents: z.array(storedDocumentSchema),
-  pages: z.array(z.tuple([z.string(), pageStateSchema])),
-  pageVersions: z.array(pageVersionSchema),
-  // Absent from stores saved before pages were shared.
-  sharedPages: z.array(z.tuple([z.string(), sharedPageSchema])).default([]),
-  boards: z.array(z.tuple([z.string(), boardContentSchema])),
-  notifications: z.array(storedNotificationSchema),
-  /** Absent in stores saved before comments were kept. */
-  comments: z.array(storedCommentSchema).default([]),
-  preferences: z.array(z.tuple([z.string(), supportedLocaleSchema.nullable()])),
-  feedback: z.array(feedbackSchema),
-  workspaceInvites: z.array(storedWorkspaceInviteSchema),
-  documentInvites: z.array(storedDocumentInviteSchema),
-  aclEvents: z.array(storedAclEventSchema),
-  publications: z.array(storedPublicationSchema),
-  assets: z.array(storedAssetSchema).default([]),
+/** A board's head in one generation: its sequence. The snapshot and the batches are kinds of their own. */
+export const boardHeadSchema = z.strictObject({ generation: z.number(), lastSeq: z.number() });
+export type BoardHead = Frozen<z.infer<typeof boardHeadSchema>>;
+
+export const boardSnapshotRowSchema = storedBoardSnapshotSchema.extend({ generation: z.number() });
+export type BoardSnapshotRow = Frozen<z.infer<typeof boardSnapshotRowSchema>>;
+
+export const boardBatchRowSchema = storedBoardBatchSchema.extend({ documentId: z.string(), generation: z.number() });
+export type BoardBatchRow = Frozen<z.infer<typeof boardBatchRowSchema>>;
+
+/** One update of a shared page's room since its state was last written whole. */
+export const sharedPageUpdateSchema = z.strictObject({ documentId: z.string(), generation: z.number(), update: z.string() });
+export type SharedPageUpdate = Frozen<z.infer<typeof sharedPageUpdateSchema>>;
+
+/** The collection-wide counters of a collection document. */
+export const collectionStateSchema = z.strictObject({
+  id: z.string(),
+  /** Raised by every change to the fields. */
+  schemaVersion: z.number(),
+  /** The last change event's sequence number. */
+  lastSeq: z.number(),
+  /** Events up to this sequence number are no longer kept. */
+  droppedThroughSeq: z.number(),
+  /** The last position given to a field or view, or sort key to a record. */
+  lastSortKey: z.number(),
 });
-export type WorkspaceSnapshot = z.infer<typeof workspaceSnapshotSchema>;
+export type CollectionState = Frozen<z.infer<typeof collectionStateSchema>>;
 
-/** Everything the workspace service keeps, in memory until the next reset (and saved, when a store file is given). */
+export const storedCollectionFieldSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  label: z.string(),
+  kind: collectionFieldKindSchema,
+  settings: collectionFieldSettingsSchema,
+  version: z.number(),
+  /** Fields are listed by it, in the order they were created. */
+  position: z.number(),
+  archivedAt: timeSchema.nullable(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type StoredCollectionField = Frozen<z.infer<typeof storedCollectionFieldSchema>>;
+
+export const storedCollectionViewSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  name: z.string(),
+  layout: collectionViewLayoutSchema,
+  config: collectionViewConfigSchema,
+  revision: z.number(),
+  position: z.number(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+});
+export type StoredCollectionView = Frozen<z.infer<typeof storedCollectionViewSchema>>;
+
+/** A record with the cells people write; formula and rollup cells are computed for each reader. */
+export const storedCollectionRecordSchema = z.strictObject({
+  id: z.string(),
+  collectionId: z.string(),
+  title: z.string(),
+  titleRevision: z.number(),
+  properties: z.record(z.string(), collectionCellSchema),
+  generation: z.number(),
+  sortKey: z.number(),
+  createdBy: z.string(),
+  createdAt: timeSchema,
+  updatedAt: timeSchema,
+  deletedAt: timeSchema.nullable(),
+});
+export type StoredCollectionRecord = Frozen<z.infer<typeof storedCollectionRecordSchema>>;
+
+export const storedRecordBodySchema = z.strictObject({
+  recordId: z.string(),
+  schemaVersion: z.number(),
+  revision: z.number(),
+  html: z.string(),
+  json: z.unknown(),
+  updatedAt: timeSchema.nullable(),
+  updatedBy: z.string().nullable(),
+});
+export type StoredRecordBody = Frozen<z.infer<typeof storedRecordBodySchema>>;
+
+export const storedCollectionEventSchema = z.strictObject({
+  collectionId: z.string(),
+  seq: z.number(),
+  kind: collectionEventKindSchema,
+  recordId: z.string().nullable(),
+  generation: z.number().nullable(),
+  actorId: z.string(),
+  createdAt: timeSchema,
+});
+export type StoredCollectionEvent = Frozen<z.infer<typeof storedCollectionEventSchema>>;
+
+export const storedPresenceSchema = z.strictObject({ collectionId: z.string(), userId: z.string(), lastSeenAt: timeSchema });
+export type StoredPresence = Frozen<z.infer<typeof storedPresenceSchema>>;
+
+/** The first answer to a write sent with an idempotency key, replayed to a repetition of the same write. */
+export const storedIdempotentAnswerSchema = z.strictObject({
+  /** The user's id and the key. */
+  id: z.string(),
+  /** Digest of the method, the address and the body. */
+  fingerprint: z.string(),
+  status: z.number(),
+  /** The answer's JSON value; null for a refusal, whose code, message and details are in `error`. */
+  body: z.unknown(),
+  error: z.strictObject({ code: z.string(), message: z.string(), details: z.unknown() }).nullable(),
+  createdAt: timeSchema,
+});
+export type StoredIdempotentAnswer = Frozen<z.infer<typeof storedIdempotentAnswerSchema>>;
+
+/**
+ * Everything the workspace service keeps: one table per kind of record, in memory for reading and written to
+ * the service's store change by change (see `RecordTable`). A new kind is one more table here.
+ */
 export class WorkspaceStore {
-  workspaces = new Map<string, Workspace>();
-  memberships: Membership[] = [];
-  documents = new Map<string, StoredDocument>();
-  pages = new Map<string, PageState>();
-  pageVersions: PageVersion[] = [];
+  readonly workspaces = new RecordTable("workspaces", workspaceSchema, { key: (w) => w.id });
+  readonly memberships = new RecordTable("memberships", membershipSchema, { key: membershipKey });
+  readonly documents = new RecordTable("documents", storedDocumentSchema, { key: (d) => d.id });
   /** By document id. */
-  sharedPages = new Map<string, SharedPage>();
+  readonly pages = new RecordTable("pages", pageStateSchema);
+  readonly pageVersions = new RecordTable("page_versions", pageVersionSchema, { key: (v) => v.id, group: (v) => v.documentId });
+  /** By document id: the room's state as last written whole; `sharedPageUpdates` holds what came after. */
+  readonly sharedPages = new RecordTable("shared_pages", sharedPageSchema);
+  readonly sharedPageUpdates = new RecordTable("shared_page_updates", sharedPageUpdateSchema, { group: (u) => u.documentId });
   /** By document id. */
-  boards = new Map<string, BoardContent>();
-  notifications: StoredNotification[] = [];
+  readonly boards = new RecordTable("boards", boardHeadSchema);
+  /** By document id. */
+  readonly boardSnapshots = new RecordTable("board_snapshots", boardSnapshotRowSchema);
+  readonly boardBatches = new RecordTable("board_batches", boardBatchRowSchema, {
+    key: (b) => `${b.documentId}/${b.batchId}`,
+    group: (b) => b.documentId,
+  });
+  readonly notifications = new RecordTable("notifications", storedNotificationSchema, { key: (n) => n.id });
   /** In the order they were written. */
-  comments: StoredComment[] = [];
-  preferences = new Map<string, SupportedLocale | null>();
-  feedback: Feedback[] = [];
-  workspaceInvites: StoredWorkspaceInvite[] = [];
-  documentInvites: StoredDocumentInvite[] = [];
-  aclEvents: StoredAclEvent[] = [];
+  readonly comments = new RecordTable("comments", storedCommentSchema, { key: (c) => c.id });
+  /** By user id. */
+  readonly preferences = new RecordTable("preferences", supportedLocaleSchema.nullable());
+  /** By a key of its own. */
+  readonly feedback = new RecordTable("feedback", feedbackSchema);
+  readonly workspaceInvites = new RecordTable("workspace_invites", storedWorkspaceInviteSchema, { key: (i) => i.id });
+  readonly documentInvites = new RecordTable("document_invites", storedDocumentInviteSchema, { key: (i) => i.id });
+  readonly aclEvents = new RecordTable("acl_events", storedAclEventSchema, { key: (e) => e.id });
   /** By document id. */
-  publications = new Map<string, StoredPublication>();
-  /** By asset id. */
-  assets = new Map<string, StoredAsset>();
+  readonly publications = new RecordTable("publications", storedPublicationSchema, { key: (p) => p.documentId });
+  readonly assets = new RecordTable("assets", storedAssetSchema, { key: (a) => a.id });
+  /** The uploaded bytes, by asset id. */
+  readonly assetContents = new BlobTable("asset_contents");
+  /** By collection document id. */
+  readonly collections = new RecordTable("collections", collectionStateSchema, { key: (c) => c.id });
+  readonly collectionFields = new RecordTable("collection_fields", storedCollectionFieldSchema, {
+    key: (f) => f.id,
+    group: (f) => f.collectionId,
+  });
+  readonly collectionViews = new RecordTable("collection_views", storedCollectionViewSchema, {
+    key: (v) => v.id,
+    group: (v) => v.collectionId,
+  });
+  readonly collectionRecords = new RecordTable("collection_records", storedCollectionRecordSchema, {
+    key: (r) => r.id,
+    group: (r) => r.collectionId,
+  });
+  /** By record id. */
+  readonly recordBodies = new RecordTable("record_bodies", storedRecordBodySchema, { key: (b) => b.recordId });
+  /** In sequence order within each collection. */
+  readonly collectionEvents = new RecordTable("collection_events", storedCollectionEventSchema, {
+    key: (e) => `${e.collectionId}/${e.seq}`,
+    group: (e) => e.collectionId,
+  });
+  readonly collectionPresence = new RecordTable("collection_presence", storedPresenceSchema, {
+    key: (p) => `${p.collectionId}/${p.userId}`,
+    group: (p) => p.collectionId,
+  });
+  /** By user id and key. */
+  readonly idempotentAnswers = new RecordTable("idempotent_answers", storedIdempotentAnswerSchema, { key: (a) => a.id });
+
+  /** Every kind this store keeps, for the service's store to read and write. */
+  tables(): StoredTable[] {
+    return Object.values(this).filter(
+      (value): value is StoredTable => value instanceof RecordTable || value instanceof BlobTable,
+    );
+  }
 
   clear(): void {
-    this.workspaces.clear();
-    this.memberships = [];
-    this.documents.clear();
-    this.pages.clear();
-    this.pageVersions = [];
-    this.sharedPages.clear();
-    this.boards.clear();
-    this.notifications = [];
-    this.comments = [];
-    this.preferences.clear();
-    this.feedback = [];
-    this.workspaceInvites = [];
-    this.documentInvites = [];
-    this.aclEvents = [];
-    this.publications.clear();
-    this.assets.clear();
+    for (const table of this.tables()) (table as RecordTable<unknown> | BlobTable).clear();
   }
+}
 
-  snapshot(): WorkspaceSnapshot {
-    return {
-      workspaces: [...this.workspaces.values()],
-      memberships: this.memberships,
-      documents: [...this.documents.values()],
-      pages: [...this.pages.entries()],
-      pageVersions: this.pageVersions,
-      sharedPages: [...this.sharedPages.entries()],
-      boards: [...this.boards.entries()],
-      notifications: this.notifications,
-      comments: this.comments,
-      preferences: [...this.preferences.entries()],
-      feedback: this.feedback,
-      workspaceInvites: this.workspaceInvites,
-      documentInvites: this.documentInvites,
-      aclEvents: this.aclEvents,
-      publications: [...this.publications.values()],
-      assets: [...this.assets.values()],
-    };
+/**
+ * Removes documents for good with their content: page bodies, versions, shared states, board logs, and the
+ * fields, views, records, events and presence of collections.
+ */
+export function forgetDocuments(store: WorkspaceStore, ids: ReadonlySet<string>): void {
+  for (const id of ids) {
+    for (const record of store.collectionRecords.group(id)) store.recordBodies.delete(record.id);
+    store.collections.delete(id);
+    store.collectionFields.deleteGroup(id);
+    store.collectionViews.deleteGroup(id);
+    store.collectionRecords.deleteGroup(id);
+    store.collectionEvents.deleteGroup(id);
+    store.collectionPresence.deleteGroup(id);
+    store.documents.delete(id);
+    store.pages.delete(id);
+    store.sharedPages.delete(id);
+    store.boards.delete(id);
+    store.boardSnapshots.delete(id);
+    store.pageVersions.deleteGroup(id);
+    store.sharedPageUpdates.deleteGroup(id);
+    store.boardBatches.deleteGroup(id);
   }
+}
 
-  restore(saved: WorkspaceSnapshot): void {
-    this.workspaces = new Map(saved.workspaces.map((workspace) => [workspace.id, workspace]));
-    this.memberships = saved.memberships;
-    this.documents = new Map(saved.documents.map((document) => [document.id, document]));
-    this.pages = new Map(saved.pages);
-    this.pageVersions = saved.pageVersions;
-    this.sharedPages = new Map(saved.sharedPages);
-    this.boards = new Map(saved.boards);
-    this.notifications = saved.notifications;
-    this.comments = saved.comments;
-    this.preferences = new Map(saved.preferences);
-    this.feedback = saved.feedback;
-    this.workspaceInvites = saved.workspaceInvites;
-    this.documentInvites = saved.documentInvites;
-    this.aclEvents = saved.aclEvents;
-    this.publications = new Map(saved.publications.map((publication) => [publication.documentId, publication]));
-    this.assets = new Map(saved.assets.map((asset) => [asset.id, asset]));
-  }
+export function membershipKey(membership: { workspaceId: string; userId: string }): string {
+  return `${membership.workspaceId}/${membership.userId}`;
 }
 
 export function displayName(userId: string): string {

@@ -13,7 +13,7 @@ import { forgetWorkspaceAccess, grantedDocuments, revokeGrants } from "./acl.js"
 import { forgetComments } from "./comments.js";
 import { isoNow, type Deps } from "./deps.js";
 import { noContent, ok, readInput } from "./request.js";
-import { forbidden } from "./store.js";
+import { forbidden, forgetDocuments, membershipKey } from "./store.js";
 import { member, workspaceSummary } from "./views.js";
 
 const BASE = "/api/workspaces";
@@ -58,7 +58,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
         const at = isoNow(deps);
         const id = randomUUID();
         store.workspaces.set(id, { id, name: input.name, kind: input.kind, createdAt: at, updatedAt: at });
-        store.memberships.push({ workspaceId: id, userId: user.sub, role: "owner", status: "active", createdAt: at });
+        store.memberships.put({ workspaceId: id, userId: user.sub, role: "owner", status: "active", createdAt: at });
         ok(ctx, workspaceSummary(store, workspaceAccess(store, user, id)), 201);
       },
     },
@@ -74,9 +74,8 @@ export function workspaceRoutes(deps: Deps): Route[] {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
         const input = await readInput(ctx, updateWorkspaceInputSchema);
-        access.workspace.name = input.name;
-        access.workspace.updatedAt = isoNow(deps);
-        ok(ctx, workspaceSummary(store, access));
+        const workspace = store.workspaces.put({ ...access.workspace, name: input.name, updatedAt: isoNow(deps) });
+        ok(ctx, workspaceSummary(store, { ...access, workspace }));
       },
     },
     {
@@ -86,15 +85,11 @@ export function workspaceRoutes(deps: Deps): Route[] {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
         const id = access.workspace.id;
-        const documents = [...store.documents.values()].filter((d) => d.workspaceId === id).map((d) => d.id);
-        for (const documentId of documents) {
-          store.documents.delete(documentId);
-          store.pages.delete(documentId);
-        }
-        store.pageVersions = store.pageVersions.filter((v) => !documents.includes(v.documentId));
-        store.notifications = store.notifications.filter((n) => n.workspaceId !== id);
+        const documents = store.documents.filter((d) => d.workspaceId === id).map((d) => d.id);
+        forgetDocuments(store, new Set(documents));
+        store.notifications.deleteWhere((n) => n.workspaceId === id);
         forgetComments(store, new Set(documents));
-        store.memberships = store.memberships.filter((m) => m.workspaceId !== id);
+        store.memberships.deleteWhere((m) => m.workspaceId === id);
         forgetWorkspaceAccess(store, id, documents);
         store.workspaces.delete(id);
         noContent(ctx);
@@ -125,7 +120,6 @@ export function workspaceRoutes(deps: Deps): Route[] {
         if (existing !== undefined && existing.status !== "removed") {
           throw new HttpError(409, "MEMBER_EXISTS", "Esta pessoa já faz parte do espaço.");
         }
-        store.memberships = store.memberships.filter((m) => m !== existing);
         const added = {
           workspaceId: access.workspace.id,
           userId: input.userId,
@@ -133,8 +127,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
           status: "active" as const,
           createdAt: isoNow(deps),
         };
-        store.memberships.push(added);
-        ok(ctx, member(added), 201);
+        ok(ctx, member(store.memberships.put(added)), 201);
       },
     },
     {
@@ -146,8 +139,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
         const input = await readInput(ctx, updateWorkspaceMemberInputSchema);
         const target = memberOf(deps, access.workspace.id, ctx.params.user ?? "");
         if (input.role !== "owner") keepAnOwner(deps, access.workspace.id, target.userId);
-        target.role = input.role;
-        ok(ctx, member(target));
+        ok(ctx, member(store.memberships.put({ ...target, role: input.role })));
       },
     },
     {
@@ -158,7 +150,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
         requireOwner(access);
         const target = memberOf(deps, access.workspace.id, ctx.params.user ?? "");
         keepAnOwner(deps, access.workspace.id, target.userId);
-        store.memberships = store.memberships.filter((m) => m !== target);
+        store.memberships.delete(membershipKey(target));
         revokeGrants(deps, access, target.userId);
         noContent(ctx);
       },

@@ -2,8 +2,11 @@
 
 #include <libsoup/soup.h>
 
+#include <cstdlib>
+
 #include "platform/application.h"
 #include "platform/asset_server.h"
+#include "platform/test_pages.h"
 #include "platform/web_window.h"
 
 namespace vindra::platform {
@@ -24,6 +27,9 @@ WebContext::WebContext(Application& app, const std::filesystem::path& data_dir, 
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
 
   if (automation_) {
+#ifdef VINDRA_AUTOMATION
+    if (const char* folder = std::getenv("VINDRA_AUTOMATION_PAGES"); folder && *folder) test_pages_ = folder;
+#endif
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
     g_signal_connect(context_.get(), "automation-started", G_CALLBACK(&WebContext::on_automation_started), this);
   }
@@ -32,7 +38,10 @@ WebContext::WebContext(Application& app, const std::filesystem::path& data_dir, 
 void WebContext::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
   auto* self = static_cast<WebContext*>(self_ptr);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  AssetResponse answer = answer_asset_request(self->app_.manifest(), path ? path : "");
+  std::optional<AssetResponse> test_page;
+  if (self->test_pages_) test_page = answer_test_page(self->app_.manifest(), *self->test_pages_, path ? path : "");
+  AssetResponse answer =
+      test_page ? std::move(*test_page) : answer_asset_request(self->app_.manifest(), path ? path : "");
 
   const gsize size = answer.body.size();
   GBytesPtr bytes(g_bytes_new(answer.body.data(), size));

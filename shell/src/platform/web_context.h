@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/gobject.h"
 #include "platform/manifest.h"
@@ -36,6 +37,8 @@ class WebContext {
   GRef<WebKitWebsiteDataManager> data_manager_;
   GRef<WebKitWebContext> context_;
   bool automation_;
+  // A test's own pages, served under "/__automation/" (test builds run with "--automation" only).
+  std::optional<std::filesystem::path> test_pages_;
   PageBackground page_background_;
 };
 

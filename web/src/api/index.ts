@@ -18,4 +18,5 @@ export type { ReadPolicy } from "./read-policies";
 export * from "./reads";
 export * from "./search/filters";
 export * from "./writes";
+export * from "./collections";
 export { cacheEffects } from "./cache-effects";

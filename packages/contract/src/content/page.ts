@@ -17,7 +17,11 @@ export const savePageContentInputSchema = z.strictObject({
   baseRevision: safeCounterSchema,
   payload: pageContentPayloadSchema,
 });
-export const savePageProjectionInputSchema = z.strictObject({ payload: pageContentPayloadSchema });
+export const savePageProjectionInputSchema = z.strictObject({
+  payload: pageContentPayloadSchema,
+  /** The copy is kept as a version of its own, closed to later copies: sent before the whole page is replaced. */
+  keepVersion: z.boolean().optional(),
+});
 
 export const pageContentSchema = z.object({
   documentId: uuidSchema,

@@ -7,7 +7,7 @@ export {
   type StatusEvent,
 } from "./client";
 export { PresenceBadge } from "./presence-badge";
-export { BOARD_SELECTION_MAX, presenceColour, type PresenceParticipant } from "./presence";
+export { BOARD_SELECTION_MAX, presenceColour, userIdHash, type PresenceParticipant } from "./presence";
 export { roomKey, type RoomIdentity, type RoomKind } from "./room-key";
 export { putPageProjection } from "./ticket";
 export { roomPool, useCollaboration, type CollaborationTarget, type Room, type RoomOptions } from "./use-collaboration";

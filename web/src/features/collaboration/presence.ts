@@ -3,11 +3,16 @@
 export const PRESENCE_PALETTE = ["#6d4aff", "#0f8b8d", "#d97706", "#c026d3", "#2563eb", "#059669", "#dc2626"] as const;
 export const DEFAULT_COLOUR = "#6d4aff";
 
-/** The user's colour: a hash of the id (h = h × 31 + code, unsigned 32-bit) into the palette. */
-export function presenceColour(userId: string): string {
+/** A user id's hash: h = h × 31 + each UTF-16 code unit, unsigned 32-bit, from 0. */
+export function userIdHash(userId: string): number {
   let h = 0;
   for (let at = 0; at < userId.length; at += 1) h = (Math.imul(h, 31) + userId.charCodeAt(at)) >>> 0;
-  return PRESENCE_PALETTE[h % PRESENCE_PALETTE.length]!;
+  return h;
+}
+
+/** The user's colour: the hash of the id into the palette. */
+export function presenceColour(userId: string): string {
+  return PRESENCE_PALETTE[userIdHash(userId) % PRESENCE_PALETTE.length]!;
 }
 
 /** A colour a peer sent, taken only as "#rrggbb": it ends up in style attributes. */

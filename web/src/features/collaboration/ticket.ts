@@ -19,7 +19,18 @@ export async function requestCollaborationTicket(
   );
 }
 
-/** What readers of a shared page see: the editor's content, written beside the shared document. */
-export async function putPageProjection(workspaceId: string, documentId: string, payload: unknown): Promise<void> {
-  await apiRequest<unknown>(`${resources.pageContent(workspaceId, documentId)}/projection`, { method: "PUT", body: { payload } });
+/**
+ * What readers of a shared page see: the editor's content, written beside the shared document. `keepVersion`
+ * keeps this copy in the page's history as a version of its own (before the whole page is replaced).
+ */
+export async function putPageProjection(
+  workspaceId: string,
+  documentId: string,
+  payload: unknown,
+  options: { keepVersion?: boolean } = {},
+): Promise<void> {
+  await apiRequest<unknown>(`${resources.pageContent(workspaceId, documentId)}/projection`, {
+    method: "PUT",
+    body: { payload, ...(options.keepVersion === true ? { keepVersion: true } : {}) },
+  });
 }

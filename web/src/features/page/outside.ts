@@ -13,6 +13,7 @@ export { createDocumentMutation, restorePageVersionMutation } from "../../api/wr
 export { createCommentMutation, deleteCommentMutation, documentCommentsQuery, resolveCommentMutation } from "../../api/comments";
 export { resources } from "../../api/resources";
 export { getPageContent, putPageContent } from "../../api/page-content";
+export { downloadBlob } from "../../frame/download";
 export { pageContentSchema, type PageContent } from "@vindra/contract/content";
 export { documentBacklinksResultSchema, type DocumentMetadata } from "@vindra/contract";
 export type { WorkspaceMember } from "@vindra/contract";

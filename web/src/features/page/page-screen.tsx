@@ -61,6 +61,7 @@ import { exportPageHtml, usePageFiles } from "./export/page-files";
 import { sameContent } from "./persistence/same-content";
 import { storedContent, type EditorBody, type LoadedContent } from "./persistence/page-persistence";
 import { CollaborationHint } from "./shared/collaboration-hint";
+import { buildPagePayload } from "./model";
 import { ProjectionWriter } from "./shared/projection";
 import { displayedSaveState, isEmptySeed, savingModeSettled, switchDecision } from "./shared/rules";
 import { ConflictNotice, SaveErrorNotice } from "./persistence/save-notices";
@@ -174,7 +175,15 @@ export default function PageScreen({ document, documents, openDocument, readOnly
     if (editorRef.current !== null) void exportPageHtml(document, documents, editorRef.current.getJSON());
   };
   const shownReadOnly = readOnly || revoked || room.seedConflict || (collaborative && !room.seeded);
-  const pageFiles = usePageFiles({ document, documents, editor: () => editorRef.current, readOnly: shownReadOnly });
+  const pageFiles = usePageFiles({
+    document,
+    documents,
+    editor: () => editorRef.current,
+    readOnly: shownReadOnly,
+    keepCurrent: collaborative
+      ? (body) => putPageProjection(document.workspaceId, document.id, buildPagePayload(document, body), { keepVersion: true })
+      : undefined,
+  });
   const saveState = displayedSaveState(collaborative, view.saveState, room);
   const slot = window.document.getElementById("page-presence-slot");
   const badge = room.enabled && room.presence.length > 0 && (

@@ -3,3 +3,4 @@ export * from "./formula";
 export * from "./limits";
 export * from "./records";
 export * from "./views";
+export * from "./values";

@@ -49,13 +49,18 @@ interface PageFilesOptions {
   documents: readonly DocumentMetadata[];
   editor: () => Editor | null;
   readOnly: boolean;
+  /**
+   * Keeps the page's content as it is now in its history before an import replaces it (the shared room's way);
+   * without it the pending save is sent first, which makes it a revision of its own.
+   */
+  keepCurrent?: ((body: { html: string; json: JSONContent }) => Promise<void>) | undefined;
 }
 
 /**
  * The page's way out and back in: the HTML and portable exports and the import of a portable file, each on
  * its window event. The import asks first; what it returns is the question to show.
  */
-export function usePageFiles({ document, documents, editor, readOnly }: PageFilesOptions) {
+export function usePageFiles({ document, documents, editor, readOnly, keepCurrent }: PageFilesOptions) {
   const tr = useTranslate();
   const { notify } = useNotice();
   const [pending, setPending] = useState<PortablePageFile | null>(null);
@@ -94,16 +99,29 @@ export function usePageFiles({ document, documents, editor, readOnly }: PageFile
     }
   };
 
-  const confirm = () => {
+  const confirm = async () => {
     const current = editor();
     if (pending === null || current === null || current.isDestroyed) return;
+    const file = pending;
+    setPending(null);
+    // What the page holds now stays in its history, restorable, before the file replaces it.
+    if (keepCurrent === undefined) {
+      dispatchWindowEvent("vindra:flush-save");
+    } else {
+      try {
+        await keepCurrent({ html: current.getHTML(), json: current.getJSON() });
+      } catch {
+        notify(tr("Não foi possível guardar o conteúdo atual no histórico; a página não foi importada."));
+        return;
+      }
+      if (current.isDestroyed) return;
+    }
     current
       .chain()
       .focus()
       .setMeta(UI_EVENT, "import-page")
-      .setContent(pending.document as JSONContent)
+      .setContent(file.document as JSONContent)
       .run();
-    setPending(null);
     notify(tr("Página importada. O conteúdo anterior continua no histórico."), "info");
     dispatchWindowEvent("vindra:flush-save");
   };
@@ -133,7 +151,7 @@ export function usePageFiles({ document, documents, editor, readOnly }: PageFile
         )}
         confirmLabel={tr("Importar página")}
         destructive
-        onConfirm={confirm}
+        onConfirm={() => void confirm()}
       />
     </>
   );

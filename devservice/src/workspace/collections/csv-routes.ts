@@ -1,0 +1,113 @@
+import { HttpError, sendBody } from "../../http.js";
+import type { Route } from "../../router.js";
+import { COLLECTION_LIMITS, importCollectionCsvInputSchema, isUuid } from "../contract.js";
+import { inputFrom } from "../request.js";
+import { ComputedValues, type StoredCell } from "./computed.js";
+import { csvCell, csvText, matchColumns, parseCsv, TITLE_COLUMN, valueFromCsv } from "./csv.js";
+import { viewRecords } from "./listing.js";
+import { checkedCellValue } from "./rules.js";
+import { recordsOf } from "./state.js";
+import { ONE, type CollectionContext, type Opened } from "./context.js";
+
+const CSV_REQUEST_LIMIT = 4 * COLLECTION_LIMITS.csvBytes + 1024;
+
+/** CSV import and export. */
+export function csvRoutes(c: CollectionContext): Route[] {
+  const { store, open, openForEdit, activeFieldMap, changed, findView, checkRecordSize, newRecord, idempotent } = c;
+  return [
+    {
+      method: "POST",
+      path: `${ONE}/import`,
+      handler: (ctx) => {
+        const opened = openForEdit(ctx);
+        return idempotent(ctx, opened, CSV_REQUEST_LIMIT, (body) => {
+          const input = inputFrom(ctx, body, importCollectionCsvInputSchema);
+          return { status: 200, value: importCsv(opened, input.csv) };
+        });
+      },
+    },
+    {
+      method: "GET",
+      path: `${ONE}/export.csv`,
+      handler: (ctx) => {
+        const opened = open(ctx);
+        const viewId = ctx.url.searchParams.get("viewId");
+        if (viewId !== null && !isUuid(viewId)) throw new HttpError(400, "INVALID_INPUT", "Visão inválida.");
+        const view = viewId === null ? null : findView(opened, viewId);
+        const active = activeFieldMap(opened.document.id);
+        const visible = view?.config.visibleFieldIds;
+        const columns = [...active.values()].filter(
+          (field) => visible === null || visible === undefined || visible.includes(field.id),
+        );
+        const values = new ComputedValues(store, opened.document.id, opened.readable);
+        const live = recordsOf(store, opened.document.id).filter((record) => record.deletedAt === null);
+        const records = view === null ? live : viewRecords(live, view, active, values, { applyFilter: true });
+        const text = csvText([
+          [TITLE_COLUMN, ...columns.map((field) => field.label)],
+          ...records.map((record) => [record.title, ...columns.map((field) => csvCell(field, values.value(record, field)))]),
+        ]);
+        sendBody(ctx.res, 200, "text/csv; charset=utf-8", text, {
+          "cache-control": "no-store",
+          "content-disposition": contentDisposition(opened.document.title),
+        });
+      },
+    },
+  ];
+
+  /** Creates a record per usable row; a row that does not fit is reported with its line number and skipped. */
+  function importCsv(opened: Opened, csv: string) {
+    const [header, ...rows] = parseCsv(csv);
+    if (header === undefined) throw new HttpError(400, "INVALID_INPUT", "O arquivo não tem linha de cabeçalho.");
+    const active = [...activeFieldMap(opened.document.id).values()];
+    const columns = matchColumns(header, active);
+    if (columns.unknown.length > 0) {
+      throw new HttpError(400, "INVALID_INPUT", `Colunas sem campo correspondente: ${columns.unknown.join(", ")}.`);
+    }
+    const filled = rows
+      .map((cells, index) => ({ cells, line: index + 2 }))
+      .filter(({ cells }) => cells.some((cell) => cell.trim() !== ""));
+    if (filled.length > COLLECTION_LIMITS.importRows) {
+      throw new HttpError(400, "INVALID_INPUT", `Importe até ${COLLECTION_LIMITS.importRows} linhas por vez.`);
+    }
+    const rejected: { row: number; message: string }[] = [];
+    let created = 0;
+    for (const { cells, line } of filled) {
+      try {
+        const title = columns.title === null ? "" : (cells[columns.title] ?? "").trim();
+        if (title.length > COLLECTION_LIMITS.titleChars) {
+          throw new HttpError(400, "INVALID_INPUT", `O título passa de ${COLLECTION_LIMITS.titleChars} caracteres.`);
+        }
+        const properties: Record<string, StoredCell> = {};
+        for (const [index, field] of columns.fields) {
+          const text = cells[index] ?? "";
+          if (text.trim() === "" || field.kind === "formula" || field.kind === "rollup") continue;
+          const value = valueFromCsv(field, text);
+          if (value === null || (typeof value === "string" && value.length > COLLECTION_LIMITS.textChars)) {
+            throw new HttpError(400, "INVALID_INPUT", `Valor inválido para o campo "${field.label}".`);
+          }
+          const checked = checkedCellValue(store, field, value, opened.readable);
+          if (checked !== null) properties[field.id] = { value: checked, revision: 1 };
+        }
+        const record = newRecord(opened, title, properties);
+        checkRecordSize(record);
+        store.collectionRecords.put(record);
+        changed(opened, "record.created", record);
+        created += 1;
+      } catch (error) {
+        if (!(error instanceof HttpError)) throw error;
+        rejected.push({ row: line, message: error.message });
+      }
+    }
+    return { created, totalRows: filled.length, rejected };
+  }
+}
+
+/** The file name of an export: the collection's title with anything unsafe in a header replaced. */
+function contentDisposition(title: string): string {
+  const name = `${title.trim() || "colecao"}.csv`;
+  const ascii = name
+    .normalize("NFD")
+    .replace(/\p{Diacritic}/gu, "")
+    .replace(/[^\x20-\x7e]|["\\]/g, "_");
+  return `attachment; filename="${ascii}"; filename*=UTF-8''${encodeURIComponent(name)}`;
+}

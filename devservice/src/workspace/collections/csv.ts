@@ -1,0 +1,120 @@
+import { isCollectionDate, parseCollectionNumber, type CollectionCellValue } from "../contract.js";
+import type { StoredCollectionField } from "../store.js";
+import type { CellValue } from "./computed.js";
+import { folded } from "./listing.js";
+
+/*
+ * The CSV form of a collection: comma-separated, fields with a comma, quote or line break in double quotes
+ * (quotes doubled), lines ended by CRLF, UTF-8 with a byte-order mark so spreadsheets read the accents. The
+ * first line names the columns: "Título", then the fields by label. Import reads the same form (a semicolon
+ * also separates when the first line has no comma), matching columns to the active fields by label.
+ */
+
+export const TITLE_COLUMN = "Título";
+const TITLE_NAMES = new Set(["titulo", "title", "titulo do registro"]);
+const BOM = "\uFEFF";
+
+/** The rows of a CSV text; a final line break ends the last row, it does not start one. */
+export function parseCsv(text: string): string[][] {
+  const source = text.startsWith(BOM) ? text.slice(1) : text;
+  const firstLine = source.slice(0, source.search(/\r?\n|$/));
+  const separator = !firstLine.includes(",") && firstLine.includes(";") ? ";" : ",";
+  const rows: string[][] = [];
+  let row: string[] = [];
+  let cell = "";
+  let quoted = false;
+  for (let at = 0; at < source.length; at += 1) {
+    const char = source[at];
+    if (quoted) {
+      if (char === '"' && source[at + 1] === '"') {
+        cell += '"';
+        at += 1;
+      } else if (char === '"') quoted = false;
+      else cell += char;
+    } else if (char === '"' && cell === "") quoted = true;
+    else if (char === separator) {
+      row.push(cell);
+      cell = "";
+    } else if (char === "\n" || char === "\r") {
+      if (char === "\r" && source[at + 1] === "\n") at += 1;
+      row.push(cell);
+      rows.push(row);
+      row = [];
+      cell = "";
+    } else cell += char;
+  }
+  if (cell !== "" || row.length > 0) rows.push([...row, cell]);
+  return rows;
+}
+
+function quoted(cell: string): string {
+  return /[",\r\n]/.test(cell) ? `"${cell.replaceAll('"', '""')}"` : cell;
+}
+
+export function csvText(rows: readonly (readonly string[])[]): string {
+  return BOM + rows.map((row) => row.map(quoted).join(",")).join("\r\n") + "\r\n";
+}
+
+/** Which column holds the title and which field each other column fills; an unknown column is named. */
+export function matchColumns(
+  header: readonly string[],
+  activeFields: readonly StoredCollectionField[],
+): { title: number | null; fields: Map<number, StoredCollectionField>; unknown: string[] } {
+  const byLabel = new Map(activeFields.map((field) => [folded(field.label.trim()), field]));
+  const fields = new Map<number, StoredCollectionField>();
+  const unknown: string[] = [];
+  let title: number | null = null;
+  header.forEach((name, index) => {
+    const key = folded(name.trim());
+    if (key === "") return;
+    const field = byLabel.get(key);
+    if (field !== undefined && !fields.has(index)) fields.set(index, field);
+    else if (TITLE_NAMES.has(key) && title === null) title = index;
+    else unknown.push(name.trim());
+  });
+  return { title, fields, unknown };
+}
+
+const CHECKED = new Set(["true", "sim", "yes", "si", "1", "x"]);
+const UNCHECKED = new Set(["false", "nao", "no", "0"]);
+
+/** The value a CSV cell stands for in a field, or null when the text does not fit the field. */
+export function valueFromCsv(field: StoredCollectionField, text: string): CollectionCellValue | null {
+  const trimmed = text.trim();
+  switch (field.kind) {
+    case "text":
+      return trimmed;
+    case "number":
+      return parseCollectionNumber(trimmed);
+    case "date": {
+      const day = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(trimmed);
+      const value = day === null ? trimmed : `${day[3]}-${day[2]}-${day[1]}`;
+      return isCollectionDate(value) ? value : null;
+    }
+    case "checkbox": {
+      const word = folded(trimmed);
+      return CHECKED.has(word) ? true : UNCHECKED.has(word) ? false : null;
+    }
+    case "select": {
+      const wanted = folded(trimmed);
+      const option = field.settings.options?.find((entry) => folded(entry.label) === wanted || entry.id === wanted);
+      return option?.id ?? null;
+    }
+    case "relation":
+      return trimmed
+        .split(/[;,]/)
+        .map((id) => id.trim().toLowerCase())
+        .filter((id) => id !== "");
+    case "formula":
+    case "rollup":
+      return null;
+  }
+}
+
+/** A cell as the CSV file shows it: option labels, relation ids separated by "; ", numbers with a point. */
+export function csvCell(field: StoredCollectionField, value: CellValue | undefined): string {
+  if (value === null || value === undefined) return "";
+  if (field.kind === "select") return field.settings.options?.find((option) => option.id === value)?.label ?? "";
+  if (field.kind === "checkbox") return value === true ? "true" : "false";
+  return Array.isArray(value) ? value.join("; ") : String(value);
+}

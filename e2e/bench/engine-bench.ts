@@ -1,0 +1,58 @@
+// The two-engine harness of the benchmarks: a measure written once against an engine site runs in Chromium and
+// in the program's own WebKitGTK web view, one engine after the other, and each figure prints beside the other
+// engine's, with its target and its ratio to a floor measured in the same run.
+import { ENGINES, startEngineSite, type EngineName, type EngineSite, type EngineSiteOptions } from "../src/engines.js";
+import { sampleStats, type SampleStats } from "./stats.js";
+
+export type ByEngine<T> = Record<EngineName, T>;
+
+/** Runs `measure` in a fresh site of each engine in turn, so the two never share the machine at once. */
+export async function inBothEngines<T>(
+  options: EngineSiteOptions,
+  measure: (site: EngineSite) => Promise<T>,
+): Promise<ByEngine<T>> {
+  const figures: Partial<ByEngine<T>> = {};
+  for (const engine of ENGINES) {
+    const site = await startEngineSite(engine, options);
+    try {
+      figures[engine] = await measure(site);
+    } finally {
+      await site.stop();
+    }
+  }
+  return figures as ByEngine<T>;
+}
+
+export interface Row {
+  name: string;
+  samples: ByEngine<readonly number[]>;
+  /** The p95 (or, with `statistic: "median"`, the median) it should stay within, in ms. */
+  target?: number;
+  statistic?: "p95" | "median";
+  /** The row of the same run this one is divided by, per engine. */
+  floor?: Row;
+}
+
+const pick = (stats: SampleStats, statistic: "p95" | "median") => stats[statistic];
+
+/** Prints each row as one line: both engines' median and p95 side by side, the target, and the ratio to the floor. */
+export function printRows(title: string, rows: readonly Row[]): void {
+  console.log(`\n${title}`);
+  const width = Math.max(...rows.map((row) => row.name.length));
+  for (const row of rows) {
+    const statistic = row.statistic ?? "p95";
+    const cells = ENGINES.map((engine) => {
+      const stats = sampleStats(row.samples[engine]);
+      const floor = row.floor ? pick(sampleStats(row.floor.samples[engine]), statistic) : 0;
+      const ratio = row.floor && floor > 0 ? ` ×${(pick(stats, statistic) / floor).toFixed(1)} floor` : "";
+      const over = row.target !== undefined && pick(stats, statistic) > row.target ? " (over)" : "";
+      return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)} ms${ratio}${over}`;
+    });
+    const target = row.target === undefined ? "" : `   target ${statistic} ≤ ${row.target} ms`;
+    const n = ENGINES.map((engine) => row.samples[engine].length).join("/");
+    console.log(`${row.name.padEnd(width)}   ${cells.join("   |   ")}${target}   (n=${n})`);
+  }
+}
+
+/** Paces a scripted sequence (keys a person types), never to wait for the page. */
+export const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));

@@ -1,0 +1,219 @@
+// The page editor as a person types in it, in the program's own WebKitGTK web view and in Chromium, against
+// the development service: lines typed after Enter are painted, lists start and end from the keyboard, undo
+// and redo, copy and paste, find and replace. Screenshots go to out/webkit-page-editor/<engine>/.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { ANA, centerOf, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
+import { inkColumns, type Region } from "../src/pixels.js";
+
+const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c5e";
+const ID = {
+  notes: "0a1b2c3d-0000-4000-8000-0000000000e1",
+  fruit: "0a1b2c3d-0000-4000-8000-0000000000e2",
+  blank: "0a1b2c3d-0000-4000-8000-0000000000e3",
+};
+
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Editor" }],
+  members: [{ workspaceId: WS, userId: ANA.sub, role: "owner" }],
+  documents: [
+    { id: ID.notes, workspaceId: WS, kind: "page", title: "Notas", createdBy: ANA.sub },
+    { id: ID.fruit, workspaceId: WS, kind: "page", title: "Fruta", createdBy: ANA.sub },
+    { id: ID.blank, workspaceId: WS, kind: "page", title: "Rascunho", createdBy: ANA.sub },
+  ],
+  pages: [
+    {
+      documentId: ID.notes,
+      revisions: [
+        {
+          html:
+            "<h2>Começo</h2><p>Primeiro parágrafo da página</p>" +
+            "<ul><li><p>item de lista</p></li><li><p>outro item</p></li></ul><p>Parágrafo de baixo</p>",
+          by: ANA.sub,
+          daysAgo: 1,
+        },
+      ],
+    },
+    { documentId: ID.fruit, revisions: [{ html: "<p>banana</p>", by: ANA.sub, daysAgo: 1 }] },
+    { documentId: ID.blank, revisions: [{ html: "<p></p>", by: ANA.sub, daysAgo: 1 }] },
+  ],
+};
+
+interface Block {
+  tag: string;
+  text: string;
+  box: Region;
+}
+
+/** The editor's text blocks (paragraphs and headings, list items' included) with their boxes. */
+const blocks = (view: EngineView): Promise<Block[]> =>
+  view.evaluate(() =>
+    [...document.querySelectorAll<HTMLElement>(".vindra-editor :is(p, h1, h2, h3)")].map((element) => {
+      const box = element.getBoundingClientRect();
+      return {
+        tag: element.tagName.toLowerCase(),
+        text: element.textContent ?? "",
+        box: { x: box.x, y: box.y, width: box.width, height: box.height },
+      };
+    }),
+  );
+
+const editorText = (view: EngineView) => view.evaluate(() => document.querySelector(".vindra-editor")?.textContent ?? "");
+
+/** Clicks the end of the text block whose text is `text`: past its last character, on its last line. */
+async function clickEndOf(view: EngineView, text: string): Promise<void> {
+  const block = (await blocks(view)).find((found) => found.text === text);
+  if (!block) throw new Error(`no block "${text}" in the editor`);
+  await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
+}
+
+describe.each(ENGINES)("the page editor in %s", (engine) => {
+  let site: EngineSite;
+
+  beforeAll(async () => {
+    site = await startEngineSite(engine, { shots: "webkit-page-editor" });
+  });
+  afterAll(async () => {
+    await site?.stop();
+  });
+  beforeEach(async () => {
+    await site.load(FIXTURE);
+  });
+
+  /** The page opened and shared in its room, so the editor is the one the typing goes to. */
+  async function openPage(documentId: string): Promise<EngineView> {
+    const view = await site.open(`/w/${WS}/d/${documentId}`);
+    await view.waitFor("the shared page's editor", () =>
+      document.querySelector("[data-collaborative] .vindra-editor[contenteditable=true] p") ? true : null,
+    );
+    await view.evaluate(() => document.fonts.ready.then(() => true));
+    return view;
+  }
+
+  it("paints every line typed after Enter at the end of a paragraph, and the blocks below them", async () => {
+    const view = await openPage(ID.notes);
+    let last = "Primeiro parágrafo da página";
+    const typed: string[] = [];
+    for (let round = 1; round <= 3; round++) {
+      await clickEndOf(view, last);
+      await view.press("Enter");
+      last = `Linha ${round} digitada agora`;
+      await view.type(last);
+      typed.push(last);
+    }
+    await view.waitFor(
+      "the typed lines in the editor",
+      (lines) => {
+        const texts = [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent);
+        return lines.every((line) => texts.includes(line));
+      },
+      typed,
+    );
+    const shot = await site.shoot(view, "typed-lines");
+    const scale = await view.evaluate(() => devicePixelRatio);
+    const shown = await blocks(view);
+    const order = shown.map((block) => block.text);
+    expect(order).toEqual([
+      "Começo",
+      "Primeiro parágrafo da página",
+      ...typed,
+      "item de lista",
+      "outro item",
+      "Parágrafo de baixo",
+    ]);
+    const blank = shown.filter((block) => inkColumns(shot, block.box, scale) < 20).map((block) => block.text);
+    expect(blank, "blocks painted blank").toEqual([]);
+  });
+
+  it("starts a bulleted and a numbered list from the keyboard, and leaves a list with Enter on an empty item", async () => {
+    const view = await openPage(ID.blank);
+    const [first] = await blocks(view);
+    await view.click({ x: first!.box.x + 20, y: first!.box.y + first!.box.height / 2 });
+    await view.type("- compras");
+    await view.press("Enter");
+    await view.type("contas");
+    await view.press("Enter");
+    await view.press("Enter");
+    await view.type("1. primeiro");
+    await view.press("Enter");
+    await view.type("segundo");
+    const structure = () =>
+      view.evaluate(() =>
+        [...(document.querySelector(".vindra-editor")?.children ?? [])]
+          .filter((block) => block.textContent !== "")
+          .map(
+            (block) =>
+              `${block.tagName.toLowerCase()}:${[...block.querySelectorAll("li")].map((li) => li.textContent).join("|")}`,
+          ),
+      );
+    await view.waitFor("the numbered list's second item", () =>
+      [...document.querySelectorAll(".vindra-editor ol li")].some((li) => li.textContent === "segundo"),
+    );
+    expect(await structure()).toEqual(["ul:compras|contas", "ol:primeiro|segundo"]);
+    const shot = await site.shoot(view, "lists");
+    const blank = (await blocks(view))
+      .filter((block) => block.text !== "" && inkColumns(shot, block.box) < 10)
+      .map((block) => block.text);
+    expect(blank, "list items painted blank").toEqual([]);
+  });
+
+  it("undoes and redoes typing", async () => {
+    const view = await openPage(ID.notes);
+    await clickEndOf(view, "Parágrafo de baixo");
+    await view.type(" e mais");
+    await view.waitFor("the typed words", () =>
+      [...document.querySelectorAll(".vindra-editor p")].some((p) => p.textContent === "Parágrafo de baixo e mais"),
+    );
+    await view.press("Control+z");
+    await view.waitFor("the words undone", () =>
+      [...document.querySelectorAll(".vindra-editor p")].some((p) => p.textContent === "Parágrafo de baixo"),
+    );
+    await view.press("Control+Shift+z");
+    await view.waitFor("the words redone", () =>
+      [...document.querySelectorAll(".vindra-editor p")].some((p) => p.textContent === "Parágrafo de baixo e mais"),
+    );
+  });
+
+  it("copies a line and pastes it as a new paragraph, keeping its bold", async () => {
+    const view = await openPage(ID.blank);
+    const [first] = await blocks(view);
+    await view.click({ x: first!.box.x + 20, y: first!.box.y + first!.box.height / 2 });
+    await view.type("uma ");
+    await view.press("Control+b");
+    await view.type("frase");
+    await view.press("Control+b");
+    await view.press("Shift+Home");
+    await view.press("Control+c");
+    await view.press("End");
+    await view.press("Enter");
+    await view.press("Control+v");
+    await view.waitFor(
+      "the pasted line",
+      () => [...document.querySelectorAll(".vindra-editor p")].filter((p) => p.textContent === "uma frase").length === 2,
+    );
+    expect(
+      await view.evaluate(() => [...document.querySelectorAll(".vindra-editor p strong")].map((strong) => strong.textContent)),
+    ).toEqual(["frase", "frase"]);
+    await site.shoot(view, "pasted");
+  });
+
+  it("finds “a” three times in banana and replaces every “an” in one step that one undo takes back", async () => {
+    const view = await openPage(ID.fruit);
+    await clickEndOf(view, "banana");
+    await view.press("Control+f");
+    await view.waitFor("the find field focused", () => document.activeElement?.getAttribute("aria-label") === "Buscar");
+    await view.type("a");
+    await view.waitFor("three matches", () => document.querySelector("[data-find-count]")?.textContent === "1 de 3");
+    expect(await view.evaluate(() => document.querySelectorAll(".vd-find-match").length)).toBe(3);
+    await view.press("Backspace");
+    await view.type("an");
+    await view.click(await centerOf(view, "input[aria-label='Substituir por']"));
+    await view.type("AN");
+    await view.click(await centerOf(view, "[data-find-panel] > div:last-child > button:last-child"));
+    await view.waitFor("every “an” replaced", () => document.querySelector(".vindra-editor")?.textContent === "bANANa");
+    await site.shoot(view, "replaced");
+    await clickEndOf(view, "bANANa");
+    await view.press("Control+z");
+    await view.waitFor("the replacement undone", () => document.querySelector(".vindra-editor")?.textContent === "banana");
+    expect(await editorText(view)).toBe("banana");
+  });
+});

@@ -1,0 +1,29 @@
+/* Collections: the model every collection surface shares, record writes, the change-events poll and presence. */
+export { formatCollectionDate, parseCollectionDate, toCollectionDate } from "./model/dates";
+export { fieldKindLabel, filterOperatorLabel, formatCellValue, optionBadgeTone, optionColorLabel } from "./model/display";
+export { fieldKindIcon } from "./model/field-icons";
+export { FILTER_VALUE_MESSAGES, filterConditionValue, filterNumber, type FilterValue } from "./model/filters";
+export {
+  COLLECTION_EVENTS_POLL_MS,
+  CollectionEventsWatch,
+  watchCollectionEvents,
+  type CollectionEventsOptions,
+  type CollectionSyncStatus,
+} from "./sync/events-watch";
+export { exportCollectionCsv } from "./sync/export-csv";
+export {
+  announceCollectionPresence,
+  collectionParticipants,
+  collectionPresenceColour,
+  collectionPresenceStatus,
+  COLLECTION_PRESENCE_ANNOUNCE_MS,
+  type CollectionPresenceStatus,
+} from "./sync/presence";
+export { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "./sync/record-writes";
+export {
+  CollectionPresenceBadge,
+  refreshCollection,
+  useCollectionEvents,
+  useCollectionPresence,
+} from "./sync/use-collection-sync";
+export { cellValueToText, parseCellInput } from "./outside";

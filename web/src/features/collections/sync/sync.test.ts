@@ -1,0 +1,174 @@
+import { QueryClient } from "@tanstack/react-query";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiRequestError } from "../../../api/client/error";
+import type { CollectionEvent, CollectionRecord } from "../outside";
+import { CollectionEventsWatch } from "./events-watch";
+import { announceCollectionPresence, collectionPresenceColour, collectionPresenceStatus } from "./presence";
+import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "./record-writes";
+
+const WS = "3d291acf-5037-466c-8b66-0754e777a8ba";
+const COLL = "afa92317-a1a6-4948-bf5c-55710c61bbcf";
+const REC = "7a668e6a-bccf-44cf-b453-23d15abffd56";
+const FIELD = "b612e680-3f84-4363-ac4b-8b7eb18f7425";
+
+interface Sent {
+  url: string;
+  method: string;
+  body: unknown;
+}
+
+/** A fetch that answers each request with the next of `answers` and records what it was sent. */
+function serve(answers: ((url: string) => { status: number; body?: unknown })[]): Sent[] {
+  const sent: Sent[] = [];
+  vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
+    sent.push({ url, method: init.method ?? "GET", body: init.body === undefined ? undefined : JSON.parse(String(init.body)) });
+    const answer = answers.shift()?.(url);
+    if (answer === undefined) throw new Error(`unexpected request ${url}`);
+    const nullBody = answer.status === 204;
+    return new Response(nullBody ? null : JSON.stringify(answer.body), { status: answer.status });
+  });
+  return sent;
+}
+
+beforeEach(() => vi.stubGlobal("window", new EventTarget()));
+afterEach(() => vi.unstubAllGlobals());
+
+const record: CollectionRecord = {
+  id: REC,
+  collectionId: COLL,
+  title: "Modo escuro",
+  titleRevision: 3,
+  properties: { [FIELD]: { value: 5, revision: 2 } },
+  generation: 4,
+  sortKey: 1,
+  createdAt: "2025-01-01T00:00:00.000Z",
+  updatedAt: "2025-01-01T00:00:00.000Z",
+  deletedAt: null,
+};
+
+describe("record writes name what they replace", () => {
+  const failures: string[] = [];
+  const context = (): RecordWriteContext => ({
+    client: new QueryClient(),
+    workspaceId: WS,
+    collectionId: COLL,
+    schemaVersion: 7,
+    onFailure: (_error, fallback) => failures.push(fallback),
+  });
+  beforeEach(() => (failures.length = 0));
+
+  it.each([
+    { name: "an unchanged cell written before", save: () => saveRecordCell(context(), record, { id: FIELD }, 5, 2) },
+    { name: "a title unchanged after trimming", save: () => saveRecordTitle(context(), record, " Modo escuro ", 3) },
+  ])("sends nothing for $name", async ({ save }) => {
+    const sent = serve([]);
+    expect(await save()).toBe(true);
+    expect(sent).toEqual([]);
+  });
+
+  it("clears a never-written cell at revision 0, with the generation and the schema version", async () => {
+    const sent = serve([() => ({ status: 200, body: { ...record, properties: { [FIELD]: { revision: 1 } } } })]);
+    const empty = { ...record, properties: {} };
+    expect(await saveRecordCell(context(), empty, { id: FIELD }, null, 0)).toBe(true);
+    expect(sent.map(({ method, body }) => ({ method, body }))).toEqual([
+      {
+        method: "PATCH",
+        body: { generation: 4, schemaVersion: 7, cells: [{ fieldId: FIELD, value: null, expectedRevision: 0 }] },
+      },
+    ]);
+  });
+
+  it("reports a refused write with its fallback and answers false", async () => {
+    serve([() => ({ status: 409, body: { error: { code: "COLLECTION_SCHEMA_CONFLICT", message: "x" } } })]);
+    expect(await saveRecordTitle(context(), record, "Tema escuro", 3)).toBe(false);
+    expect(failures).toEqual(["Não foi possível salvar o título."]);
+  });
+});
+
+describe("presence", () => {
+  it.each([
+    ["a", "hsl(97 60% 42%)"],
+    ["0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", "hsl(106 60% 42%)"],
+  ])("colours %s as %s", (userId, colour) => {
+    expect(collectionPresenceColour(userId)).toBe(colour);
+  });
+
+  const forbidden = new ApiRequestError({ status: 403, code: "FORBIDDEN", message: "x" });
+  const failed = new ApiRequestError({ status: 500, code: "INTERNAL", message: "x" });
+  it.each([
+    { online: false, eventsStatus: "synced", listError: null, status: "offline" },
+    { online: true, eventsStatus: "error", listError: forbidden, status: "revoked" },
+    { online: true, eventsStatus: "synced", listError: failed, status: "error" },
+    { online: true, eventsStatus: "error", listError: null, status: "error" },
+    { online: true, eventsStatus: "connecting", listError: null, status: "connecting" },
+    { online: true, eventsStatus: "updating", listError: null, status: "ready" },
+  ] as const)("shows $status", ({ status, ...input }) => {
+    expect(collectionPresenceStatus(input)).toBe(status);
+  });
+});
+
+describe("presence announcements", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("go at once, every 20 s and on focus, only while the page is visible, and stop with the screen", async () => {
+    vi.useFakeTimers();
+    const page = { visibilityState: "visible" };
+    vi.stubGlobal("document", page);
+    const sent = serve(Array.from({ length: 4 }, () => () => ({ status: 204 })));
+    const stop = announceCollectionPresence(WS, COLL);
+    await vi.advanceTimersByTimeAsync(20_000);
+    window.dispatchEvent(new Event("focus"));
+    page.visibilityState = "hidden";
+    await vi.advanceTimersByTimeAsync(20_000);
+    page.visibilityState = "visible";
+    stop();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(sent.map((request) => request.method)).toEqual(["POST", "POST", "POST"]);
+    expect(new URL(sent[0]?.url ?? "").pathname).toBe(`/api/workspaces/${WS}/collections/${COLL}/presence`);
+  });
+});
+
+describe("the change-events poll", () => {
+  const event = (seq: number): CollectionEvent => ({
+    seq,
+    kind: "record.updated",
+    recordId: REC,
+    generation: 1,
+    actorId: REC,
+    createdAt: "2025-01-01T00:00:00.000Z",
+  });
+  const page = (events: CollectionEvent[], nextCursor: string) => () => ({
+    status: 200,
+    body: { collectionId: COLL, events, hasMore: false, nextCursor },
+  });
+  const expired = () => ({ status: 410, body: { error: { code: "COLLECTION_EVENTS_EXPIRED", message: "x" } } });
+
+  it("primes on the first answer, hands later events over, and starts again when the history expired", async () => {
+    const sent = serve([page([event(4), event(5)], "c5"), page([event(6)], "c6"), expired, page([event(9)], "c9")]);
+    const delivered: number[][] = [];
+    let expiries = 0;
+    let primed: () => void = () => undefined;
+    const primedAgain = new Promise<void>((resolve) => (primed = resolve));
+    const watch = new CollectionEventsWatch(new QueryClient(), WS, COLL, {
+      onRemoteEvents: (events) => delivered.push(events.map((entry) => entry.seq)),
+      onExpired: () => (expiries += 1),
+    });
+    const statuses: string[] = [];
+    watch.subscribe(() => {
+      statuses.push(watch.status);
+      if (watch.status !== "synced") return;
+      if (sent.length === 4) primed();
+      // The cache's own timer does not run outside a browser; the window's focus asks for the next poll.
+      else window.dispatchEvent(new Event("focus"));
+    });
+    const stop = watch.start();
+    await primedAgain;
+    stop();
+
+    const cursors = sent.map((request) => new URL(request.url).searchParams.get("cursor"));
+    expect(cursors).toEqual([null, "c5", "c6", null]);
+    expect(delivered).toEqual([[6]]);
+    expect(expiries).toBe(1);
+    expect(statuses).toContain("expired");
+  });
+});
