@@ -4,14 +4,14 @@
 // StatusNotifierItem, start at login, and a signed-in note made from the tray
 // that saves, pins and comes back (screenshots in out/sticky-note).
 import type { ChildProcess } from "node:child_process";
-import { existsSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, readlinkSync, realpathSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDevService, type DevService } from "../../devservice/src/server.js";
 import { registerTestBrowser } from "../src/browser-handler.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
-import { exitOf, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
+import { exitOf, processesWithHome, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
 import { programBinary, startProgram } from "../src/program.js";
 import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
@@ -311,6 +311,16 @@ describe("sticky notes", () => {
 
   const notes = () => settingsFile(desktop.env).stickyNotes;
   const stickyWindows = async () => (await shownWindows(desktop.env)).filter((w) => w.width === 360 && w.height === 420);
+  // The programs running in this desktop. One left running by an earlier start shows its notes beside the
+  // next start's: two windows for one note.
+  const programsRunning = () =>
+    processesWithHome(String(desktop.env.HOME)).filter((pid) => {
+      try {
+        return readlinkSync(`/proc/${pid}/exe`) === realpathSync(programBinary());
+      } catch {
+        return false;
+      }
+    });
 
   it("opens a note in its own window with its record, refusing what cannot be a window", async () => {
     const program = await ProgramDriver.launch(programBinary(), [], desktop.env);
@@ -376,6 +386,7 @@ describe("sticky notes", () => {
 
   it("reopens an open note at the next start, and not once it is closed", async () => {
     await driver!.quit();
+    expect(programsRunning()).toEqual([]);
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
     await findWindowHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
     await waitFor("the restored note", async () => ((await stickyWindows()).length === 1 ? true : undefined));
