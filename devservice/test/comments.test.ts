@@ -1,4 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
+import * as Y from "yjs";
+import { pageHoldsBlock } from "../src/workspace/block-ids.js";
 import { SEED } from "../src/workspace/index.js";
 
 import { ANA, api, errorCode, OLIVER, TOKENS, useWorkspaceService } from "./workspace-helpers.js";
@@ -30,6 +32,21 @@ const OTHER_BLOCK = "7a2d3c4b-5e6f-4a71-9b8c-0d1e2f3a4b5c";
 const path = `/workspaces/${SEED.product}/documents/${SEED.retro}/comments`;
 
 const post = (token: string, body: Record<string, unknown>) => api<Comment>(h, token, "POST", path, body);
+const content = `/workspaces/${SEED.product}/documents/${SEED.retro}/page-content`;
+
+/** Saves the page's body as the editor does, its HTML beside its tree. */
+async function savePage(html: string, json?: unknown): Promise<void> {
+  const { revision, generation } = (await api<{ revision: number; generation: number }>(h, TOKENS.ana, "GET", content)).body;
+  const payload = { format: "vindra.page.html", formatVersion: 1, documentId: SEED.retro, generation, schemaVersion: 1, html };
+  const saved = await api(h, TOKENS.ana, "PUT", content, {
+    baseRevision: revision,
+    payload: json === undefined ? payload : { ...payload, json },
+  });
+  if (saved.status !== 200) throw new Error(`the page was not saved: ${saved.status}`);
+}
+
+// Comments anchor on blocks the page holds.
+beforeEach(() => savePage(`<p data-block-id="${BLOCK}">Um</p><p data-block-id="${OTHER_BLOCK}">Dois</p>`));
 const list = async (token: string = TOKENS.ana) => (await api<{ comments: Comment[] }>(h, token, "GET", path)).body.comments;
 const inbox = async (token: string) =>
   (
@@ -96,6 +113,45 @@ describe("comment threads", () => {
     expect((await list()).map((entry) => entry.id)).toEqual([root, kept]);
     expect(await fresh(TOKENS.ana)).toEqual([]);
     expect((await api(h, TOKENS.ana, "DELETE", `${path}/${reply}`)).status).toBe(404);
+  });
+});
+
+describe("what a comment holds", () => {
+  const paragraph = (blockId: string) => ({ type: "paragraph", attrs: { blockId }, content: [{ type: "text", text: "x" }] });
+  const TREE_BLOCK = "1b2c3d4e-5f60-4a71-8b92-a3b4c5d6e7f8";
+  const SHARED_BLOCK = "2c3d4e5f-6071-4b82-9ca3-b4c5d6e7f809";
+
+  it("is anchored only on a block the page holds, in its stored tree or HTML", async () => {
+    await savePage(`<p data-block-id="${BLOCK}">Um</p>`, { type: "doc", content: [paragraph(TREE_BLOCK)] });
+    const unknown = await post(TOKENS.ana, { blockId: SHARED_BLOCK, body: "Onde?" });
+    expect([unknown.status, errorCode(unknown)]).toEqual([400, "INVALID_INPUT"]);
+    expect((unknown.body as unknown as { error: { message: string } }).error.message).toBe(
+      "O bloco comentado não existe nesta página.",
+    );
+    expect((await post(TOKENS.ana, { blockId: TREE_BLOCK.toUpperCase(), body: "Na árvore" })).status).toBe(201);
+    expect((await post(TOKENS.ana, { blockId: BLOCK, body: "No HTML" })).status).toBe(201);
+    expect((await list()).map((entry) => entry.body)).toEqual(["Na árvore", "No HTML"]);
+  });
+
+  it("may be anchored on a block only the page's shared document holds yet, live or as last kept", () => {
+    const doc = new Y.Doc();
+    const block = new Y.XmlElement("paragraph");
+    block.setAttribute("blockId", SHARED_BLOCK);
+    const list = new Y.XmlElement("bulletList");
+    list.insert(0, [block]);
+    doc.getXmlFragment("body").insert(0, [list]);
+    expect(pageHoldsBlock(SHARED_BLOCK, { live: doc })).toBe(true);
+    expect(pageHoldsBlock(SHARED_BLOCK, { sharedState: Y.encodeStateAsUpdate(doc) })).toBe(true);
+    expect(pageHoldsBlock(BLOCK, { live: doc, sharedState: Y.encodeStateAsUpdate(doc) })).toBe(false);
+    expect(pageHoldsBlock(BLOCK, { sharedState: new Uint8Array([1, 2, 3]) })).toBe(false);
+  });
+
+  it("loses its NUL characters, and is refused when nothing else is left", async () => {
+    const created = await post(TOKENS.ana, { blockId: BLOCK, body: "\u0000Oi\u0000 tudo \u202ebem\u0000" });
+    expect(created.body.body).toBe("Oi tudo \u202ebem");
+    expect((await post(TOKENS.ana, { blockId: BLOCK, body: " \u0000\u0000 " })).status).toBe(400);
+    const edited = await api<Comment>(h, TOKENS.ana, "PATCH", `${path}/${created.body.id}`, { body: "No\u0000vo" });
+    expect(edited.body.body).toBe("Novo");
   });
 });
 

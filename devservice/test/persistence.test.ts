@@ -147,7 +147,8 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     const record = await api<{ id: string }>(first, TOKENS.ana, "POST", backlog, { title: "Guardado" }, key);
     expect(record.status).toBe(201);
     const comments = `${docs}/${SEED.retro}/comments`;
-    await api(first, TOKENS.ana, "POST", comments, { blockId: "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b", body: "Guardado" });
+    // On the block of the seeded retrospective.
+    await api(first, TOKENS.ana, "POST", comments, { blockId: "d89e09fc-5963-46b7-8320-3d2aea5bfa5e", body: "Guardado" });
     await sharedPage(first, "partilhado");
     const tokens = await signedInTokens(first);
     const keys = await getJson<{ keys: { kid: string }[] }>(`${first.issuer}/jwks`);

@@ -265,7 +265,7 @@ describe("page content", () => {
     );
     expect([restored.body.revision, restored.body.html]).toEqual([
       current + 2,
-      "<p>O que funcionou, o que mudar e próximos passos.</p>",
+      '<p data-block-id="d89e09fc-5963-46b7-8320-3d2aea5bfa5e">O que funcionou, o que mudar e próximos passos.</p>',
     ]);
   });
 

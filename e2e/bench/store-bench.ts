@@ -1,6 +1,7 @@
-// The development service's store: how long a page save and a board batch take to be answered by a service
-// keeping its data in a store file, in a workspace holding 20 images of 5 MB, a 5,000-block page and a
-// 10,000-element board, and in a workspace holding only the page and board saved to (their ratio shows
+// The development service's store: how long a page save, a board batch and a collection cell edit take to be
+// answered by a service keeping its data in a store file, in a workspace holding 20 images of 5 MB, a 5,000-block
+// page, a 10,000-element board and a 10,000-record collection, and in a workspace holding only the page, board
+// and a 20-record collection written to (their ratio shows
 // whether the cost grows with the workspace); and the longest stall of the service's event loop meanwhile. The
 // floor is the full workspace again with the store in memory: what the service costs without a disk.
 //
@@ -33,6 +34,10 @@ const SMALL_PAGE = "5b0e0000-0000-4000-8000-000000000011";
 const LARGE_PAGE = "5b0e0000-0000-4000-8000-000000000012";
 const SMALL_BOARD = "5b0e0000-0000-4000-8000-000000000021";
 const LARGE_BOARD = "5b0e0000-0000-4000-8000-000000000022";
+const COLLECTION = "5b0e0000-0000-4000-8000-000000000031";
+const ESTIMATE_FIELD = "5b0e0000-0000-4000-8000-000000000041";
+const NOTES_FIELD = "5b0e0000-0000-4000-8000-000000000042";
+const EDITED_RECORD = "5b0e0000-0000-4000-8000-100000000000";
 
 interface Child {
   origin: string;
@@ -67,7 +72,14 @@ function startService(storeFile: string | null): Promise<Child> {
 }
 
 /** One request on a connection of its own: a service stalled by its store may drop a kept-alive one. */
-function call(origin: string, method: string, path: string, body?: unknown, type = "application/json"): Promise<unknown> {
+function call(
+  origin: string,
+  method: string,
+  path: string,
+  body?: unknown,
+  type = "application/json",
+  headers: Record<string, string> = {},
+): Promise<unknown> {
   const bytes = body === undefined ? null : body instanceof Buffer ? body : Buffer.from(JSON.stringify(body));
   return new Promise((resolve, reject) => {
     const request = httpRequest(`${origin}${path}`, {
@@ -75,6 +87,7 @@ function call(origin: string, method: string, path: string, body?: unknown, type
       agent: false,
       headers: {
         authorization: `Bearer ${TOKEN}`,
+        ...headers,
         ...(bytes === null ? {} : { "content-type": type, "content-length": bytes.length }),
       },
     });
@@ -114,6 +127,7 @@ function fixture(large: boolean): unknown {
     documents: [
       document(SMALL_PAGE, "page", "Página pequena"),
       document(SMALL_BOARD, "board", "Quadro pequeno"),
+      document(COLLECTION, "collection", "Tarefas"),
       ...(large ? [document(LARGE_PAGE, "page", "Página grande"), document(LARGE_BOARD, "board", "Quadro grande")] : []),
     ],
     pages: [
@@ -123,6 +137,21 @@ function fixture(large: boolean): unknown {
     boards: [
       { documentId: SMALL_BOARD, scene: boardJson(20), by: ANA, daysAgo: 1 },
       ...(large ? [{ documentId: LARGE_BOARD, scene: boardJson(10_000), by: ANA, daysAgo: 1 }] : []),
+    ],
+    collections: [
+      {
+        documentId: COLLECTION,
+        fields: [
+          { id: ESTIMATE_FIELD, label: "Estimativa", kind: "number" },
+          { id: NOTES_FIELD, label: "Notas", kind: "text" },
+        ],
+        records: Array.from({ length: large ? 10_000 : 20 }, (_, n) => ({
+          id: `5b0e0000-0000-4000-8000-${(0x100000000000 + n).toString(16)}`,
+          title: `Tarefa ${n + 1}`,
+          cells: { [ESTIMATE_FIELD]: n % 13, [NOTES_FIELD]: WORDS.slice(0, 1 + (n % WORDS.length)).join(" ") },
+          by: ANA,
+        })),
+      },
     ],
   };
 }
@@ -153,6 +182,7 @@ async function timed(runs: number, request: (n: number) => Promise<unknown>): Pr
 interface Figures {
   save: SampleStats;
   batch: SampleStats;
+  cell: SampleStats;
   loopMs: number;
 }
 
@@ -182,8 +212,15 @@ async function measure(service: Child, board: string): Promise<Figures> {
     await call(service.origin, "POST", `${base}/${board}/content/ops`, { batchId, baseSeq: seq, payload });
     seq += 1;
   });
+  // Each edit of the one cell names the revision the previous one made, as the client does.
+  const cell = await timed(RUNS, async (n) => {
+    const body = { generation: 1, schemaVersion: 1, cells: [{ fieldId: ESTIMATE_FIELD, value: n, expectedRevision: n + 1 }] };
+    const key = `5b0e0000-0000-4000-9000-${String(n + 1).padStart(12, "0")}`;
+    const path = `/api/workspaces/${WS}/collections/${COLLECTION}/records/${EDITED_RECORD}`;
+    await call(service.origin, "PATCH", path, body, "application/json", { "idempotency-key": key });
+  });
   const loopMs = (await service.ask("loop"))?.maxMs ?? 0;
-  return { save, batch, loopMs };
+  return { save, batch, cell, loopMs };
 }
 
 const folder = mkdtempSync(join(tmpdir(), "vindra-store-bench-"));
@@ -195,7 +232,7 @@ try {
   await call(service.origin, "POST", "/__test/api/reset", { fixture: fixture(true) });
   await uploadImages(service.origin);
   console.log(
-    `workspace of ${IMAGES} images of 5 MB, a 5,000-block page and a 10,000-element board set up in ${((performance.now() - setupStart) / 1000).toFixed(1)} s`,
+    `workspace of ${IMAGES} images of 5 MB, a 5,000-block page, a 10,000-element board and a 10,000-record collection set up in ${((performance.now() - setupStart) / 1000).toFixed(1)} s`,
   );
   const large = await measure(service, LARGE_BOARD);
 
@@ -222,8 +259,11 @@ try {
   line("page save (PUT), empty workspace", empty.save, Number.NaN);
   line("board batch of 1 op, 10,000-element board", large.batch, large.batch.p95 / empty.batch.p95);
   line("board batch of 1 op, 20-element board", empty.batch, Number.NaN);
+  line("cell edit (PATCH), 10,000-record collection", large.cell, large.cell.p95 / empty.cell.p95);
+  line("cell edit (PATCH), 20-record collection", empty.cell, Number.NaN);
   line("floor: page save, full workspace in memory", floor.save, Number.NaN);
   line("floor: board batch, full workspace in memory", floor.batch, Number.NaN);
+  line("floor: cell edit, full workspace in memory", floor.cell, Number.NaN);
   for (const [name, figures] of [
     ["full", large],
     ["empty", empty],

@@ -1,4 +1,5 @@
-// The board canvas in Chromium: drawing a rectangle, connecting two shapes, typing in a note, undo and redo,
+// The board canvas in Chromium: drawing a rectangle, connecting two shapes by a handle or with the connector
+// tool from inside them, typing in a note at once, undo and redo,
 // panning and zooming. Screenshots of each step go to out/board-canvas/.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -69,6 +70,18 @@ async function drag(from: [number, number], to: [number, number], button: "left"
 }
 
 describe("board canvas", () => {
+  it("shows a tool's tooltip while the pointer is on it, and not after a click once the pointer has left", async () => {
+    await open();
+    const button = page.getByRole("button", { name: "Retângulo (R)" });
+    const tip = page.locator(".vb-tip-anchor", { has: button }).locator(".vb-tip");
+    await button.hover();
+    await expect.poll(() => tip.isVisible()).toBe(true);
+    await button.click();
+    await page.mouse.move(900, 500);
+    await expect.poll(() => tip.isVisible()).toBe(false);
+    await page.keyboard.press("Escape");
+  });
+
   it("draws a rectangle with R and a drag, then undoes and redoes it", async () => {
     await open();
     await page.keyboard.press("r");
@@ -93,6 +106,20 @@ describe("board canvas", () => {
       .toEqual([expect.objectContaining({ source: "shape-a", target: "shape-b", sourceHandle: "right", targetHandle: "left" })]);
     await expect.poll(() => page.locator(".vb-edge").count()).toBe(1);
     await shoot("connector.png");
+  });
+
+  it("with the connector tool, connects from inside one shape to inside another without moving either", async () => {
+    await open("scene=pair");
+    await page.keyboard.press("a");
+    await drag([190, 175], [610, 190]);
+    await expect
+      .poll(async () => (await scene()).edges)
+      .toEqual([expect.objectContaining({ source: "shape-a", target: "shape-b", sourceHandle: "right", targetHandle: "left" })]);
+    expect((await scene()).elements.map((e) => [e.id, e.x, e.y])).toEqual([
+      ["shape-a", 100, 120],
+      ["shape-b", 520, 120],
+    ]);
+    await shoot("connector-tool.png");
   });
 
   it("a connection dropped on empty canvas asks for the connection menu; a right click on the pane for the pane menu", async () => {
@@ -135,9 +162,9 @@ describe("board canvas", () => {
     await open();
     await page.keyboard.press("n");
     await page.mouse.click(300, 300);
-    const field = page.getByLabel("Texto da nota");
-    await field.waitFor();
+    // Typed at once: the keys that come before the note's field are its text too.
     await page.keyboard.type("Olá, quadro");
+    const field = page.getByLabel("Texto da nota");
     await page.keyboard.press("Control+Enter");
     await expect.poll(async () => (await scene()).elements[0]?.text).toBe("Olá, quadro");
     await shoot("note.png");

@@ -1,10 +1,17 @@
 // The board document's screen in Chromium against the development service: a board opens in its screen, an
 // element added through the add menu is saved and seen after a reload, two people see each other's shapes, and
 // a viewer or a connection closed as revoked leaves the board read-only.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
+import { boxOf, overlaps, within } from "../src/geometry.js";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const SHOTS = fileURLToPath(new URL("../../out/board-screen/", import.meta.url));
+mkdirSync(SHOTS, { recursive: true });
 
 const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
@@ -108,7 +115,21 @@ describe("the board screen", () => {
     await ana.close();
   });
 
-  it("starts and cancels a mind map with M, and a press on the tool bar while placing places nothing", async () => {
+  it("keeps the style panel within the board, clear of the save badge", async () => {
+    const ana = await openBoard("ana");
+    await ana.getByText("pauta do quadro").click();
+    const panel = ana.locator(".vb-style-panel");
+    await panel.waitFor(PATIENCE);
+    const badge = await boxOf(ana.locator(".vd-board-state"));
+    const board = await boxOf(ana.locator("[data-document-screen=board] .vb-board"));
+    const shown = await boxOf(panel);
+    expect(overlaps(shown, badge)).toBe(false);
+    expect(within(shown, board)).toBe(true);
+    await ana.screenshot({ path: join(SHOTS, "style-panel.png") });
+    await ana.close();
+  });
+
+  it("starts and cancels a mind map with M, a press on the tool bar while placing places nothing, the pen does not stop it", async () => {
     const ana = await openBoard("ana");
     const mindMap = ana.getByRole("button", { name: "Adicionar mapa mental" });
     await ana.locator(".react-flow__pane").click({ position: { x: 5, y: 5 } });
@@ -125,6 +146,19 @@ describe("the board screen", () => {
     expect(await ana.getByRole("status").filter({ hasText: "Posicionando" }).count()).toBe(1);
     await ana.keyboard.press("Escape");
     await expect.poll(() => ana.getByRole("status").filter({ hasText: "Posicionando" }).count(), PATIENCE).toBe(0);
+
+    // With the pen on, a press on the canvas places the mind map instead of drawing.
+    await ana.getByRole("toolbar", { name: "Ferramentas do quadro" }).getByRole("button", { name: "Caneta (P)" }).click();
+    await mindMap.click();
+    const box = (await ana.locator(".react-flow").boundingBox())!;
+    await ana.mouse.click(box.x + 520, box.y + 360);
+    await expect.poll(() => ana.locator(".vb-node[data-element-type=mindmap]").count(), PATIENCE).toBe(1);
+    expect(await ana.locator(".vb-node[data-element-type=pen]").count()).toBe(0);
+    expect(await ana.getByRole("status").filter({ hasText: "Posicionando" }).count()).toBe(0);
+    // Taken back, so that the board this browser remembers is as the next test expects it.
+    await ana.keyboard.press("Control+z");
+    await expect.poll(() => ana.locator(".vb-node[data-element-type=mindmap]").count(), PATIENCE).toBe(0);
+    await expect.poll(() => state(ana), PATIENCE).toBe("Salvo para todos");
     await ana.close();
   });
 

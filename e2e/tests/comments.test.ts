@@ -1,9 +1,13 @@
-// Comments, mentions and notifications in Chromium against the development service: the comment field's
-// people for “@ma” and the token Enter writes, the card's mention and the marked block, resolving and a link
+// Comments, mentions and notifications in Chromium against the development service: the panel beside the
+// narrowed page, the comment field's people for “@ma” (under the field, not over its button) and the token Enter writes, the card's mention and the marked block, resolving and a link
 // to a deleted comment, mentions in the page body, a link to a comment of a resolved thread opened from the
 // bell, and the bell's count above 99.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import { boxOf, boxesOf, overlaps } from "../src/geometry.js";
 import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
@@ -80,6 +84,9 @@ const FIXTURE = {
   ],
 };
 
+const SHOTS = fileURLToPath(new URL("../../out/comments/", import.meta.url));
+mkdirSync(SHOTS, { recursive: true });
+
 let site: SessionSite;
 useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
 
@@ -102,12 +109,31 @@ describe("commenting with a mention", () => {
     await page.getByText("Primeiro bloco").click();
     await page.locator("[data-header-tool=comments]").click();
     await panel(page).getByText("Comentar em: Primeiro bloco").waitFor();
+    // The panel takes the window's right side: the page's text and toolbar narrow beside it, each toolbar group
+    // whole on its row.
+    const side = await boxOf(panel(page));
+    const editorRight = async () => {
+      const box = await boxOf(page.locator(".vindra-editor"));
+      return box.x + box.width;
+    };
+    await expect.poll(editorRight).toBeLessThanOrEqual(side.x);
+    for (const element of [page.locator(".vindra-editor"), page.locator("[data-page-toolbar]")]) {
+      expect(overlaps(await boxOf(element), side)).toBe(false);
+    }
+    for (const group of await page.locator("[data-toolbar-group]").all()) {
+      expect(new Set((await boxesOf(group.locator("[data-toolbar-item]"))).map((box) => box.y)).size).toBe(1);
+    }
 
     const field = panel(page).getByRole("textbox", { name: "Novo comentário" });
     await field.click();
     await field.pressSequentially("Veja @ma");
-    const options = panel(page).getByRole("listbox", { name: "Mencionar pessoa" }).getByRole("option");
+    const list = panel(page).getByRole("listbox", { name: "Mencionar pessoa" });
+    const options = list.getByRole("option");
     await expect.poll(() => options.count()).toBe(6);
+    // The people's list takes its room under the field: the button below it stays uncovered.
+    const send = panel(page).getByRole("button", { name: "Comentar", exact: true });
+    expect(overlaps(await boxOf(list), await boxOf(send))).toBe(false);
+    await page.screenshot({ path: join(SHOTS, "panel-and-people.png") });
     expect(await options.first().textContent()).toBe("Maria SilvaEditor");
     await page.keyboard.press("Enter");
     await expect.poll(() => field.inputValue()).toBe(`Veja @[Maria Silva](${MARIA}) `);
@@ -198,8 +224,9 @@ describe("notifications", () => {
     await expect.poll(() => resolved.getAttribute("aria-pressed")).toBe("true");
     await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe(`comment-${COMMENT.reply}`);
     await panel(page).getByText("Comentário do link em destaque.").waitFor();
-    await expect.poll(() => page.locator("[data-unread-badge]").textContent()).toBe("99+");
-    expect(await bell.getAttribute("aria-label")).toBe("Atividade: 149 não lidas");
+    // The count read again after the reply was marked read: the badge shows "99+" before and after.
+    await expect.poll(() => bell.getAttribute("aria-label")).toBe("Atividade: 149 não lidas");
+    expect(await page.locator("[data-unread-badge]").textContent()).toBe("99+");
 
     await bell.click();
     await activity.getByRole("button", { name: "Marcar todas como lidas" }).click();

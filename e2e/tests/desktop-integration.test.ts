@@ -1,10 +1,11 @@
 // The desktop integration of the real program on a private desktop: the
 // system-wide search shortcut and its window, the hand-over of a document to
-// the main window, sticky-note windows across restarts, the tray menu over
+// the main window, downloads into the download folder, sticky-note windows
+// across restarts (restored above the main window), the tray menu over
 // StatusNotifierItem, start at login, and a signed-in note made from the tray
 // that saves, pins and comes back (screenshots in out/sticky-note).
 import type { ChildProcess } from "node:child_process";
-import { existsSync, readFileSync, readlinkSync, realpathSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -181,13 +182,15 @@ async function nextEvent(driver: ProgramDriver, event: string, action: string): 
   );
 }
 
-describe("search shortcut, search window and hand-over", () => {
+describe("search shortcut, search window, hand-over and downloads", () => {
   let desktop: DesktopSession;
   let tray: TrayHostStandIn;
   let driver: ProgramDriver;
 
   beforeAll(async () => {
     desktop = await startDesktopSession({ secretService: false });
+    // This desktop names a download folder of its own.
+    writeFileSync(join(String(desktop.env.XDG_CONFIG_HOME), "user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Baixados"\n');
     tray = await TrayHostStandIn.start(desktop.env);
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
     await tray.item();
@@ -294,6 +297,34 @@ describe("search shortcut, search window and hand-over", () => {
     await waitSearch(env, false);
     expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: target });
   });
+
+  it("keeps a page's download in the download folder, never over a file there, and tells the page where", async () => {
+    const folder = join(String(desktop.env.HOME), "Baixados");
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, "notas.html"), "antes");
+    const download = (text: string) =>
+      nextEvent(
+        driver,
+        "desktop:download-finished",
+        `(() => {
+           const link = document.createElement("a");
+           link.href = URL.createObjectURL(new Blob([${JSON.stringify(text)}], { type: "text/html" }));
+           link.download = "notas.html";
+           document.body.append(link);
+           link.click();
+           link.remove();
+         })()`,
+      );
+    for (const [text, name] of [
+      ["primeira", "notas (1).html"],
+      ["segunda", "notas (2).html"],
+    ] as const) {
+      expect(await download(text)).toEqual({ payload: { fileName: name, path: join(folder, name) } });
+      expect(readFileSync(join(folder, name), "utf8")).toBe(text);
+    }
+    expect(readFileSync(join(folder, "notas.html"), "utf8")).toBe("antes");
+    expect(existsSync(join(String(desktop.env.HOME), "notas.html"))).toBe(false);
+  });
 });
 
 describe("sticky notes", () => {
@@ -384,19 +415,43 @@ describe("sticky notes", () => {
     expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: true }]);
   });
 
-  it("reopens an open note at the next start, and not once it is closed", async () => {
+  it("reopens open notes at the next start above the main window, and not once they are closed", async () => {
+    expect(await driver!.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d0" })).toEqual({ ok: true, value: null });
+    await waitFor("the second note's window", async () => ((await stickyWindows()).length === 2 ? true : undefined));
+    // Without a tray, closing the main window ends the program as a person ends it; its notes stay open.
+    const before = await waitFor("the main window", async () => (await shownWindows(desktop.env)).find(isMain));
+    await run("wmctrl", ["-i", "-c", before.id], desktop.env);
+    await waitFor("the program ended", async () => ((await shownWindows(desktop.env)).length === 0 ? true : undefined));
     await driver!.quit();
     expect(programsRunning()).toEqual([]);
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
     await findWindowHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
-    await waitFor("the restored note", async () => ((await stickyWindows()).length === 1 ? true : undefined));
+    await findWindowHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d0&pinned=0$/);
+    await waitFor("the restored notes", async () => ((await stickyWindows()).length === 2 ? true : undefined));
+
+    // The unpinned note too comes above the main window, not behind it.
+    const stacking = async () => {
+      const answer = await run("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], desktop.env);
+      return (answer.stdout.split("#")[1] ?? "").split(",").map((id) => Number(id.trim()));
+    };
+    const main = await waitFor("the main window", async () => (await shownWindows(desktop.env)).find(isMain));
+    const unpinned = (await stickyWindows()).find((w) => !w.states.includes("_NET_WM_STATE_ABOVE"))!;
+    await waitFor("the unpinned note above the main window", async () => {
+      const order = await stacking();
+      return order.indexOf(Number(unpinned.id)) > order.indexOf(Number(main.id)) ? true : undefined;
+    });
 
     const restarted = driver;
-    await inWindow(restarted, /sticky-note\.html/, () =>
-      restarted.execute("setTimeout(() => window.__VINDRA__.invoke('close_sticky_note')); return true;"),
-    );
-    await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
-    expect(notes()).toEqual([{ workspaceId: "w1", documentId: "d1", pinned: true, open: false }]);
+    for (const page of [/documentId=d1&pinned=1$/, /documentId=d0&pinned=0$/]) {
+      await inWindow(restarted, page, () =>
+        restarted.execute("setTimeout(() => window.__VINDRA__.invoke('close_sticky_note')); return true;"),
+      );
+    }
+    await waitFor("the notes closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
+    expect(notes()).toEqual([
+      { workspaceId: "w1", documentId: "d1", pinned: true, open: false },
+      { workspaceId: "w1", documentId: "d0", pinned: false, open: false },
+    ]);
   });
 
   it("closes a note whose page does not answer on a later close request, and forgets to reopen it", async () => {
@@ -436,6 +491,7 @@ describe("sticky notes", () => {
     );
     expect(notes()).toEqual([
       { workspaceId: "w1", documentId: "d1", pinned: true, open: false },
+      { workspaceId: "w1", documentId: "d0", pinned: false, open: false },
       { workspaceId: "w1", documentId: "d2", pinned: false, open: false },
     ]);
   });
@@ -659,7 +715,10 @@ describe("a note made from the tray", () => {
     await waitFor("the note saved", async () =>
       (await status(program)) === "Salvo" && (await storedHtml(workspaceId, documentId)) !== "" ? true : undefined,
     );
-    expect(await storedHtml(workspaceId, documentId)).toBe("<p>Comprar pao</p><p>leite</p>");
+    // One paragraph per line, each with a block id of its own, as the main editor gives them.
+    expect(await storedHtml(workspaceId, documentId)).toMatch(
+      /^<p data-block-id="[0-9a-f-]{36}">Comprar pao<\/p><p data-block-id="[0-9a-f-]{36}">leite<\/p>$/,
+    );
     expect(
       await program.execute("return localStorage.getItem(arguments[0]);", [`vindra:desktop:sticky:${documentId}`]),
     ).toBeNull();

@@ -1,9 +1,16 @@
 // Boards shown inside a page in Chromium against the development service: a board created from the slash menu's
-// picker is embedded and edited in place, its card saved and seen again after a reload while the page saves
+// picker is embedded and edited in place, its tools fitting the embed, its card saved and seen again after a reload while the page saves
 // too; an embed whose board is gone shows its missing state and can be removed.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import { boxOf, boxesOf, overlaps, within } from "../src/geometry.js";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const SHOTS = fileURLToPath(new URL("../../out/page-board-embed/", import.meta.url));
+mkdirSync(SHOTS, { recursive: true });
 
 const ANA = SEEDED.ana.sub;
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c71";
@@ -93,6 +100,13 @@ describe("a board inside a page", () => {
     await page.locator(".vindra-editor p", { hasText: "Pauta do dia" }).waitFor(PATIENCE);
     await embed(page).locator(`[data-board-embed="${board}"] .vb-board`).waitFor(PATIENCE);
     await expect.poll(() => embedNodes(page).count(), PATIENCE).toBe(1);
+    // In the embed's height every tool fits, clear of the zoom bar, and the content is fitted clear of the tools.
+    const area = await boxOf(embed(page).locator(".vb-board"));
+    const tools = embed(page).locator(".vb-toolbar");
+    for (const tool of await boxesOf(tools.getByRole("button"))) expect(within(tool, area)).toBe(true);
+    expect(overlaps(await boxOf(tools), await boxOf(embed(page).locator(".vb-zoom-bar")))).toBe(false);
+    await expect.poll(async () => overlaps(await boxOf(tools), await boxOf(embedNodes(page).first())), PATIENCE).toBe(false);
+    await page.screenshot({ path: join(SHOTS, "embedded-board.png") });
     await page.close();
   });
 

@@ -1,5 +1,5 @@
 // Editing one page together in Chromium against the development service: two people in two browsers see each
-// other's text and presence; a connection closed as revoked leaves the page read-only without a new ticket; one
+// other's text and presence, and the toolbar's undo and redo take back one's own typing; a connection closed as revoked leaves the page read-only without a new ticket; one
 // closed as timed out comes back after the first backoff step; edits made while disconnected arrive after; an
 // earlier version restored by one of them reaches both, the readers' copy and the room, and outlives a reload;
 // the room's work then shows in the history as a version of its own.
@@ -104,6 +104,15 @@ describe("editing a page together", () => {
     await expect
       .poll(() => oliver.locator("[data-presence-summary]").textContent(), PATIENCE)
       .toBe("2 pessoas neste documento: você e Ana Souza");
+    // The toolbar's undo and redo follow the room's history, which takes back only Ana's own typing.
+    const control = (name: string) => ana.getByRole("toolbar", { name: "Editor" }).getByRole("button", { name, exact: true });
+    await expect.poll(() => control("Desfazer").isEnabled(), PATIENCE).toBe(true);
+    expect(await control("Refazer").isEnabled()).toBe(false);
+    await control("Desfazer").click();
+    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta e de Oliver");
+    await expect.poll(() => control("Refazer").isEnabled(), PATIENCE).toBe(true);
+    await control("Refazer").click();
+    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta de Ana e de Oliver");
     await oliver.close();
     await expect.poll(() => ana.locator("[data-presence-summary]").count(), PATIENCE).toBe(0);
     await ana.close();

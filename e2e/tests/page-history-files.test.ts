@@ -156,6 +156,12 @@ describe("page history", () => {
     const dialog = page.locator("[data-history-dialog]");
     await dialog.getByText("LINHA DO TEMPO").waitFor();
     await dialog.locator("[data-version-revision='2']", { hasText: "atual" }).waitFor();
+    // A version's size ("1 KB") is never broken across two lines.
+    const sizeLines = await dialog
+      .locator("[data-version-size]")
+      .evaluateAll((sizes) => sizes.map((size) => new Set([...size.getClientRects()].map((rect) => Math.round(rect.top))).size));
+    expect(sizeLines.length).toBeGreaterThan(0);
+    expect(sizeLines.filter((lines) => lines !== 1)).toEqual([]);
     await dialog.locator("[data-version-revision='1']").click();
     await dialog.getByText("Texto antigo da ata").waitFor();
     return dialog;

@@ -111,15 +111,29 @@ describe("main window under automation", () => {
     expect(received).toEqual({ event: "test:ping", payload: { text: 'aspas " e </script>', n: 1 } });
   });
 
-  it("refuses a deeply nested message before reading it, and keeps answering", async () => {
-    const answer = await driver.executeAsync<string>(
+  it("refuses a deeply nested message before reading it, as text or as an object, and keeps answering", async () => {
+    // The page's interface hands the program's channel a text: a text too deep is refused before it is read.
+    const text = await driver.executeAsync<string>(
       `const done = arguments[arguments.length - 1];
        const deep = "[".repeat(50000) + "]".repeat(50000);
-       window.webkit.messageHandlers.vindra
-         .postMessage('{"cmd":"event:emit","args":{"event":"e","payload":' + deep + "}}")
-         .then(() => done("answered as a value"), (error) => done(error.message));`,
+       document.addEventListener("vindra-bridge:reply", (event) => {
+         if (event.detail.startsWith("probe\\n")) done(event.detail.slice(6));
+       });
+       document.dispatchEvent(new CustomEvent("vindra-bridge:call", {
+         detail: 'probe\\n{"cmd":"event:emit","args":{"event":"e","payload":' + deep + "}}",
+       }));`,
     );
-    expect(JSON.parse(answer)).toEqual({ ok: false, error: "mensagem da página aninhada demais" });
+    expect(JSON.parse(text)).toEqual({ ok: false, error: "mensagem da página aninhada demais" });
+    // An object as deep is refused with the same words, and the page's scripts cannot post one to the program.
+    const object = await driver.executeAsync<{ error: unknown; channel: boolean }>(
+      `const done = arguments[arguments.length - 1];
+       let deep = {};
+       for (let at = 0; at < 50000; at += 1) deep = { a: deep };
+       const channel = !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vindra);
+       window.__VINDRA__.invoke("event:emit", { event: "e", payload: deep })
+         .then(() => done({ error: null, channel }), (error) => done({ error, channel }));`,
+    );
+    expect(object).toEqual({ error: "mensagem da página aninhada demais", channel: false });
     expect(await driver.invoke("take_pending_desktop_document")).toEqual({ ok: true, value: null });
   });
 

@@ -1,6 +1,7 @@
 // The sticky-note window's page in Chromium against the development service, with the desktop stand-in:
-// keys typed in a burst make one write of plain paragraphs, a write refused as stale stops the note with
-// the text area read-only, and an address that names no page shows why and still closes the window.
+// keys typed in a burst make one write of plain paragraphs, a page written in the main window stays editable
+// and keeps its blocks' ids, a write refused as stale stops the note with the text area read-only, and an
+// address that names no page shows why and still closes the window.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { callsOf, PATIENCE, savePageElsewhere, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -45,6 +46,7 @@ async function openNote(documentId: string): Promise<{ page: Page; puts: Put[] }
   return { page, puts };
 }
 
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const textArea = (page: Page) => page.getByRole("textbox", { name: "Escreva sua nota…" });
 const status = (page: Page) => page.locator("[data-sticky-status]");
 
@@ -60,21 +62,42 @@ describe("the sticky-note page", () => {
     await page.keyboard.type("b");
     await page.getByText("Salvo", { exact: true }).waitFor(PATIENCE);
     expect(puts).toHaveLength(1);
+    const id = { blockId: expect.stringMatching(UUID) };
     expect(puts[0]).toMatchObject({
       baseRevision: 0,
       payload: {
-        html: "<p>a</p><p></p><p>b</p>",
         json: {
           type: "doc",
           content: [
-            { type: "paragraph", content: [{ type: "text", text: "a" }] },
-            { type: "paragraph" },
-            { type: "paragraph", content: [{ type: "text", text: "b" }] },
+            { type: "paragraph", attrs: id, content: [{ type: "text", text: "a" }] },
+            { type: "paragraph", attrs: id },
+            { type: "paragraph", attrs: id, content: [{ type: "text", text: "b" }] },
           ],
         },
       },
     });
+    expect(puts[0]!.payload.html.replace(/ data-block-id="[^"]+"/g, "")).toBe("<p>a</p><p></p><p>b</p>");
     expect(await page.evaluate((key) => localStorage.getItem(key), `vindra:desktop:sticky:${NOTE}`)).toBeNull();
+    await page.close();
+  });
+
+  it("edits a page of paragraphs written in the main window and keeps the ids its blocks had", async () => {
+    const written = '<p data-block-id="linha-1">Um</p><p data-block-id="linha-2">Dois</p>';
+    expect(await savePageElsewhere(site.service, { workspaceId: WS, documentId: NOTE, token: "ana-token" }, 0, written)).toBe(
+      200,
+    );
+    const { page, puts } = await openNote(NOTE);
+    await textArea(page).waitFor(PATIENCE);
+    expect(await textArea(page).getAttribute("readonly")).toBeNull();
+    await textArea(page).click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("Três");
+    await page.getByText("Salvo", { exact: true }).waitFor(PATIENCE);
+    const html = puts.at(-1)!.payload.html;
+    expect(html).toMatch(
+      /^<p data-block-id="linha-1">Um<\/p><p data-block-id="linha-2">Dois<\/p><p data-block-id="[0-9a-f-]{36}">Três<\/p>$/,
+    );
     await page.close();
   });
 

@@ -152,6 +152,33 @@ describe.each(ENGINES)("a board in %s", (engine) => {
     await view.waitFor("the board saved", () => document.querySelector(".vd-board-state")?.textContent === "Salvo para todos");
   });
 
+  it("takes what is typed at once into a note just placed, and connects from inside a shape with the connector tool", async () => {
+    const view = await openBoard();
+    const start = await emptyPoint(view);
+    await view.click(start);
+    await view.press("n");
+    await view.waitFor("the note tool", () => document.querySelector("[data-drawing-layer=note]") !== null);
+    await view.click(start);
+    // Typed without waiting for the note's field.
+    await view.type("logo");
+    await view.press("Control+Enter");
+    await view.waitFor("the typed text in the new note", () =>
+      [...document.querySelectorAll(".react-flow__node")].some(
+        (node) => node.getAttribute("data-id") !== "note-1" && node.textContent === "logo",
+      ),
+    );
+
+    const a = await boxOf(view, "shape-a");
+    const b = await boxOf(view, "shape-b");
+    await view.press("a");
+    await view.waitFor("the connector tool", () => document.querySelector(".vb-board.vb-tool-arrow") !== null);
+    await view.drag(centre(a), centre(b), { steps: 10 });
+    await view.waitFor("the connector drawn", () => document.querySelectorAll(".vb-edge").length === 1);
+    expect(await boxOf(view, "shape-a")).toEqual(a);
+    await site.shoot(view, "typed-at-once-and-connected");
+    await view.waitFor("the board saved", () => document.querySelector(".vd-board-state")?.textContent === "Salvo para todos");
+  });
+
   it("writes in a note, shows the text painted, and keeps it after a reload", async () => {
     const view = await openBoard();
     const note = await boxOf(view, "note-1");

@@ -65,7 +65,10 @@ describe("the program's windows in WebKitGTK", () => {
     const stored = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${NOTE}/page-content`, {
       headers: { authorization: `Bearer ${TOKEN}` },
     });
-    expect(((await stored.json()) as { html: string }).html).toBe("<p>Comprar pão</p><p>leite e açúcar</p>");
+    // One paragraph per line, each with a block id of its own, as the main editor gives them.
+    expect(((await stored.json()) as { html: string }).html.replace(/ data-block-id="[0-9a-f-]{36}"/g, "")).toBe(
+      "<p>Comprar pão</p><p>leite e açúcar</p>",
+    );
     const area = await note.evaluate(() => {
       const box = document.querySelector("textarea")!.getBoundingClientRect();
       return { x: box.x, y: box.y, width: box.width, height: box.height };

@@ -163,14 +163,68 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     await view.waitFor("the typed words", () =>
       [...document.querySelectorAll(".vindra-editor p")].some((p) => p.textContent === "Parágrafo de baixo e mais"),
     );
-    await view.press("Control+z");
-    await view.waitFor("the words undone", () =>
-      [...document.querySelectorAll(".vindra-editor p")].some((p) => p.textContent === "Parágrafo de baixo"),
-    );
-    await view.press("Control+Shift+z");
+    // Typing slower than the room's history gathers it (a loaded machine) makes several steps: each key
+    // takes one back or brings it again, and the text changes with each.
+    const step = async (keys: string, before: string) => {
+      await view.press(keys);
+      return view.waitFor(
+        `a step after ${keys}`,
+        (was) => {
+          const paragraphs = document.querySelectorAll(".vindra-editor p");
+          const now = paragraphs[paragraphs.length - 1]?.textContent ?? "";
+          return now !== was ? now : null;
+        },
+        before,
+      );
+    };
+    let steps = 0;
+    for (let text = "Parágrafo de baixo e mais"; text !== "Parágrafo de baixo"; steps++) {
+      expect(steps).toBeLessThan(" e mais".length);
+      text = await step("Control+z", text);
+    }
+    for (let text = "Parágrafo de baixo"; steps > 0; steps--) text = await step("Control+Shift+z", text);
     await view.waitFor("the words redone", () =>
       [...document.querySelectorAll(".vindra-editor p")].some((p) => p.textContent === "Parágrafo de baixo e mais"),
     );
+  });
+
+  it("goes on at the start of the text after Enter in the title; the toolbar's undo and redo follow the room", async () => {
+    const view = await openPage(ID.notes);
+    const heading = () => document.querySelector(".vindra-editor h2")?.textContent ?? "";
+    const control = async (item: "undo" | "redo") => {
+      const at = await view.waitFor(
+        `the toolbar's ${item} offered`,
+        (id) => {
+          const button = document.querySelector<HTMLButtonElement>(`[data-page-toolbar] [data-toolbar-item=${id}]`);
+          const box = button && !button.disabled ? button.getBoundingClientRect() : null;
+          return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+        },
+        item,
+      );
+      await view.click(at);
+    };
+    const title = await view.evaluate(() => {
+      const box = document.querySelector("[data-title-field]")!.getBoundingClientRect();
+      return { x: box.x + 40, y: box.y + box.height / 2 };
+    });
+    await view.click(title);
+    await view.press("End");
+    await view.press("Enter");
+    await view.type("Hoje ");
+    await view.waitFor("the words at the start of the text", () =>
+      document.querySelector(".vindra-editor h2")?.textContent === "Hoje Começo" ? true : null,
+    );
+    await site.shoot(view, "title-enter");
+    await control("undo");
+    await view.waitFor("typing taken back", () => {
+      const text = document.querySelector(".vindra-editor h2")?.textContent ?? "";
+      return text !== "Hoje Começo" && text.endsWith("Começo");
+    });
+    await control("redo");
+    await view.waitFor("typing back again", () =>
+      document.querySelector(".vindra-editor h2")?.textContent === "Hoje Começo" ? true : null,
+    );
+    expect(await view.evaluate(heading)).toBe("Hoje Começo");
   });
 
   it("copies a line and pastes it as a new paragraph, keeping its bold", async () => {

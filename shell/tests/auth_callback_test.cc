@@ -82,7 +82,11 @@ TEST(AuthCallbackTest, EachRequestGetsItsAnswer) {
 }
 
 TEST(AuthCallbackTest, PagesAreFixedAndEscaped) {
-  EXPECT_EQ(success_page().size(), 730u);
+  std::string_view success = success_page();
+  // The program's own mark, not a stand-in drawing.
+  EXPECT_NE(success.find(kProductMark), std::string_view::npos);
+  EXPECT_NE(kProductMark.find("aria-label=\"Vindra\""), std::string_view::npos);
+  EXPECT_NE(success.find("Login concluído"), std::string_view::npos);
   std::string page = error_page("<script>alert('x')</script> & more");
   EXPECT_EQ(page.find("<script>"), std::string::npos);
   EXPECT_NE(page.find("&lt;script&gt;alert('x')&lt;/script&gt; &amp; more"), std::string::npos);
@@ -163,10 +167,11 @@ TEST_F(AuthListenerTest, StrayRequestsDoNotEndTheWait) {
   EXPECT_EQ(browser.wait_for(200ms), std::future_status::timeout);
   answer_browser(std::move(result->browser), {});
   std::string answer = browser.get();
-  EXPECT_TRUE(
-      answer.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                         "Content-Length: 730\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n"))
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                                 std::to_string(success_page().size()) +
+                                 "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n"))
       << answer;
+  EXPECT_TRUE(answer.ends_with(success_page())) << answer;
 }
 
 TEST_F(AuthListenerTest, IdleConnectionsDoNotHoldTheCallback) {

@@ -19,17 +19,25 @@ import { findUser } from "../users.js";
 import { effectivePermission, findDocument, workspaceAccess } from "./access.js";
 import {
   CONTENT_LIMITS,
-  collaborationClientMessageSchema,
+  COLLABORATION_CLOSE_CODES as CLOSE,
+  COLLABORATION_ERROR_CODES as ERRORS,
+  COLLABORATION_LIMITS,
   COLLABORATION_PATH,
+  collaborationErrorFrame,
+  encodeFrame,
   issueCollaborationTicketInputSchema,
+  readClientFrame,
   uuidSchema,
+  type ClientFrame,
   type CollaborationClientMessage,
+  type CollaborationServerMessage,
+  type ServerFrame,
 } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { isoNow } from "./deps.js";
 import { ok, readInput } from "./request.js";
 import { appendBoardBatch, boardBatchesAfter, boardSequences, findBoardBatch, saveBoardSnapshot } from "./boards.js";
-import { FrameBudget, isAwarenessUpdate, MAX_FRAME_BYTES } from "./frame-limits.js";
+import { FrameBudget, isAwarenessUpdate } from "./frame-limits.js";
 import type { PageHistory } from "./page-history.js";
 import { engineOf, type StoredDocument } from "./store.js";
 
@@ -74,6 +82,8 @@ interface Room {
   connections: Set<Connection>;
 }
 
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
 const toBase64 = (bytes: Uint8Array) => Buffer.from(bytes).toString("base64");
 const rawSize = (data: RawData): number =>
   Array.isArray(data)
@@ -91,20 +101,22 @@ export interface CollaborationModule {
   reset(): void;
   /** Ends every socket at once, for a stopping service. */
   close(): void;
+  /** The shared document of a page's open room, with every edit it has received; null when none is open. */
+  liveDocument(documentId: string): Y.Doc | null;
 }
 
 export function collaborationModule(deps: Deps, history: PageHistory): CollaborationModule {
   const { store } = deps;
   const tickets = new Map<string, Ticket>();
   const rooms = new Map<string, Room>();
-  const sockets = new WebSocketServer({ noServer: true, maxPayload: MAX_FRAME_BYTES });
+  const sockets = new WebSocketServer({ noServer: true, maxPayload: COLLABORATION_LIMITS.frameBytes });
   let pongsMuted = false;
   const boardControls = { dropAnswers: 0, ackDelayMs: 0 };
 
-  const sendTo = (socket: WebSocket, frame: Record<string, unknown>) => {
-    if (socket.readyState === socket.OPEN) socket.send(JSON.stringify(frame));
+  const sendTo = (socket: WebSocket, frame: CollaborationServerMessage) => {
+    if (socket.readyState === socket.OPEN) socket.send(encodeFrame(frame));
   };
-  const send = (connection: Connection, frame: Record<string, unknown>) => sendTo(connection.socket, frame);
+  const send = (connection: Connection, frame: CollaborationServerMessage) => sendTo(connection.socket, frame);
 
   function roomOf(documentId: string, generation: number): Room {
     const existing = rooms.get(documentId);
@@ -142,7 +154,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
    */
   function failRoom(room: Room): void {
     for (const connection of room.connections) {
-      send(connection, { type: "error", code: "INTERNAL", message: "Não foi possível guardar a alteração.", fatal: false });
+      send(connection, collaborationErrorFrame(ERRORS.internal, "Não foi possível guardar a alteração."));
     }
     closeRoom(room, 1011, "store");
   }
@@ -227,20 +239,20 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
 
   function accept(socket: WebSocket): void {
     let joined: { room: Room; connection: Connection } | null = null;
-    const waitForHello = setTimeout(() => socket.close(4401, "hello"), HELLO_MS);
+    const waitForHello = setTimeout(() => socket.close(CLOSE.badTicket, "hello"), HELLO_MS);
     const budget = new FrameBudget();
     // A frame over the size limit or a broken connection ends this socket only: ws closes it (1009 for the
     // size) and reports the error here, where an unheard one would end the service.
     socket.on("error", () => undefined);
 
-    const hello = (message: Extract<CollaborationClientMessage, { type: "hello" }>) => {
+    const hello = (message: ClientFrame<"hello">) => {
       clearTimeout(waitForHello);
       const ticket = tickets.get(message.ticket);
       tickets.delete(message.ticket);
-      if (ticket === undefined || ticket.expiresAt < deps.now()) return socket.close(4401, "ticket");
+      if (ticket === undefined || ticket.expiresAt < deps.now()) return socket.close(CLOSE.badTicket, "ticket");
       const admitted = admit(ticket);
-      if (admitted === "revoked") return socket.close(4403, "revoked");
-      if (admitted === "gone") return socket.close(4404, "gone");
+      if (admitted === "revoked") return socket.close(CLOSE.revoked, "revoked");
+      if (admitted === "gone") return socket.close(CLOSE.gone, "gone");
       const room = roomOf(ticket.documentId, admitted.generation);
       const connection: Connection = {
         socket,
@@ -273,7 +285,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       const others = () => [...room.connections].filter((other) => other !== connection);
       switch (message.type) {
         case "hello":
-          return send(connection, { type: "error", code: "ALREADY_JOINED", message: "Conexão já iniciada.", fatal: false });
+          return send(connection, collaborationErrorFrame(ERRORS.alreadyJoined, "Conexão já iniciada."));
         case "ping":
           if (!pongsMuted) send(connection, { type: "pong" });
           return;
@@ -288,22 +300,17 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
         case "page:update": {
           if (connection.mode !== "write") {
             if (message.type === "page:update")
-              send(connection, { type: "error", code: "READ_ONLY", message: "Esta conexão é somente leitura.", fatal: false });
+              send(connection, collaborationErrorFrame(ERRORS.readOnly, "Esta conexão é somente leitura."));
             return;
           }
           if (!room.seeded && room.seedHolder !== connection) {
-            return send(connection, {
-              type: "error",
-              code: "NOT_SEEDED",
-              message: "A página ainda não foi inicializada.",
-              fatal: false,
-            });
+            return send(connection, collaborationErrorFrame(ERRORS.notSeeded, "A página ainda não foi inicializada."));
           }
           const update = fromBase64(message.update);
           try {
             Y.applyUpdate(room.doc, update, connection);
           } catch {
-            return send(connection, { type: "error", code: "INVALID_UPDATE", message: "Atualização inválida.", fatal: false });
+            return send(connection, collaborationErrorFrame(ERRORS.invalidUpdate, "Atualização inválida."));
           }
           // Stored before anyone hears of it: the acknowledgement tells the sender the edit is kept.
           store.sharedPageUpdates.set(randomUUID(), {
@@ -327,7 +334,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
           return;
         case "awareness":
           if (!isAwarenessUpdate(fromBase64(message.update))) {
-            return send(connection, { type: "error", code: "INVALID_MESSAGE", message: "Mensagem inválida.", fatal: false });
+            return send(connection, collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."));
           }
           connection.awareness = message.update;
           for (const other of others()) send(other, { type: "awareness", update: message.update });
@@ -336,20 +343,10 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
         case "board:snapshot": {
           const board = room.kind === "board" ? boardDocument(room) : null;
           if (board === null) {
-            return send(connection, {
-              type: "error",
-              code: "NOT_A_BOARD",
-              message: "Este documento não é um quadro.",
-              fatal: false,
-            });
+            return send(connection, collaborationErrorFrame(ERRORS.notABoard, "Este documento não é um quadro."));
           }
           if (connection.mode !== "write") {
-            return send(connection, {
-              type: "error",
-              code: "READ_ONLY",
-              message: "Esta conexão é somente leitura.",
-              fatal: false,
-            });
+            return send(connection, collaborationErrorFrame(ERRORS.readOnly, "Esta conexão é somente leitura."));
           }
           try {
             if (message.type === "board:ops") boardOps(room, connection, board, message.messageId, message.ops);
@@ -357,13 +354,12 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
           } catch (error) {
             if (error instanceof StoreWriteError) throw error;
             const known = error instanceof HttpError;
-            send(connection, {
-              type: "error",
-              code: known ? error.code : "INVALID_MESSAGE",
-              message: known ? error.message : "Mensagem inválida.",
-              ...(known && error.details ? { details: error.details } : {}),
-              fatal: false,
-            });
+            send(
+              connection,
+              known
+                ? collaborationErrorFrame(error.code, error.message, isRecord(error.details) ? { details: error.details } : {})
+                : collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."),
+            );
           }
           return;
         }
@@ -372,21 +368,20 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
 
     socket.on("message", (data: RawData, binary: boolean) => {
       if (!budget.take(rawSize(data))) {
-        sendTo(socket, { type: "error", code: "RATE_LIMITED", message: "Mensagens demais em pouco tempo.", fatal: true });
-        socket.close(4429, "rate");
+        sendTo(socket, collaborationErrorFrame(ERRORS.rateLimited, "Mensagens demais em pouco tempo.", { fatal: true }));
+        socket.close(CLOSE.tooMany, "rate");
         return;
       }
       if (binary) return;
-      let parsed: CollaborationClientMessage;
-      try {
-        parsed = collaborationClientMessageSchema.parse(JSON.parse(data.toString()));
-      } catch {
-        sendTo(socket, { type: "error", code: "INVALID_MESSAGE", message: "Mensagem inválida.", fatal: false });
+      const read = readClientFrame(data.toString());
+      if (read.kind !== "frame") {
+        sendTo(socket, collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."));
         return;
       }
+      const parsed = read.frame;
       if (joined === null) {
         if (parsed.type === "hello") hello(parsed);
-        else socket.close(4400, "hello");
+        else socket.close(CLOSE.noHello, "hello");
         return;
       }
       const { room, connection } = joined;
@@ -394,13 +389,13 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
         handle(room, connection, parsed);
       } catch (error) {
         if (!(error instanceof StoreWriteError)) {
-          sendTo(socket, { type: "error", code: "INVALID_MESSAGE", message: "Mensagem inválida.", fatal: false });
+          sendTo(socket, collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."));
         } else if (room.kind === "page") {
           failRoom(room);
         } else {
           // The batch was not kept: the client sends it again after the catch-up of its next connection.
-          send(connection, { type: "error", code: "INTERNAL", message: "Não foi possível guardar a alteração.", fatal: false });
-          socket.close(1011, "store");
+          send(connection, collaborationErrorFrame(ERRORS.internal, "Não foi possível guardar a alteração."));
+          socket.close(CLOSE.storeFailed, "store");
         }
       }
     });
@@ -461,7 +456,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
   }
 
   /** Sends a board acknowledgement now, after the configured delay, or not at all while answers are dropped. */
-  function acknowledge(connection: Connection, frame: Record<string, unknown>): void {
+  function acknowledge(connection: Connection, frame: ServerFrame<"board:ack">): void {
     if (boardControls.dropAnswers > 0) {
       boardControls.dropAnswers -= 1;
       return;
@@ -570,9 +565,9 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       store.sharedPageUpdates.deleteGroup(document.id);
       for (const room of roomsOf(document.id)) {
         for (const connection of room.connections) {
-          send(connection, { type: "error", code: "GENERATION_CHANGED", message: "O documento foi substituído.", fatal: false });
+          send(connection, collaborationErrorFrame(ERRORS.generationChanged, "O documento foi substituído."));
         }
-        closeRoom(room, 4408, "generation");
+        closeRoom(room, CLOSE.generationChanged, "generation");
       }
       return { generation: document.generation };
     }),
@@ -597,7 +592,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       return true;
     },
     reset: () => {
-      for (const room of [...rooms.values()]) closeRoom(room, 1012, "reset");
+      for (const room of [...rooms.values()]) closeRoom(room, CLOSE.restarting, "reset");
       tickets.clear();
       pongsMuted = false;
       boardControls.dropAnswers = 0;
@@ -605,6 +600,10 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
     },
     close: () => {
       for (const client of sockets.clients) client.terminate();
+    },
+    liveDocument: (documentId) => {
+      const room = rooms.get(documentId);
+      return room !== undefined && room.kind === "page" && room.seeded ? room.doc : null;
     },
   };
 }

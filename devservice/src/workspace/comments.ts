@@ -1,8 +1,10 @@
 import { randomUUID } from "node:crypto";
+import type * as Y from "yjs";
 import { HttpError } from "../http.js";
 import type { Route, RequestContext } from "../router.js";
 import { findUser } from "../users.js";
 import { canSee, findDocument, requireDocumentEdit, workspaceAccess, type Access } from "./access.js";
+import { pageHoldsBlock } from "./block-ids.js";
 import {
   createDocumentCommentInputSchema,
   DOCUMENT_COMMENT_MAX_DEPTH,
@@ -39,8 +41,27 @@ export function forgetComments(store: WorkspaceStore, documentIds: ReadonlySet<s
   store.comments.deleteWhere((entry) => documentIds.has(entry.documentId));
 }
 
-export function commentRoutes(deps: Deps): Route[] {
+/**
+ * The comment routes. `liveDocument` answers a page's shared document while its room is open, so a block
+ * added a moment ago, and not yet in the page's stored copy, can be commented.
+ */
+export function commentRoutes(deps: Deps, liveDocument: (documentId: string) => Y.Doc | null = () => null): Route[] {
   const { store } = deps;
+
+  /** Comments anchor on a block of the page itself: an id the page does not hold is refused. */
+  function requireBlock(document: StoredDocument, blockId: string): void {
+    const shared = store.sharedPages.get(document.id);
+    const known =
+      document.kind === "page" &&
+      pageHoldsBlock(blockId, {
+        stored: store.pages.get(document.id),
+        live: liveDocument(document.id),
+        ...(shared !== undefined && shared.generation === document.generation
+          ? { sharedState: new Uint8Array(Buffer.from(shared.state, "base64")) }
+          : {}),
+      });
+    if (!known) throw new HttpError(400, "INVALID_INPUT", "O bloco comentado não existe nesta página.");
+  }
 
   function documentOf(ctx: RequestContext): { access: Access; document: StoredDocument } {
     const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
@@ -122,6 +143,8 @@ export function commentRoutes(deps: Deps): Route[] {
         if (parent !== null && parent.blockId !== blockId) {
           throw new HttpError(400, "INVALID_INPUT", "Uma resposta fica no mesmo bloco do comentário respondido.");
         }
+        // A reply stays on its thread's block even once the block is gone; a new thread needs a block that is there.
+        if (parent === null) requireBlock(document, blockId);
         const at = isoNow(deps);
         const entry: StoredComment = {
           id: randomUUID(),

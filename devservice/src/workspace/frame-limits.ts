@@ -1,9 +1,6 @@
 import { performance } from "node:perf_hooks";
 import * as decoding from "lib0/decoding";
 
-/** The largest frame the collaboration socket reads; a larger one closes its socket with 1009. */
-export const MAX_FRAME_BYTES = 12 * 1024 * 1024;
-
 /**
  * What one connection may send: a burst of frames and bytes that refills at a steady rate. A client that comes
  * back with its whole offline queue (at most 500 updates or batches) stays well inside it; a flood does not.

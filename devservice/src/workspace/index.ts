@@ -75,7 +75,7 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
-      ...commentRoutes(deps),
+      ...commentRoutes(deps, collaboration.liveDocument),
       ...assetRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),

@@ -174,7 +174,14 @@ export const DEFAULT_FIXTURE: Fixture = {
     },
     {
       documentId: SEED.retro,
-      revisions: [{ html: "<p>O que funcionou, o que mudar e próximos passos.</p>", by: ANA, daysAgo: 5 }],
+      // The block the seeded reply's thread is about.
+      revisions: [
+        {
+          html: '<p data-block-id="d89e09fc-5963-46b7-8320-3d2aea5bfa5e">O que funcionou, o que mudar e próximos passos.</p>',
+          by: ANA,
+          daysAgo: 5,
+        },
+      ],
     },
     { documentId: SEED.privateNotes, revisions: [{ html: "<p>Ideias soltas para a próxima reunião.</p>", by: ANA, daysAgo: 4 }] },
     {

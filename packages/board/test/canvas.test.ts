@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import { isDarkCanvas, strokeInk, textInk } from "../src/controller/ink.ts";
 import { draggedBox, noteStyle } from "../src/canvas/drawing-layer.tsx";
 import { connectorGeometry } from "../src/canvas/edge-view.tsx";
+import { freeArea, viewportInArea } from "../src/canvas/free-area.ts";
 import { freehandPath, normalizePenPoints } from "../src/canvas/freehand.ts";
 import { textZoomLevel, zoomLevel } from "../src/canvas/levels.ts";
 import { createEdgeMapper, createNodeMapper, type NodeFlags } from "../src/canvas/mapping.ts";
@@ -157,5 +158,25 @@ describe("drawing", () => {
         [23, 8, 0.7],
       ],
     });
+  });
+});
+
+describe("fitting content beside the tool bar", () => {
+  const box = { width: 800, height: 400 };
+  it.each([
+    ["no tool bar", null, { left: 0, top: 0, width: 800, height: 400 }],
+    ["a column at the left", { left: 16, top: 16, width: 42, height: 360 }, { left: 66, top: 0, width: 734, height: 400 }],
+    ["rows at the top", { left: 16, top: 16, width: 470, height: 42 }, { left: 0, top: 66, width: 800, height: 334 }],
+    ["a row at the bottom", { left: 200, top: 346, width: 400, height: 42 }, { left: 0, top: 0, width: 800, height: 338 }],
+  ])("%s", (_name, tools, area) => {
+    expect(freeArea(box, tools)).toEqual(area);
+  });
+
+  it("puts a section that fills the box entirely beside the column", () => {
+    const area = freeArea(box, { left: 16, top: 16, width: 42, height: 360 });
+    const section = { x: 0, y: 0, width: 734, height: 400 };
+    const viewport = viewportInArea(section, area, 0.1, 4, 0);
+    // The section's left edge lands at the free area's left, right of the tools, at zoom 1.
+    expect(viewport).toEqual({ x: 66, y: 0, zoom: 1 });
   });
 });

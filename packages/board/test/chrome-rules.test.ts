@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { createBoardController } from "../src/controller/controller.ts";
+import { createBoardController, type BoardHandle } from "../src/controller/controller.ts";
+import { importJsonText, type JsonTransfer } from "../src/canvas/chrome/json-transfer.ts";
 import { BOARD_MESSAGES_EN } from "../src/controller/dictionaries.ts";
 import { BOARD_MESSAGES } from "../src/controller/messages.ts";
 import { menuPosition } from "../src/canvas/chrome/menu-position.ts";
@@ -14,7 +15,16 @@ const plain: ChromeConditions = { chrome: undefined, demo: false, readOnly: fals
 
 describe("chrome visibility", () => {
   type Row = [string, Partial<ChromeConditions>, Partial<ReturnType<typeof chromeVisibility>>];
-  const all = { toolbar: true, topBar: true, toolHint: true, stylePanel: true, zoomBar: true, outline: true, contextMenu: true };
+  const all = {
+    toolbar: true,
+    topBar: true,
+    toolHint: true,
+    stylePanel: true,
+    zoomBar: true,
+    snapSwitch: true,
+    outline: true,
+    contextMenu: true,
+  };
   const rows: Row[] = [
     ["an editable board", {}, { ...all, embeddedHistory: false, notices: true }],
     [
@@ -22,7 +32,11 @@ describe("chrome visibility", () => {
       { demo: true, readOnly: true },
       { toolbar: false, topBar: false, toolHint: false, stylePanel: true, zoomBar: false, contextMenu: false },
     ],
-    ["read-only", { readOnly: true }, { toolbar: false, topBar: true, toolHint: true, zoomBar: true, contextMenu: true }],
+    [
+      "read-only",
+      { readOnly: true },
+      { toolbar: false, topBar: true, toolHint: true, zoomBar: true, snapSwitch: false, contextMenu: true },
+    ],
     [
       "embedded",
       { embedded: true },
@@ -38,7 +52,7 @@ describe("chrome visibility", () => {
     ["no top bar", { chrome: { topBar: false } }, { ...all, topBar: false, toolHint: false }],
     ["no hints", { chrome: { hints: false } }, { ...all, toolHint: false }],
     ["no style panel", { chrome: { stylePanel: false } }, { ...all, stylePanel: false }],
-    ["no zoom bar", { chrome: { zoom: false } }, { ...all, zoomBar: false }],
+    ["no zoom bar", { chrome: { zoom: false } }, { ...all, zoomBar: false, snapSwitch: false }],
     ["no outline", { chrome: { outline: false } }, { ...all, outline: false }],
     ["no panel switches", { chrome: { panelToggles: false } }, { ...all, panelToggles: false }],
   ];
@@ -150,5 +164,37 @@ describe("zoom and hints", () => {
     expect(toolHint("note", BOARD_MESSAGES_EN.toolHints)).toBe("Click to add a note");
     expect(toolHint("pen", BOARD_MESSAGES.toolHints)).toBe("Arraste para desenhar à mão livre");
     expect(toolHint("pen", { ...BOARD_MESSAGES.toolHints, draw: "" })).toBe("Desenhe livremente no quadro");
+  });
+});
+
+describe("board JSON import notices", () => {
+  const transferWith = (importJson: () => boolean) => {
+    const notices: [string, string | undefined][] = [];
+    const transfer: JsonTransfer = {
+      handle: { importJson } as unknown as BoardHandle,
+      messages: BOARD_MESSAGES,
+      notify: (message, tone) => notices.push([message, tone]),
+      exportName: undefined,
+      clipboard: undefined,
+    };
+    return { transfer, notices };
+  };
+
+  it.each([
+    ["a failure with its own message", new Error("O arquivo não é um quadro."), undefined, "O arquivo não é um quadro."],
+    ["a silent failure from the menu", new Error(""), undefined, "Arquivo JSON inválido para o quadro."],
+    ["a silent failure of a dropped file", "x", BOARD_MESSAGES.fileImportError, "Não foi possível importar o arquivo."],
+  ])("%s", (_name, thrown, fallback, shown) => {
+    const { transfer, notices } = transferWith(() => {
+      throw thrown;
+    });
+    importJsonText(transfer, "{}", fallback);
+    expect(notices).toEqual([[shown, "error"]]);
+  });
+
+  it("tells a successful import", () => {
+    const { transfer, notices } = transferWith(() => true);
+    importJsonText(transfer, "{}", BOARD_MESSAGES.fileImportError);
+    expect(notices).toEqual([["Quadro importado.", "info"]]);
   });
 });

@@ -7,7 +7,7 @@ import {
   type ViewportAdapter,
 } from "../src/controller/controller.ts";
 import { initialTool, type BoardTool } from "../src/controller/tools.ts";
-import { createNoteElement, createShapeElement } from "../src/scene/factories.ts";
+import { createNoteElement, createPenElement, createShapeElement } from "../src/scene/factories.ts";
 import type { BoardScene } from "../src/scene/types.ts";
 
 let controller: BoardController | null = null;
@@ -150,6 +150,34 @@ describe("Escape", () => {
     expect(ctx(c).selection).toEqual([]);
     c.operations.undo();
     expect(c.store.getElement(note.id)).toMatchObject({ text: "" });
+  });
+});
+
+describe("keys typed before an edit's field takes the keyboard", () => {
+  it("are kept for the edited text, shortcuts and space-panning aside, and given once", () => {
+    const note = createNoteElement();
+    const c = mount({ initialScene: scene(note) });
+    c.operations.beginEdit(note.id);
+    const typed = ["O", "l", "á", " ", "n", "x", "Backspace", "🙂"].map((k) => key(k, k === " " ? { code: "Space" } : {}));
+    for (const event of typed) c.handleKeyDown(event);
+    expect(typed.every((event) => event.prevented)).toBe(true);
+    expect(ctx(c)).toMatchObject({ tool: "select", spacePan: false, editingId: note.id });
+    expect(c.operations.takeTypedAhead("other")).toBe("");
+    c.handleKeyDown(key("a"));
+    expect(c.operations.takeTypedAhead(note.id)).toBe("Olá n🙂a");
+    expect(c.operations.takeTypedAhead(note.id)).toBe("");
+  });
+
+  it("leave shortcuts with modifiers and keys outside an edit to the board", () => {
+    const note = createNoteElement();
+    const c = mount({ initialScene: scene(note) });
+    c.operations.beginEdit(note.id);
+    const undo = key("z", { ctrlKey: true });
+    c.handleKeyDown(undo);
+    expect(c.operations.takeTypedAhead(note.id)).toBe("");
+    c.operations.endEdit();
+    c.handleKeyDown(key("r"));
+    expect(ctx(c).tool).toBe("rectangle");
   });
 });
 
@@ -356,6 +384,17 @@ describe("handle", () => {
     expect(viewport.calls[1]).toEqual(["fitView", { padding: 0.22, maxZoom: 1, duration: 180 }]);
     expect(ctx(c).canUndo).toBe(true);
     expect(() => c.handle.importJson("{")).toThrow();
+  });
+
+  it("refuses a file whose element is too large to be saved, before anything changes", { timeout: 20_000 }, () => {
+    const c = mount();
+    // One pen stroke of 100,000 points with long coordinates: some 4.4 MB as JSON, over the 4 MiB of a batch.
+    const points = Array.from({ length: 100_000 }, (_, at): [number, number, number] => [at * Math.PI, at * Math.E, 0.5]);
+    const stroke = createPenElement({ points });
+    expect(() => c.handle.importJson(JSON.stringify(scene(stroke)))).toThrow(
+      "Um elemento deste arquivo é grande demais para ser salvo no quadro. Simplifique-o ou divida o arquivo.",
+    );
+    expect(c.handle.getScene().elements).toEqual([]);
   });
 
   it("remote operations clear the history and drop vanished ids from the selection", () => {

@@ -119,12 +119,12 @@ describe("operations from a change set", () => {
     }
   });
 
-  it("removing an image's caption and asset id is transmitted and applied", () => {
+  it("a removed caption and asset id travel as empty texts, and both are applied", () => {
     const image = createImageElement({ src: "https://example.test/i.png", assetId: "asset-1", caption: "legenda" });
     const { caption: _caption, assetId: _asset, ...bare } = image;
     const scene: BoardScene = { ...sample(), elements: [image] };
     const ops = opsBetweenScenes(scene, { ...scene, elements: [bare as BoardElement] });
-    expect(ops).toMatchObject([{ type: "element.update", patch: { caption: null, assetId: null } }]);
+    expect(ops).toMatchObject([{ type: "element.update", patch: { caption: "", assetId: "" } }]);
     expect(applyOps(scene, ops).elements[0]).toEqual(bare);
   });
 

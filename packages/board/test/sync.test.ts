@@ -47,6 +47,19 @@ describe("the outbox", () => {
     );
   });
 
+  it("splits messages above the service's bytes per batch and refuses an operation too large on its own", () => {
+    const sent: BoardOp[][] = [];
+    const refused: number[] = [];
+    const box = new OpsOutbox({ send: (_id, ops) => sent.push(ops), onRefused: (count) => refused.push(count) });
+    const big = (n: number, length: number): BoardOp =>
+      ({ opId: `op_${n}`, type: "scene.replace", scene: { text: "x".repeat(length) } }) as unknown as BoardOp;
+    // Three operations of 1.5 MB each fit two to a 4 MiB message; one of 5 MB fits none.
+    box.enqueue([big(1, 1_500_000), big(2, 1_500_000), big(3, 5_000_000), big(4, 1_500_000)]);
+    box.flush();
+    expect(sent.map((ops) => ops.map((op) => op.opId))).toEqual([["op_1", "op_2"], ["op_4"]]);
+    expect(refused).toEqual([1]);
+  });
+
   it("merges a drag of 13 moves into one update carrying the last position and the combined style", () => {
     const { box, sent } = outbox();
     box.enqueue([{ opId: "op_s", type: "element.update", elementId: "a", patch: { style: { fill: "#fff", stroke: "#000" } } }]);

@@ -15,15 +15,16 @@ constexpr std::string_view kBadRequest = "400 Bad Request";
 constexpr std::string_view kNotFound = "404 Not Found";
 constexpr std::string_view kMethodNotAllowed = "405 Method Not Allowed";
 
-constexpr std::string_view kSuccessPage =
+// The success page, around the program's mark (an inline vector image, drawn 48 × 48).
+constexpr std::string_view kSuccessBefore =
     "<!doctype html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-    "content=\"width=device-width\"><title>Vindra</title></head><body style=\"margin:0;min-height:100vh;"
-    "display:grid;place-items:center;background:#f6f3ec;color:#20201d;font:16px system-ui,-apple-system,"
-    "sans-serif\"><div style=\"text-align:center;padding:32px\"><img src=\"data:image/svg+xml;utf8,<svg "
-    "xmlns='http://www.w3.org/2000/svg' width='48' height='48'><rect width='48' height='48' rx='12' "
-    "fill='%2320201d'/><path d='M15 30l9-16 9 16H15z' fill='%23f6f3ec'/></svg>\" width=\"48\" height=\"48\" "
-    "alt=\"\"><h1 style=\"font-size:20px;margin:20px 0 8px\">Login concluído</h1><p style=\"margin:0;"
-    "color:#5c5a53\">Você já pode voltar ao Vindra.</p></div></body></html>";
+    "content=\"width=device-width\"><title>Vindra</title><style>svg{display:block;width:48px;height:48px;"
+    "margin:0 auto}</style></head><body style=\"margin:0;min-height:100vh;display:grid;place-items:center;"
+    "background:#f6f3ec;color:#20201d;font:16px system-ui,-apple-system,sans-serif\"><div style=\"text-align:"
+    "center;padding:32px\">";
+constexpr std::string_view kSuccessAfter =
+    "<h1 style=\"font-size:20px;margin:20px 0 8px\">Login concluído</h1><p style=\"margin:0;color:#5c5a53\">"
+    "Você já pode voltar ao Vindra.</p></div></body></html>";
 
 std::string escape_html(std::string_view text) {
   std::string out;
@@ -105,7 +106,10 @@ std::string error_page(std::string_view message) {
   return page;
 }
 
-std::string_view success_page() { return kSuccessPage; }
+std::string_view success_page() {
+  static const std::string page = std::string(kSuccessBefore) + std::string(kProductMark) + std::string(kSuccessAfter);
+  return page;
+}
 
 CallbackReply answer_callback(std::string_view request_bytes, std::string_view expected_state) {
   std::string request = platform::to_valid_utf8(request_bytes);

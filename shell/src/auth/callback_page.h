@@ -9,6 +9,9 @@ namespace vindra::auth {
 
 inline constexpr std::string_view kCallbackPath = "/callback";
 
+// The program's mark as an SVG document, compiled in from the web client's brand image.
+extern const std::string_view kProductMark;
+
 // The error page with `message` escaped (&, <, >).
 std::string error_page(std::string_view message);
 // The fixed page shown once the browser has handed the code over.

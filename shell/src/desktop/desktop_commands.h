@@ -22,6 +22,10 @@ bool started_by_autostart(const std::vector<std::string>& args);
 // Start-up of the subsystem, run once by the start-up hook on the main thread.
 Status initialize(Application& app, DesktopState& state);
 
+// Opens again the sticky notes left open, each failure reported on standard
+// error; run once the main window is shown, so that the notes come above it.
+void restore_sticky_notes(Application& app, DesktopState& state);
+
 // Shows, unminimizes and focuses "main", ignoring failures.
 void show_main(Application& app);
 

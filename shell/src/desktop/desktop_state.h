@@ -12,7 +12,7 @@
 
 namespace vindra::desktop {
 
-// The language of the tray menu and of sticky-note window titles.
+// The language of the tray menu, of sticky-note window titles and of the file chooser.
 enum class DesktopLocale { PtBr, En, Es };
 
 // Exactly "en" and "es" select those languages; every other text is pt-BR.

@@ -24,15 +24,18 @@ Status initialize(Application& app, DesktopState& state) {
     std::fprintf(stderr, "Could not create the Vindra tray icon: %s\n", tray.error().c_str());
   }
 
+  return {};
+}
+
+void restore_sticky_notes(Application& app, DesktopState& state) {
   const DesktopLocale locale = state.current_locale();
-  for (const StickyNoteRecord& record : read_sticky_notes(settings).records()) {
+  for (const StickyNoteRecord& record : read_sticky_notes(SettingsFile::of(app, state)).records()) {
     if (!record.open) continue;
     if (Result<WindowHandle> window = create_sticky_window(app, record, locale); !window) {
       std::fprintf(stderr, "Could not restore the sticky note %s: %s\n", record.document_id.c_str(),
                    window.error().c_str());
     }
   }
-  return {};
 }
 
 }  // namespace vindra::desktop

@@ -13,6 +13,7 @@
 #include "auth/auth_commands.h"
 #include "auth/auth_state.h"
 #include "desktop/desktop_state.h"
+#include "desktop/file_chooser_texts.h"
 #include "main/application_manifest.h"
 #include "main/command_table.h"
 #include "main/window_policy.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
   application.set_window_event_handler([app](const platform::WindowHandle& window, platform::WindowEvent& event) {
     app::handle_window_event(*app, window, event);
   });
+  application.set_file_chooser_texts(
+      [app] { return desktop::file_chooser_texts(app->state<desktop::DesktopState>()->current_locale()); });
 
   platform::ApplicationManifest manifest = build_manifest_on_large_stack();
 

@@ -28,8 +28,9 @@ CloseAction close_action(const std::string& label, bool tray_present) {
 Status setup_app(Application& app) {
   auto state = app.state<desktop::DesktopState>();
   if (Status status = desktop::initialize(app, *state); !status) return status;
-  if (desktop::started_by_autostart(app.args()) && tray_exists(app)) return {};
-  desktop::show_main(app);
+  if (!desktop::started_by_autostart(app.args()) || !tray_exists(app)) desktop::show_main(app);
+  // After the main window, so that the notes left open are not hidden behind it.
+  desktop::restore_sticky_notes(app, *state);
   return {};
 }
 

@@ -18,6 +18,7 @@
 #include "platform/app_paths.h"
 #include "platform/commands.h"
 #include "platform/facility.h"
+#include "platform/file_chooser.h"
 #include "platform/json.h"
 #include "platform/manifest.h"
 #include "platform/result.h"
@@ -68,6 +69,8 @@ class Application {
   void set_command_dispatcher(CommandDispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
   void set_setup_hook(SetupHook hook) { setup_hook_ = std::move(hook); }
   void set_window_event_handler(WindowEventHandler handler) { window_event_handler_ = std::move(handler); }
+  // Titles the file chooser of the pages' file inputs; without it the web view's own chooser shows.
+  void set_file_chooser_texts(FileChooserTextsSource source) { file_chooser_texts_ = std::move(source); }
 
   // Sets up the built-in commands, initialises the facilities in order, and
   // prepares the web context. Declared windows are created by run().
@@ -115,6 +118,9 @@ class Application {
   void window_destroyed(const std::string& label);
   void page_load_finished(const std::string& label);
   void page_title_changed(const std::string& label, const std::string& title);
+  std::optional<FileChooserTexts> file_chooser_texts() const {
+    return file_chooser_texts_ ? std::optional<FileChooserTexts>(file_chooser_texts_()) : std::nullopt;
+  }
 
  private:
   Result<WindowHandle> create_window_on_main(WindowConfig config, WindowCallbacks callbacks);
@@ -127,6 +133,7 @@ class Application {
   CommandDispatcher dispatcher_;
   SetupHook setup_hook_;
   WindowEventHandler window_event_handler_;
+  FileChooserTextsSource file_chooser_texts_;
   ApplicationManifest manifest_;
   AppPaths paths_;
   std::unique_ptr<TaskRuntime> runtime_;

@@ -55,6 +55,18 @@ void send_reply(const std::shared_ptr<PendingReply>& pending, bool ok, const std
 
 constexpr std::size_t kMaxCommandNameLength = 64;
 
+// Runs before the page's own scripts, in the page's world when `world` is null.
+void add_top_frame_script(WebKitUserContentManager* manager, std::string_view source, const char* world) {
+  const std::string text(source);
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
 constexpr const char* kDeliverFunction =
     "const bridge = window.__VINDRA_BRIDGE__;"
     "if (!bridge) throw new Error('bridge not ready');"
@@ -96,20 +108,19 @@ std::string bridge_reply(bool ok, const std::string& payload) {
 
 Bridge::Bridge(Application& app, std::string label, WebKitUserContentManager* manager)
     : app_(app), label_(std::move(label)), manager_(GRef<WebKitUserContentManager>::retain(manager)) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandlerName, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandlerName, kBridgeWorldName);
   std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandlerName;
   gulong id = g_signal_connect(manager, signal.c_str(), G_CALLBACK(&Bridge::on_message), this);
   message_signal_ = SignalConnection(manager, id);
 
-  auto script = webkit_user_script_new(std::string(kBridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+  add_top_frame_script(manager, kBridgeScript, nullptr);
+  add_top_frame_script(manager, kBridgeChannelScript, kBridgeWorldName);
 }
 
 Bridge::~Bridge() {
   message_signal_.disconnect();
-  webkit_user_content_manager_unregister_script_message_handler(manager_.get(), kBridgeHandlerName);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(manager_.get(), kBridgeHandlerName,
+                                                                         kBridgeWorldName);
 }
 
 bool Bridge::from_app_origin() const {

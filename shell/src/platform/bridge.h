@@ -17,11 +17,17 @@ namespace vindra::platform {
 
 class Application;
 
-// The page-side script (bridge.js), compiled in.
+// The page-side scripts, compiled in: the page's interface (bridge.js) and
+// its channel to the program (bridge_channel.js).
 extern const std::string_view kBridgeScript;
+extern const std::string_view kBridgeChannelScript;
 
-// The name pages post to: window.webkit.messageHandlers.vindra.
+// The name the channel posts to, window.webkit.messageHandlers.vindra, in the
+// script world of that name: the page's own scripts, in the page's world, cannot
+// reach it, and so can post the program nothing but the texts of the page's
+// interface.
 inline constexpr const char* kBridgeHandlerName = "vindra";
+inline constexpr const char* kBridgeWorldName = "vindra-bridge";
 
 // A parsed page message: {"cmd": string, "args": object (optional)}.
 struct BridgeMessage {

@@ -3,28 +3,70 @@
 (() => {
   "use strict";
   if (window.__VINDRA__) return;
-  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vindra;
-  if (!channel) return;
-
   const listeners = new Map();
   // Events that arrive before anyone listens (a page still mounting) wait
   // here, a few per name, and go to the first listener of that name.
   const waiting = new Map();
   const MAX_WAITING_PER_EVENT = 8;
 
-  // The program answers through the reply's message text, so every answer,
-  // success or not, arrives as the rejection of the post (see bridge.cc).
-  async function post(text) {
-    try {
-      await channel.postMessage(text);
-    } catch (error) {
-      return String(error && error.message);
+  // The program's channel is in the bridge's own script world
+  // (bridge_channel.js); calls and replies cross to it as texts
+  // "<id>\n<text>" in events on the document.
+  const replies = new Map();
+  let lastCall = 0;
+  document.addEventListener("vindra-bridge:reply", (event) => {
+    const reply = event.detail;
+    if (typeof reply !== "string") return;
+    const split = reply.indexOf("\n");
+    const id = reply.slice(0, split);
+    const settle = replies.get(id);
+    if (split < 1 || !settle) return;
+    replies.delete(id);
+    settle(reply.slice(split + 1));
+  });
+
+  function post(text) {
+    return new Promise((settle) => {
+      const id = String(++lastCall);
+      replies.set(id, settle);
+      document.dispatchEvent(new CustomEvent("vindra-bridge:call", { detail: `${id}\n${text}` }));
+    });
+  }
+
+  // The program refuses a message nesting arrays and objects deeper than
+  // this; arguments that would are refused here with the program's own
+  // words, before writing them out (which, deep enough, exhausts the stack).
+  const MAX_MESSAGE_DEPTH = 64;
+  const TOO_DEEP = "mensagem da p\u00e1gina aninhada demais";
+
+  function nestsTooDeep(args) {
+    // The message is {"cmd": ..., "args": args}: the arguments are one level in.
+    const seen = new Set();
+    let level = [args];
+    for (let depth = 2; level.length > 0; depth += 1) {
+      const next = [];
+      for (const value of level) {
+        if (value === null || typeof value !== "object" || seen.has(value)) continue;
+        if (depth > MAX_MESSAGE_DEPTH) return true;
+        seen.add(value);
+        for (const key of Object.keys(value)) next.push(value[key]);
+      }
+      level = next;
     }
-    throw "resposta inv\u00e1lida do programa";
+    return false;
+  }
+
+  function messageText(command, args) {
+    if (nestsTooDeep(args)) throw TOO_DEEP;
+    try {
+      return JSON.stringify({ cmd: String(command), args });
+    } catch (error) {
+      throw error instanceof RangeError ? TOO_DEEP : "mensagem inv\u00e1lida da p\u00e1gina";
+    }
   }
 
   async function invoke(command, args) {
-    const raw = await post(JSON.stringify({ cmd: String(command), args: args ?? {} }));
+    const raw = await post(messageText(command, args ?? {}));
     let reply;
     try {
       reply = JSON.parse(raw);

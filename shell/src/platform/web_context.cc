@@ -13,7 +13,14 @@ namespace vindra::platform {
 
 WebContext::WebContext(Application& app, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
                        bool automation)
-    : app_(app), automation_(automation), page_background_(cache_dir / "page-background") {
+    : app_(app),
+      automation_(automation),
+      page_background_(cache_dir / "page-background"),
+      downloads_([&app](WebKitWebView* view, std::string_view event, const Json& payload) {
+        for (const auto& [label, window] : app.windows()) {
+          if (window->web_view() == view) (void)window->emit(event, payload);
+        }
+      }) {
   const std::string data = (data_dir / "webkit").string();
   const std::string cache = (cache_dir / "webkit").string();
   data_manager_ = GRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
@@ -25,6 +32,8 @@ WebContext::WebContext(Application& app, const std::filesystem::path& data_dir, 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+
+  downloads_.watch(context_.get());
 
   if (automation_) {
 #ifdef VINDRA_AUTOMATION

@@ -1,14 +1,15 @@
 #pragma once
 // The web context every window shares: one persistent data directory (so the
 // pages share local storage), the scheme that serves embedded content, the
-// colour windows show before their page paints, and WebKit automation for
-// test builds.
+// colour windows show before their page paints, where downloads go, and WebKit
+// automation for test builds.
 
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <optional>
 
+#include "platform/downloads.h"
 #include "platform/gobject.h"
 #include "platform/manifest.h"
 #include "platform/page_background.h"
@@ -40,6 +41,7 @@ class WebContext {
   // A test's own pages, served under "/__automation/" (test builds run with "--automation" only).
   std::optional<std::filesystem::path> test_pages_;
   PageBackground page_background_;
+  DownloadKeeper downloads_;
 };
 
 }  // namespace vindra::platform

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/application.h"
+#include "platform/file_chooser.h"
 #include "platform/web_context.h"
 
 namespace vindra::platform {
@@ -82,6 +83,7 @@ WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& 
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(&WebWindow::on_web_process_terminated), this);
   g_signal_connect(web_view_, "notify::title", G_CALLBACK(&WebWindow::on_title_notify), this);
   g_signal_connect(web_view_, "button-press-event", G_CALLBACK(&WebWindow::on_button_press), this);
+  g_signal_connect(web_view_, "run-file-chooser", G_CALLBACK(&WebWindow::on_run_file_chooser), this);
 
   gtk_widget_show(GTK_WIDGET(web_view_));
   gtk_widget_realize(window_);
@@ -227,6 +229,14 @@ gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self_ptr) {
   WindowEvent event{WindowEvent::Kind::Unfocused};
   self->app_.handle_window_event(*self, event);
   return FALSE;
+}
+
+gboolean WebWindow::on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  std::optional<FileChooserTexts> texts = self->app_.file_chooser_texts();
+  if (!texts) return FALSE;
+  run_file_chooser(self->gtk_window(), request, *texts);
+  return TRUE;
 }
 
 gboolean WebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self_ptr) {

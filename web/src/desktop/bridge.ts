@@ -140,6 +140,7 @@ export const listenSearchOpened = (callback: () => void) => listenTo("desktop:se
 export const listenCreateStickyNote = (callback: () => void) => listenTo("desktop:create-sticky-note", () => callback());
 export const listenSettingsNotSaved = (callback: () => void) => listenTo("desktop:settings-not-saved", () => callback());
 export const listenStickyCloseRequested = (callback: () => void) => listenTo("desktop:sticky-close-requested", () => callback());
+export const listenDownloadFinished = (callback: (payload: unknown) => void) => listenTo("desktop:download-finished", callback);
 
 /* Updates (the main window only) */
 

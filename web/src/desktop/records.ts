@@ -26,6 +26,12 @@ export interface OpenDocumentTarget {
   documentId: string;
 }
 
+/** Where a file the page downloaded was kept; no path when it could not be written. */
+export interface DownloadResult {
+  fileName: string;
+  path: string | null;
+}
+
 export interface UpdateInfo {
   version: string;
   currentVersion: string;
@@ -86,3 +92,6 @@ export function openableTarget(value: unknown): OpenDocumentTarget | null {
     ? { workspaceId: value.workspaceId, documentId: value.documentId }
     : null;
 }
+
+export const isDownloadResult: RecordCheck<DownloadResult> = (value): value is DownloadResult =>
+  fields(value) && isText(value.fileName) && isTextOrNull(value.path);

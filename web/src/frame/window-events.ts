@@ -18,6 +18,7 @@ export const WINDOW_EVENTS = [
   "vindra:export-page-json",
   "vindra:import-page",
   "vindra:append-page-paragraph",
+  "vindra:focus-page-start",
   "vindra:page-draft-promoted",
   "vindra:page-restored",
   "vindra:session-expired",

@@ -1,7 +1,6 @@
 import {
   Background,
   BackgroundVariant,
-  getViewportForBounds,
   ConnectionLineType,
   ConnectionMode,
   ReactFlow,
@@ -10,7 +9,6 @@ import {
   useReactFlow,
   useViewportStore,
   type Connection as FlowConnection,
-  type CoordinateExtent,
   type EdgeChangeset,
   type FinalConnectionState,
   type NodeChangeset,
@@ -29,29 +27,17 @@ import {
   type DragEvent,
   type KeyboardEvent as ReactKeyboardEvent,
   type MouseEvent as ReactMouseEvent,
-  type ReactNode,
-  type Ref,
 } from "react";
-import {
-  createBoardController,
-  type BoardController,
-  type BoardControllerOptions,
-  type BoardExporter,
-  type BoardHandle,
-  type BoardKeyEvent,
-  type Viewport,
-} from "../controller/controller.ts";
-import type { PersistImage, PrepareImage } from "../controller/content.ts";
-import { strokeInk, type BoardTheme } from "../controller/ink.ts";
-import { mergeBoardMessages, type BoardMessagesOverride } from "../controller/messages.ts";
-import { BOARD_TOOLS, DRAWING_TOOLS, type BoardTool } from "../controller/tools.ts";
-import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
+import { createBoardController, type BoardController, type BoardControllerOptions } from "../controller/controller.ts";
+import { facingSide } from "../controller/content.ts";
+import { strokeInk } from "../controller/ink.ts";
+import { mergeBoardMessages } from "../controller/messages.ts";
+import { BOARD_TOOLS, DRAWING_TOOLS } from "../controller/tools.ts";
 import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
 import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
-import { commonFrames, elementsInFrame, frameDropTarget } from "../scene/sections.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
-import type { BoardElement, BoardScene, CustomElement, ElementPatch, Point } from "../scene/types.ts";
+import type { BoardElement, ElementPatch, Point } from "../scene/types.ts";
 import {
   BoardContext,
   BoardEdgeActionsContext,
@@ -64,14 +50,12 @@ import {
   type BoardContextValue,
   type BoardEdgeActions,
   type BoardElementContextValue,
-  type BoardElementType,
-  type RenderCard,
-  type ResolveImage,
 } from "./context.tsx";
 import { DrawingLayer } from "./drawing-layer.tsx";
 import { FarLayer } from "./far-layer.tsx";
 import { ConnectorView } from "./edge-view.tsx";
-import { ElementNodeView } from "./element-view.tsx";
+import { BODY_HANDLE, ElementNodeView } from "./element-view.tsx";
+import { freeArea, measuredTools, viewportInArea } from "./free-area.ts";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
 import {
   createEdgeMapper,
@@ -82,120 +66,23 @@ import {
   type ConnectorEdge,
   type ElementNode,
 } from "./mapping.ts";
-import { PresenceOverlay, type BoardParticipant } from "./presence.tsx";
-import type { BoardChromeOptions, BoardMenuKind, BoardTemplate, GetContextMenuActions } from "./host-options.ts";
+import { PresenceOverlay } from "./presence.tsx";
+import type { BoardMenuKind, BoardTemplate } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
-import { browserClipboard, importJsonText } from "./chrome/json-transfer.ts";
+import { browserClipboard } from "./chrome/json-transfer.ts";
+import { CONTROL, FIELD, isField, isImage, listenForBoardKeys } from "./board-keys.ts";
+import { beginDrag, dropSection, followerPatches, type DragSession } from "./drag-session.ts";
+import { addBoardFiles, carriesFiles } from "./file-drop.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
+import type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 import "./board.css";
 
-/** Where a board menu was asked for; its content belongs to the board's chrome. */
-export interface BoardMenuTarget {
-  kind: BoardMenuKind;
-  x: number;
-  y: number;
-  source?: string;
-  sourceHandle?: string | null;
-}
-
-export interface NavigationBounds {
-  minZoom?: number;
-  maxZoom?: number;
-  extent?: CoordinateExtent;
-}
-
-export interface BoardProps {
-  initialScene?: unknown;
-  elementTypes?: readonly BoardElementType[];
-  locale?: string;
-  /** Laid over the Brazilian Portuguese base key by key, nested maps one level deep. */
-  messages?: BoardMessagesOverride;
-  onChange?: (scene: BoardScene, reason: TransactionReason) => void;
-  onTransaction?: (event: TransactionEvent) => void;
-  onViewportChange?: (viewport: Viewport) => void;
-  onElementEditRequest?: (element: CustomElement) => void;
-  renderCard?: RenderCard;
-  prepareImage?: PrepareImage;
-  persistImage?: PersistImage;
-  resolveImage?: ResolveImage;
-  exporter?: BoardExporter;
-  emptyState?: ReactNode;
-  theme?: BoardTheme;
-  readOnly?: boolean;
-  interactionMode?: "edit" | "demo";
-  navigationBounds?: NavigationBounds;
-  tools?: readonly BoardTool[];
-  defaultTool?: BoardTool;
-  initialShowGrid?: boolean;
-  initialSnapToGrid?: boolean;
-  snapGrid?: number;
-  initialViewport?: Viewport;
-  className?: string;
-  ariaLabel?: string;
-  exportName?: string;
-  presence?: readonly BoardParticipant[];
-  onCursorMove?: (point: Point | null) => void;
-  onSelectionChange?: (ids: readonly string[]) => void;
-  embedded?: boolean;
-  focusElementId?: string;
-  onlyRenderVisibleElements?: boolean;
-  chrome?: BoardChromeOptions;
-  /** Host content placed at the start of the top bar. */
-  toolbarActions?: ReactNode;
-  getContextMenuActions?: GetContextMenuActions;
-  /** Elements into which the style panel and the outline are portalled. */
-  stylePanelTarget?: HTMLElement | null;
-  outlineTarget?: HTMLElement | null;
-  onPresentationChange?: (presenting: boolean) => void;
-  /** Offered in the top bar and the context menu. */
-  templates?: readonly BoardTemplate[];
-  ref?: Ref<BoardHandle>;
-}
+export type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 
 const NODE_TYPES = { boardElement: ElementNodeView };
 const NO_TEMPLATES: readonly BoardTemplate[] = [];
 const EDGE_TYPES = { boardEdge: ConnectorView };
-const FIELD = "input, textarea, select, [contenteditable=''], [contenteditable='true']";
-const CONTROL = "button, a, [role='menuitem'], [role='button']";
-
-function isField(target: EventTarget | null): boolean {
-  return (
-    target instanceof Element && (target.closest(FIELD) !== null || (target instanceof HTMLElement && target.isContentEditable))
-  );
-}
-
-function keyEvent(event: KeyboardEvent): BoardKeyEvent {
-  return {
-    key: event.key,
-    code: event.code,
-    repeat: event.repeat,
-    ctrlKey: event.ctrlKey,
-    metaKey: event.metaKey,
-    shiftKey: event.shiftKey,
-    altKey: event.altKey,
-    defaultPrevented: event.defaultPrevented,
-    fromControl: event.target instanceof Element && event.target.closest(CONTROL) !== null,
-    preventDefault: () => event.preventDefault(),
-  };
-}
-
-interface DragSession {
-  primary: string;
-  last: Point;
-  dragged: string[];
-  followers: string[];
-  startedInside: string[];
-}
-
-function isImage(file: File): boolean {
-  return file.type.startsWith("image/");
-}
-
-function isJson(file: File): boolean {
-  return file.type === "application/json" || file.name.toLowerCase().endsWith(".json");
-}
-
 /** The interactive canvas of one board. */
 export function Board(props: BoardProps) {
   return (
@@ -219,10 +106,16 @@ function BoardCanvas(props: BoardProps) {
     initialScene: props.initialScene,
     elementTypes,
     onChange: props.onChange,
-    onTransaction: props.onTransaction,
+    onTransaction: (event) => {
+      props.session?.record(event);
+      props.onTransaction?.(event);
+    },
     onViewportChange: props.onViewportChange,
     onElementEditRequest: props.onElementEditRequest,
-    onSelectionChange: props.onSelectionChange,
+    onSelectionChange: (ids) => {
+      props.session?.selection(ids);
+      props.onSelectionChange?.(ids);
+    },
     readOnly,
     contentReadOnly: readOnly,
     shortcutsEnabled: !demo,
@@ -246,6 +139,12 @@ function BoardCanvas(props: BoardProps) {
   const { store, operations } = controller;
 
   useImperativeHandle(props.ref, () => controller.handle, [controller]);
+  const session = props.session;
+  useEffect(() => session?.onRemoteOps((ops) => void controller.handle.applyRemoteOps(ops)), [session, controller]);
+  const moveCursor = (point: Point | null) => {
+    session?.cursor(point);
+    props.onCursorMove?.(point);
+  };
 
   const [menu, setMenu] = useState<BoardMenuTarget | null>(null);
   const [sectionTarget, setSectionTarget] = useState<string | null>(null);
@@ -272,7 +171,8 @@ function BoardCanvas(props: BoardProps) {
       const root = rootRef.current;
       if (!bounds || !root) return;
       const minZoom = navigationRef.current.minZoom ?? 0.1;
-      const viewport = getViewportForBounds(bounds, root.clientWidth, root.clientHeight, minZoom, maxZoom, padding);
+      const area = freeArea({ width: root.clientWidth, height: root.clientHeight }, measuredTools(root));
+      const viewport = viewportInArea(bounds, area, minZoom, maxZoom, padding);
       void flow.setViewport(viewport, duration ? { duration } : undefined);
     },
     [flow, store],
@@ -300,47 +200,8 @@ function BoardCanvas(props: BoardProps) {
   // Keyboard: one window listener while shortcuts are on; keys count only when they belong to this board.
   useEffect(() => {
     if (demo) return;
-    const inBoard = (event: Event) => {
-      const root = rootRef.current;
-      if (!root) return false;
-      const target = event.target instanceof Node ? event.target : null;
-      return (target !== null && root.contains(target)) || root.contains(document.activeElement);
-    };
-    // The outline and the menus take their own keys.
-    const inOutline = (node: EventTarget | Element | null) =>
-      node instanceof Element && node.closest("[data-board-outline], .vb-context-menu, .vb-bar-menu") !== null;
-    const down = (event: KeyboardEvent) => {
-      controller.trackModifiers(event, true);
-      if (!inBoard(event) || isField(event.target) || inOutline(event.target) || inOutline(document.activeElement)) return;
-      controller.handleKeyDown(keyEvent(event));
-    };
-    const up = (event: KeyboardEvent) => {
-      controller.trackModifiers(event, false);
-      controller.handleKeyUp(event);
-    };
-    const blur = () => controller.handleBlur();
-    // The system clipboard's newer content wins over the board's own copy; images pasted are added.
-    const paste = (event: ClipboardEvent) => {
-      if (readOnly || !inBoard(event) || isField(event.target) || !event.clipboardData) return;
-      const images = [...event.clipboardData.files].filter(isImage);
-      event.preventDefault();
-      if (images.length > 0) {
-        for (const file of images) void operations.addImage(file);
-        return;
-      }
-      operations.pasteText(event.clipboardData.getData("text/plain") || null);
-    };
-    window.addEventListener("keydown", down);
-    window.addEventListener("keyup", up);
-    window.addEventListener("blur", blur);
-    window.addEventListener("paste", paste);
-    return () => {
-      window.removeEventListener("keydown", down);
-      window.removeEventListener("keyup", up);
-      window.removeEventListener("blur", blur);
-      window.removeEventListener("paste", paste);
-    };
-  }, [controller, operations, demo, readOnly]);
+    return listenForBoardKeys({ root: () => rootRef.current, controller, readOnly });
+  }, [controller, demo, readOnly]);
 
   // Only the nodes whose inputs changed are new objects.
   const [mapNodes] = useState(createNodeMapper);
@@ -424,13 +285,7 @@ function BoardCanvas(props: BoardProps) {
         else if (change.type === "position" && change.position) {
           patches.set(change.id, { ...patches.get(change.id), x: change.position.x, y: change.position.y });
           if (session && change.id === session.primary) {
-            const dx = change.position.x - session.last.x;
-            const dy = change.position.y - session.last.y;
-            session.last = change.position;
-            for (const id of session.followers) {
-              const follower = store.getElement(id);
-              if (follower && (dx !== 0 || dy !== 0)) patches.set(id, { x: follower.x + dx, y: follower.y + dy });
-            }
+            for (const [id, patch] of followerPatches(session, store, change.position)) patches.set(id, patch);
           }
         } else if (change.type === "dimensions" && change.resizing && change.dimensions) {
           patches.set(change.id, { ...patches.get(change.id), ...change.dimensions });
@@ -459,39 +314,18 @@ function BoardCanvas(props: BoardProps) {
   const onNodeDragStart: OnNodeDrag<ElementNode> = useCallback(
     (_event, node, dragged) => {
       operations.beginInteraction();
-      const scene = store.getScene();
-      const ids = dragged.map((entry) => entry.id);
-      const moving = new Set(ids);
-      const followers = new Set<string>();
-      for (const id of ids) {
-        const element = store.getElement(id);
-        if (element?.type === "frame") for (const inside of elementsInFrame(element, scene.elements, ids)) followers.add(inside);
-      }
-      for (const group of scene.groups) {
-        if (!group.memberIds.some((id) => moving.has(id))) continue;
-        for (const id of group.memberIds) {
-          if (!moving.has(id) && !followers.has(id) && store.getElement(id)?.locked === false) followers.add(id);
-        }
-      }
-      const items = ids.flatMap((id) => store.getElement(id) ?? []);
-      drag.current = {
-        primary: node.id,
-        last: { ...node.position },
-        dragged: ids,
-        followers: [...followers],
-        startedInside: commonFrames(items, scene.elements).map((frame) => frame.id),
-      };
+      drag.current = beginDrag(
+        store,
+        { id: node.id, position: node.position },
+        dragged.map((entry) => entry.id),
+      );
     },
     [operations, store],
   );
 
   const onNodeDrag: OnNodeDrag<ElementNode> = useCallback(() => {
     const session = drag.current;
-    if (!session || readOnly) return;
-    const scene = store.getScene();
-    const items = session.dragged.flatMap((id) => store.getElement(id) ?? []);
-    const target = frameDropTarget(items, scene.elements, { startedInside: session.startedInside, exclude: session.followers });
-    setSectionTarget(target?.id ?? null);
+    if (session && !readOnly) setSectionTarget(dropSection(session, store));
   }, [readOnly, store]);
 
   const endDrag = useCallback(() => {
@@ -515,18 +349,23 @@ function BoardCanvas(props: BoardProps) {
 
   const onConnect = useCallback(
     (connection: FlowConnection) => {
-      if (!canEdit || connection.source === connection.target) return;
+      const source = store.getElement(connection.source);
+      const target = store.getElement(connection.target);
+      if (!canEdit || !source || !target || source === target) return;
       const style = controller.getSnapshot().edgeStyle;
+      // An end made from inside an element is stored as the side facing the other end.
+      const side = (handle: string | null | undefined, from: BoardElement, to: BoardElement) =>
+        handle === BODY_HANDLE ? facingSide(to, from) : (handle ?? null);
       operations.addEdge(
-        createEdge(connection.source, connection.target, {
-          sourceHandle: connection.sourceHandle ?? null,
-          targetHandle: connection.targetHandle ?? null,
+        createEdge(source.id, target.id, {
+          sourceHandle: side(connection.sourceHandle, source, target),
+          targetHandle: side(connection.targetHandle, target, source),
           style,
         }),
         { select: true },
       );
     },
-    [canEdit, controller, operations],
+    [canEdit, controller, operations, store],
   );
 
   const onConnectEnd = useCallback(
@@ -544,7 +383,8 @@ function BoardCanvas(props: BoardProps) {
         x: point.clientX,
         y: point.clientY,
         source: connection.fromNode.id,
-        sourceHandle: connection.fromHandle?.id ?? null,
+        // From inside the element, the side facing the new element is chosen when it is placed.
+        sourceHandle: connection.fromHandle?.id === BODY_HANDLE ? null : (connection.fromHandle?.id ?? null),
       });
     },
     [editable],
@@ -601,6 +441,7 @@ function BoardCanvas(props: BoardProps) {
       beginEdit: operations.beginEdit,
       endEdit: operations.endEdit,
       cancelEdit: operations.cancelEdit,
+      takeTypedAhead: operations.takeTypedAhead,
       updateElementLive: operations.updateElementLive,
       updateCardData: operations.updateCardData,
       beginInteraction: operations.beginInteraction,
@@ -633,25 +474,17 @@ function BoardCanvas(props: BoardProps) {
     if (!id || framed.current === id) return;
     const element = store.getElement(id);
     if (!element) return;
+    const root = rootRef.current;
+    if (!root) return;
     framed.current = id;
-    void flow.fitBounds(widenBox(element, 28), { padding: 0.02, duration: 0 });
+    const area = freeArea({ width: root.clientWidth, height: root.clientHeight }, measuredTools(root));
+    const { minZoom = 0.1, maxZoom = 4 } = navigationRef.current;
+    void flow.setViewport(viewportInArea(widenBox(element, 28), area, minZoom, maxZoom, 0.02));
   }, [props.focusElementId, state.scene, store, flow]);
 
-  const addFiles = async (files: readonly File[]) => {
-    const images = files.filter(isImage);
-    const base = messages.optimizingImage.replace(/…$/, "");
-    for (const [i, file] of images.entries()) {
-      setProgress(images.length > 1 ? `${base} ${i + 1}/${images.length}…` : messages.optimizingImage);
-      await operations.addImage(file);
-    }
-    setProgress(null);
-    const json = files.find(isJson);
-    if (!json) return;
-    const transfer = { handle: controller.handle, messages, notify: operations.notify, exportName: props.exportName, clipboard };
-    importJsonText(transfer, await json.text().catch(() => ""));
-  };
-
-  const hasFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
+  const addFiles = (files: readonly File[]) =>
+    addBoardFiles(files, { controller, messages, exportName: props.exportName, clipboard, progress: setProgress });
+  const hasFiles = (event: DragEvent) => carriesFiles(event.dataTransfer.types);
 
   const onKeyDownDemo = (event: ReactKeyboardEvent) => {
     if (!demo) return;
@@ -719,10 +552,8 @@ function BoardCanvas(props: BoardProps) {
                           lastPress.current = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
                         }
                       }}
-                      onPointerMove={(event) =>
-                        props.onCursorMove?.(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))
-                      }
-                      onPointerLeave={() => props.onCursorMove?.(null)}
+                      onPointerMove={(event) => moveCursor(flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }))}
+                      onPointerLeave={() => moveCursor(null)}
                       onContextMenu={(event) => {
                         if (event.shiftKey || isField(event.target)) {
                           setMenu(null);

@@ -56,6 +56,7 @@ export interface BoardElementContextValue {
   beginEdit: BoardOperations["beginEdit"];
   endEdit: BoardOperations["endEdit"];
   cancelEdit: BoardOperations["cancelEdit"];
+  takeTypedAhead: BoardOperations["takeTypedAhead"];
   updateElementLive: BoardOperations["updateElementLive"];
   updateCardData: BoardOperations["updateCardData"];
   beginInteraction: BoardOperations["beginInteraction"];

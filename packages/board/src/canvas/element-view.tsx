@@ -1,5 +1,15 @@
 import { Handle, NodeResizer, Position, type NodeProps } from "@xyflow/react";
-import { memo, useEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type ReactNode } from "react";
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
 import { DEFAULT_INK, LIGHT_INK, isDarkColour, strokeInk, textInk } from "../controller/ink.ts";
 import { layoutMindMap } from "../mindmap/layout.ts";
 import type { MindMapData } from "../mindmap/types.ts";
@@ -23,6 +33,9 @@ import { MindMapView } from "./mind-map-view.tsx";
 const ACCENT = "#6f5bd0";
 const ACCENT_DARK = "#a596f5";
 const NOTE_PLACEHOLDER = "Escreva uma nota...";
+/** The handle that covers the whole element, live with the connector tool; connections name a side instead. */
+export const BODY_HANDLE = "body";
+
 const HANDLE_SIDES = [
   ["top", Position.Top],
   ["right", Position.Right],
@@ -45,6 +58,22 @@ function TextEditor(props: {
   element: BoardElementContextValue;
 }) {
   const { element } = props;
+  const field = useRef<HTMLInputElement & HTMLTextAreaElement>(null);
+  // What was typed before the field took the keyboard joins the text, the caret after it.
+  const caretToEnd = useRef(false);
+  useLayoutEffect(() => {
+    const typed = element.editingId === null ? "" : element.takeTypedAhead(element.editingId);
+    if (typed === "") return;
+    caretToEnd.current = true;
+    props.onInput(props.value + typed);
+    // Once, for the edit this field was opened for.
+  }, []);
+  useLayoutEffect(() => {
+    if (!caretToEnd.current || !field.current) return;
+    caretToEnd.current = false;
+    const end = field.current.value.length;
+    field.current.setSelectionRange(end, end);
+  }, [props.value]);
   const keys = (event: KeyboardEvent<HTMLElement>) => {
     // The keyboard goes back to the board when the field closes, so its shortcuts keep working.
     const board = event.currentTarget.closest<HTMLElement>(".vb-board");
@@ -61,6 +90,7 @@ function TextEditor(props: {
     }
   };
   const common = {
+    ref: field,
     autoFocus: true,
     "aria-label": props.label,
     className: "vb-editor nodrag nopan nowheel",
@@ -523,6 +553,8 @@ function ElementFrame(props: BodyProps) {
       {HANDLE_SIDES.map(([id, position]) => (
         <Handle key={id} id={id} type="source" position={position} isConnectable={connectable} className="vb-handle" />
       ))}
+      {/* After the sides: a connector without a handle is drawn from the first one. */}
+      <Handle id={BODY_HANDLE} type="source" position={Position.Top} isConnectable={connectable} className="vb-body-handle" />
     </div>
   );
 }

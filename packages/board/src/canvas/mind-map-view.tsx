@@ -12,6 +12,7 @@ import {
 } from "../mindmap/edit.ts";
 import {
   branchColors,
+  mindMapNodeColours,
   layoutMindMap,
   mindMapConnectorPath,
   mindMapConnectorStroke,
@@ -285,11 +286,17 @@ export function MindMapView(props: MindMapViewProps) {
             })}
           </svg>
           {layout.nodes.map((node) => {
-            const colours = branchColors(node.branchIndex);
+            const colours = branchColors(node.branchIndex, props.dark);
             const kind = node.depth === 0 ? "root" : node.depth === 1 ? "branch" : "leaf";
             const hasChildren = node.node.children.length > 0;
-            const position = { left: node.x, top: node.y };
-            const style = kind === "branch" ? { ...position, background: colours.tint, borderColor: colours.accent } : position;
+            const { ink, ground } = mindMapNodeColours(kind, node.branchIndex, props.dark === true);
+            const style = {
+              left: node.x,
+              top: node.y,
+              color: ink,
+              background: ground,
+              ...(kind === "branch" ? { borderColor: colours.accent } : {}),
+            };
             const common = {
               ref: (element: HTMLElement | null) => {
                 if (element) nodeRefs.current.set(node.id, element);

@@ -145,6 +145,7 @@ export const BOARD_MESSAGES_EN: BoardMessages = {
   jsonCopied: "Board JSON copied.",
   jsonCopyError: "Could not copy the JSON.",
   jsonImportError: "Invalid JSON file for the board.",
+  jsonTooLarge: "An element of this file is too large to be saved on the board. Simplify it or split the file.",
   toolbarAriaLabel: "Board tools",
   tools: {
     select: "Select",
@@ -308,6 +309,7 @@ export const BOARD_MESSAGES_EN: BoardMessages = {
   edgeMarkerLabels: { none: "None", arrow: "Arrow", diamond: "Diamond", circle: "Circle" },
   mindmap: EN_MIND_MAP,
   jsonImported: "Board imported.",
+  fileImportError: "Could not import the file.",
   imageNotAnImage: "The chosen file is not an image.",
   imageAddError: "Could not add the image.",
   customCreateError: (type) => `Could not create the element of type "${type}".`,
@@ -383,6 +385,7 @@ export const BOARD_MESSAGES_ES: BoardMessages = {
   jsonCopied: "JSON del tablero copiado.",
   jsonCopyError: "No se pudo copiar el JSON.",
   jsonImportError: "Archivo JSON no válido para el tablero.",
+  jsonTooLarge: "Un elemento de este archivo es demasiado grande para guardarse en el tablero. Simplifícalo o divide el archivo.",
   toolbarAriaLabel: "Herramientas del tablero",
   tools: {
     select: "Seleccionar",
@@ -546,6 +549,7 @@ export const BOARD_MESSAGES_ES: BoardMessages = {
   edgeMarkerLabels: { none: "Ninguna", arrow: "Flecha", diamond: "Rombo", circle: "Círculo" },
   mindmap: ES_MIND_MAP,
   jsonImported: "Tablero importado.",
+  fileImportError: "No se pudo importar el archivo.",
   imageNotAnImage: "El archivo elegido no es una imagen.",
   imageAddError: "No se pudo añadir la imagen.",
   customCreateError: (type) => `No se pudo crear el elemento de tipo "${type}".`,

@@ -113,6 +113,8 @@ export interface BoardMessages {
   jsonCopied: string;
   jsonCopyError: string;
   jsonImportError: string;
+  /** An element of the file is too large to be saved on its own. */
+  jsonTooLarge: string;
   toolbarAriaLabel: string;
   tools: ToolNames;
   toolHints: ToolHints;
@@ -251,6 +253,8 @@ export interface BoardMessages {
   mindmap: MindMapMessages;
   // The controller's own notices.
   jsonImported: string;
+  /** A dropped board file that could not be imported, when the failure says nothing of its own. */
+  fileImportError: string;
   imageNotAnImage: string;
   imageAddError: string;
   customCreateError: (type: string) => string;
@@ -382,6 +386,7 @@ export const BOARD_MESSAGES: BoardMessages = {
   jsonCopied: "JSON do quadro copiado.",
   jsonCopyError: "Não foi possível copiar o JSON.",
   jsonImportError: "Arquivo JSON inválido para o quadro.",
+  jsonTooLarge: "Um elemento deste arquivo é grande demais para ser salvo no quadro. Simplifique-o ou divida o arquivo.",
   toolbarAriaLabel: "Ferramentas do quadro",
   tools: {
     select: "Selecionar",
@@ -545,6 +550,7 @@ export const BOARD_MESSAGES: BoardMessages = {
   edgeMarkerLabels: { none: "Nenhuma", arrow: "Seta", diamond: "Diamante", circle: "Círculo" },
   mindmap: MIND_MAP_MESSAGES,
   jsonImported: "Quadro importado.",
+  fileImportError: "Não foi possível importar o arquivo.",
   imageNotAnImage: "O arquivo escolhido não é uma imagem.",
   imageAddError: "Não foi possível adicionar a imagem.",
   customCreateError: (type) => `Não foi possível criar o elemento do tipo "${type}".`,

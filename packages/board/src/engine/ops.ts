@@ -1,3 +1,4 @@
+import { BOARD_SCENE_LIMITS } from "@vindra/contract";
 import { applyElementPatch } from "../scene/edit.ts";
 import { createId } from "../scene/ids.ts";
 import { normalizeGroups } from "../scene/normalize.ts";
@@ -85,6 +86,12 @@ class RecordList<T extends { id: string }> {
 
   has(id: string): boolean {
     return this.index().has(id);
+  }
+
+  /** Whether a record of this id would be one more than `limit` records. */
+  wouldExceed(id: string, limit: number): boolean {
+    const positions = this.index();
+    return !positions.has(id) && positions.size >= limit;
   }
 
   get(id: string): T | undefined {
@@ -178,7 +185,8 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
     switch (op.type) {
       case "element.add":
       case "element.replace":
-        if (!isElementRecord(op.element)) continue;
+        // An element beyond the board's limit is skipped by every client alike, as an unreadable one is.
+        if (!isElementRecord(op.element) || elements.wouldExceed(op.element.id, BOARD_SCENE_LIMITS.elements)) continue;
         elements.set(op.element);
         break;
       case "element.remove":
@@ -195,7 +203,7 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
         break;
       }
       case "edge.add":
-        if (!isEdgeRecord(op.edge)) continue;
+        if (!isEdgeRecord(op.edge) || edges.wouldExceed(op.edge.id, BOARD_SCENE_LIMITS.edges)) continue;
         edges.set(op.edge);
         break;
       case "edge.remove":
@@ -325,9 +333,10 @@ export function elementPatchBetween(before: BoardElement, after: BoardElement): 
     case "image":
       copy("src");
       copy("alt");
-      // A removed caption or asset id travels as null, which removes the key on the other side.
-      if (old.caption !== after.caption) patch.caption = after.caption ?? null;
-      if (old.assetId !== after.assetId) patch.assetId = after.assetId ?? null;
+      // A removed caption or asset id travels as the empty text, which every peer reads as none. The asset id
+      // is sent even when removed: otherwise the other side would go on loading the old asset.
+      if (old.caption !== after.caption) patch.caption = after.caption ?? "";
+      if (old.assetId !== after.assetId) patch.assetId = after.assetId ?? "";
       break;
     case "card":
       copy("title");

@@ -1,3 +1,4 @@
+import { BOARD_SCENE_LIMITS } from "@vindra/contract";
 import { applyElementPatch } from "../scene/edit.ts";
 import { createEmptyScene } from "../scene/factories.ts";
 import { groupElements as groupSceneElements, ungroupElements as ungroupSceneElements } from "../scene/groups.ts";
@@ -306,6 +307,24 @@ function notifyAll(listeners: Iterable<Listener> | undefined): void {
   if (listeners) for (const listener of [...listeners]) listener();
 }
 
+/**
+ * Whether a change of this client's own takes the board past the number of elements or connectors a board
+ * takes (and further than it was): a scene stored past them would be refused when the board next opens.
+ * Changes from elsewhere were checked where they entered.
+ */
+function grewPastLimits(
+  reason: TransactionReason,
+  before: { elements: number; edges: number },
+  elementCount: number,
+  edgeCount: number,
+): boolean {
+  if (reason === "remote") return false;
+  return (
+    (elementCount > BOARD_SCENE_LIMITS.elements && elementCount > before.elements) ||
+    (edgeCount > BOARD_SCENE_LIMITS.edges && edgeCount > before.edges)
+  );
+}
+
 /** The live scene of one open board, with transactions, a version counter, subscriptions and a spatial index. */
 export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
   const initial: BoardScene =
@@ -527,16 +546,23 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
   function transact(reason: TransactionReason, fn: (editor: TransactionEditor) => void): boolean {
     if (destroyed) return false;
     const edits = { elements: new TableEdit(elements), edges: new TableEdit(edges), groups: new TableEdit(groups) };
-    const before = { background, edgeStyle };
-    try {
-      fn(createEditor(reason, edits));
-    } catch (error) {
+    const before = { background, edgeStyle, elements: elements.map.size, edges: edges.map.size };
+    const rollback = () => {
       edits.elements.rollback();
       edits.edges.rollback();
       edits.groups.rollback();
       background = before.background;
       edgeStyle = before.edgeStyle;
+    };
+    try {
+      fn(createEditor(reason, edits));
+    } catch (error) {
+      rollback();
       throw error;
+    }
+    if (grewPastLimits(reason, before, elements.map.size, edges.map.size)) {
+      rollback();
+      return false;
     }
 
     const changes = emptyChangeSet();
@@ -560,6 +586,8 @@ export function createSceneStore(options: SceneStoreOptions = {}): SceneStore {
 
   function replaceScene(scene: BoardScene, reason: TransactionReason = "import"): boolean {
     if (destroyed || scene === cached) return false;
+    const current = { elements: elements.map.size, edges: edges.map.size };
+    if (grewPastLimits(reason, current, scene.elements.length, scene.edges.length)) return false;
     const changes = emptyChangeSet();
     changes.elements = elements.replace(scene.elements);
     changes.edges = edges.replace(scene.edges);

@@ -4,23 +4,43 @@ import type { MindMapNode, MindMapOrientation, MindMapSide } from "./types.ts";
 
 export interface BranchColors {
   accent: string;
+  /** The ground of the branch's own node, under the theme's node text. */
   tint: string;
 }
 
-const BRANCH_PALETTE: readonly BranchColors[] = [
-  { accent: "#6f5bd0", tint: "#f1edff" },
-  { accent: "#247b72", tint: "#e7f7f2" },
-  { accent: "#c26a2e", tint: "#fff2e7" },
-  { accent: "#b33d69", tint: "#fff0f5" },
-  { accent: "#3e6bc4", tint: "#edf3ff" },
-  { accent: "#78852b", tint: "#f4f7e7" },
+// Each branch's accent with its pale tint, and the dark tint (a quarter of the accent over the dark node
+// colour) that carries the light node text on a dark canvas.
+const BRANCH_PALETTE: readonly (BranchColors & { darkTint: string })[] = [
+  { accent: "#6f5bd0", tint: "#f1edff", darkTint: "#382f5a" },
+  { accent: "#247b72", tint: "#e7f7f2", darkTint: "#243741" },
+  { accent: "#c26a2e", tint: "#fff2e7", darkTint: "#4d322f" },
+  { accent: "#b33d69", tint: "#fff0f5", darkTint: "#49273f" },
+  { accent: "#3e6bc4", tint: "#edf3ff", darkTint: "#2b3356" },
+  { accent: "#78852b", tint: "#f4f7e7", darkTint: "#3a3a2f" },
 ];
 
-/** Accent and tint of a root-level branch. */
-export function branchColors(index: number): BranchColors {
+/** Accent and tint of a root-level branch, for a light or a dark canvas. */
+export function branchColors(index: number, dark = false): BranchColors {
   const n = BRANCH_PALETTE.length;
   const i = Number.isFinite(index) ? ((Math.floor(index) % n) + n) % n : 0;
-  return BRANCH_PALETTE[i] as BranchColors;
+  const entry = BRANCH_PALETTE[i]!;
+  return { accent: entry.accent, tint: dark ? entry.darkTint : entry.tint };
+}
+
+export type MindMapNodeKind = "root" | "branch" | "leaf";
+
+/** A node's text colour and its ground. */
+export interface MindMapNodeColours {
+  ink: string;
+  ground: string;
+}
+
+/** How a node is coloured: the root in the brand colour, branches on their tint, leaves on the node colour. */
+export function mindMapNodeColours(kind: MindMapNodeKind, branchIndex: number, dark: boolean): MindMapNodeColours {
+  if (kind === "root") return { ink: "#ffffff", ground: "#6f5bd0" };
+  const ink = dark ? "#f1eef7" : "#2f2a3d";
+  if (kind === "branch") return { ink, ground: branchColors(branchIndex, dark).tint };
+  return { ink, ground: dark ? "#241f30" : "#ffffff" };
 }
 
 export interface NodeSize {

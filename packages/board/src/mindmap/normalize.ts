@@ -1,4 +1,4 @@
-import { randomUuid, timeAndCounter } from "../uuid.ts";
+import { randomUuid } from "@vindra/contract";
 import {
   MIND_MAP_LIMITS,
   MIND_MAP_ROOT_TEXT,
@@ -11,7 +11,7 @@ import {
 const { maxNodes, maxDepth, maxTextLength, maxIdLength } = MIND_MAP_LIMITS;
 
 export function newMindMapNodeId(): string {
-  return randomUuid() ?? `mindmap-${timeAndCounter("-")}`;
+  return randomUuid();
 }
 
 function isRecord(value: unknown): value is Record<string, unknown> {

@@ -9,7 +9,7 @@ import {
   type OpsBatch,
   type PayloadEnvelope,
 } from "./codec.ts";
-import { checkSnapshotSize } from "../sync/limits.ts";
+import { checkSnapshotSize } from "./limits.ts";
 import { fail } from "./errors.ts";
 import { assertDocumentKey, documentKeyText, sameDocument, type DocumentKey } from "./key.ts";
 

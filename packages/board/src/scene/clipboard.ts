@@ -1,7 +1,7 @@
 import { byZIndex } from "./arrange.ts";
 import { BoardParseError } from "./errors.ts";
 import { defaultElementTypeRegistry, type ElementTypeRegistry } from "./registry.ts";
-import { parseEdge, parseElement, readJson, type ParseOptions } from "./parse.ts";
+import { checkCounts, parseEdge, parseElement, readJson, type ParseOptions } from "./parse.ts";
 import { isRecord } from "./values.ts";
 import type { BoardClipboard, BoardElement, BoardGroup, BoardScene } from "./types.ts";
 
@@ -46,6 +46,7 @@ export function parseClipboard<View>(value: unknown, options: ParseOptions<View>
   if (!Array.isArray(value.elements) || !Array.isArray(value.edges)) {
     throw new BoardParseError("A área de transferência não contém elementos e conexões.");
   }
+  checkCounts(value.elements as unknown[], value.edges as unknown[]);
   const elements = (value.elements as unknown[]).map((raw, i) => parseElement(raw, i, registry));
   const ids = new Set(elements.map((element) => element.id));
   const edges = (value.edges as unknown[])

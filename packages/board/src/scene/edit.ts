@@ -2,7 +2,15 @@ import { normalizeMindMap } from "../mindmap/normalize.ts";
 import { isShapeId, shapeBaseType } from "../shapes/catalogue.ts";
 import { validPresentationOrder } from "./factories.ts";
 import { elementIdSet, normalizeGroups } from "./normalize.ts";
-import { isAllowedImageSource, readPenPoints, TEXT_LIMITS } from "./parse.ts";
+import {
+  boardCoordinate,
+  boardRotation,
+  boardSize,
+  isAcceptedData,
+  isAllowedImageSource,
+  readPenPoints,
+  TEXT_LIMITS,
+} from "./parse.ts";
 import { mergeElementStyle } from "./style.ts";
 import { isFiniteNumber, isRecord, readText } from "./values.ts";
 import type { BoardEdge, BoardElement, BoardScene, ElementPatch, ImageElement, PenPoint } from "./types.ts";
@@ -38,13 +46,15 @@ function patchImage(element: ImageElement, patch: ElementPatch): ImageElement {
  */
 export function applyElementPatch(element: BoardElement, patch: ElementPatch): BoardElement {
   const next: BoardElement = { ...element };
-  for (const key of ["x", "y", "rotation", "zIndex"] as const) {
+  for (const key of ["x", "y"] as const) {
     const value = patch[key];
-    if (isFiniteNumber(value)) next[key] = value;
+    if (isFiniteNumber(value)) next[key] = boardCoordinate(value);
   }
+  if (isFiniteNumber(patch.rotation)) next.rotation = boardRotation(patch.rotation);
+  if (isFiniteNumber(patch.zIndex)) next.zIndex = patch.zIndex;
   for (const key of ["width", "height"] as const) {
     const value = patch[key];
-    if (isFiniteNumber(value)) next[key] = Math.max(1, value);
+    if (isFiniteNumber(value)) next[key] = boardSize(value);
   }
   if (typeof patch.locked === "boolean") next.locked = patch.locked;
   if (isRecord(patch.style)) next.style = mergeElementStyle(element.style, patch.style);
@@ -62,7 +72,7 @@ export function applyElementPatch(element: BoardElement, patch: ElementPatch): B
     case "card":
       next.title = readText(patch.title ?? patch.label, TEXT_LIMITS.cardTitle) ?? next.title;
       next.body = readText(patch.body, TEXT_LIMITS.cardBody) ?? next.body;
-      if (isRecord(patch.data)) next.data = patch.data;
+      if (isAcceptedData(patch.data)) next.data = patch.data;
       return next;
     case "frame": {
       next.label = readText(patch.label ?? patch.text, TEXT_LIMITS.frameLabel) ?? next.label;
@@ -78,7 +88,7 @@ export function applyElementPatch(element: BoardElement, patch: ElementPatch): B
       return next;
     case "custom":
       next.label = readText(patch.label, TEXT_LIMITS.label) ?? next.label;
-      if (isRecord(patch.data)) next.data = patch.data;
+      if (isAcceptedData(patch.data)) next.data = patch.data;
       return next;
     case "rectangle":
     case "ellipse":

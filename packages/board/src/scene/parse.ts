@@ -1,3 +1,4 @@
+import { BOARD_SCENE_LIMITS } from "@vindra/contract";
 import { isShapeId } from "../shapes/catalogue.ts";
 import { MAX_BEND_POINTS } from "../connectors/spline.ts";
 import { normalizeMindMap } from "../mindmap/normalize.ts";
@@ -6,7 +7,7 @@ import { validPresentationOrder } from "./factories.ts";
 import { normalizeScene } from "./normalize.ts";
 import { defaultElementTypeRegistry, isBuiltInType, type ElementTypeRegistry } from "./registry.ts";
 import { DEFAULT_BACKGROUND, isColourText, parseEdgeStyle, parseElementStyle } from "./style.ts";
-import { clamp, cutText, isFiniteNumber, isIdText, isRecord, readPoint, readText } from "./values.ts";
+import { clamp, cutText, isFiniteNumber, isIdText, isRecord, nestsDeeperThan, readPoint, readText } from "./values.ts";
 import type {
   BoardEdge,
   BoardElement,
@@ -58,7 +59,27 @@ export function isAllowedImageSource(src: string, assetId: string): boolean {
   );
 }
 
-/** A freehand point: two finite coordinates and a pressure clamped to 0..1 (0.5 when missing). */
+const { coordinate, size, rotation } = BOARD_SCENE_LIMITS;
+
+/** A position on the board, held within the board's range. */
+export const boardCoordinate = (value: number): number => clamp(value, -coordinate, coordinate);
+/** A width or height: at least 1, at most the board's range. */
+export const boardSize = (value: number): number => clamp(value, 1, size);
+export const boardRotation = (value: number): number => clamp(value, -rotation, rotation);
+
+const DATA_TOO_DEEP = "Os dados de um elemento do quadro excedem a profundidade permitida.";
+
+/** A card's or an outside element's data, refused when it nests deeper than the board takes. */
+function checkedData(data: JsonObject): JsonObject {
+  if (nestsDeeperThan(data, BOARD_SCENE_LIMITS.dataDepth)) fail(DATA_TOO_DEEP);
+  return data;
+}
+
+/** Whether data may replace an element's data: a record within the board's depth. */
+export const isAcceptedData = (value: unknown): value is JsonObject =>
+  isRecord(value) && !nestsDeeperThan(value, BOARD_SCENE_LIMITS.dataDepth);
+
+/** A freehand point: two finite coordinates (within the board's range) and a pressure clamped to 0..1 (0.5 when missing). */
 export function readPenPoints(value: unknown): PenPoint[] {
   if (!Array.isArray(value) || value.length === 0) fail("Um traço livre precisa de pontos.");
   return (value as unknown[]).map((point): PenPoint => {
@@ -68,7 +89,11 @@ export function readPenPoints(value: unknown): PenPoint[] {
     const [x, y, pressure] = point as unknown[];
     if (!isFiniteNumber(x)) fail(finiteField("x do ponto"));
     if (!isFiniteNumber(y)) fail(finiteField("y do ponto"));
-    return [x as number, y as number, isFiniteNumber(pressure) ? clamp(pressure, 0, 1) : 0.5];
+    return [
+      clamp(x as number, -size, size),
+      clamp(y as number, -size, size),
+      isFiniteNumber(pressure) ? clamp(pressure, 0, 1) : 0.5,
+    ];
   });
 }
 
@@ -78,7 +103,7 @@ export function readBendPoints(value: unknown): Point[] | undefined {
   const points: Point[] = [];
   for (const entry of value) {
     const point = readPoint(entry);
-    if (point) points.push(point);
+    if (point) points.push({ x: boardCoordinate(point.x), y: boardCoordinate(point.y) });
     if (points.length === MAX_BEND_POINTS) break;
   }
   return points.length > 0 ? points : undefined;
@@ -154,7 +179,7 @@ function parseCustom<View>(
   const inMemoryForm = type === "custom" && typeof raw.customType === "string" && raw.customType !== "";
   const customType = cutText(inMemoryForm ? (raw.customType as string) : type, TEXT_LIMITS.customType);
   // The stored form flattens an outside type's data into the record, so the whole record is its data.
-  const data: JsonObject = inMemoryForm ? (isRecord(raw.data) ? { ...raw.data } : {}) : { ...raw };
+  const data: JsonObject = checkedData(inMemoryForm ? (isRecord(raw.data) ? { ...raw.data } : {}) : { ...raw });
   const migrated = migrateData(customType, readSchemaVersion(raw.schemaVersion), data, registry);
   return {
     ...base,
@@ -177,11 +202,11 @@ export function parseElement<View>(raw: unknown, index: number, registry: Elemen
   }
   const base: ElementCommon = {
     id: raw.id as string,
-    x: raw.x as number,
-    y: raw.y as number,
-    width: Math.max(1, raw.width as number),
-    height: Math.max(1, raw.height as number),
-    rotation: isFiniteNumber(raw.rotation) ? raw.rotation : 0,
+    x: boardCoordinate(raw.x as number),
+    y: boardCoordinate(raw.y as number),
+    width: boardSize(raw.width as number),
+    height: boardSize(raw.height as number),
+    rotation: isFiniteNumber(raw.rotation) ? boardRotation(raw.rotation) : 0,
     zIndex: isFiniteNumber(raw.zIndex) ? raw.zIndex : index + 1,
     locked: raw.locked === true,
     style: parseElementStyle(raw.style),
@@ -214,7 +239,7 @@ export function parseElement<View>(raw: unknown, index: number, registry: Elemen
         type,
         title: readText(raw.title, TEXT_LIMITS.cardTitle) ?? "Cartão",
         body: readText(raw.body, TEXT_LIMITS.cardBody) ?? "",
-        data: isRecord(raw.data) ? { ...raw.data } : {},
+        data: checkedData(isRecord(raw.data) ? { ...raw.data } : {}),
       };
     case "frame": {
       const order = validPresentationOrder(raw.presentationOrder);
@@ -281,6 +306,18 @@ function parseGroups(value: unknown): BoardGroup[] {
   return groups;
 }
 
+const COUNT_FORMAT = new Intl.NumberFormat("pt-BR");
+
+/** A scene with more elements or connectors than a board takes is refused before any of them is read. */
+export function checkCounts(elements: readonly unknown[], edges: readonly unknown[]): void {
+  if (elements.length > BOARD_SCENE_LIMITS.elements) {
+    fail(`O quadro tem mais de ${COUNT_FORMAT.format(BOARD_SCENE_LIMITS.elements)} elementos, o limite de um quadro.`);
+  }
+  if (edges.length > BOARD_SCENE_LIMITS.edges) {
+    fail(`O quadro tem mais de ${COUNT_FORMAT.format(BOARD_SCENE_LIMITS.edges)} conexões, o limite de um quadro.`);
+  }
+}
+
 function requireUnique(ids: readonly string[], message: string): void {
   if (new Set(ids).size !== ids.length) fail(message);
 }
@@ -292,6 +329,7 @@ export function parseScene<View>(value: unknown, options: ParseOptions<View> = {
   if (value.version !== 1) fail("A versão do quadro salvo não é reconhecida.");
   if (!Array.isArray(value.elements)) fail("O quadro salvo não contém uma lista de elementos.");
   if (!Array.isArray(value.edges)) fail("O quadro salvo não contém uma lista de conexões.");
+  checkCounts(value.elements as unknown[], value.edges as unknown[]);
   const elements = (value.elements as unknown[]).map((raw, i) => parseElement(raw, i, registry));
   requireUnique(
     elements.map((e) => e.id),

@@ -45,3 +45,19 @@ export function readText(value: unknown, max: number): string | undefined {
 export function clamp(value: number, min: number, max: number): number {
   return Math.min(max, Math.max(min, value));
 }
+
+/**
+ * Whether a value nests arrays and objects more than `max` levels deep (a plain value is 0, {} is 1). Walked
+ * without recursion, so no depth of data exhausts the stack here; data past the limit would, where it is
+ * copied, compared or written out.
+ */
+export function nestsDeeperThan(value: unknown, max: number): boolean {
+  const stack: [unknown, number][] = [[value, 1]];
+  while (stack.length > 0) {
+    const [item, depth] = stack.pop()!;
+    if (typeof item !== "object" || item === null) continue;
+    if (depth > max) return true;
+    for (const child of Object.values(item)) stack.push([child, depth + 1]);
+  }
+  return false;
+}

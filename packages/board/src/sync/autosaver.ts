@@ -4,7 +4,8 @@ import { BoardPersistenceError } from "../persistence/errors.ts";
 import type { DocumentKey } from "../persistence/key.ts";
 import type { BoardRepository } from "../persistence/repository.ts";
 import type { BoardScene } from "../scene/types.ts";
-import { BOARD_SYNC_LIMITS, exceedsBytes, isPermanentBoardError } from "./limits.ts";
+import { exceedsUtf8Bytes } from "@vindra/contract/content";
+import { BOARD_SYNC_LIMITS, isPermanentBoardError } from "../persistence/limits.ts";
 
 export type AutosaverState = "idle" | "saving" | "saved" | "error";
 
@@ -53,7 +54,7 @@ export function splitIntoBatches(key: DocumentKey, baseSeq: number, ops: readonl
   let seq = baseSeq;
   const place = (part: readonly BoardOp[]) => {
     const batch: OpsBatch = { documentId: key.documentId, generation: key.generation, baseSeq: seq, ops: [...part] };
-    if (exceedsBytes(encodeOps(batch).data as string, BOARD_SYNC_LIMITS.opsBytes)) {
+    if (exceedsUtf8Bytes(encodeOps(batch).data as string, BOARD_SYNC_LIMITS.opsBytes)) {
       if (part.length === 1) throw tooLarge();
       const half = Math.ceil(part.length / 2);
       place(part.slice(0, half));

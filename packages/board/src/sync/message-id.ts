@@ -1,4 +1,4 @@
-import { randomBatchId } from "../persistence/batch-id.ts";
+import { randomUuid } from "@vindra/contract";
 
 /** A fresh random UUID naming one real-time message. */
-export const newMessageId = (): string => randomBatchId();
+export const newMessageId = (): string => randomUuid();

@@ -1,17 +1,45 @@
+import { exceedsUtf8Bytes } from "@vindra/contract/content";
 import type { BoardOp } from "../engine/ops.ts";
 import type { JsonObject } from "../scene/types.ts";
 import { isRecord } from "../scene/values.ts";
+import { BOARD_SYNC_LIMITS } from "../persistence/limits.ts";
 import { newMessageId } from "./message-id.ts";
 
 /** The contract's operations per batch: one message carries at most this many. */
-export const OUTBOX_CHUNK_OPS = 500;
+export const OUTBOX_CHUNK_OPS = BOARD_SYNC_LIMITS.opsPerBatch;
 export const OUTBOX_DELAY_MS = 200;
+/** What the service's batch document adds around the operations (format, ids, sequence). */
+const ENVELOPE_BYTES = 512;
 
 export interface OpsOutboxOptions {
   /** Sends one chunk under a fresh message id. */
   send(messageId: string, ops: BoardOp[]): void;
   delayMs?: number;
   onFlush?: () => void;
+  /** Operations too large for any message the service accepts were left out. */
+  onRefused?: (count: number) => void;
+}
+
+/**
+ * The operations in order as messages the service accepts: at most 500 operations, and their batch document
+ * within its byte limit (a chunk above it is halved until it fits). An operation too large on its own is
+ * left out and counted.
+ */
+export function chunkOps(
+  ops: readonly BoardOp[],
+  limit: number = BOARD_SYNC_LIMITS.opsBytes,
+): { chunks: BoardOp[][]; refused: number } {
+  const chunks: BoardOp[][] = [];
+  let refused = 0;
+  const place = (part: BoardOp[]) => {
+    if (!exceedsUtf8Bytes(JSON.stringify(part), limit - ENVELOPE_BYTES)) return void chunks.push(part);
+    if (part.length === 1) return void (refused += 1);
+    const half = Math.ceil(part.length / 2);
+    place(part.slice(0, half));
+    place(part.slice(half));
+  };
+  for (let from = 0; from < ops.length; from += OUTBOX_CHUNK_OPS) place(ops.slice(from, from + OUTBOX_CHUNK_OPS));
+  return { chunks, refused };
 }
 
 type Update = Extract<BoardOp, { type: "element.update" | "edge.update" }>;
@@ -111,9 +139,9 @@ export class OpsOutbox {
     this.open.clear();
     this.background = -1;
     this.edgeStyle = -1;
-    for (let from = 0; from < ops.length; from += OUTBOX_CHUNK_OPS) {
-      this.options.send(newMessageId(), ops.slice(from, from + OUTBOX_CHUNK_OPS));
-    }
+    const { chunks, refused } = chunkOps(ops);
+    for (const chunk of chunks) this.options.send(newMessageId(), chunk);
+    if (refused > 0) this.options.onRefused?.(refused);
     if (ops.length > 0) this.options.onFlush?.();
   }
 

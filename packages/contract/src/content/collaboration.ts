@@ -1,7 +1,6 @@
 import { z } from "zod";
-import { counter, safeCounterSchema, timeTextSchema, uuidSchema } from "../service/common";
+import { counter, timeTextSchema, uuidSchema } from "../service/common";
 import { collaborationModeSchema } from "../service/enums";
-import { CONTENT_LIMITS } from "../service/limits";
 
 export const issueCollaborationTicketInputSchema = z.strictObject({
   mode: collaborationModeSchema.optional(),
@@ -69,44 +68,3 @@ export const collaborationPresenceStateSchema = z.strictObject({
   editingId: presenceIdSchema.nullable().optional(),
 });
 export type CollaborationPresenceState = z.infer<typeof collaborationPresenceStateSchema>;
-
-/** Binary data: standard Base64 with padding, at most `max` characters. */
-const base64 = (max: number) => z.base64().max(max);
-
-export const COLLABORATION_BASE64_LIMITS = {
-  stateVector: 262_144,
-  update: 4_194_304,
-  awareness: 262_144,
-} as const;
-
-export const collaborationClientMessageSchema = z.discriminatedUnion("type", [
-  z.strictObject({
-    type: z.literal("hello"),
-    ticket: z.string().min(1).max(4_096),
-    clientId: uuidSchema,
-    awarenessClientId: safeCounterSchema,
-    lastSeq: safeCounterSchema.optional(),
-  }),
-  z.strictObject({ type: z.literal("page:sync-step-1"), stateVector: base64(COLLABORATION_BASE64_LIMITS.stateVector) }),
-  z.strictObject({ type: z.literal("page:sync-step-2"), update: base64(COLLABORATION_BASE64_LIMITS.update) }),
-  z.strictObject({
-    type: z.literal("page:update"),
-    updateId: uuidSchema,
-    update: base64(COLLABORATION_BASE64_LIMITS.update),
-  }),
-  z.strictObject({ type: z.literal("page:seed-complete") }),
-  z.strictObject({
-    type: z.literal("board:ops"),
-    messageId: uuidSchema,
-    ops: z.array(z.unknown()).min(1).max(CONTENT_LIMITS.opsPerBatch),
-  }),
-  z.strictObject({
-    type: z.literal("board:snapshot"),
-    messageId: uuidSchema,
-    throughSeq: safeCounterSchema,
-    data: z.string().min(1).max(10_485_760),
-  }),
-  z.strictObject({ type: z.literal("awareness"), update: base64(COLLABORATION_BASE64_LIMITS.awareness) }),
-  z.strictObject({ type: z.literal("ping") }),
-]);
-export type CollaborationClientMessage = z.infer<typeof collaborationClientMessageSchema>;

@@ -5,6 +5,9 @@ import {
   boardSnapshotPayloadSchema,
   collaborationClientMessageSchema,
   collaborationTicketSchema,
+  fitsFrame,
+  readClientFrame,
+  readServerFrame,
   createAssetIntentInputSchema,
   installBoardLibraryInputSchema,
   pageContentPayloadSchema,
@@ -41,6 +44,27 @@ describe("collaboration frames", () => {
     { name: "unknown type", frame: { type: "pong" }, valid: false },
   ])("$name: $valid", ({ frame, valid }) => {
     expect(collaborationClientMessageSchema.safeParse(frame).success).toBe(valid);
+  });
+});
+
+describe("reading frames", () => {
+  it.each([
+    ["a server frame", readServerFrame, { type: "page:ack", updateId: ID }, "frame"],
+    ["a server frame with extra fields", readServerFrame, { type: "pong", at: 1 }, "frame"],
+    ["a known type with broken fields", readServerFrame, { type: "page:update", update: "not base64!" }, "malformed"],
+    ["a type of the other direction", readServerFrame, { type: "ping" }, "ignored"],
+    ["no JSON", readServerFrame, "{oops", "ignored"],
+    ["a client frame", readClientFrame, { type: "ping" }, "frame"],
+    ["a client frame with a member too many", readClientFrame, { type: "ping", x: 1 }, "malformed"],
+    ["a client frame of no known type", readClientFrame, { type: "pong" }, "ignored"],
+  ] as const)("%s", (_name, read, value, kind) => {
+    expect(read(typeof value === "string" ? value : JSON.stringify(value)).kind).toBe(kind);
+  });
+
+  it("refuses a frame above 12 MiB of UTF-8", () => {
+    expect(fitsFrame("a".repeat(12 * 1024 * 1024 + 1))).toBe(false);
+    expect(fitsFrame("€".repeat(4 * 1024 * 1024))).toBe(true);
+    expect(fitsFrame(`${"€".repeat(4 * 1024 * 1024)}a`)).toBe(false);
   });
 });
 

@@ -23,7 +23,11 @@ export const documentCommentSchema = z.object({
 export type DocumentComment = z.infer<typeof documentCommentSchema>;
 export const documentCommentsResultSchema = z.object({ comments: z.array(documentCommentSchema) });
 
-const commentBodySchema = trimmedText(COMMENT_BODY_LIMITS.min, COMMENT_BODY_LIMITS.max);
+/** A comment body: NUL characters, which no text means to hold, are dropped before it is trimmed and measured. */
+const commentBodySchema = z
+  .string()
+  .transform((body) => body.replaceAll("\u0000", ""))
+  .pipe(trimmedText(COMMENT_BODY_LIMITS.min, COMMENT_BODY_LIMITS.max));
 
 export const createDocumentCommentInputSchema = z.strictObject({
   blockId: uuidSchema,

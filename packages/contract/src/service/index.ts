@@ -4,6 +4,7 @@ export * from "./common";
 export * from "./documents";
 export * from "./enums";
 export * from "./errors";
+export * from "./ids";
 export * from "./limits";
 export * from "./mentions";
 export * from "./public";

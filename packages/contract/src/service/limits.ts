@@ -26,6 +26,24 @@ export const CONTENT_LIMITS = {
   responseBytes: 4_194_304,
 } as const;
 
+/**
+ * What a board scene may hold where it enters a board (an import, a paste, a drop, a peer's operation, a
+ * stored scene). Numbers are board units, one screen pixel at zoom 1; browsers lay out no further than about
+ * 33 million pixels, and a board needs nothing near it.
+ */
+export const BOARD_SCENE_LIMITS = {
+  /** |x| and |y| of an element, and of a connector's bend points. */
+  coordinate: 1_000_000,
+  /** An element's width and height, and how far a stroke's points reach from its corner. */
+  size: 1_000_000,
+  /** |rotation|. */
+  rotation: 360,
+  elements: 20_000,
+  edges: 20_000,
+  /** Levels of arrays and objects in a card's or an outside element's data. */
+  dataDepth: 32,
+} as const;
+
 export const BOARD_CONTENT_CODEC = "json-v1";
 export const BOARD_SNAPSHOT_FORMAT = "vindra.board.snapshot";
 export const BOARD_OPS_FORMAT = "vindra.board.ops";

@@ -317,6 +317,9 @@ const catalog: Readonly<Record<string, string>> = {
     "Could not connect to the Vindra API. Check that the server is running.",
   "Não foi possível copiar o texto neste navegador.": "Could not copy the text in this browser.",
   "Não foi possível enviar a imagem.": "Could not upload the image.",
+  "O espaço ainda não está disponível para enviar imagens.": "The workspace is not available yet for uploading images.",
+  "Não foi possível salvar o arquivo “{{value1}}”.": "Could not save the file “{{value1}}”.",
+  "Arquivo salvo em {{value1}}": "File saved to {{value1}}",
   "Não foi possível identificar este bloco.": "Could not identify this block.",
   "Não foi possível iniciar o login Kelbor.": "Could not start the Kelbor sign-in.",
   "Não foi possível ler a imagem.": "Could not read the image.",
@@ -1087,6 +1090,8 @@ const catalog: Readonly<Record<string, string>> = {
     "The draft changed in another tab. Reload before restoring it.",
   "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
     "This board changed while you were disconnected. Reload to continue.",
+  "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.":
+    "A change to the board could not be saved and was discarded. Reload the board to see what is saved.",
   "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.":
     "The board has grown too large to be saved as a whole. Remove content or split the board.",
   "Uma alteração do quadro é grande demais para ser salva.": "A change to the board is too large to be saved.",
@@ -1179,6 +1184,9 @@ const catalog: Readonly<Record<string, string>> = {
     "There is a local draft that diverged from the server ({{value1}} KB). Restoring makes the backup the draft and the next save creates a new revision; discard it to remove it.",
   "Restaurar backup": "Restore backup",
   Descartar: "Discard",
+  "Backup restaurado. A página compartilhada agora tem o conteúdo dele.": "Backup restored. The shared page now has its content.",
+  "Uma alteração desta página é grande demais para a edição compartilhada e não foi enviada. Recarregue a página para voltar ao conteúdo salvo.":
+    "A change to this page is too large for shared editing and was not sent. Reload the page to return to the saved content.",
   "Backup local descartado.": "Local backup discarded.",
   "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local.":
     "The draft could not be saved in this browser. The content may have exceeded the local limit.",
@@ -1229,6 +1237,19 @@ const catalog: Readonly<Record<string, string>> = {
   "Os dados de um bloco excedem a profundidade permitida": "A block's data exceeds the allowed depth",
   "Os dados de um bloco contêm um valor inválido": "A block's data holds an invalid value",
   "O arquivo excede o tamanho permitido para importação": "The file exceeds the size allowed for import",
+  "O conteúdo tem mais de {{value1}} blocos, o limite de uma página.":
+    "The content has more than {{value1}} blocks, the limit of a page.",
+  "O conteúdo aninha blocos em mais de {{value1}} níveis, o limite de uma página.":
+    "The content nests blocks more than {{value1}} levels deep, the limit of a page.",
+  "O conteúdo tem mais de {{value1}} caracteres de texto, o limite de uma página.":
+    "The content has more than {{value1}} characters of text, the limit of a page.",
+  "Uma tabela do conteúdo tem mais de {{value1}} colunas ou {{value2}} células, o limite de uma tabela.":
+    "A table in the content has more than {{value1}} columns or {{value2}} cells, the limit of a table.",
+  "Parte do conteúdo excedia os limites do editor e foi reduzida para que a página continue utilizável.":
+    "Part of the content exceeded the editor's limits and was reduced so the page stays usable.",
+  "Uma tabela do documento excede o tamanho permitido para importação":
+    "A table in the document exceeds the size allowed for import",
+  "O texto do documento excede o tamanho permitido para importação": "The document's text exceeds the size allowed for import",
   "Marca não suportada": "Unsupported mark",
   // Board screen, its elements, custom cards and embeds
   "Título do cartão": "Card title",

@@ -320,6 +320,9 @@ const catalog: Readonly<Record<string, string>> = {
     "No se pudo conectar con la API de Vindra. Verifica que el servidor esté en ejecución.",
   "Não foi possível copiar o texto neste navegador.": "No se pudo copiar el texto en este navegador.",
   "Não foi possível enviar a imagem.": "No se pudo subir la imagen.",
+  "O espaço ainda não está disponível para enviar imagens.": "El espacio aún no está disponible para subir imágenes.",
+  "Não foi possível salvar o arquivo “{{value1}}”.": "No se pudo guardar el archivo “{{value1}}”.",
+  "Arquivo salvo em {{value1}}": "Archivo guardado en {{value1}}",
   "Não foi possível identificar este bloco.": "No se pudo identificar este bloque.",
   "Não foi possível iniciar o login Kelbor.": "No se pudo iniciar el inicio de sesión de Kelbor.",
   "Não foi possível ler a imagem.": "No se pudo leer la imagen.",
@@ -1100,6 +1103,8 @@ const catalog: Readonly<Record<string, string>> = {
     "El borrador cambió en otra pestaña. Recarga antes de restaurarlo.",
   "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
     "Este tablero cambió mientras estabas desconectado. Recarga para continuar.",
+  "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.":
+    "Un cambio del tablero no se pudo guardar y se descartó. Recarga el tablero para ver lo que está guardado.",
   "O quadro ficou grande demais para ser salvo como um todo. Remova conteúdo ou divida o quadro.":
     "El tablero es demasiado grande para guardarse completo. Quita contenido o divide el tablero.",
   "Uma alteração do quadro é grande demais para ser salva.": "Un cambio del tablero es demasiado grande para guardarse.",
@@ -1194,6 +1199,10 @@ const catalog: Readonly<Record<string, string>> = {
     "Hay un borrador local que se separó del servidor ({{value1}} KB). Restaurar convierte la copia en borrador y el próximo guardado crea una nueva revisión; descártala para eliminarla.",
   "Restaurar backup": "Restaurar copia",
   Descartar: "Descartar",
+  "Backup restaurado. A página compartilhada agora tem o conteúdo dele.":
+    "Copia restaurada. La página compartida ahora tiene su contenido.",
+  "Uma alteração desta página é grande demais para a edição compartilhada e não foi enviada. Recarregue a página para voltar ao conteúdo salvo.":
+    "Un cambio en esta página es demasiado grande para la edición compartida y no se envió. Recarga la página para volver al contenido guardado.",
   "Backup local descartado.": "Copia local descartada.",
   "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local.":
     "No se pudo guardar el borrador en este navegador. Puede que el contenido haya superado el límite local.",
@@ -1245,6 +1254,20 @@ const catalog: Readonly<Record<string, string>> = {
   "Os dados de um bloco excedem a profundidade permitida": "Los datos de un bloque superan la profundidad permitida",
   "Os dados de um bloco contêm um valor inválido": "Los datos de un bloque contienen un valor no válido",
   "O arquivo excede o tamanho permitido para importação": "El archivo supera el tamaño permitido para importar",
+  "O conteúdo tem mais de {{value1}} blocos, o limite de uma página.":
+    "El contenido tiene más de {{value1}} bloques, el límite de una página.",
+  "O conteúdo aninha blocos em mais de {{value1}} níveis, o limite de uma página.":
+    "El contenido anida bloques en más de {{value1}} niveles, el límite de una página.",
+  "O conteúdo tem mais de {{value1}} caracteres de texto, o limite de uma página.":
+    "El contenido tiene más de {{value1}} caracteres de texto, el límite de una página.",
+  "Uma tabela do conteúdo tem mais de {{value1}} colunas ou {{value2}} células, o limite de uma tabela.":
+    "Una tabla del contenido tiene más de {{value1}} columnas o {{value2}} celdas, el límite de una tabla.",
+  "Parte do conteúdo excedia os limites do editor e foi reduzida para que a página continue utilizável.":
+    "Parte del contenido superaba los límites del editor y se redujo para que la página siga siendo usable.",
+  "Uma tabela do documento excede o tamanho permitido para importação":
+    "Una tabla del documento supera el tamaño permitido para importar",
+  "O texto do documento excede o tamanho permitido para importação":
+    "El texto del documento supera el tamaño permitido para importar",
   "Marca não suportada": "Marca no compatible",
   // Board screen, its elements, custom cards and embeds
   "Título do cartão": "Título de la tarjeta",

@@ -4,7 +4,6 @@ import {
   createRouter,
   lazyRouteComponent,
   Outlet,
-  parseSearchWith,
   redirect,
   stringifySearchWith,
 } from "@tanstack/react-router";
@@ -25,7 +24,13 @@ import { SessionGate, SessionPending } from "./session-gate";
 import type { SessionWatch } from "../../frame/session/session-watch";
 import { LoginScreen } from "./login-screen";
 import * as pending from "./pending";
-import { validateAccountSearch, validateDocumentSearch, validateInvitationSearch, validateLoginSearch } from "./search";
+import {
+  parseSearchText,
+  validateAccountSearch,
+  validateDocumentSearch,
+  validateInvitationSearch,
+  validateLoginSearch,
+} from "./search";
 
 /** Every screen but the login page loads on first use. */
 const screens = () => import("./screen-placeholders");
@@ -208,9 +213,6 @@ export const routeTree = rootRoute.addChildren([
   privacyRoute,
 ]);
 
-/** Search values are plain texts, as links from mail and other programs write them. */
-const keepText = (value: string) => value;
-
 /** The program opens the main window on its page file; the client takes that address as the workspace list. */
 function enterPageFileAtRoot(): void {
   if (typeof window === "undefined" || window.location.pathname !== "/index.html") return;
@@ -228,7 +230,8 @@ export function createAppRouter(session: SessionWatch) {
     defaultPendingMs: 0,
     defaultPendingMinMs: 0,
     defaultErrorComponent: RouteErrorScreen,
-    parseSearch: parseSearchWith(keepText),
+    // Search values are plain texts, as links from mail and other programs write them.
+    parseSearch: parseSearchText,
     stringifySearch: stringifySearchWith(String),
   });
 }

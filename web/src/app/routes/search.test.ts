@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { validateAccountSearch, validateDocumentSearch, validateInvitationSearch, validateLoginSearch } from "./search";
+import {
+  parseSearchText,
+  validateAccountSearch,
+  validateDocumentSearch,
+  validateInvitationSearch,
+  validateLoginSearch,
+} from "./search";
 import { validateWorkspaceSettingsSearch } from "../../features/workspace";
 
 describe("search parameters of the routes", () => {
@@ -42,5 +48,22 @@ describe("search parameters of the routes", () => {
     { name: "invitation token that is not text", validate: validateInvitationSearch, search: { token: 5 }, result: {} },
   ])("$name", ({ validate, search, result }) => {
     expect(validate(search)).toStrictEqual(result);
+  });
+});
+
+describe("the address's query", () => {
+  it.each([
+    { query: "?block=2025", search: { block: "2025" } },
+    { query: "?comment=0042&block=1e3", search: { comment: "0042", block: "1e3" } },
+    { query: "?tab=true&empty=", search: { tab: "true", empty: "" } },
+    { query: "block=a%20b", search: { block: "a b" } },
+    { query: "?comment=1&comment=2", search: { comment: ["1", "2"] } },
+    { query: "", search: {} },
+  ])("$query keeps every value as text", ({ query, search }) => {
+    expect(parseSearchText(query)).toStrictEqual(search);
+  });
+
+  it("an all-digit comment id reaches the document route", () => {
+    expect(validateDocumentSearch(parseSearchText("?comment=2025"))).toStrictEqual({ comment: "2025" });
   });
 });

@@ -6,6 +6,19 @@
 
 type Search = Record<string, unknown>;
 
+/**
+ * The address's query as the routes see it: every value stays the text it was written as (an id of digits
+ * such as "2025" is not a number, "true" is not a flag), and a repeated key gives the list of its texts.
+ */
+export function parseSearchText(query: string): Search {
+  const search: Record<string, string | string[]> = {};
+  for (const [key, value] of new URLSearchParams(query.startsWith("?") ? query.slice(1) : query)) {
+    const earlier = search[key];
+    search[key] = earlier === undefined ? value : [...(Array.isArray(earlier) ? earlier : [earlier]), value];
+  }
+  return search;
+}
+
 const text = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
 
 function oneOf<const Values extends readonly string[]>(values: Values, fallback: Values[number]) {

@@ -1,16 +1,6 @@
 /* Boards in the workspace: loading and saving board documents, drafts and real-time sync; the custom element cards
  * that reach documents, links and people; the board document's screen and the board embedded in a page. */
-export { useBoardDocument } from "./sync/use-board-document";
-export { useBoardRealtime } from "./sync/use-board-realtime";
-export type {
-  BoardDocumentOptions,
-  BoardDocumentState,
-  BoardPresenceParticipant,
-  BoardRealtime,
-  BoardRealtimeDocument,
-  BoardRealtimeOptions,
-  BoardSaveState,
-} from "./sync/types";
+export { useBoardSession, type BoardSessionTarget, type OpenBoard } from "./sync/use-board-session";
 export { boardElementTypesWithViews } from "./elements/registry";
 export { BoardCardBody, type BoardCardBodyProps } from "./elements/board-card-body";
 export { MentionTextArea, type MentionTextAreaProps } from "./elements/mention-text-area";

@@ -11,14 +11,7 @@ export type { DocumentMetadata } from "@vindra/contract";
 export { useLocale, useTranslate } from "../../i18n";
 export type { TranslationParams } from "../../i18n";
 export { cn } from "../../ui/cn";
-export {
-  BOARD_SELECTION_MAX,
-  useCollaboration,
-  type BoardOpsEvent,
-  type CollaborationClient,
-  type CollaborationStatus,
-  type PresenceParticipant,
-} from "../collaboration";
+export { openBoardRoom, useRoomAccess } from "../collaboration";
 export { CommentMentionField, mentionSegments } from "../page";
 export { Button } from "../../ui/button";
 export { Checkbox } from "../../ui/checkbox";

@@ -11,9 +11,20 @@ export { registerSessionCleanup } from "../../frame/session/session-cleanups";
 export { getCurrentLocale, translate, useLocale, useTranslate } from "../../i18n";
 export { cn } from "../../ui/cn";
 export {
+  COLLABORATION_CLOSE_CODES,
+  COLLABORATION_ERROR_CODES,
+  COLLABORATION_LIMITS,
   collaborationTicketSchema,
+  encodeFrame,
+  fitsFrame,
   issueCollaborationTicketInputSchema,
+  readServerFrame,
+  type CollaborationClientMessage,
+  type CollaborationPageBootstrap,
+  type CollaborationServerMessage,
   type CollaborationTicket,
+  type ServerFrame,
 } from "@vindra/contract/content";
-export { COLLABORATION_PATH } from "@vindra/contract";
+export { COLLABORATION_PATH, randomUuid } from "@vindra/contract";
 export type { CollaborationMode } from "@vindra/contract";
+export type { BoardChannel, BoardChannelEvent, BoardChannelState, BoardPresenceUpdate } from "@vindra/board";

@@ -1,48 +1,44 @@
-import type { CollaborationClient } from "./client";
+import type { PageRoom } from "./page-room";
 import { POOL_IDLE_MS, POOL_SIZE } from "./timing";
 
 /*
- * The window's page connections, kept for a while after the last screen of a page closed so that reopening
+ * The window's page rooms, kept for a while after the last screen of a page closed so that reopening
  * it needs no new exchange: at most four, each disposed after two idle minutes.
  */
 
 interface Entry {
-  client: CollaborationClient;
+  room: PageRoom;
   uses: number;
   stamp: number;
   idle: ReturnType<typeof setTimeout> | null;
 }
 
 export interface Acquired {
-  client: CollaborationClient;
+  room: PageRoom;
   reused: boolean;
   release: () => void;
 }
 
-const reusable = (client: CollaborationClient) => client.seeded && client.status !== "revoked" && client.status !== "error";
+const reusable = (room: PageRoom) => room.seeded && room.status !== "revoked" && room.status !== "error";
 
 export class RoomPool {
   private readonly entries = new Map<string, Entry>();
   private clock = 0;
 
-  acquire(key: string, poolable: boolean, create: () => CollaborationClient): Acquired {
-    if (!poolable) {
-      const client = create();
-      return { client, reused: false, release: () => client.disconnect() };
-    }
+  acquire(key: string, create: () => PageRoom): Acquired {
     const existing = this.entries.get(key);
-    if (existing !== undefined && !existing.client.destroyed && (existing.uses > 0 || reusable(existing.client))) {
+    if (existing !== undefined && !existing.room.destroyed && (existing.uses > 0 || reusable(existing.room))) {
       if (existing.idle !== null) clearTimeout(existing.idle);
       existing.idle = null;
       existing.uses += 1;
       existing.stamp = this.tick();
-      existing.client.setActive(true);
-      return { client: existing.client, reused: true, release: this.releaser(key, existing) };
+      existing.room.setActive(true);
+      return { room: existing.room, reused: true, release: this.releaser(key, existing) };
     }
     if (existing !== undefined) this.drop(key, existing);
-    const entry: Entry = { client: create(), uses: 1, stamp: this.tick(), idle: null };
+    const entry: Entry = { room: create(), uses: 1, stamp: this.tick(), idle: null };
     this.entries.set(key, entry);
-    return { client: entry.client, reused: false, release: this.releaser(key, entry) };
+    return { room: entry.room, reused: false, release: this.releaser(key, entry) };
   }
 
   private releaser(key: string, entry: Entry): () => void {
@@ -58,13 +54,13 @@ export class RoomPool {
     if (entry === undefined) return;
     entry.uses = Math.max(0, entry.uses - 1);
     if (entry.uses > 0 || this.entries.get(key) !== entry) return;
-    if (entry.client.destroyed) {
+    if (entry.room.destroyed) {
       this.entries.delete(key);
       return;
     }
     entry.stamp = this.tick();
-    entry.client.setActive(false);
-    if (!reusable(entry.client)) {
+    entry.room.setActive(false);
+    if (!reusable(entry.room)) {
       this.drop(key, entry);
       return;
     }
@@ -86,7 +82,7 @@ export class RoomPool {
   private drop(key: string, entry: Entry): void {
     if (entry.idle !== null) clearTimeout(entry.idle);
     this.entries.delete(key);
-    entry.client.disconnect();
+    entry.room.dispose();
   }
 
   clear(): void {

@@ -1,4 +1,4 @@
-import type { CollaborationStatus } from "./client";
+import type { CollaborationStatus } from "./transport";
 import { cn, useLocale, useTranslate } from "./outside";
 import { distinctParticipants, initials, presenceSummary, type PresenceParticipant } from "./presence";
 

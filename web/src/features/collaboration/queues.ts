@@ -1,6 +1,42 @@
 import { mergeUpdates } from "yjs";
 import { z } from "zod";
 import { fromBase64, toBase64 } from "./base64";
+import { COLLABORATION_LIMITS } from "./outside";
+
+/** One queue's entry in browser storage; every access is guarded, a failure leaves the queue in memory. */
+export class QueueStore {
+  constructor(
+    private readonly storage: Storage | null,
+    private readonly key: () => string,
+  ) {}
+
+  read(): string | null {
+    try {
+      return this.storage?.getItem(this.key()) ?? null;
+    } catch {
+      return null;
+    }
+  }
+
+  /** Writes the text, or removes the entry for null. */
+  write(text: string | null): void {
+    try {
+      if (text === null) this.storage?.removeItem(this.key());
+      else this.storage?.setItem(this.key(), text);
+    } catch {
+      // The queue stays in memory.
+    }
+  }
+}
+
+/** The window's storage, when it can be reached. */
+export function defaultStorage(): Storage | null {
+  try {
+    return typeof window === "undefined" ? null : window.localStorage;
+  } catch {
+    return null;
+  }
+}
 
 /*
  * Page updates not yet acknowledged, kept in browser storage per workspace, document, generation and user so
@@ -21,15 +57,52 @@ export const pageQueueKey = (workspaceId: string, documentId: string, generation
 const storedSchema = z.array(z.unknown());
 const entrySchema = z.object({ updateId: z.string(), update: z.string() });
 
+/** The largest page update one frame carries: its Base64 may take at most the contract's characters. */
+export const UPDATE_BYTES = (COLLABORATION_LIMITS.update / 4) * 3;
+
+/** The updates merged into as few as fit `limit` bytes each; an update larger on its own is left out and counted. */
+export function mergeWithin(updates: readonly Uint8Array[], limit: number): { merged: Uint8Array[]; refused: number } {
+  const merged: Uint8Array[] = [];
+  let refused = 0;
+  let group: Uint8Array[] = [];
+  let size = 0;
+  const close = () => {
+    if (group.length > 0) merged.push(...mergeGroup(group, limit));
+    group = [];
+    size = 0;
+  };
+  for (const update of updates) {
+    if (update.length > limit) {
+      refused += 1;
+      continue;
+    }
+    if (size + update.length > limit) close();
+    group.push(update);
+    size += update.length;
+  }
+  close();
+  return { merged, refused };
+}
+
+/** One merged update, or the group halved when merging made it larger than the limit. */
+function mergeGroup(group: Uint8Array[], limit: number): Uint8Array[] {
+  const merged = group.length === 1 ? group[0]! : mergeUpdates(group);
+  if (merged.length <= limit || group.length === 1) return [merged];
+  const half = Math.ceil(group.length / 2);
+  return [...mergeGroup(group.slice(0, half), limit), ...mergeGroup(group.slice(half), limit)];
+}
+
 /**
- * The queue as it is stored. More than 200 pending updates are first merged into one under a fresh id (the
- * map is changed in place), so nothing needs dropping; then the newest 500 entries are kept.
+ * The queue as it is stored. More than 200 pending updates are first merged into as few as fit a frame each
+ * under fresh ids (the map is changed in place), so nothing needs dropping; then the newest 500 are kept.
  */
 export function compactQueue(pending: Map<string, PendingUpdate>, newId: () => string): void {
   if (pending.size <= QUEUE_MERGE_ABOVE) return;
-  const merged = mergeUpdates([...pending.values()].map((entry) => entry.bytes));
+  const updates = [...pending.values()].map((entry) => entry.bytes);
+  // One too large for a frame stays as it is: it is not this step's to refuse.
+  const large = updates.filter((bytes) => bytes.length > UPDATE_BYTES);
   pending.clear();
-  pending.set(newId(), { bytes: merged, sent: false });
+  for (const bytes of [...mergeWithin(updates, UPDATE_BYTES).merged, ...large]) pending.set(newId(), { bytes, sent: false });
 }
 
 export function storedQueueText(pending: ReadonlyMap<string, PendingUpdate>): string | null {

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import * as Y from "yjs";
 import { acceptedOwnerUrl, collaborationAddress } from "./address";
 import { fromBase64, toBase64 } from "./base64";
-import { readServerFrame } from "./frames";
+import { readServerFrame } from "./outside";
 import { initials, participantsFrom, presenceColour, presenceSummary, distinctParticipants } from "./presence";
 import { compactQueue, readStoredQueue, storedQueueText, type PendingUpdate } from "./queues";
 import { reconnectDelay } from "./timing";

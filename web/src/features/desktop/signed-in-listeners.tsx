@@ -1,8 +1,9 @@
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { listenCreateStickyNote, listenSettingsNotSaved } from "../../desktop/bridge";
+import { listenCreateStickyNote, listenDownloadFinished, listenSettingsNotSaved } from "../../desktop/bridge";
 import { listenWhileMounted } from "../../desktop/listen-while-mounted";
+import { isDownloadResult } from "../../desktop/records";
 import { useNotice } from "../../frame/notices/notice-provider";
-import { useLocale } from "../../i18n/locale-context";
+import { useLocale, useTranslate } from "../../i18n/locale-context";
 import { OpenDocumentListener } from "./open-document-listener";
 import { useCreateStickyNote } from "./sticky-note-creation";
 
@@ -33,6 +34,25 @@ function SettingsNotSavedListener() {
   return null;
 }
 
+/** Says where the program kept a file the page downloaded, or that it could not keep it. */
+function DownloadListener() {
+  const { notify } = useNotice();
+  const tr = useTranslate();
+  const tell = (payload: unknown) => {
+    if (!isDownloadResult(payload)) return;
+    if (payload.path === null) notify(tr("Não foi possível salvar o arquivo “{{value1}}”.", { value1: payload.fileName }));
+    else notify(tr("Arquivo salvo em {{value1}}", { value1: payload.path }), "info");
+  };
+  const latest = useRef(tell);
+  useLayoutEffect(() => {
+    latest.current = tell;
+  });
+
+  useEffect(() => listenWhileMounted(listenDownloadFinished, (payload) => latest.current(payload)), []);
+
+  return null;
+}
+
 /** What the main window listens for from the program while a user is signed in. */
 export default function SignedInListeners() {
   return (
@@ -40,6 +60,7 @@ export default function SignedInListeners() {
       <OpenDocumentListener />
       <StickyNoteListener />
       <SettingsNotSavedListener />
+      <DownloadListener />
     </>
   );
 }

@@ -301,6 +301,8 @@ function TitleField({
         if (event.key === "Enter") {
           event.preventDefault();
           event.currentTarget.blur();
+          // Typing goes on in the page's text, where the page takes it.
+          dispatchWindowEvent("vindra:focus-page-start");
         }
       }}
       className="w-full bg-transparent text-3xl font-bold tracking-tight outline-none placeholder:text-muted-foreground/60"

@@ -21,6 +21,8 @@ function envelopeOf(text: string): { code?: unknown; message?: unknown } {
  * then the bytes to the asset's content address. Answers the asset record.
  */
 export async function uploadImage(workspaceId: string, dataUrl: string, documentId: string): Promise<Asset> {
+  // Without a workspace there is nowhere to keep the asset; no request is made.
+  if (workspaceId.trim() === "") throw new MediaError("O espaço ainda não está disponível para enviar imagens.");
   const split = splitDataUrl(dataUrl);
   let bytes: Uint8Array;
   try {

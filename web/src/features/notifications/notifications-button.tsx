@@ -184,7 +184,12 @@ function NotificationsPanel({ workspaceId, anchor, onClose }: { workspaceId: str
                       <strong>{entry.actorName}</strong> {notificationVerb(entry, tr)}
                       {entry.documentTitle !== "" && ` ${tr("em {{value1}}", { value1: entry.documentTitle })}`}
                     </span>
-                    {entry.snippet !== null && <span className="truncate text-xs text-muted-foreground">{entry.snippet}</span>}
+                    {/* A comment's words, isolated like the comment itself. */}
+                    {entry.snippet !== null && (
+                      <span className="truncate text-xs text-muted-foreground [unicode-bidi:isolate]" dir="auto">
+                        {entry.snippet}
+                      </span>
+                    )}
                     <span className="text-xs text-muted-foreground">{notificationTime(entry.createdAt, now, locale, tr)}</span>
                   </span>
                   {entry.readAt === null && <span aria-hidden className="mt-1.5 size-2 shrink-0 rounded-full bg-primary" />}

@@ -1,4 +1,4 @@
-/* The page feature: the page screen, its editor and the page document model other features build on. */
+/* The page feature: the page screen, its editor, the page document model other features build on, and the page's content on the service. */
 export { default as PageScreen, type PageScreenProps } from "./page-screen";
 export * from "./model";
 export { ensureBlockIdAt, ensureBlockIdAtSelection, markBlockIdsSaved } from "./editor/block-id";
@@ -8,3 +8,4 @@ export type { PageSaveState } from "./editor/meta-line";
 export { mentionSegments, type MentionSegment } from "./mentions/rules";
 export { CommentMentionField, type CommentMentionFieldProps } from "./mentions/comment-mention-field";
 export { PageHistoryDialog } from "./history/history-dialog";
+export { pageContent, type PageContentBody, type PageContentPort } from "./session/page-content";

@@ -14,7 +14,17 @@ export { createCommentMutation, deleteCommentMutation, documentCommentsQuery, re
 export { resources } from "../../api/resources";
 export { getPageContent, putPageContent } from "../../api/page-content";
 export { downloadBlob } from "../../frame/download";
-export { pageContentSchema, type PageContent } from "@vindra/contract/content";
+export {
+  boundedSpan,
+  PAGE_TREE_EXCESS,
+  PAGE_TREE_LIMITS,
+  pageContentSchema,
+  pageTreeExcess,
+  tableExceeds,
+  tableGrid,
+  type PageContent,
+  type PageTreeExcess,
+} from "@vindra/contract/content";
 export { documentBacklinksResultSchema, type DocumentMetadata } from "@vindra/contract";
 export type { WorkspaceMember } from "@vindra/contract";
 export { MENTION_PATTERN, formatMention } from "@vindra/contract";
@@ -32,6 +42,7 @@ export {
   getCurrentLocale,
   normalizeSearch,
   formatDateTime,
+  formatNumber,
   initials,
 } from "../../i18n";
 export type { Locale } from "../../i18n";
@@ -43,12 +54,14 @@ export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } f
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
 export {
+  openPageRoom,
   PresenceBadge,
   presenceColour,
   putPageProjection,
-  useCollaboration,
-  type CollaborationClient,
-  type Room,
+  useRoomAccess,
+  type PageRoom,
+  type RoomSnapshot,
+  type RoomUser,
 } from "../collaboration";
 export {
   altFromFileName,

@@ -1,17 +1,17 @@
 import type { DocumentMetadata } from "@vindra/contract";
 import type { PageContent } from "@vindra/contract/content";
-import { PAGE_CONTENT_FORMAT } from "@vindra/contract";
 import { ExternalLinkIcon, InfoIcon, PinIcon, XIcon } from "lucide-react";
 import { useEffect, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from "react";
 import { isApiRequestError } from "../../api/client/error";
 import { apiErrorMessage } from "../../api/client/messages";
-import { getPageContent, putPageContent } from "../../api/page-content";
 import { closeStickyNote, openDesktopDocument, setStickyNotePinned } from "../../desktop/bridge";
 import { useNotice } from "../../frame/notices/notice-provider";
 import { readStickyDraft, removeStickyDraft, writeStickyDraft } from "../../frame/session/local-drafts";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
+import { pageContent } from "../../features/page";
+import { alignIds, newLineId, noteLinesOf, type NoteLine } from "./note-blocks";
 import { NoteEditor, type NoteEditorHost, type NoteStatus } from "./note-editor";
 import { noteDocFromText, noteHtmlFromText } from "./note-text";
 import type { StickyNoteAddress } from "./address";
@@ -31,25 +31,26 @@ function useNoteEditor({ address, note, content, readOnly, plain }: NoteEditorVi
   const latest = useRef({ note, locked: readOnly || !plain });
   latest.current = { note, locked: readOnly || !plain };
   const [editor] = useState(() => {
-    const { workspaceId, documentId } = address;
+    const { documentId } = address;
+    // The page's lines as last read or written, with the block ids each keeps.
+    let lines: NoteLine[] = noteLinesOf(content);
     const host: NoteEditorHost = {
       readOnly: () => latest.current.locked,
-      put: (baseRevision, text) => {
-        const { note: document } = latest.current;
-        return putPageContent(workspaceId, documentId, {
-          baseRevision,
-          payload: {
-            format: PAGE_CONTENT_FORMAT,
-            formatVersion: 1,
-            documentId,
-            generation: document.generation,
-            schemaVersion: document.contentSchemaVersion,
-            html: noteHtmlFromText(text),
-            json: noteDocFromText(text),
-          },
+      put: async (baseRevision, text) => {
+        const written = text.replace(/\r\n?/g, "\n").split("\n");
+        const ids = alignIds(lines, written, newLineId);
+        const saved = await pageContent(latest.current.note).write(baseRevision, {
+          html: noteHtmlFromText(text, ids),
+          json: noteDocFromText(text, ids),
         });
+        lines = written.map((line, at) => ({ text: line, id: ids[at] ?? null }));
+        return saved;
       },
-      get: () => getPageContent(workspaceId, documentId),
+      get: async () => {
+        const read = await pageContent(latest.current.note).read();
+        lines = noteLinesOf(read);
+        return read;
+      },
       drafts: {
         read: () => readStickyDraft(documentId),
         write: (draft) => writeStickyDraft(documentId, draft),

@@ -61,6 +61,16 @@ describe("the page from the note's text", () => {
     expect(noteDocFromText(text)).toEqual({ type: "doc", content });
   });
 
+  it("gives each line the block id it keeps", () => {
+    expect(noteHtmlFromText("a\n\nc", ["b1", null, "b&3"])).toBe(
+      '<p data-block-id="b1">a</p><p></p><p data-block-id="b&amp;3">c</p>',
+    );
+    expect(noteDocFromText("a\n", ["b1", "b2"]).content).toEqual([
+      { type: "paragraph", attrs: { blockId: "b1" }, content: [{ type: "text", text: "a" }] },
+      { type: "paragraph", attrs: { blockId: "b2" } },
+    ]);
+  });
+
   it("reads back what it writes", () => {
     const text = `linha 1\n\n<tag> & "aspas" 'simples' &amp; 😀`;
     expect(noteTextFromHtml(noteHtmlFromText(text))).toBe(text);
@@ -81,8 +91,27 @@ describe("which pages the note may write", () => {
     ["a list", "<ul><li>a</li></ul>", null, false],
     ["an image", '<p><img src="x.png"></p>', null, false],
     ["bold text", "<p><strong>a</strong></p>", null, false],
-    ["a block id", '<p data-block-id="b1">a</p>', null, false],
-    ["a tree with a block id", "<p>a</p>", { type: "doc", content: [{ ...para("a"), attrs: { blockId: "b1" } }] }, false],
+    ["a block id", '<p data-block-id="b1">a</p>', null, true],
+    ["a tree with a block id", "<p>a</p>", { type: "doc", content: [{ ...para("a"), attrs: { blockId: "b1" } }] }, true],
+    [
+      "the main editor's paragraphs",
+      '<p data-block-id="b1">a</p><p data-block-id="b2"></p>',
+      {
+        type: "doc",
+        content: [
+          { ...para("a"), attrs: { textAlign: null, blockId: "b1" } },
+          { type: "paragraph", attrs: { blockId: "b2" } },
+        ],
+      },
+      true,
+    ],
+    ["a block id on a heading", '<h1 data-block-id="b1">a</h1>', null, false],
+    [
+      "an aligned paragraph",
+      "<p>a</p>",
+      { type: "doc", content: [{ ...para("a"), attrs: { textAlign: "center", blockId: "b1" } }] },
+      false,
+    ],
     [
       "a tree with a mark",
       "<p>a</p>",

@@ -1,6 +1,7 @@
 /*
  * A sticky note shows its page as plain text: one line per block going in, one paragraph per line coming
- * out. Only a page made of plain paragraphs comes back unchanged, so only such a page is written from here.
+ * out, each with the block id its line keeps. Only a page made of plain paragraphs comes back unchanged, so
+ * only such a page is written from here.
  */
 
 const NAMED: Readonly<Record<string, string>> = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'", nbsp: " " };
@@ -33,11 +34,17 @@ const ESCAPES: Readonly<Record<string, string>> = { "&": "&amp;", "<": "&lt;", "
 
 const linesOf = (text: string) => text.replace(/\r\n?/g, "\n").split("\n");
 
-/** The note's text as the page's HTML: a paragraph per line. */
-export function noteHtmlFromText(text: string): string {
-  if (text === "") return "<p></p>";
-  return linesOf(text)
-    .map((line) => `<p>${line.replace(/[&<>"']/g, (character) => ESCAPES[character] ?? character)}</p>`)
+const escape = (text: string) => text.replace(/[&<>"']/g, (character) => ESCAPES[character] ?? character);
+const idOf = (ids: readonly (string | null)[] | undefined, at: number) => ids?.[at] ?? null;
+
+/** The note's text as the page's HTML: a paragraph per line, with the block id given for it. */
+export function noteHtmlFromText(text: string, ids?: readonly (string | null)[]): string {
+  const lines = text === "" ? [""] : linesOf(text);
+  return lines
+    .map((line, at) => {
+      const id = idOf(ids, at);
+      return `<p${id === null ? "" : ` data-block-id="${escape(id)}"`}>${escape(line)}</p>`;
+    })
     .join("");
 }
 
@@ -47,6 +54,7 @@ export interface NoteTextNode {
 }
 export interface NoteParagraph {
   type: "paragraph";
+  attrs?: { blockId: string };
   content?: NoteTextNode[];
 }
 export interface NoteDoc {
@@ -55,21 +63,28 @@ export interface NoteDoc {
 }
 
 /** The note's text as the page's editor tree: a paragraph per line, an empty line an empty paragraph. */
-export function noteDocFromText(text: string): NoteDoc {
+export function noteDocFromText(text: string, ids?: readonly (string | null)[]): NoteDoc {
   return {
     type: "doc",
-    content: linesOf(text).map((line): NoteParagraph =>
-      line === "" ? { type: "paragraph" } : { type: "paragraph", content: [{ type: "text", text: line }] },
-    ),
+    content: linesOf(text).map((line, at): NoteParagraph => {
+      const id = idOf(ids, at);
+      return {
+        type: "paragraph",
+        ...(id === null ? {} : { attrs: { blockId: id } }),
+        ...(line === "" ? {} : { content: [{ type: "text", text: line }] }),
+      };
+    }),
   };
 }
 
-const PLAIN_HTML = /^(?:<p>(?:[^<]|<br\s*\/?>)*<\/p>)*$/;
+const PLAIN_HTML = /^(?:<p(?:\s+data-block-id="[^"<>]*")?\s*>(?:[^<]|<br\s*\/?>)*<\/p>)*$/;
 
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === "object" && value !== null && !Array.isArray(value);
+/** No attribute set, but the block id links and comments point at, which the note keeps. */
 const noAttributes = (node: Record<string, unknown>) =>
-  !isRecord(node.attrs) || Object.values(node.attrs).every((value) => value === null);
+  !isRecord(node.attrs) ||
+  Object.entries(node.attrs).every(([name, value]) => value === null || (name === "blockId" && typeof value === "string"));
 /** Unformatted text or a line break inside a paragraph. */
 const plainText = (node: unknown) =>
   isRecord(node) &&
@@ -83,9 +98,9 @@ const plainParagraph = (node: unknown) =>
   (node.content === undefined || (Array.isArray(node.content) && node.content.every(plainText)));
 
 /**
- * Whether the page is plain paragraphs of unformatted text, which the note can write back without losing
- * anything: headings, lists, marks, images, tables, embeds or block ids (which links and comments point at)
- * would be flattened by the first keystroke. The stored tree, when there is one, must be as plain.
+ * Whether the page is plain paragraphs of unformatted text (each with its block id), which the note can write
+ * back without losing anything: headings, lists, marks, images, tables or embeds would be flattened by the
+ * first keystroke. The stored tree, when there is one, must be as plain.
  */
 export function keepsAsPlainText(content: { html: string; json: unknown }): boolean {
   if (!PLAIN_HTML.test(content.html.trim())) return false;

@@ -1,10 +1,10 @@
 import { useQuery } from "@tanstack/react-query";
 import { useEffect } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import { getPageContent } from "../../api/page-content";
 import { documentsQuery, workspaceQuery } from "../../api/reads";
 import { Splash } from "../../frame/placeholders";
 import { useSessionStatus } from "../../frame/session/session-status";
+import { pageContent } from "../../features/page";
 import { useLocale } from "../../i18n/locale-context";
 import { NoteEditorView } from "./note-shell";
 import { keepsAsPlainText } from "./note-text";
@@ -31,7 +31,7 @@ function NoteView({ address }: { address: StickyNoteAddress }) {
   const workspace = useQuery({ ...workspaceQuery(workspaceId), enabled: byRole });
   const content = useQuery({
     queryKey: ["desktop-sticky-content", workspaceId, documentId],
-    queryFn: ({ signal }) => getPageContent(workspaceId, documentId, signal),
+    queryFn: ({ signal }) => pageContent(note!).read(signal),
     enabled: note !== undefined,
     staleTime: Number.POSITIVE_INFINITY,
     retry: false,

@@ -104,7 +104,7 @@ export function BoardChrome(props: BoardChromeProps) {
         />
       ) : null}
       {show.toolHint ? <BoardToolHint /> : null}
-      {show.zoomBar ? <BoardZoomBar handle={props.handle} /> : null}
+      {show.zoomBar ? <BoardZoomBar handle={props.handle} snapSwitch={show.snapSwitch} /> : null}
       {props.stylePanelTarget && stylePanel ? createPortal(stylePanel, props.stylePanelTarget) : stylePanel}
       {props.outlineTarget && outline ? createPortal(outline, props.outlineTarget) : outline}
       {show.notices ? <BoardNotices /> : null}

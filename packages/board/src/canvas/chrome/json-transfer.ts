@@ -44,13 +44,20 @@ export async function copyJson({ handle, messages, notify, clipboard }: JsonTran
   }
 }
 
-/** Imports the text; a failure leaves the board as it was and tells the parse error. */
-export function importJsonText({ handle, messages, notify }: JsonTransfer, text: string): void {
+/**
+ * Imports the text; a failure leaves the board as it was and tells the parse error, or `fallback` when the
+ * error has no message of its own (a dropped file and the menu's entries say different things then).
+ */
+export function importJsonText(
+  { handle, messages, notify }: JsonTransfer,
+  text: string,
+  fallback: string = messages.jsonImportError,
+): void {
   try {
     handle.importJson(text);
     notify(messages.jsonImported, "info");
   } catch (error) {
-    notify(messageOf(error) || messages.jsonImportError, "error");
+    notify(messageOf(error) || fallback, "error");
   }
 }
 

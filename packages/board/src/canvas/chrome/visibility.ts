@@ -17,6 +17,8 @@ export interface ChromeVisibility {
   /** The style panel may show (it still shows only while open, and read-only only with a selection). */
   stylePanel: boolean;
   zoomBar: boolean;
+  /** The zoom bar's snap switch: snapping does something only where content can be placed and moved. */
+  snapSwitch: boolean;
   /** The outline may show (only while open). */
   outline: boolean;
   contextMenu: boolean;
@@ -28,12 +30,14 @@ export interface ChromeVisibility {
 export function chromeVisibility({ chrome = {}, demo, readOnly, embedded, presenting }: ChromeConditions): ChromeVisibility {
   const on = (key: keyof BoardChromeOptions) => chrome[key] !== false;
   const topBar = on("topBar") && !demo && !embedded && !presenting;
+  const zoomBar = on("zoom") && !demo && !presenting;
   return {
     toolbar: on("toolbar") && !demo && !readOnly && !presenting,
     topBar,
     toolHint: topBar && on("hints"),
     stylePanel: on("stylePanel") && !embedded && !presenting,
-    zoomBar: on("zoom") && !demo && !presenting,
+    zoomBar,
+    snapSwitch: zoomBar && !readOnly,
     outline: on("outline"),
     contextMenu: !demo && !presenting,
     embeddedHistory: embedded && !readOnly,

@@ -9,7 +9,7 @@ export function zoomPercent(zoom: number): string {
   return `${Math.round(zoom * 100)}%`;
 }
 
-export function BoardZoomBar({ handle }: { handle: BoardHandle }) {
+export function BoardZoomBar({ handle, snapSwitch = true }: { handle: BoardHandle; snapSwitch?: boolean }) {
   const board = useBoard();
   const messages = useBoardMessages();
   const percent = useViewportStore((s) => zoomPercent(s.transform[2]));
@@ -42,19 +42,23 @@ export function BoardZoomBar({ handle }: { handle: BoardHandle }) {
           <Icon name="fit" />
         </button>
       </Tooltip>
-      <span className="vb-divider" aria-hidden="true" />
-      <Tooltip label={messages.gridSnap} explanation={messages.gridSnapHint} side="top">
-        <button
-          type="button"
-          className={`vb-bar-button${board.snapActive ? " vb-active" : ""}${temporary ? " vb-temporary" : ""}`}
-          aria-label={messages.gridSnap}
-          aria-pressed={board.snapToGrid}
-          data-temporary={temporary || undefined}
-          onClick={() => board.setSnapToGrid(!board.snapToGrid)}
-        >
-          <Icon name="magnet" />
-        </button>
-      </Tooltip>
+      {snapSwitch ? (
+        <>
+          <span className="vb-divider" aria-hidden="true" />
+          <Tooltip label={messages.gridSnap} explanation={messages.gridSnapHint} side="top">
+            <button
+              type="button"
+              className={`vb-bar-button${board.snapActive ? " vb-active" : ""}${temporary ? " vb-temporary" : ""}`}
+              aria-label={messages.gridSnap}
+              aria-pressed={board.snapToGrid}
+              data-temporary={temporary || undefined}
+              onClick={() => board.setSnapToGrid(!board.snapToGrid)}
+            >
+              <Icon name="magnet" />
+            </button>
+          </Tooltip>
+        </>
+      ) : null}
     </div>
   );
 }

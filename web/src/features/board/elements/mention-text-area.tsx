@@ -27,6 +27,7 @@ export function MentionTextArea({ ariaLabel, placeholder = "", rows = 3, maxLeng
         rows={rows}
         maxLength={maxLength}
         fieldClassName="resize-none border-transparent px-1.5 py-1 focus-visible:ring-0"
+        listOver
       />
     </div>
   );

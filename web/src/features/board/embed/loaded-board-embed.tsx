@@ -1,6 +1,6 @@
 // A board shown inside a page: its own header with the focus on one section, the save state, the edit toggle,
 // and the canvas in embedded mode saved through the save loop with local drafts.
-import { boardMessages, type BoardHandle, type CustomElement } from "@vindra/board";
+import { boardMessages, type BoardHandle, type BoardSaveState, type CustomElement } from "@vindra/board";
 import { Board, type CardRenderProps } from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { ExternalLinkIcon, LayoutDashboardIcon, PencilIcon, EyeIcon, Trash2Icon } from "lucide-react";
@@ -14,8 +14,7 @@ import { boardElementTypesWithViews } from "../elements/registry";
 import { openCustomEdit, type CustomEdit } from "../screen/custom-edit";
 import { CustomElementEditor } from "../screen/custom-editor";
 import { WORKSPACE_BOARD_TYPES } from "../screen/registry";
-import { useBoardDocument } from "../sync/use-board-document";
-import type { BoardSaveState } from "../sync/types";
+import { useBoardSession } from "../sync/use-board-session";
 import {
   boardSections,
   embedSubtitle,
@@ -65,12 +64,13 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { resolvedTheme } = useTheme();
-  const doc = useBoardDocument({
+  const { session, state: doc } = useBoardSession({
     workspaceId,
     documentId: board.id,
     generation: board.generation,
+    contentSchemaVersion: board.contentSchemaVersion,
     readOnly: props.pageReadOnly,
-    collaborative: false,
+    realtime: false,
     registry: WORKSPACE_BOARD_TYPES,
   });
   const readOnly = props.pageReadOnly || attributes.mode === "view";
@@ -173,7 +173,7 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
           <div role="alert" className="flex h-full flex-col items-center justify-center gap-2 p-4 text-center text-sm">
             <strong>{tr("Não foi possível abrir o quadro")}</strong>
             <span className="text-muted-foreground">{doc.loadError}</span>
-            <Button size="xs" onClick={doc.reload}>
+            <Button size="xs" onClick={() => session.reload()}>
               {tr("Tentar novamente")}
             </Button>
           </div>
@@ -195,7 +195,7 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
             renderCard={renderCard}
             persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, board.id)).id })}
             resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
-            onTransaction={doc.onTransaction}
+            session={session}
             onElementEditRequest={(element: CustomElement) => {
               // Only structured cards are edited from inside a page.
               const opened = openCustomEdit(element, "card");

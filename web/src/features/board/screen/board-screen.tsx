@@ -4,12 +4,11 @@ import {
   boardMessages,
   normaliseExternalUrl,
   type BoardHandle,
-  type BoardOp,
+  type BoardPeer,
   type CustomElement,
   type Point,
-  type TransactionEvent,
 } from "@vindra/board";
-import { Board, type BoardContextMenuContext, type CardRenderProps } from "@vindra/board/canvas";
+import { Board, type BoardContextMenuContext, type BoardParticipant, type CardRenderProps } from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { BoardSkeleton } from "../../../frame/placeholders";
@@ -23,8 +22,7 @@ import { clearAssetCache, loadAssetObjectUrl, uploadImage } from "../../media";
 import { BoardCardBody } from "../elements/board-card-body";
 import { openExternalLink } from "../elements/external-link";
 import { boardElementTypesWithViews } from "../elements/registry";
-import { useBoardDocument } from "../sync/use-board-document";
-import { useBoardRealtime } from "../sync/use-board-realtime";
+import { useBoardSession } from "../sync/use-board-session";
 import { WORKSPACE_BOARD_TYPES } from "./registry";
 import { LibrariesBanner, SyncBanner } from "./banners";
 import { isTypingTarget } from "./fields";
@@ -75,6 +73,18 @@ const rectOf = (element: Element): ScreenRect => element.getBoundingClientRect()
 const errorText = (error: unknown, fallback: string): string =>
   error instanceof Error && error.message.trim() ? error.message : fallback;
 
+const NOBODY: readonly BoardPeer[] = [];
+
+/** Another participant as the canvas draws them: the client id as text. */
+const participant = (peer: BoardPeer): BoardParticipant => ({
+  id: String(peer.clientId),
+  name: peer.name,
+  color: peer.color,
+  cursor: peer.cursor ?? null,
+  selection: peer.selection ?? [],
+  editingId: peer.editingId ?? null,
+});
+
 export function BoardScreen(props: BoardScreenProps) {
   const { documentId, workspaceId, generation, documents } = props;
   const tr = useTranslate();
@@ -86,37 +96,37 @@ export function BoardScreen(props: BoardScreenProps) {
 
   const meta = documents.find((document) => document.id === documentId);
   const title = meta?.title.trim() ?? "";
-  const doc = useBoardDocument({
+  const {
+    session,
+    state: doc,
+    authPending,
+  } = useBoardSession({
     workspaceId,
     documentId,
     generation,
+    contentSchemaVersion: meta?.contentSchemaVersion ?? 1,
     readOnly: props.readOnly,
-    collaborative: true,
+    realtime: true,
     registry: WORKSPACE_BOARD_TYPES,
   });
   const sceneLoaded = doc.sceneSeed !== null;
-  const realtime = useBoardRealtime({
-    doc: { id: documentId, workspaceId, generation, contentSchemaVersion: meta?.contentSchemaVersion ?? 1 },
-    readOnly: props.readOnly,
-    initialLastSeq: doc.initialSeq,
-    initialScene: doc.sceneSeed,
-    enabled: sceneLoaded,
-    registry: WORKSPACE_BOARD_TYPES,
-    onRemoteOps: (ops: BoardOp[]) => void handleRef.current?.applyRemoteOps(ops),
-    onStale: doc.reload,
-  });
+  const live = doc.live;
+  const status = live?.status ?? "idle";
+  const pending = live?.pending ?? 0;
+  const peers = live?.presence ?? NOBODY;
+  const participants = useMemo(() => peers.map(participant), [peers]);
 
   const readOnly = effectiveReadOnly({
     routeReadOnly: props.readOnly,
     recoveryRequired: doc.recoveryRequired,
     sceneLoaded,
-    realtimeCreated: realtime.provider !== null,
-    realtimeStatus: realtime.status,
+    realtimeCreated: live !== null,
+    realtimeStatus: status,
   });
   const indicator = boardIndicator({
     loading: !sceneLoaded,
-    realtimeStatus: realtime.status,
-    pending: realtime.pending,
+    realtimeStatus: status,
+    pending,
     recoveryRequired: doc.recoveryRequired,
   });
   const indicatorRef = useRef(indicator);
@@ -147,12 +157,6 @@ export function BoardScreen(props: BoardScreenProps) {
   useEffect(() => {
     if (!narrow) setSheet(null);
   }, [narrow]);
-
-  // Every settled state offers the scene for a snapshot.
-  const { status, pending, maybeSnapshot } = realtime;
-  useEffect(() => {
-    if (status === "saved" && pending === 0 && handleRef.current) maybeSnapshot(handleRef.current.getScene());
-  }, [status, pending, maybeSnapshot]);
 
   const closePopups = useCallback(() => {
     setPicker(null);
@@ -270,7 +274,6 @@ export function BoardScreen(props: BoardScreenProps) {
 
   const onSelectionChange = (ids: readonly string[]) => {
     setSelection(ids);
-    realtime.onSelectionChange(ids);
     const handle = handleRef.current;
     if (!painter || !handle) return;
     const outcome = paintOnSelection(painter, ids, handle.getScene().elements, readOnly);
@@ -283,10 +286,6 @@ export function BoardScreen(props: BoardScreenProps) {
     if (!opened) return;
     if ("error" in opened) setLibraryMessage(tr(opened.error));
     else setCustomEdit(opened.edit);
-  };
-
-  const onTransaction = (event: TransactionEvent) => {
-    if (event.reason !== "remote") realtime.sendTransaction(event);
   };
 
   const onPresentationChange = (isPresenting: boolean) => {
@@ -305,8 +304,7 @@ export function BoardScreen(props: BoardScreenProps) {
   };
 
   const prepareCheckpoint = async () => {
-    realtime.provider?.flush();
-    await realtime.waitForIdle();
+    await session.waitForIdle();
     if (indicatorRef.current !== "saved")
       throw new Error(tr("Não foi possível confirmar o salvamento do quadro. Tente novamente."));
   };
@@ -323,8 +321,8 @@ export function BoardScreen(props: BoardScreenProps) {
     [workspaceId],
   );
   const badgePeople = useMemo(
-    () => realtime.presence.map(({ clientId, userId, name, color }) => ({ clientId, userId, name, color })),
-    [realtime.presence],
+    () => peers.map(({ clientId, userId, name, color }) => ({ clientId, userId, name, color })),
+    [peers],
   );
   const listedIds = useMemo(() => new Set(documents.map((document) => document.id)), [documents]);
   const getContextMenuActions = (context: BoardContextMenuContext) =>
@@ -403,14 +401,14 @@ export function BoardScreen(props: BoardScreenProps) {
   };
 
   const banner = syncBanner({
-    realtimeStatus: realtime.status,
-    realtimeError: realtime.error,
+    realtimeStatus: status,
+    realtimeError: live?.error ?? null,
     recoveryRequired: doc.recoveryRequired,
   });
   const retry = () => {
-    if (realtime.status === "error") realtime.provider?.retry();
-    else if (realtime.status === "revoked") window.location.reload();
-    else doc.reload();
+    if (status === "error") session.retry();
+    else if (status === "revoked") window.location.reload();
+    else session.reload();
   };
 
   if (doc.loadError) {
@@ -418,14 +416,14 @@ export function BoardScreen(props: BoardScreenProps) {
       <div role="alert" className="flex min-h-64 flex-1 flex-col items-center justify-center gap-2 p-6 text-center">
         <strong>{tr("Não foi possível abrir o quadro")}</strong>
         <p className="text-sm text-muted-foreground">{doc.loadError}</p>
-        <Button size="sm" onClick={doc.reload}>
+        <Button size="sm" onClick={() => session.reload()}>
           {tr("Recarregar do servidor")}
         </Button>
       </div>
     );
   }
   if (!doc.sceneSeed) return <BoardSkeleton label={tr("Abrindo quadro salvo no servidor…")} />;
-  if (realtime.authPending) return <BoardSkeleton label={tr("Verificando sessão…")} />;
+  if (authPending) return <BoardSkeleton label={tr("Verificando sessão…")} />;
 
   const CheckpointsDialog = checkpoints?.Dialog;
   const LibrariesPanel = libraries?.Panel;
@@ -443,8 +441,9 @@ export function BoardScreen(props: BoardScreenProps) {
       onDragOver={onDragOver}
       onDrop={onDrop}
     >
-      {/* The canvas fills the screen's box, which grows with the route and never shrinks below 32rem. */}
-      <div className="absolute inset-0">
+      {/* The canvas fills the screen's box, which grows with the route and never shrinks below 32rem; the
+          board's panels keep clear of the save badge at its bottom. */}
+      <div className="absolute inset-0 [--vb-chrome-bottom:40px]">
         <Board
           key={doc.resetKey}
           ref={handleRef}
@@ -454,7 +453,7 @@ export function BoardScreen(props: BoardScreenProps) {
           renderCard={renderCard}
           initialScene={doc.sceneSeed}
           theme={resolvedTheme}
-          onTransaction={onTransaction}
+          session={session}
           persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, documentId)).id })}
           resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
           chrome={{ panelToggles: !librariesOpen }}
@@ -462,15 +461,14 @@ export function BoardScreen(props: BoardScreenProps) {
           outlineTarget={librariesOpen ? outlineTarget : null}
           tools={TOOLS}
           readOnly={readOnly}
-          presence={realtime.presence}
-          onCursorMove={realtime.onCursorMove}
+          presence={participants}
           onSelectionChange={onSelectionChange}
           onPresentationChange={onPresentationChange}
           onElementEditRequest={onEditRequest}
           exportName={title || tr("quadro")}
           toolbarActions={
             <>
-              <PresenceBadge participants={badgePeople} status={realtime.status} pending={realtime.pending} compact />
+              <PresenceBadge participants={badgePeople} status={status} pending={pending} compact />
               {narrow ? (
                 <NarrowTopBar state={topBarState} openSheet={setSheet} />
               ) : (
@@ -493,9 +491,9 @@ export function BoardScreen(props: BoardScreenProps) {
           <SyncBanner
             title={banner.title}
             text={banner.text}
-            restoreDraft={doc.recoveryRequired && !props.readOnly ? doc.restoreDraft : null}
+            restoreDraft={doc.recoveryRequired && !props.readOnly ? () => session.restoreDraft() : null}
             retry={retry}
-            discardDraft={doc.hasLocalDraft ? doc.discardDraft : null}
+            discardDraft={doc.hasLocalDraft ? () => session.discardDraft() : null}
             note={
               doc.localDraftUnavailable
                 ? tr("Não foi possível guardar a edição recente neste navegador. Mantenha a aba aberta e tente salvar novamente.")

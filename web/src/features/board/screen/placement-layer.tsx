@@ -68,9 +68,11 @@ export function PlacementLayer({
     const onLeave = () => setPointer(null);
     const onDown = (event: PointerEvent) => {
       if (event.button !== 0 || !(event.target instanceof Element)) return;
-      const canvas = event.target.closest(".react-flow");
+      // A drawing tool's layer lies over the canvas and takes its presses: a press there is on the canvas too.
+      const onCanvas = event.target.closest(".react-flow, .vb-drawing-layer") !== null;
+      const canvas = area.querySelector(".react-flow");
       const handle = handleRef.current;
-      if (!canvas || !handle || event.target.closest(NOT_A_PLACE)) return;
+      if (!onCanvas || !canvas || !handle || event.target.closest(NOT_A_PLACE)) return;
       event.preventDefault();
       event.stopPropagation();
       placeRef.current(boardPointAt(handle, canvas, event.clientX, event.clientY));

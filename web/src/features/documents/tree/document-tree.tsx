@@ -17,7 +17,6 @@ import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
 import { useMediaQuery } from "../../../ui/use-media-query";
 import {
   buildRows,
-  canMove,
   type CollapsedSections,
   findDocument,
   type Position,
@@ -32,11 +31,12 @@ import {
 import { DocumentActionsMenu, TREE_ACTION_HINTS, type DocumentActions } from "./document-actions-menu";
 import { runTreeKey, treeKeyCommand, TypeAheadBuffer, type TreeKeyOps } from "./keyboard";
 import { MoveDialog, type MoveChoice } from "./move-dialog";
-import { rowMenuEntries } from "./row-context-menu";
 import { RowTooltipView, useRowTooltip } from "./row-tooltip";
 import { readCollapsedSections, writeCollapsedSections } from "./section-storage";
+import { RowFocus, rowElement } from "./row-focus";
+import { createTreeCommands } from "./tree-commands";
 import { TreeSections, TreeSectionsContext, type TreeSectionsData } from "./tree-sections";
-import { editableRow, RowApiContext, RowViewContext, type RowApi, type RowViewState } from "./tree-row";
+import { RowApiContext, RowViewContext, type RowApi, type RowViewState } from "./tree-row";
 import { useTreeDrag } from "./use-tree-drag";
 
 export type NoticeTone = "error" | "success" | "info";
@@ -70,9 +70,6 @@ function createActions(actions: DocumentActions): DocumentActions {
   const { "create-page": page, "create-board": board, "create-collection": collection } = actions;
   return { "create-page": page, "create-board": board, "create-collection": collection };
 }
-
-const rowElement = (root: HTMLElement | null, id: string) =>
-  root?.querySelector<HTMLElement>(`[role=treeitem][data-row-id="${CSS.escape(id)}"]`) ?? null;
 
 /** The sidebar's tree of one workspace's documents; every change goes to the operations it is given. */
 export function DocumentTree(props: DocumentTreeProps) {
@@ -110,9 +107,9 @@ export function DocumentTree(props: DocumentTreeProps) {
   const cut = cutId !== null && findDocument(documents, cutId) ? cutId : null;
 
   // What the handlers below read when they run, so that they keep one identity for the tree's lifetime.
-  const latest = useRef({ props, cut, rename, searching });
+  const latest = useRef({ props, cut, rename, searching, tr });
   useLayoutEffect(() => {
-    latest.current = { props, cut, rename, searching };
+    latest.current = { props, cut, rename, searching, tr };
   });
 
   const changeCollapsed = useCallback(
@@ -141,23 +138,13 @@ export function DocumentTree(props: DocumentTreeProps) {
   );
   const expandRow = useCallback((id: string) => expandRows([id]), [expandRows]);
 
-  // The row kept in view across renders: the one the keyboard moved to (it may move again when its document
-  // moves), or the document opened. Scrolling by hand lets it go.
-  const keptInView = useRef<{ id: string; block: ScrollLogicalPosition } | null>(null);
-  useLayoutEffect(() => {
-    const kept = keptInView.current;
-    const item = kept && rowElement(treeRoot.current, kept.id);
-    if (!kept || !item) return;
-    item.scrollIntoView({ block: kept.block });
-    kept.block = "nearest";
-  });
+  const rowFocus = useMemo(() => new RowFocus(() => treeRoot.current, setActiveId), []);
+  useLayoutEffect(() => rowFocus.keepInView());
   const { scrollArea } = props;
   useEffect(() => {
     const area = scrollArea.current;
     if (!area) return;
-    const letGo = () => {
-      keptInView.current = null;
-    };
+    const letGo = () => rowFocus.letGo();
     area.addEventListener("wheel", letGo, { passive: true });
     area.addEventListener("touchstart", letGo, { passive: true });
     area.addEventListener("pointerdown", letGo);
@@ -166,23 +153,9 @@ export function DocumentTree(props: DocumentTreeProps) {
       area.removeEventListener("touchstart", letGo);
       area.removeEventListener("pointerdown", letGo);
     };
-  }, [scrollArea]);
+  }, [scrollArea, rowFocus]);
 
-  const focusRequest = useRef<string | null>(null);
-  const focusRow = useCallback((id: string) => {
-    // At once when the row is in the page; else on the next frame, when the active row is drawn wherever it
-    // lies (it may also only appear after an expansion or a move). Keys typed meanwhile act on the active row.
-    setActiveId(id);
-    focusRequest.current = id;
-    keptInView.current = { id, block: "nearest" };
-    rowElement(treeRoot.current, id)?.focus({ preventScroll: true });
-    requestAnimationFrame(() => {
-      const item = rowElement(treeRoot.current, id);
-      if (!item || focusRequest.current !== id) return;
-      if (document.activeElement !== item) item.focus({ preventScroll: true });
-      item.scrollIntoView({ block: "nearest" });
-    });
-  }, []);
+  const focusRow = useCallback((id: string) => rowFocus.focus(id), [rowFocus]);
 
   // The document opened, wherever it was opened from: its row shows in the middle of the view, with its
   // parents expanded, once the list holds it.
@@ -190,80 +163,10 @@ export function DocumentTree(props: DocumentTreeProps) {
   useEffect(() => {
     if (selectedId === null || revealedId.current === selectedId || !findDocument(documents, selectedId)) return;
     revealedId.current = selectedId;
-    keptInView.current = { id: selectedId, block: "center" };
     // Drawn already when no parent waits to expand; else the expansion's drawing scrolls to it.
-    rowElement(treeRoot.current, selectedId)?.scrollIntoView({ block: "center" });
+    rowFocus.reveal(selectedId);
     expandRows(shownAncestors(documents, selectedId));
-  }, [selectedId, documents, expandRows]);
-
-  const isEditable = useCallback((id: string) => {
-    const document = findDocument(latest.current.props.documents, id);
-    return document !== undefined && editableRow(latest.current.props.canEdit, document);
-  }, []);
-
-  const notify = useCallback((text: string, tone: NoticeTone) => latest.current.props.notify?.(text, tone), []);
-
-  const createInside = useCallback(
-    (id: string, kind: DocumentKind) => {
-      if (!isEditable(id)) return;
-      expandRow(id);
-      latest.current.props.create(kind, id);
-    },
-    [expandRow, isEditable],
-  );
-
-  const startCut = useCallback(
-    (id: string) => {
-      if (!isEditable(id)) return;
-      setCutId(id);
-      notify(tr("Marcado para mover. Pressione Ctrl+V no destino ou Esc para cancelar."), "info");
-    },
-    [isEditable, notify, tr],
-  );
-
-  const pasteAllowed = useCallback((targetId: string) => {
-    const { props: current, cut: cutNow } = latest.current;
-    const document = findDocument(current.documents, cutNow);
-    return (
-      cutNow !== null &&
-      targetId !== cutNow &&
-      document !== undefined &&
-      current.canEdit &&
-      document.permission !== "view" &&
-      canMove(current.documents, cutNow, targetId)
-    );
-  }, []);
-
-  const paste = useCallback(
-    (targetId: string, byKeyboard: boolean) => {
-      const { props: current, cut: cutNow } = latest.current;
-      if (cutNow === null) return;
-      if (byKeyboard && !isEditable(cutNow)) {
-        setCutId(null);
-        return;
-      }
-      if (!pasteAllowed(targetId)) {
-        notify(tr("Não é possível mover o documento para esse destino."), "error");
-        return;
-      }
-      const document = findDocument(current.documents, cutNow)!;
-      const target = findDocument(current.documents, targetId)!;
-      const targetSection = sectionOf(target);
-      current.move(cutNow, targetId, null, targetSection !== sectionOf(document) ? targetSection : undefined);
-      expandRow(targetId);
-      setCutId(null);
-      focusRow(cutNow);
-      notify(tr("Documento movido."), "success");
-    },
-    [expandRow, focusRow, isEditable, notify, pasteAllowed, tr],
-  );
-
-  const removeRow = useCallback(
-    (id: string) => {
-      if (isEditable(id)) latest.current.props.remove(id);
-    },
-    [isEditable],
-  );
+  }, [selectedId, documents, expandRows, rowFocus]);
 
   const openMoveDialog = useCallback((id: string, fromTree: boolean) => {
     if (findDocument(latest.current.props.documents, id)) setMoveTarget({ id, fromTree });
@@ -276,24 +179,21 @@ export function DocumentTree(props: DocumentTreeProps) {
     if (requestId !== undefined) openMoveDialog(requestId, false);
   }, [requestCounter, requestId, openMoveDialog]);
 
-  const rowActions = useCallback(
-    (id: string): DocumentActions => {
-      const { props: current } = latest.current;
-      const document = findDocument(current.documents, id);
-      if (!document || !editableRow(current.canEdit, document)) return {};
-      return {
-        "create-page": () => createInside(id, "page"),
-        "create-board": () => createInside(id, "board"),
-        "create-collection": () => createInside(id, "collection"),
-        ...(current.share ? { share: () => current.share?.(id) } : {}),
-        rename: () => setRename({ id, text: document.title }),
-        ...(document.kind === "collection" ? {} : { duplicate: () => current.duplicate(id) }),
-        move: () => openMoveDialog(id, true),
-        remove: () => removeRow(id),
-      };
-    },
-    [createInside, openMoveDialog, removeRow],
+  const commands = useMemo(
+    () =>
+      createTreeCommands({
+        current: () => latest.current,
+        setCut: setCutId,
+        startRename: (id, text) => setRename({ id, text }),
+        openMoveDialog,
+        expandRow,
+        focusRow,
+        notify: (text, tone) => latest.current.props.notify?.(text, tone),
+        translate: (text) => latest.current.tr(text),
+      }),
+    [openMoveDialog, expandRow, focusRow],
   );
+  const { createInside, startCut, paste, removeRow, rowActions } = commands;
 
   const closeMenu = useCallback(() => {
     setMenu((open) => {
@@ -321,34 +221,13 @@ export function DocumentTree(props: DocumentTreeProps) {
 
   const contextMenu = useCallback(
     (id: string, event: MouseEvent) => {
-      const { props: current } = latest.current;
-      const document = findDocument(current.documents, id);
-      if (!document) return;
+      const items = commands.contextEntries(id, t);
+      if (items === null) return;
       hideTooltip();
       setActiveId(id);
-      const items = rowMenuEntries(
-        document,
-        {
-          open: id !== current.selectedId ? () => current.open(id) : undefined,
-          copyLink: current.copyLink ? () => current.copyLink?.(id) : undefined,
-          edit: editableRow(current.canEdit, document)
-            ? {
-                create: (kind) => createInside(id, kind),
-                rename: () => setRename({ id, text: document.title }),
-                duplicate: () => current.duplicate(id),
-                cut: () => startCut(id),
-                paste: pasteAllowed(id) ? () => paste(id, false) : undefined,
-                move: () => openMoveDialog(id, true),
-                share: current.share ? () => current.share?.(id) : undefined,
-                remove: () => removeRow(id),
-              }
-            : undefined,
-        },
-        t,
-      );
       openContextMenu(event, { ariaLabel: t("contextMenu.documentActions"), items });
     },
-    [createInside, hideTooltip, openContextMenu, openMoveDialog, paste, pasteAllowed, removeRow, startCut, t],
+    [commands, hideTooltip, openContextMenu, t],
   );
 
   const commitRename = useCallback(() => {
@@ -393,11 +272,7 @@ export function DocumentTree(props: DocumentTreeProps) {
   const api = useMemo<RowApi>(
     () => ({
       focusRow,
-      focused: (id) => {
-        focusRequest.current = id;
-        keptInView.current = { id, block: "nearest" };
-        setActiveId(id);
-      },
+      focused: (id) => rowFocus.focused(id),
       toggle: toggleRow,
       open: (id) => latest.current.props.open(id),
       createInside,
@@ -408,7 +283,7 @@ export function DocumentTree(props: DocumentTreeProps) {
       renameCancel: cancelRename,
       dragJustEnded,
     }),
-    [cancelRename, commitRename, contextMenu, createInside, dragJustEnded, focusRow, openMenu, toggleRow],
+    [cancelRename, commitRename, contextMenu, createInside, dragJustEnded, focusRow, openMenu, rowFocus, toggleRow],
   );
 
   /* Keyboard */

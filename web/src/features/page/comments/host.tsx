@@ -11,10 +11,12 @@ export interface CommentsHostProps {
   readOnly: boolean;
   open: boolean;
   setOpen: (open: boolean | ((open: boolean) => boolean)) => void;
+  /** Resolves once the page's edits so far are with the service. */
+  settle?: () => Promise<void>;
 }
 
 /** The comments panel of the page editor: opened by the header's toggle, the menu, or a link to a comment. */
-export function CommentsHost({ editor, workspaceId, documentId, readOnly, open, setOpen }: CommentsHostProps) {
+export function CommentsHost({ editor, workspaceId, documentId, readOnly, open, setOpen, settle }: CommentsHostProps) {
   const router = useRouter();
   const param: unknown = useRouterState({
     select: (state): unknown => (state.location.search as Record<string, unknown>).comment,
@@ -42,6 +44,7 @@ export function CommentsHost({ editor, workspaceId, documentId, readOnly, open, 
       targetCommentId={target}
       clearTarget={clearTarget}
       onClose={() => setOpen(false)}
+      {...(settle === undefined ? {} : { settle })}
     />
   );
 }

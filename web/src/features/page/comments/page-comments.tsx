@@ -49,6 +49,11 @@ export interface PageCommentsProps {
   targetCommentId: string | null;
   clearTarget: () => void;
   onClose: () => void;
+  /**
+   * Resolves once the page's edits so far are with the service: a new thread is sent only then, since the service
+   * takes comments only on blocks the page holds, and the block may be new.
+   */
+  settle?: () => Promise<void>;
 }
 
 const FILTERS: readonly { value: CommentFilter; label: string }[] = [
@@ -96,6 +101,7 @@ export function PageComments({
   targetCommentId,
   clearTarget,
   onClose,
+  settle,
 }: PageCommentsProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
@@ -114,6 +120,8 @@ export function PageComments({
   const [replyTo, setReplyTo] = useState<string | null>(null);
   const [reply, setReply] = useState("");
   const [pendingDelete, setPendingDelete] = useState<DocumentComment | null>(null);
+  // From the click until the comment is created: first the page's edits reach the service, then the comment.
+  const [sending, setSending] = useState(false);
   const target = useRef<{ id: string | null; switched: boolean; focused: boolean }>({
     id: null,
     switched: false,
@@ -171,18 +179,22 @@ export function PageComments({
 
   const sendComment = async () => {
     const body = draft.trim();
-    if (body === "" || create.isPending) return;
+    if (body === "" || sending) return;
     const blockId = ensureBlockIdAtSelection(editor);
     if (blockId === null) {
       notify(tr("Selecione um bloco de texto para comentar."), "info");
       return;
     }
+    setSending(true);
     try {
+      await settle?.();
       await create.mutateAsync({ blockId, body });
       setDraft("");
       dispatchWindowEvent("vindra:flush-save");
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível criar o comentário.")));
+    } finally {
+      setSending(false);
     }
   };
 
@@ -309,7 +321,8 @@ export function PageComments({
           >
             {block === undefined ? tr("Bloco removido") : cutText(block.text, 70)}
           </button>
-          <p className="break-words whitespace-pre-wrap" data-comment-body="">
+          {/* Isolated, its direction its own: a right-to-left override in a body cannot reorder the card around it. */}
+          <p className="break-words whitespace-pre-wrap [unicode-bidi:isolate]" dir="auto" data-comment-body="">
             {renderBody(comment)}
           </p>
           <div className="flex flex-wrap gap-1">
@@ -445,7 +458,7 @@ export function PageComments({
               <span className="text-xs text-muted-foreground tabular-nums">
                 {draft.length}/{COMMENT_BODY_LIMITS.max}
               </span>
-              <Button type="submit" size="sm" disabled={draft.trim() === "" || create.isPending}>
+              <Button type="submit" size="sm" disabled={draft.trim() === "" || sending}>
                 {tr("Comentar")}
               </Button>
             </div>

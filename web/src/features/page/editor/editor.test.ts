@@ -1,8 +1,13 @@
 // @vitest-environment happy-dom
-import { Editor, type JSONContent } from "@tiptap/core";
+import { Editor, type Extensions, type JSONContent } from "@tiptap/core";
+import Collaboration from "@tiptap/extension-collaboration";
+import * as Y from "yjs";
 import { afterEach, describe, expect, it } from "vitest";
 import { listBlocks } from "../model";
+import { PAGE_TREE_EXCESS, PAGE_TREE_LIMITS } from "../outside";
 import { ensureBlockIdAt } from "./block-id";
+import { historyFlags, subscribeHistory } from "./formatting";
+import { PAGE_CONTENT_FITTED } from "./limits";
 import { pageEditorExtensions } from "./extensions";
 import { findKey, findMatches, readFind } from "./find";
 import { characterCount, readPageIndex } from "./page-index";
@@ -15,17 +20,23 @@ afterEach(() => {
   editor = null;
 });
 
-function open(content: JSONContent | string): Editor {
+function open(
+  content: JSONContent | string | undefined,
+  collaboration?: Extensions,
+  notifyLimits?: (text: string) => void,
+): Editor {
   editor = new Editor({
     element: document.createElement("div"),
-    content,
+    ...(content === undefined ? {} : { content }),
     extensions: pageEditorExtensions({
+      ...(collaboration ? { collaboration } : {}),
       workspaceId: "ws",
       placeholder: () => "",
       flows: {},
       slashStore: new ExternalStore(null),
       mentionStore: new ExternalStore(null),
       members: () => [],
+      ...(notifyLimits === undefined ? {} : { notifyLimits }),
     }),
   });
   return editor;
@@ -88,6 +99,83 @@ describe("block ids", () => {
     expect(id).toMatch(/^[0-9a-f-]{36}$/);
     expect(ids(target)).toEqual([id]);
     expect(target.can().undo()).toBe(false);
+  });
+});
+
+describe("page limits", () => {
+  const opened = (content: JSONContent | string) => {
+    const told: string[] = [];
+    return { editor: open(content, undefined, (text) => told.push(text)), told };
+  };
+  const depth = (target: Editor) => {
+    let deepest = 0;
+    target.state.doc.descendants((_, pos) => void (deepest = Math.max(deepest, target.state.doc.resolve(pos).depth + 1)));
+    return deepest;
+  };
+  const nestedHtml = (levels: number) => "<ul><li><p>x</p>".repeat(levels) + "</li></ul>".repeat(levels);
+  const tableHtml = (first: string, rows: number) =>
+    `<table><tr><td ${first}>x</td></tr>${"<tr><td>y</td></tr>".repeat(rows)}</table>`;
+
+  it.each([
+    ["a cell spanning 999,999 columns above 19 rows", tableHtml('colspan="999999"', 19), PAGE_TREE_EXCESS.table.text],
+    ["a list nested 300 deep", nestedHtml(300), PAGE_TREE_EXCESS.depth.text],
+  ])("refuses a paste of %s with its reason, leaving the page as it was", (_, html, reason) => {
+    const { editor: target, told } = opened({ type: "doc", content: [paragraph("antes", "p1")] });
+    target.commands.setTextSelection(3);
+    target.view.pasteHTML(html);
+    expect(told).toEqual([reason]);
+    expect(target.getText()).toBe("antes");
+  });
+
+  it("takes the 63-byte table as a browser does: one row of a thousand columns", () => {
+    const { editor: target, told } = opened({ type: "doc", content: [paragraph("", "p1")] });
+    target.commands.setTextSelection(1);
+    target.view.pasteHTML('<table><tr><td colspan="999999">x</td></tr></table>');
+    expect(told).toEqual([]);
+    const cell = target.state.doc.nodeAt(
+      target.state.doc.child(0).type.name === "table" ? 2 : target.state.doc.child(0).nodeSize + 2,
+    );
+    expect(cell?.attrs.colspan).toBe(1_000);
+  });
+
+  it("refuses a paste of more text than a page takes at once", () => {
+    const { editor: target, told } = opened({ type: "doc", content: [paragraph("", "p1")] });
+    target.commands.setTextSelection(1);
+    target.view.pasteText("a".repeat(PAGE_TREE_LIMITS.textCharacters + 1));
+    expect(told).toEqual([PAGE_TREE_EXCESS.text.text]);
+    expect(target.getText()).toBe("");
+  });
+
+  it("fits a document set from elsewhere, and a peer's change, before drawing it", () => {
+    const { editor: target, told } = opened({ type: "doc", content: [paragraph("a", "p1")] });
+    target.commands.setContent(
+      `${nestedHtml(300)}<table><tr><td rowspan="70000">x</td><td>y</td></tr><tr><td>z</td></tr></table>`,
+    );
+    expect(depth(target)).toBeLessThanOrEqual(PAGE_TREE_LIMITS.depth);
+    let cellPos = -1;
+    target.state.doc.descendants((node, pos) => void (node.type.name === "tableCell" && cellPos < 0 && (cellPos = pos)));
+    expect(target.state.doc.nodeAt(cellPos)?.attrs.rowspan).toBe(2);
+    expect(told).toEqual([PAGE_CONTENT_FITTED]);
+
+    // A peer's change comes as a shared-document transaction: a span out of bounds is bounded before it is drawn.
+    const remote = target.state.tr.setNodeAttribute(cellPos, "colspan", 999_999).setMeta("y-sync$", { isChangeOrigin: true });
+    target.view.dispatch(remote);
+    expect(target.state.doc.nodeAt(cellPos)?.attrs.colspan).toBe(PAGE_TREE_LIMITS.colspan);
+    expect(told).toEqual([PAGE_CONTENT_FITTED, PAGE_CONTENT_FITTED]);
+  });
+
+  it("refuses the person's own edit that would nest past the limit, and takes it just inside", () => {
+    // Two items at the deepest level a list item's paragraph may have: sinking the second goes two levels deeper.
+    let inner = "<li><p>a</p></li><li><p>b</p></li>";
+    for (let level = 1; level < 19; level += 1) inner = `<li><p>n</p><ul>${inner}</ul></li>`;
+    const { editor: target, told } = opened(`<ul>${inner}</ul>`);
+    expect(depth(target)).toBe(PAGE_TREE_LIMITS.depth);
+    let last = 0;
+    target.state.doc.descendants((node, pos) => void (node.textContent === "b" && node.isTextblock && (last = pos)));
+    target.commands.setTextSelection(last + 1);
+    expect(target.commands.sinkListItem("listItem")).toBe(true);
+    expect(depth(target)).toBe(PAGE_TREE_LIMITS.depth);
+    expect(told).toEqual([PAGE_TREE_EXCESS.depth.text]);
   });
 });
 
@@ -157,4 +245,30 @@ describe("slash catalogue", () => {
 it("lists the labels of the block outline through the editor's tree", () => {
   const target = open({ type: "doc", content: [paragraph("texto", "a"), { type: "horizontalRule", attrs: { blockId: "hr" } }] });
   expect(texts(target)).toEqual(["texto", "Divisor"]);
+});
+
+describe("undo and redo state", () => {
+  const typeAndUndo = (target: Editor) => {
+    const seen: boolean[] = [];
+    const stop = subscribeHistory(target, () => seen.push(historyFlags(target.state).canRedo));
+    target.commands.focus("end");
+    target.commands.insertContent("novo");
+    const typed = historyFlags(target.state);
+    target.commands.undo();
+    stop();
+    return { typed, undone: historyFlags(target.state), seen };
+  };
+
+  it.each([
+    ["the editor's own history", () => open({ type: "doc", content: [paragraph("a")] })],
+    ["the shared room's history", () => open(undefined, [Collaboration.configure({ document: new Y.Doc(), field: "body" })])],
+  ])("follows %s, and the listener hears redo become possible", (_, make) => {
+    const target = make();
+    expect(historyFlags(target.state)).toEqual({ canUndo: false, canRedo: false });
+    const { typed, undone, seen } = typeAndUndo(target);
+    expect(typed).toEqual({ canUndo: true, canRedo: false });
+    expect(undone).toEqual({ canUndo: false, canRedo: true });
+    expect(seen.at(-1)).toBe(true);
+    expect(target.getText()).not.toContain("novo");
+  });
 });

@@ -13,6 +13,7 @@ import { VindraCommentHighlights } from "./comment-highlights";
 import { PageDetailsWithToggle } from "./details";
 import { VindraFindHighlight } from "./find";
 import { VindraImageFiles } from "./image-files";
+import { VindraPageLimits } from "./limits";
 import { PageImageWithAssets } from "./image-view";
 import type { PageInsertionFlows } from "./flows";
 import { VindraMention, type MentionPickerState } from "./mention";
@@ -31,6 +32,8 @@ export interface PageExtensionOptions {
   slashStore: ExternalStore<SlashMenuState | null>;
   mentionStore: ExternalStore<MentionPickerState | null>;
   members: () => readonly WorkspaceMember[];
+  /** Told why content was refused or cut at the page's limits: a Portuguese text and its figures. */
+  notifyLimits?: (text: string, values: readonly number[]) => void;
   /** Takes pasted and dropped image files; without it the browser's default applies. */
   insertImageFiles?: (files: File[], position: number | null) => void;
   /**
@@ -72,6 +75,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
     VindraMentionHighlights,
     VindraFindHighlight,
     VindraImageFiles.configure({ insert: options.insertImageFiles ?? null }),
+    VindraPageLimits.configure({ notify: options.notifyLimits ?? null }),
     VindraSlash.configure({ flows: options.flows, store: options.slashStore }),
     VindraMention.configure({ members: options.members, store: options.mentionStore }),
     // Not one of the page's content rules: the counts and headings the page shows about its text.

@@ -1,6 +1,7 @@
 import type { ChainedCommands, Editor } from "@tiptap/core";
 import { redoDepth, undoDepth } from "@tiptap/pm/history";
 import type { EditorState } from "@tiptap/pm/state";
+import { yUndoPluginKey } from "@tiptap/y-tiptap";
 import { UI_EVENT } from "./meta";
 
 /* The formatting state the toolbars show, and the formatting actions they share with the right-click menu. */
@@ -105,6 +106,40 @@ function caretFlags(state: EditorState): FormattingFlags {
   };
 }
 
+/** The shared room's undo manager, when the editor edits the room's document (its own history is off then). */
+function sharedUndoManager(state: EditorState) {
+  return (yUndoPluginKey.getState(state) as { undoManager?: SharedUndoManager } | undefined)?.undoManager;
+}
+
+interface SharedUndoManager {
+  undoStack: readonly unknown[];
+  redoStack: readonly unknown[];
+  on(event: "stack-item-added" | "stack-item-popped" | "stack-cleared", listener: () => void): void;
+  off(event: "stack-item-added" | "stack-item-popped" | "stack-cleared", listener: () => void): void;
+}
+
+/** Whether undo and redo can run, from the history the editor actually uses: the room's, or its own. */
+export function historyFlags(state: EditorState): Pick<FormattingFlags, "canUndo" | "canRedo"> {
+  const shared = sharedUndoManager(state);
+  if (shared) return { canUndo: shared.undoStack.length > 0, canRedo: shared.redoStack.length > 0 };
+  return { canUndo: undoDepth(state) > 0, canRedo: redoDepth(state) > 0 };
+}
+
+/**
+ * Calls `listener` whenever the history may have changed. The room's undo manager moves a step to the redo
+ * stack only after the editor has seen the undone content, so its own events are listened to as well.
+ */
+export function subscribeHistory(editor: Editor, listener: () => void): () => void {
+  const shared = sharedUndoManager(editor.state);
+  const events = ["stack-item-added", "stack-item-popped", "stack-cleared"] as const;
+  editor.on("transaction", listener);
+  for (const event of events) shared?.on(event, listener);
+  return () => {
+    editor.off("transaction", listener);
+    for (const event of events) shared?.off(event, listener);
+  };
+}
+
 /**
  * The flags for the selection. A caret is read from its position alone (this runs after every key); a
  * range asks the editor, which looks at everything selected.
@@ -112,7 +147,7 @@ function caretFlags(state: EditorState): FormattingFlags {
 export function formattingFlags(editor: Editor | null): FormattingFlags {
   if (!editor) return NO_EDITOR_FLAGS;
   const { state } = editor;
-  const history = { canUndo: undoDepth(state) > 0, canRedo: redoDepth(state) > 0 };
+  const history = historyFlags(state);
   if (state.selection.empty) return { ...caretFlags(state), ...history };
   const active = (name: string, attributes?: Record<string, unknown>) => editor.isActive(name, attributes);
   const aligned = (value: string) => editor.isActive({ textAlign: value });

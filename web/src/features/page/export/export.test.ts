@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { PAGE_TREE_LIMITS } from "../outside";
 import {
   buildPortablePageFile,
   parsePortablePageFile,
@@ -75,6 +76,26 @@ describe("portable file", () => {
     ["a mark without a type", doc(paragraph("x", [{} as { type: string }])), "Marca não suportada (desconhecida)"],
     ["nesting deeper than 40", doc(nested(40)), PORTABLE_ERRORS.tooDeep],
     [
+      "quotes nested 3,000 deep (written as text: writing the tree out would take that much stack)",
+      `{"type":"doc","content":[${'{"type":"blockquote","content":['.repeat(3_000)}{"type":"paragraph"}${"]}".repeat(3_000)}]}`,
+      PORTABLE_ERRORS.tooDeep,
+    ],
+    [
+      "a cell spanning 999,999 columns above 19 rows",
+      doc({
+        type: "table",
+        content: [
+          { type: "tableRow", content: [{ type: "tableCell", attrs: { colspan: 999_999 }, content: [paragraph("x")] }] },
+          ...Array.from({ length: 19 }, () => ({
+            type: "tableRow",
+            content: [{ type: "tableCell", content: [paragraph("y")] }],
+          })),
+        ],
+      }),
+      PORTABLE_ERRORS.tableTooLarge,
+    ],
+    ["one text of 15 MB", doc(paragraph("a".repeat(15_000_000))), PORTABLE_ERRORS.textTooLarge],
+    [
       "attributes nested deeper than 8",
       doc({ type: "paragraph", attrs: { a: [[[[[[[[[]]]]]]]]] } }),
       PORTABLE_ERRORS.attributesTooDeep,
@@ -111,12 +132,16 @@ describe("portable file", () => {
     );
   });
 
-  it("accepts a bare tree and exactly 20,000 nodes, refuses 20,001", () => {
+  it("writes a page of up to 20,000 nodes, and imports a bare tree of up to what a page takes at once", () => {
     const withNodes = (count: number) => doc(...Array.from({ length: count - 1 }, () => ({ type: "horizontalRule" })));
-    const bare = parsePortablePageFile(JSON.stringify(withNodes(PORTABLE_LIMITS.nodes)));
+    expect(buildPortablePageFile("t", withNodes(PORTABLE_LIMITS.nodes), 1).document.content).toHaveLength(
+      PORTABLE_LIMITS.nodes - 1,
+    );
+    expect(() => buildPortablePageFile("t", withNodes(PORTABLE_LIMITS.nodes + 1), 1)).toThrow(PORTABLE_ERRORS.tooManyNodes);
+    const bare = parsePortablePageFile(JSON.stringify(withNodes(PAGE_TREE_LIMITS.nodes)));
     expect(bare.title).toBe("");
-    expect(bare.document.content).toHaveLength(PORTABLE_LIMITS.nodes - 1);
-    expect(() => parsePortablePageFile(JSON.stringify(withNodes(PORTABLE_LIMITS.nodes + 1)))).toThrow(
+    expect(bare.document.content).toHaveLength(PAGE_TREE_LIMITS.nodes - 1);
+    expect(() => parsePortablePageFile(JSON.stringify(withNodes(PAGE_TREE_LIMITS.nodes + 1)))).toThrow(
       PORTABLE_ERRORS.tooManyNodes,
     );
   });

@@ -1,6 +1,8 @@
 import { z } from "zod";
 import { PAGE_CONTENT_LIMITS } from "@vindra/contract";
+import { PAGE_TREE_LIMITS, pageTreeExcess } from "../outside";
 import { MIND_MAP_LIMITS } from "@vindra/board";
+import { PAGE_MARK_TYPES, PAGE_NODE_TYPES } from "../model/node-types";
 import { safeLinkHref } from "../model/safe";
 import { exportColour, exportFontFamily, exportFontSize, imageDataAddress, webAddress } from "./style-values";
 import type { PageMark, PageNode } from "./tree";
@@ -16,7 +18,7 @@ export const PORTABLE_FORMAT_VERSION = 1;
 export const PORTABLE_MEDIA_TYPE = "application/json;charset=utf-8";
 export const PORTABLE_LIMITS = {
   nodes: 20_000,
-  depth: 40,
+  depth: PAGE_TREE_LIMITS.depth,
   attributeDepth: 8,
   title: 300,
   /** Files above this are refused before they are read: the content's own request limit. */
@@ -33,53 +35,9 @@ export interface PortablePageFile {
   document: PageNode;
 }
 
-export const PORTABLE_NODE_TYPES: ReadonlySet<string> = new Set([
-  "doc",
-  "paragraph",
-  "text",
-  "heading",
-  "bulletList",
-  "orderedList",
-  "listItem",
-  "taskList",
-  "taskItem",
-  "blockquote",
-  "codeBlock",
-  "hardBreak",
-  "horizontalRule",
-  "table",
-  "tableRow",
-  "tableHeader",
-  "tableCell",
-  "image",
-  "callout",
-  "details",
-  "detailsSummary",
-  "detailsContent",
-  "columnList",
-  "column",
-  "tableOfContents",
-  "mindMap",
-  "boardEmbed",
-  "timeline",
-  "flowDiagram",
-  "documentReference",
-  // A page holding a collection view must be able to leave and come back.
-  "collectionView",
-]);
-
-export const PORTABLE_MARK_TYPES: ReadonlySet<string> = new Set([
-  "bold",
-  "italic",
-  "strike",
-  "code",
-  "underline",
-  "highlight",
-  "link",
-  "textStyle",
-  "subscript",
-  "superscript",
-]);
+/** Every node and mark type of a page leaves in the file and comes back; nothing else enters. */
+export const PORTABLE_NODE_TYPES: ReadonlySet<string> = new Set(Object.keys(PAGE_NODE_TYPES));
+export const PORTABLE_MARK_TYPES: ReadonlySet<string> = new Set(PAGE_MARK_TYPES);
 
 export const PORTABLE_ERRORS = {
   notJson: "O arquivo não é um JSON válido",
@@ -94,6 +52,8 @@ export const PORTABLE_ERRORS = {
   attributesTooDeep: "Os dados de um bloco excedem a profundidade permitida",
   invalidAttribute: "Os dados de um bloco contêm um valor inválido",
   tooLarge: "O arquivo excede o tamanho permitido para importação",
+  tableTooLarge: "Uma tabela do documento excede o tamanho permitido para importação",
+  textTooLarge: "O texto do documento excede o tamanho permitido para importação",
 } as const;
 
 export class PortableFileError extends Error {}
@@ -207,6 +167,20 @@ const envelopeSchema = z.looseObject({
   document: z.unknown().optional(),
 });
 
+/**
+ * The tree as the import takes it: checked, and within what a page takes at once, as a paste is. A page's export
+ * may hold more (it grew edit by edit, up to the file's own 20,000 nodes); its file is refused here with the
+ * reason, since drawing it all at once keeps the program's web view busy for most of a minute.
+ */
+function importedTree(root: unknown): PageNode {
+  const tree = validatePageTree(root);
+  const excess = pageTreeExcess(tree);
+  if (excess === "nodes") fail(PORTABLE_ERRORS.tooManyNodes);
+  if (excess === "table") fail(PORTABLE_ERRORS.tableTooLarge);
+  if (excess === "text") fail(PORTABLE_ERRORS.textTooLarge);
+  return tree;
+}
+
 /** Reads a portable file, or a bare page tree; throws a `PortableFileError` with the reason. */
 export function parsePortablePageFile(text: string): PortablePageFile {
   let value: unknown;
@@ -217,7 +191,7 @@ export function parsePortablePageFile(text: string): PortablePageFile {
   }
   const envelope = envelopeSchema.safeParse(value);
   if (!envelope.success) {
-    return { format: PORTABLE_FORMAT, formatVersion: 1, schemaVersion: 1, title: "", document: validatePageTree(value) };
+    return { format: PORTABLE_FORMAT, formatVersion: 1, schemaVersion: 1, title: "", document: importedTree(value) };
   }
   const { formatVersion, schemaVersion, title, document } = envelope.data;
   if (formatVersion !== PORTABLE_FORMAT_VERSION) fail(PORTABLE_ERRORS.formatVersion);
@@ -227,7 +201,7 @@ export function parsePortablePageFile(text: string): PortablePageFile {
     formatVersion: PORTABLE_FORMAT_VERSION,
     schemaVersion: 1,
     title: typeof title === "string" ? title : "",
-    document: validatePageTree(document),
+    document: importedTree(document),
   };
 }
 

@@ -6,6 +6,7 @@ import { kindLabel, normaliseFlow } from "../model/flow";
 import { formatEventDate, normaliseTimeline, validDate } from "../model/timeline";
 import { CALLOUT_TONES, CELL_BACKGROUNDS, DEFAULT_CALLOUT_EMOJI } from "../model/tables";
 import { exportColour, exportFontFamily, exportFontSize, imageDataAddress, webAddress } from "./style-values";
+import type { PageNodeType } from "../model/node-types";
 import { nodeText, walk, type PageMark, type PageNode } from "./tree";
 
 /*
@@ -220,99 +221,85 @@ function cellHtml(node: PageNode, tag: "td" | "th", inner: string): string {
   return `<${tag}${extra}>${inner}</${tag}>`;
 }
 
+type ExportForm = (node: PageNode, attrs: Record<string, unknown>, inner: () => string, context: Context) => string;
+
+const unsupported: ExportForm = (_node, _attrs, inner) =>
+  `<div class="unknown">[Bloco não suportado na exportação]${inner()}</div>`;
+
+/** How each node type of a page appears in the standalone HTML. */
+const EXPORT_FORMS: Record<PageNodeType, ExportForm> = {
+  doc: (_node, _attrs, inner) => inner(),
+  text: (node) => (node.marks ?? []).reduce(wrapMark, textHtml(node.text ?? "")),
+  paragraph: (_node, attrs, inner) => `<p${alignStyle(attrs)}>${inner()}</p>`,
+  heading: (node, attrs, inner, context) => {
+    const level = headingLevel(attrs.level);
+    const numbered = nodeText(node).trim() !== "" ? context.headings[context.headingAt++] : undefined;
+    const id = numbered === undefined ? "" : ` id="secao-${numbered.number}"`;
+    return `<h${level}${id}${alignStyle(attrs)}>${inner()}</h${level}>`;
+  },
+  blockquote: (_node, _attrs, inner) => `<blockquote>${inner()}</blockquote>`,
+  bulletList: (_node, _attrs, inner) => `<ul>${inner()}</ul>`,
+  listItem: (_node, _attrs, inner) => `<li>${inner()}</li>`,
+  tableRow: (_node, _attrs, inner) => `<tr>${inner()}</tr>`,
+  orderedList: (_node, attrs, inner) => {
+    const start = integerAbove1(attrs.start);
+    return `<ol${start === null ? "" : ` start="${start}"`}>${inner()}</ol>`;
+  },
+  taskList: (_node, _attrs, inner) => `<ul class="tasks">${inner()}</ul>`,
+  taskItem: (_node, attrs, inner) =>
+    `<li><input type="checkbox" disabled${attrs.checked === true ? " checked" : ""}><div>${inner()}</div></li>`,
+  codeBlock: (_node, attrs, inner) => {
+    const language = text(attrs.language);
+    return `<pre><code${language === null ? "" : ` data-language="${escapeHtml(language)}"`}>${inner()}</code></pre>`;
+  },
+  hardBreak: () => "<br>",
+  horizontalRule: () => "<hr>",
+  callout: (_node, attrs, inner) => {
+    const tone = typeof attrs.tone === "string" && TONES.includes(attrs.tone) ? attrs.tone : "info";
+    const emoji = text(attrs.emoji) ?? DEFAULT_CALLOUT_EMOJI;
+    return `<aside class="callout callout-${tone}"><span class="callout-emoji" aria-hidden="true">${escapeHtml(emoji)}</span><div>${inner()}</div></aside>`;
+  },
+  columnList: (node, attrs, inner) => {
+    const count = node.content?.length ?? 0;
+    const cols = typeof attrs.cols === "number" && Number.isInteger(attrs.cols) ? attrs.cols : 0;
+    const n = count >= 1 && count <= 5 ? count : cols >= 1 && cols <= 5 ? cols : 2;
+    const widths = widthsFor(attrs.widths, count);
+    const style = widths === null ? "" : ` style="grid-template-columns:${gridTemplate(widths)}"`;
+    return `<div class="columns columns-${n}"${style}>${inner()}</div>`;
+  },
+  column: (_node, _attrs, inner) => `<div class="column">${inner()}</div>`,
+  details: (_node, attrs, inner) => `<details${attrs.open === true ? " open" : ""}>${inner()}</details>`,
+  detailsSummary: (_node, _attrs, inner) => `<summary>${inner()}</summary>`,
+  detailsContent: (_node, _attrs, inner) => `<div class="details-content">${inner()}</div>`,
+  tableOfContents: (_node, _attrs, _inner, context) => tocHtml(context.headings),
+  table: (_node, _attrs, inner) => `<table><tbody>${inner()}</tbody></table>`,
+  tableCell: (node, _attrs, inner) => cellHtml(node, "td", inner()),
+  tableHeader: (node, _attrs, inner) => cellHtml(node, "th", inner()),
+  image: (node, _attrs, _inner, context) => imageHtml(node, context),
+  documentReference: (_node, attrs, _inner, context) => {
+    const target = context.documents.get(text(attrs.targetId) ?? "");
+    const label =
+      target === undefined
+        ? "Documento indisponível"
+        : `Referência — ${REFERENCE_KINDS[target.kind] ?? "Página"}: ${target.title.trim() || UNTITLED}`;
+    return `<aside class="reference">${escapeHtml(label)}<small>(conteúdo não incluído)</small></aside>`;
+  },
+  boardEmbed: (_node, attrs, _inner, context) => {
+    const board = context.documents.get(text(attrs.boardId) ?? "");
+    const title = board?.title.trim() || text(attrs.boardTitle)?.trim() || "Quadro";
+    return `<aside class="board-embed"><strong>Quadro incorporado</strong> ${escapeHtml(title)}<small>(interativo apenas no Vindra)</small></aside>`;
+  },
+  mindMap: (_node, attrs) =>
+    `<nav class="mindmap"><strong>Mapa mental</strong><ul>${mindMapItem(normalizeMindMap(attrs.data).root)}</ul></nav>`,
+  timeline: (_node, attrs) => timelineHtml(attrs.data),
+  flowDiagram: (_node, attrs) => flowHtml(attrs.data),
+  collectionView: unsupported,
+};
+
 function renderNode(node: PageNode, context: Context): string {
-  const attrs = node.attrs ?? {};
-  const inner = () => (node.content ?? []).map((child) => renderNode(child, context)).join("");
-  switch (node.type) {
-    case "doc":
-      return inner();
-    case "text":
-      return (node.marks ?? []).reduce(wrapMark, textHtml(node.text ?? ""));
-    case "paragraph":
-      return `<p${alignStyle(attrs)}>${inner()}</p>`;
-    case "heading": {
-      const level = headingLevel(attrs.level);
-      const numbered = nodeText(node).trim() !== "" ? context.headings[context.headingAt++] : undefined;
-      const id = numbered === undefined ? "" : ` id="secao-${numbered.number}"`;
-      return `<h${level}${id}${alignStyle(attrs)}>${inner()}</h${level}>`;
-    }
-    case "blockquote":
-      return `<blockquote>${inner()}</blockquote>`;
-    case "bulletList":
-      return `<ul>${inner()}</ul>`;
-    case "listItem":
-      return `<li>${inner()}</li>`;
-    case "tableRow":
-      return `<tr>${inner()}</tr>`;
-    case "orderedList": {
-      const start = integerAbove1(attrs.start);
-      return `<ol${start === null ? "" : ` start="${start}"`}>${inner()}</ol>`;
-    }
-    case "taskList":
-      return `<ul class="tasks">${inner()}</ul>`;
-    case "taskItem":
-      return `<li><input type="checkbox" disabled${attrs.checked === true ? " checked" : ""}><div>${inner()}</div></li>`;
-    case "codeBlock": {
-      const language = text(attrs.language);
-      return `<pre><code${language === null ? "" : ` data-language="${escapeHtml(language)}"`}>${inner()}</code></pre>`;
-    }
-    case "hardBreak":
-      return "<br>";
-    case "horizontalRule":
-      return "<hr>";
-    case "callout": {
-      const tone = typeof attrs.tone === "string" && TONES.includes(attrs.tone) ? attrs.tone : "info";
-      const emoji = text(attrs.emoji) ?? DEFAULT_CALLOUT_EMOJI;
-      return `<aside class="callout callout-${tone}"><span class="callout-emoji" aria-hidden="true">${escapeHtml(emoji)}</span><div>${inner()}</div></aside>`;
-    }
-    case "columnList": {
-      const count = node.content?.length ?? 0;
-      const cols = typeof attrs.cols === "number" && Number.isInteger(attrs.cols) ? attrs.cols : 0;
-      const n = count >= 1 && count <= 5 ? count : cols >= 1 && cols <= 5 ? cols : 2;
-      const widths = widthsFor(attrs.widths, count);
-      const style = widths === null ? "" : ` style="grid-template-columns:${gridTemplate(widths)}"`;
-      return `<div class="columns columns-${n}"${style}>${inner()}</div>`;
-    }
-    case "column":
-      return `<div class="column">${inner()}</div>`;
-    case "details":
-      return `<details${attrs.open === true ? " open" : ""}>${inner()}</details>`;
-    case "detailsSummary":
-      return `<summary>${inner()}</summary>`;
-    case "detailsContent":
-      return `<div class="details-content">${inner()}</div>`;
-    case "tableOfContents":
-      return tocHtml(context.headings);
-    case "table":
-      return `<table><tbody>${inner()}</tbody></table>`;
-    case "tableCell":
-      return cellHtml(node, "td", inner());
-    case "tableHeader":
-      return cellHtml(node, "th", inner());
-    case "image":
-      return imageHtml(node, context);
-    case "documentReference": {
-      const target = context.documents.get(text(attrs.targetId) ?? "");
-      const label =
-        target === undefined
-          ? "Documento indisponível"
-          : `Referência — ${REFERENCE_KINDS[target.kind] ?? "Página"}: ${target.title.trim() || UNTITLED}`;
-      return `<aside class="reference">${escapeHtml(label)}<small>(conteúdo não incluído)</small></aside>`;
-    }
-    case "boardEmbed": {
-      const board = context.documents.get(text(attrs.boardId) ?? "");
-      const title = board?.title.trim() || text(attrs.boardTitle)?.trim() || "Quadro";
-      return `<aside class="board-embed"><strong>Quadro incorporado</strong> ${escapeHtml(title)}<small>(interativo apenas no Vindra)</small></aside>`;
-    }
-    case "mindMap":
-      return `<nav class="mindmap"><strong>Mapa mental</strong><ul>${mindMapItem(normalizeMindMap(attrs.data).root)}</ul></nav>`;
-    case "timeline":
-      return timelineHtml(attrs.data);
-    case "flowDiagram":
-      return flowHtml(attrs.data);
-    default:
-      return `<div class="unknown">[Bloco não suportado na exportação]${inner()}</div>`;
-  }
+  const type = node.type ?? "";
+  const form = Object.hasOwn(EXPORT_FORMS, type) ? EXPORT_FORMS[type as PageNodeType] : unsupported;
+  return form(node, node.attrs ?? {}, () => (node.content ?? []).map((child) => renderNode(child, context)).join(""), context);
 }
 
 /** The page as a standalone HTML document: title, fixed policy and style sheet, then the rendered tree. */

@@ -23,6 +23,7 @@ import {
   type DocumentMetadata,
 } from "../outside";
 import { pageDraftKeys, writeKey } from "../persistence/drafts";
+import { openPageSession } from "../session/registry";
 import { kilobytes, promoteBackup, readBackup, utf8Size } from "./backup";
 import { diffWords, htmlToText, splitSides, type DiffPart } from "./diff";
 
@@ -60,7 +61,12 @@ export function PageHistoryDialog({ workspaceId, document, readOnly, onClose }: 
   if (document.kind !== "page") return null;
 
   const promote = () => {
-    if (!promoteBackup(keys, list.data?.currentRevision)) {
+    // On a shared page the backup goes into the room at once; alone, it becomes the draft the next load saves.
+    const alone = () => promoteBackup(keys, list.data?.currentRevision);
+    const session = openPageSession(document.id);
+    const outcome = session === null ? (alone() ? "reload" : "failed") : session.promoteBackup(alone);
+    if (outcome === "applied") return onClose();
+    if (outcome === "failed") {
       notify(tr("Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local."));
       return;
     }
@@ -190,7 +196,10 @@ function VersionList({ versions, currentRevision, selectedId, onSelect }: Versio
                 )}
               </span>
               <span className="text-xs text-muted-foreground">
-                {time(version.createdAt)} · {version.createdByName} · {kilobytes(version.byteSize)} KB
+                {time(version.createdAt)} · {version.createdByName} ·{" "}
+                <span className="whitespace-nowrap" data-version-size="">
+                  {kilobytes(version.byteSize)} KB
+                </span>
               </span>
             </button>
           </li>

@@ -18,6 +18,11 @@ export interface CommentMentionFieldProps {
   maxLength?: number;
   /** Classes laid over the text area's own. */
   fieldClassName?: string;
+  /**
+   * The people's list over what follows the field (in a card, whose size is fixed), rather than in the flow
+   * under it, pushing the buttons below it down (in a panel, where it must not cover them).
+   */
+  listOver?: boolean;
 }
 
 /** A comment's text area that offers the workspace's people while "@name" is typed and writes their tokens. */
@@ -32,6 +37,7 @@ export function CommentMentionField({
   onKeyDown,
   maxLength = COMMENT_BODY_LIMITS.max,
   fieldClassName,
+  listOver = false,
 }: CommentMentionFieldProps) {
   const tr = useTranslate();
   const listId = useId();
@@ -123,7 +129,10 @@ export function CommentMentionField({
           role="listbox"
           aria-label={tr("Mencionar pessoa")}
           data-comment-mentions=""
-          className="absolute inset-x-0 top-full z-20 mt-1 max-h-[180px] overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md"
+          className={cn(
+            "mt-1 max-h-[180px] overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md",
+            listOver && "absolute inset-x-0 top-full z-20",
+          )}
           onMouseDown={(event) => event.preventDefault()}
         >
           {candidates.map((member, at) => (

@@ -1,4 +1,4 @@
-import { newId } from "./ids";
+import { newItemId } from "./ids";
 import { isRecord, oneLine, readId } from "./text";
 
 /* The flow diagram block: a small acyclic graph of steps. Every operation answers new data. */
@@ -46,15 +46,14 @@ export const kindLabel = (kind: FlowKind): string => KIND_LABELS[kind];
 export const defaultText = (kind: FlowKind): string => DEFAULT_TEXTS[kind];
 
 const isKind = (value: unknown): value is FlowKind => (FLOW_KINDS as readonly unknown[]).includes(value);
-const newFlowId = () => newId("flow");
 
 export function defaultFlow(): FlowDiagramData {
-  const nodes = (["start", "process", "end"] as const).map((kind) => ({ id: newFlowId(), kind, text: defaultText(kind) }));
+  const nodes = (["start", "process", "end"] as const).map((kind) => ({ id: newItemId(), kind, text: defaultText(kind) }));
   return {
     nodes,
     edges: [
-      { id: newFlowId(), from: nodes[0]!.id, to: nodes[1]!.id },
-      { id: newFlowId(), from: nodes[1]!.id, to: nodes[2]!.id },
+      { id: newItemId(), from: nodes[0]!.id, to: nodes[1]!.id },
+      { id: newItemId(), from: nodes[1]!.id, to: nodes[2]!.id },
     ],
   };
 }
@@ -88,7 +87,7 @@ export function normaliseFlow(value: unknown): FlowDiagramData {
     if (nodes.length >= FLOW_LIMITS.nodes) break;
     if (!isRecord(raw)) continue;
     const given = readId(raw.id, FLOW_LIMITS.id);
-    const id = given !== null && !nodeIds.has(given) ? given : newFlowId();
+    const id = given !== null && !nodeIds.has(given) ? given : newItemId();
     if (typeof raw.id === "string" && !renamed.has(raw.id)) renamed.set(raw.id, id);
     nodeIds.add(id);
     nodes.push({ id, kind: isKind(raw.kind) ? raw.kind : "process", text: oneLine(raw.text, FLOW_LIMITS.text) });
@@ -105,7 +104,7 @@ export function normaliseFlow(value: unknown): FlowDiagramData {
     const pair = `${from}\n${to}`;
     if (pairs.has(pair) || edges.length >= FLOW_LIMITS.edges || reaches(edges, to, from)) continue;
     const given = readId(raw.id, FLOW_LIMITS.id);
-    const id = given !== null && !edgeIds.has(given) ? given : newFlowId();
+    const id = given !== null && !edgeIds.has(given) ? given : newItemId();
     edgeIds.add(id);
     pairs.add(pair);
     edges.push({ id, from, to });
@@ -137,11 +136,11 @@ export function addNode(data: FlowDiagramData, options: { parentId?: string; kin
   if (parentId !== undefined && data.edges.length >= FLOW_LIMITS.edges) return refuse(data, "limit");
   const kind = options.kind && isKind(options.kind) ? options.kind : "process";
   const node: FlowNode = {
-    id: newFlowId(),
+    id: newItemId(),
     kind,
     text: options.text === undefined ? defaultText(kind) : oneLine(options.text, FLOW_LIMITS.text),
   };
-  const edges = parentId === undefined ? data.edges : [...data.edges, { id: newFlowId(), from: parentId, to: node.id }];
+  const edges = parentId === undefined ? data.edges : [...data.edges, { id: newItemId(), from: parentId, to: node.id }];
   return { data: { nodes: [...data.nodes, node], edges }, focus: node.id };
 }
 
@@ -163,7 +162,7 @@ export function connect(data: FlowDiagramData, from: string, to: string): FlowRe
   if (data.edges.length >= FLOW_LIMITS.edges) return refuse(data, "limit");
   if (data.edges.some((edge) => edge.from === from && edge.to === to)) return refuse(data, "duplicate");
   if (reaches(data.edges, to, from)) return refuse(data, "cycle");
-  return { data: { ...data, edges: [...data.edges, { id: newFlowId(), from, to }] }, focus: to };
+  return { data: { ...data, edges: [...data.edges, { id: newItemId(), from, to }] }, focus: to };
 }
 
 export function removeEdge(data: FlowDiagramData, edgeId: string): FlowResult {
@@ -181,7 +180,7 @@ export function deleteNode(data: FlowDiagramData, id: string): FlowResult {
     for (const s of successors) {
       if (p === s || edges.length >= FLOW_LIMITS.edges) continue;
       if (edges.some((edge) => edge.from === p && edge.to === s) || reaches(edges, s, p)) continue;
-      edges.push({ id: newFlowId(), from: p, to: s });
+      edges.push({ id: newItemId(), from: p, to: s });
     }
   }
   const nodes = data.nodes.filter((node) => node.id !== id);

@@ -2,6 +2,8 @@
 import { generateHTML, generateJSON, type JSONContent } from "@tiptap/core";
 import { describe, expect, it } from "vitest";
 import { listBlocks, findBlock } from "./blocks";
+import { BLOCK_ID_TYPES } from "./names";
+import { PAGE_MARK_TYPES, PAGE_NODE_TYPES } from "./node-types";
 import { pageContentExtensions, pageSchema } from "./schema";
 import { Node as PMNode } from "@tiptap/pm/model";
 
@@ -32,6 +34,14 @@ describe("page schema", () => {
       "textStyle",
       "underline",
     ]);
+  });
+
+  it("declares every node and mark type the schema has, and no other", () => {
+    const schema = pageSchema();
+    expect(Object.keys(PAGE_NODE_TYPES).sort()).toEqual(Object.keys(schema.nodes).sort());
+    expect([...PAGE_MARK_TYPES].sort()).toEqual(Object.keys(schema.marks).sort());
+    // Every block comments and links can point at takes a block id in the schema.
+    for (const type of BLOCK_ID_TYPES) expect(schema.nodes[type]!.spec.attrs).toHaveProperty("blockId");
   });
 
   it("gives the same tree back after a trip through HTML", () => {

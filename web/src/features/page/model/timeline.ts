@@ -1,4 +1,4 @@
-import { newId } from "./ids";
+import { newItemId } from "./ids";
 import { cutCharacters, isRecord, oneLine, readId } from "./text";
 
 /* The timeline block: dated events kept in date order, undated ones last. */
@@ -23,8 +23,6 @@ export interface TimelineResult {
 export const TIMELINE_LIMITS = { events: 100, eventsRead: 200, title: 120, description: 600, id: 80 } as const;
 export const NEW_EVENT_TITLE = "Novo evento";
 export const UNDATED_LABEL = "Sem data";
-
-const newTimelineId = () => newId("timeline");
 
 /** Keeps a date only when it names a real day of a year from 1000 to 9999. */
 export function validDate(value: unknown): string {
@@ -65,7 +63,7 @@ export function localDate(days = 0, today: Date = new Date()): string {
 
 export function newEvent(fields: Partial<Omit<TimelineEvent, "id">> = {}, today?: Date): TimelineEvent {
   return {
-    id: newTimelineId(),
+    id: newItemId(),
     date: fields.date === undefined ? localDate(0, today) : validDate(fields.date),
     title: normaliseTitle(fields.title),
     description: normaliseDescription(fields.description),
@@ -76,19 +74,19 @@ export function defaultTimeline(today?: Date): TimelineData {
   return {
     events: [
       {
-        id: newTimelineId(),
+        id: newItemId(),
         date: localDate(0, today),
         title: "Início",
         description: "Ponto de partida do projeto ou da iniciativa.",
       },
       {
-        id: newTimelineId(),
+        id: newItemId(),
         date: localDate(7, today),
         title: "Primeiro marco",
         description: "Descreva o resultado esperado para este momento.",
       },
       {
-        id: newTimelineId(),
+        id: newItemId(),
         date: localDate(21, today),
         title: "Entrega",
         description: "Revise o que foi concluído e os próximos passos.",
@@ -105,7 +103,7 @@ export function normaliseTimeline(value: unknown): TimelineData {
   for (const entry of raw.slice(0, TIMELINE_LIMITS.eventsRead)) {
     if (!isRecord(entry)) continue;
     const given = readId(entry.id, TIMELINE_LIMITS.id);
-    const id = given !== null && !ids.has(given) ? given : newTimelineId();
+    const id = given !== null && !ids.has(given) ? given : newItemId();
     ids.add(id);
     events.push({
       id,

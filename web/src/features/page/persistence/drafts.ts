@@ -49,6 +49,11 @@ export function writeDirtyDraft(keys: DraftKeys, html: string, revision: number,
   return writeKey(keys.base, html, store) && writeKey(keys.dirty, "1", store) && writeKey(keys.revision, String(revision), store);
 }
 
+/** The draft as unconfirmed, based on `revision`, before its HTML is written with the next save. */
+export function writeDirtyMark(keys: DraftKeys, revision: number, store: Storage | null = storage()): boolean {
+  return writeKey(keys.dirty, "1", store) && writeKey(keys.revision, String(revision), store);
+}
+
 /** The HTML as confirmed by the service: no longer dirty. */
 export function writeCleanDraft(keys: DraftKeys, html: string, store: Storage | null = storage()): boolean {
   const written = writeKey(keys.base, html, store);

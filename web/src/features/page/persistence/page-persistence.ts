@@ -1,14 +1,16 @@
 import type { JSONContent } from "@tiptap/core";
-import { buildPagePayload, EMPTY_PAGE_HTML, pageSchema, readPageBody, type PagePayload } from "../model";
+import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "../model";
 import type { PageContent } from "../outside";
-import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeKey, type DraftKeys } from "./drafts";
+import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeDirtyMark, writeKey, type DraftKeys } from "./drafts";
 import { classifySaveFailure, type SaveFailure } from "./failures";
 import { sameContent } from "./same-content";
 
 /*
- * Saving a page as a whole: every change is kept as a local draft at once and written to the service after a
- * pause, one write at a time, each based on the revision the last one returned. A write the service refuses
- * as based on an old revision stops saving for good on this screen; the text stays in the draft and a backup.
+ * Saving a page as a whole: a change marks the local draft unconfirmed at once; after a pause the editor's
+ * content is taken once, kept as the draft and written to the service, one write at a time, each based on the
+ * revision the last one returned. Leaving the page, hiding it or losing the editor saves at once. A write the
+ * service refuses as based on an old revision stops saving for good on this screen; the text stays in the
+ * draft and a backup.
  */
 
 export type PersistenceSaveState = "saved" | "saving" | "conflict" | "error";
@@ -38,7 +40,8 @@ export interface PersistenceHost {
   readOnly: boolean;
   keys: DraftKeys;
   store: Storage | null;
-  put(body: { baseRevision: number; payload: PagePayload }): Promise<PageContent>;
+  /** Writes the page as a new revision based on `baseRevision`. */
+  write(baseRevision: number, body: EditorBody): Promise<PageContent>;
   notify(message: string, tone: "error" | "info"): void;
   /** Called whenever what `view()` answers changed. */
   changed(): void;
@@ -106,6 +109,7 @@ export class PagePersistence {
   private saveOnAttach = false;
   private draftWon = false;
   private cachedView: PersistenceView | null = null;
+  private settledWaiters: (() => void)[] = [];
 
   constructor(private readonly host: PersistenceHost) {
     this.saveState = host.readOnly ? "saved" : "saving";
@@ -134,6 +138,28 @@ export class PagePersistence {
     change();
     this.cachedView = null;
     this.host.changed();
+    this.releaseSettled();
+  }
+
+  /**
+   * Saves what is unsaved now, and answers once nothing is left to save or saving stopped (a failure, a
+   * conflict, the shared document taking over): what points into the page (a comment on a block) then finds it.
+   */
+  flushed(): Promise<void> {
+    this.flushSave();
+    return new Promise((resolve) => {
+      this.settledWaiters.push(resolve);
+      this.releaseSettled();
+    });
+  }
+
+  private releaseSettled(): void {
+    if (this.settledWaiters.length === 0) return;
+    const stopped = this.host.readOnly || this.disabled || this.promoted || this.conflicted || this.failure !== null;
+    if (!stopped && (this.dirty || this.inFlight || this.timer !== null)) return;
+    const waiters = this.settledWaiters;
+    this.settledWaiters = [];
+    for (const resolve of waiters) resolve();
   }
 
   /** Reads the draft and the service's content and decides which the editor starts with. */
@@ -182,8 +208,9 @@ export class PagePersistence {
     return localWins && draft.html !== null ? draft.html : storedContent(content);
   }
 
-  /** The editor is there: a draft that won the load is saved at once. */
+  /** The editor is there: a draft that won the load is saved at once. An editor going away saves what it holds. */
   attach(editor: PersistenceEditor | null): void {
+    if (editor === null && this.editor !== null && this.timer !== null) this.flushSave();
     this.editor = editor;
     if (editor !== null && this.saveOnAttach) {
       this.saveOnAttach = false;
@@ -191,30 +218,32 @@ export class PagePersistence {
     }
   }
 
-  /** On every change the user makes. */
-  scheduleSave(html: string): void {
+  /**
+   * On every change the user makes. Nothing is read from the editor here: its content is taken once per save.
+   * The first change after a confirmed state marks the draft unconfirmed, so a crash still leaves it dirty.
+   */
+  scheduleSave(): void {
     if (this.disabled || this.promoted) return;
     this.localEdits += 1;
+    if (!this.dirty && !this.host.readOnly) writeDirtyMark(this.host.keys, this.baseRevision, this.host.store);
     this.update(() => {
       this.dirty = true;
       this.saveState = this.conflicted ? "conflict" : "saving";
     });
-    this.writeDraft(html);
     this.clearTimer();
-    if (this.conflicted) return;
     this.timer = setTimeout(() => {
       this.timer = null;
-      this.persist(this.editor?.body() ?? { html });
+      const body = this.editor?.body();
+      if (body !== undefined) this.persist(body);
     }, SAVE_DEBOUNCE_MS);
   }
 
-  /** Saves now when anything is unsaved: the given HTML, else the editor's. */
-  flushSave(html?: string): void {
+  /** Saves now when anything is unsaved: the editor's content. */
+  flushSave(): void {
     this.clearTimer();
     if (this.disabled || this.promoted || !this.dirty) return;
     const body = this.editor?.body();
-    if (html !== undefined) this.persist({ html, ...(body !== undefined && body.html === html ? { json: body.json } : {}) });
-    else if (body !== undefined) this.persist(body);
+    if (body !== undefined) this.persist(body);
   }
 
   retrySave(): void {
@@ -276,11 +305,14 @@ export class PagePersistence {
   disable(): void {
     this.clearTimer();
     this.disabled = true;
+    this.releaseSettled();
   }
 
   dispose(): void {
     this.clearTimer();
     this.editor = null;
+    // Nothing of this screen waits any longer.
+    for (const resolve of this.settledWaiters.splice(0)) resolve();
   }
 
   private clearTimer(): void {
@@ -320,11 +352,8 @@ export class PagePersistence {
       this.failure = null;
       this.saveState = "saving";
     });
-    const payload = buildPagePayload(
-      this.host.document,
-      next.json === undefined ? { html: next.html } : { html: next.html, json: next.json },
-    );
-    this.host.put({ baseRevision: this.baseRevision, payload }).then(
+    const body = next.json === undefined ? { html: next.html } : { html: next.html, json: next.json };
+    this.host.write(this.baseRevision, body).then(
       (saved) => this.succeeded(next, saved, editsAtStart),
       (error: unknown) => this.failed(next, error),
     );

@@ -54,17 +54,18 @@ function setUp(subject = "ana") {
     readOnly: false,
     keys,
     store,
-    put: (body) => new Promise((resolve, reject) => puts.push({ body, resolve, reject })),
+    write: (baseRevision, body) =>
+      new Promise((resolve, reject) => puts.push({ body: { baseRevision, payload: body }, resolve, reject })),
     notify: (message, tone) => notices.push([message, tone]),
     changed: () => undefined,
     now: () => 1_000,
     reloadWindow: () => undefined,
   };
   const persistence = new PagePersistence(host);
-  const editor = { body: () => ({ html }), apply: vi.fn() };
+  const editor = { body: vi.fn(() => ({ html })), apply: vi.fn() };
   const type = (next: string) => {
     html = next;
-    persistence.scheduleSave(next);
+    persistence.scheduleSave();
   };
   return { store, keys, puts, notices, persistence, editor, type };
 }
@@ -122,12 +123,16 @@ describe("draft keys", () => {
 
 describe("the save queue", () => {
   it("sends one write for a burst of changes, based on the loaded revision, and confirms the draft", async () => {
-    const { puts, type, store, keys } = await loaded();
+    const { puts, type, store, keys, editor } = await loaded();
     for (const text of ["a", "ab", "abc", "abcd", "abcde"]) type(`<p>${text}</p>`);
-    expect(readDraft(keys, store)).toEqual({ html: "<p>abcde</p>", dirty: true, revision: 3 });
+    // Unconfirmed at once; the content itself is read from the editor once, with the save.
+    expect(readDraft(keys, store)).toMatchObject({ dirty: true, revision: 3 });
+    expect(editor.body).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(499);
     expect(puts).toHaveLength(0);
     await vi.advanceTimersByTimeAsync(1);
+    expect(editor.body).toHaveBeenCalledTimes(1);
+    expect(readDraft(keys, store)).toEqual({ html: "<p>abcde</p>", dirty: true, revision: 3 });
     expect(puts.map((put) => [put.body.baseRevision, put.body.payload.html])).toEqual([[3, "<p>abcde</p>"]]);
     puts[0]!.resolve(content(4, "<p>abcde</p>"));
     await vi.advanceTimersByTimeAsync(0);
@@ -168,6 +173,35 @@ describe("the save queue", () => {
     await vi.advanceTimersByTimeAsync(2_000);
     expect(puts).toHaveLength(1);
     expect(readDraft(keys, store)).toEqual({ html: "<p>meu texto e mais ainda</p>", dirty: true, revision: 3 });
+  });
+
+  it("saves what an editor going away holds before the pause is over", async () => {
+    const { puts, type, persistence, store, keys } = await loaded();
+    type("<p>última frase</p>");
+    persistence.attach(null);
+    expect(readDraft(keys, store)).toEqual({ html: "<p>última frase</p>", dirty: true, revision: 3 });
+    expect(puts.map((put) => put.body.payload.html)).toEqual(["<p>última frase</p>"]);
+  });
+
+  it("answers a wait for the page's edits once they are saved, or once saving stops", async () => {
+    const { puts, type, persistence } = await loaded();
+    let settled = 0;
+    await persistence.flushed().then(() => (settled += 1));
+    expect(settled).toBe(1);
+    // An edit not yet sent: the wait sends it at once and ends with its answer.
+    type("<p>bloco novo</p>");
+    void persistence.flushed().then(() => (settled += 1));
+    expect(puts).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(1);
+    puts[0]!.resolve(content(4, "<p>bloco novo</p>"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(2);
+    type("<p>outro</p>");
+    void persistence.flushed().then(() => (settled += 1));
+    puts[1]!.reject(new TypeError("rede"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(3);
   });
 
   it("keeps a transient failure for a retry and a too-large one without", async () => {

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
-import { Button, useTranslate, type Room } from "../outside";
+import { Button, useTranslate } from "../outside";
+import type { PageRoomView } from "../session/page-session";
 
 /** What the page says about its shared editing, above the editor. */
 export function CollaborationHint({
@@ -7,11 +8,14 @@ export function CollaborationHint({
   collaborative,
   stayLocal,
   onReload,
+  onRetry,
 }: {
-  room: Room;
+  room: PageRoomView;
   collaborative: boolean;
   stayLocal: boolean;
   onReload: () => void;
+  /** Asks the room to try again, or reloads when there is no room. */
+  onRetry: () => void;
 }) {
   const tr = useTranslate();
   if (room.authPending) return <Hint text={tr("Verificando sessão…")} />;
@@ -38,7 +42,7 @@ export function CollaborationHint({
       : tr("Colaboração indisponível; suas edições continuam sendo salvas normalmente.");
     return (
       <Hint text={text}>
-        <Button size="xs" variant="outline" onClick={() => (room.client === null ? onReload() : room.client.retry())}>
+        <Button size="xs" variant="outline" onClick={onRetry}>
           {tr("Tentar novamente")}
         </Button>
       </Hint>

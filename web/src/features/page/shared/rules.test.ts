@@ -2,8 +2,7 @@ import { describe, expect, it } from "vitest";
 import { displayedSaveState, isEmptySeed, switchDecision } from "./rules";
 
 const room = {
-  enabled: true,
-  client: null,
+  enabled: false,
   status: "syncing",
   seeded: false,
   documentReady: false,
@@ -11,7 +10,7 @@ const room = {
   pending: 0,
   seedConflict: false,
 } as const;
-const withClient = { ...room, client: {} as never };
+const withClient = { ...room, enabled: true };
 
 describe("switching to the shared document", () => {
   it.each([

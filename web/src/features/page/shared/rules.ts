@@ -1,7 +1,7 @@
 import type { JSONContent } from "@tiptap/core";
 import type { PageSaveState } from "../editor/meta-line";
 import type { PersistenceSaveState } from "../persistence/page-persistence";
-import type { Room } from "../outside";
+import type { PageRoomView } from "../session/page-session";
 
 /* When a page leaves the saving mode for the shared document, and what it shows meanwhile. */
 
@@ -13,11 +13,11 @@ export type SwitchDecision = "switch" | "stay-local" | "wait";
  * seed it with the loaded content.
  */
 export function switchDecision(
-  room: Pick<Room, "enabled" | "client" | "status" | "seeded" | "documentReady" | "seedAllowed">,
+  room: Pick<PageRoomView, "enabled" | "status" | "seeded" | "documentReady" | "seedAllowed">,
   contentReady: boolean,
   edited: boolean,
 ): SwitchDecision {
-  if (!room.enabled || room.client === null || room.status === "revoked") return "wait";
+  if (!room.enabled || room.status === "revoked") return "wait";
   if (room.seeded) {
     if (!room.documentReady) return "wait";
     return edited ? "stay-local" : "switch";
@@ -30,7 +30,7 @@ export function switchDecision(
  * tab that keeps its own edits, or a room that waits for someone else's seed.
  */
 export function savingModeSettled(
-  room: Pick<Room, "enabled" | "authPending" | "status" | "seeded" | "seedAllowed">,
+  room: Pick<PageRoomView, "enabled" | "authPending" | "status" | "seeded" | "seedAllowed">,
   stayLocal: boolean,
 ): boolean {
   if (!room.enabled) return !room.authPending;
@@ -42,7 +42,7 @@ export function savingModeSettled(
 export function displayedSaveState(
   collaborative: boolean,
   saving: PersistenceSaveState,
-  room: Pick<Room, "status" | "pending" | "seedConflict">,
+  room: Pick<PageRoomView, "status" | "pending" | "seedConflict">,
 ): PageSaveState {
   if (!collaborative) return saving;
   if (room.seedConflict) return "error";

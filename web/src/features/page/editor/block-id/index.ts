@@ -8,6 +8,7 @@ import {
   changedSpan,
   countIds,
   newBlockId,
+  NodeAttributesStep,
   planRepair,
   type IdCounts,
 } from "../../model";
@@ -43,8 +44,12 @@ function repairTransaction(state: EditorState, span: { start: number; end: numbe
   const counts = blockIdKey.getState(state)!.counts;
   const assignments = planRepair(state.doc, span, counts, newBlockId);
   if (assignments.length === 0) return null;
-  const tr = state.tr;
-  for (const { pos, id } of assignments) tr.setNodeAttribute(pos, "blockId", id);
+  const tr = state.tr.step(
+    new NodeAttributesStep(
+      "blockId",
+      assignments.map(({ pos, id }) => ({ pos, value: id })),
+    ),
+  );
   return tr.setMeta("addToHistory", false).setMeta(
     REPAIR,
     assignments.map((assignment) => assignment.id),

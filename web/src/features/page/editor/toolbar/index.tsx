@@ -24,13 +24,15 @@ import {
   UnderlineIcon,
   Undo2Icon,
 } from "lucide-react";
-import { useCallback, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useCallback, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from "react";
 import { cn, useTranslate } from "../../outside";
 import {
   blockTypeLabel,
   clearFormatting,
   formattingFlags,
+  historyFlags,
   run,
+  subscribeHistory,
   setAlignment,
   setBlockKind,
   type Alignment,
@@ -67,10 +69,22 @@ interface ToolbarProps {
   openShortcuts: () => void;
 }
 
+/** Undo and redo as the editor's history allows them, followed between transactions too. */
+function useHistoryFlags(editor: Editor): { canUndo: boolean; canRedo: boolean } {
+  const subscribe = useCallback((listener: () => void) => subscribeHistory(editor, listener), [editor]);
+  const bits = useSyncExternalStore(subscribe, () => {
+    const { canUndo, canRedo } = historyFlags(editor.state);
+    return (canUndo ? 1 : 0) | (canRedo ? 2 : 0);
+  });
+  return { canUndo: (bits & 1) !== 0, canRedo: (bits & 2) !== 0 };
+}
+
 /** The fixed toolbar: one tabbable item, arrows and Home/End move among the others. */
 export function PageToolbar({ editor, commands, openLink, openShortcuts }: ToolbarProps) {
   const tr = useTranslate();
-  const flags = useEditorState({ editor, selector: ({ editor: current }) => formattingFlags(current) });
+  const formatting = useEditorState({ editor, selector: ({ editor: current }) => formattingFlags(current) });
+  const history = useHistoryFlags(editor);
+  const flags = { ...formatting, ...history };
   const [lastFocused, setLastFocused] = useState<string | null>(null);
   const [open, setOpen] = useState<string | null>(null);
   const bar = useRef<HTMLDivElement>(null);
@@ -168,115 +182,132 @@ export function PageToolbar({ editor, commands, openLink, openShortcuts }: Toolb
         if (id && enabled(id)) setLastFocused(id);
       }}
     >
-      {button("undo", tr("Desfazer"), <Undo2Icon />, () => run(editor, (c) => c.undo()), { disabled: !flags.canUndo })}
-      {button("redo", tr("Refazer"), <Redo2Icon />, () => run(editor, (c) => c.redo()), { disabled: !flags.canRedo })}
+      <Group>
+        {button("undo", tr("Desfazer"), <Undo2Icon />, () => run(editor, (c) => c.undo()), { disabled: !flags.canUndo })}
+        {button("redo", tr("Refazer"), <Redo2Icon />, () => run(editor, (c) => c.redo()), { disabled: !flags.canRedo })}
+      </Group>
       <Separator />
-      {menu(
-        "block-type",
-        tr("Tipo de bloco"),
-        <span className="flex items-center gap-1 px-1 text-sm">
-          {tr(blockTypeLabel(flags))}
-          <ChevronDownIcon className="size-3.5" />
-        </span>,
-        (done) =>
-          BLOCK_KINDS.map(({ kind, label }) => (
-            <PopupItem key={kind} active={flags[kind]} onSelect={() => (setBlockKind(editor, kind), done())}>
-              {tr(label)}
-            </PopupItem>
-          )),
-      )}
-      {insertable.length > 0 &&
-        menu(
-          "insert",
-          tr("Inserir bloco"),
-          <PlusIcon />,
+      <Group>
+        {menu(
+          "block-type",
+          tr("Tipo de bloco"),
+          <span className="flex items-center gap-1 px-1 text-sm">
+            {tr(blockTypeLabel(flags))}
+            <ChevronDownIcon className="size-3.5" />
+          </span>,
           (done) =>
-            insertable.map((command) => (
-              <PopupItem key={command.id} onSelect={() => (command.run({ editor }), done())}>
-                <span className="grid">
-                  <span>{tr(command.title)}</span>
-                  <span className="text-xs text-muted-foreground">{tr(command.description)}</span>
-                </span>
+            BLOCK_KINDS.map(({ kind, label }) => (
+              <PopupItem key={kind} active={flags[kind]} onSelect={() => (setBlockKind(editor, kind), done())}>
+                {tr(label)}
               </PopupItem>
             )),
-          "w-72",
         )}
+        {insertable.length > 0 &&
+          menu(
+            "insert",
+            tr("Inserir bloco"),
+            <PlusIcon />,
+            (done) =>
+              insertable.map((command) => (
+                <PopupItem key={command.id} onSelect={() => (command.run({ editor }), done())}>
+                  <span className="grid">
+                    <span>{tr(command.title)}</span>
+                    <span className="text-xs text-muted-foreground">{tr(command.description)}</span>
+                  </span>
+                </PopupItem>
+              )),
+            "w-72",
+          )}
+      </Group>
       <Separator />
-      {button("bold", tr("Negrito"), <BoldIcon />, () => run(editor, (c) => c.toggleBold()), { active: flags.bold })}
-      {button("italic", tr("Itálico"), <ItalicIcon />, () => run(editor, (c) => c.toggleItalic()), { active: flags.italic })}
-      {button("underline", tr("Sublinhado"), <UnderlineIcon />, () => run(editor, (c) => c.toggleUnderline()), {
-        active: flags.underline,
-      })}
-      {button("strike", tr("Tachado"), <StrikethroughIcon />, () => run(editor, (c) => c.toggleStrike()), {
-        active: flags.strike,
-      })}
-      {button("code", tr("Código embutido"), <CodeIcon />, () => run(editor, (c) => c.toggleCode()), { active: flags.code })}
-      {menu("text-color", tr("Cor do texto"), <BaselineIcon />, (done) => (
-        <TextColorChoices editor={editor} close={done} />
-      ))}
-      {menu("highlight", tr("Destacar"), <HighlighterIcon />, (done) => (
-        <HighlightChoices editor={editor} close={done} />
-      ))}
-      {openLink && button("link", tr("Adicionar link"), <LinkIcon />, openLink, { active: flags.link })}
-      {menu(
-        "alignment",
-        tr("Alinhamento"),
-        ALIGNMENTS.find((entry) => flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"])
-          ?.icon ?? <AlignLeftIcon />,
-        (done) =>
-          ALIGNMENTS.map((entry) => (
-            <PopupItem
-              key={entry.value}
-              active={flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"]}
-              onSelect={() => (setAlignment(editor, entry.value), done())}
-            >
-              {entry.icon}
-              {tr(entry.label)}
+      <Group>
+        {button("bold", tr("Negrito"), <BoldIcon />, () => run(editor, (c) => c.toggleBold()), { active: flags.bold })}
+        {button("italic", tr("Itálico"), <ItalicIcon />, () => run(editor, (c) => c.toggleItalic()), { active: flags.italic })}
+        {button("underline", tr("Sublinhado"), <UnderlineIcon />, () => run(editor, (c) => c.toggleUnderline()), {
+          active: flags.underline,
+        })}
+        {button("strike", tr("Tachado"), <StrikethroughIcon />, () => run(editor, (c) => c.toggleStrike()), {
+          active: flags.strike,
+        })}
+        {button("code", tr("Código embutido"), <CodeIcon />, () => run(editor, (c) => c.toggleCode()), { active: flags.code })}
+        {menu("text-color", tr("Cor do texto"), <BaselineIcon />, (done) => (
+          <TextColorChoices editor={editor} close={done} />
+        ))}
+        {menu("highlight", tr("Destacar"), <HighlighterIcon />, (done) => (
+          <HighlightChoices editor={editor} close={done} />
+        ))}
+        {openLink && button("link", tr("Adicionar link"), <LinkIcon />, openLink, { active: flags.link })}
+        {menu(
+          "alignment",
+          tr("Alinhamento"),
+          ALIGNMENTS.find((entry) => flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"])
+            ?.icon ?? <AlignLeftIcon />,
+          (done) =>
+            ALIGNMENTS.map((entry) => (
+              <PopupItem
+                key={entry.value}
+                active={flags[`align${entry.value[0]!.toUpperCase()}${entry.value.slice(1)}` as "alignLeft"]}
+                onSelect={() => (setAlignment(editor, entry.value), done())}
+              >
+                {entry.icon}
+                {tr(entry.label)}
+              </PopupItem>
+            )),
+        )}
+      </Group>
+      <Separator />
+      <Group>
+        {button("bullet-list", tr("Lista com marcadores"), <ListIcon />, () => run(editor, (c) => c.toggleBulletList()), {
+          active: flags.bulletList,
+        })}
+        {button("ordered-list", tr("Lista numerada"), <ListOrderedIcon />, () => run(editor, (c) => c.toggleOrderedList()), {
+          active: flags.orderedList,
+        })}
+        {button("task-list", tr("Lista de tarefas"), <ListChecksIcon />, () => run(editor, (c) => c.toggleTaskList()), {
+          active: flags.taskList,
+        })}
+      </Group>
+      <Separator />
+      <Group>
+        {menu("typography", tr("Tipografia"), <TypeIcon />, (done) => (
+          <TypographyChoices editor={editor} close={done} />
+        ))}
+        {menu("table", tr("Tabela"), <TableIcon />, (done) => (
+          <TableChoices editor={editor} inTable={flags.table} close={done} />
+        ))}
+        {menu("more-format", tr("Mais formatação"), <EllipsisIcon />, (done) => (
+          <>
+            <PopupItem active={flags.subscript} onSelect={() => (run(editor, (c) => c.toggleSubscript()), done())}>
+              {tr("Subscrito")}
             </PopupItem>
-          )),
-      )}
-      <Separator />
-      {button("bullet-list", tr("Lista com marcadores"), <ListIcon />, () => run(editor, (c) => c.toggleBulletList()), {
-        active: flags.bulletList,
-      })}
-      {button("ordered-list", tr("Lista numerada"), <ListOrderedIcon />, () => run(editor, (c) => c.toggleOrderedList()), {
-        active: flags.orderedList,
-      })}
-      {button("task-list", tr("Lista de tarefas"), <ListChecksIcon />, () => run(editor, (c) => c.toggleTaskList()), {
-        active: flags.taskList,
-      })}
-      <Separator />
-      {menu("typography", tr("Tipografia"), <TypeIcon />, (done) => (
-        <TypographyChoices editor={editor} close={done} />
-      ))}
-      {menu("table", tr("Tabela"), <TableIcon />, (done) => (
-        <TableChoices editor={editor} inTable={flags.table} close={done} />
-      ))}
-      {menu("more-format", tr("Mais formatação"), <EllipsisIcon />, (done) => (
-        <>
-          <PopupItem active={flags.subscript} onSelect={() => (run(editor, (c) => c.toggleSubscript()), done())}>
-            {tr("Subscrito")}
-          </PopupItem>
-          <PopupItem active={flags.superscript} onSelect={() => (run(editor, (c) => c.toggleSuperscript()), done())}>
-            {tr("Sobrescrito")}
-          </PopupItem>
-          <PopupItem onSelect={() => (clearFormatting(editor), done())}>{tr("Limpar formatação")}</PopupItem>
-          <PopupItem
-            onSelect={() => {
-              done();
-              openShortcuts();
-            }}
-          >
-            <span className="flex-1">{tr("Atalhos do editor")}</span>
-            <kbd className="text-xs text-muted-foreground">Ctrl/⌘ /</kbd>
-          </PopupItem>
-        </>
-      ))}
+            <PopupItem active={flags.superscript} onSelect={() => (run(editor, (c) => c.toggleSuperscript()), done())}>
+              {tr("Sobrescrito")}
+            </PopupItem>
+            <PopupItem onSelect={() => (clearFormatting(editor), done())}>{tr("Limpar formatação")}</PopupItem>
+            <PopupItem
+              onSelect={() => {
+                done();
+                openShortcuts();
+              }}
+            >
+              <span className="flex-1">{tr("Atalhos do editor")}</span>
+              <kbd className="text-xs text-muted-foreground">Ctrl/⌘ /</kbd>
+            </PopupItem>
+          </>
+        ))}
+      </Group>
     </div>
   );
 }
 
 const Separator = () => <span aria-hidden className="mx-0.5 h-5 w-px bg-border" />;
+
+/** Items that belong together: a narrow toolbar wraps between groups, never inside one. */
+const Group = ({ children }: { children: ReactNode }) => (
+  <div data-toolbar-group="" className="flex flex-nowrap items-center gap-0.5">
+    {children}
+  </div>
+);
 
 function ToolbarButton({
   id,
@@ -311,7 +342,7 @@ function ToolbarButton({
       disabled={disabled}
       tabIndex={tabbable ? 0 : -1}
       className={cn(
-        "inline-flex h-8 min-w-8 items-center justify-center rounded-md px-1.5 text-foreground hover:bg-accent disabled:opacity-40 aria-pressed:bg-accent aria-pressed:text-primary [&_svg]:size-4",
+        "inline-flex h-8 min-w-[30px] items-center justify-center rounded-md px-1.5 text-foreground hover:bg-accent disabled:opacity-40 aria-pressed:bg-accent aria-pressed:text-primary [&_svg]:size-4",
       )}
       onMouseDown={(event) => event.preventDefault()}
       onClick={onClick}

@@ -1,0 +1,233 @@
+import type { BoardOp } from "../engine/ops.ts";
+import type { TransactionEvent } from "../engine/store.ts";
+import type { DocumentKey } from "../persistence/key.ts";
+import type { BoardRepository } from "../persistence/repository.ts";
+import type { ElementTypeRegistry } from "../scene/registry.ts";
+import type { BoardScene, Point } from "../scene/types.ts";
+import type { BoardChannel, BoardChannelStatus, BoardPeer } from "./channel.ts";
+import type { DraftStorage } from "./draft-key.ts";
+import { BoardLiveSync } from "./live-sync.ts";
+import { BoardSaveLoop, type SaveLoopFields } from "./save-loop.ts";
+
+/*
+ * One open board: its loading, then either real time through its room (the board's own screen) or the save
+ * loop with a local draft (a board inside a page), and the way out when the page is left. Hosts read its
+ * state with `subscribe` and `getSnapshot`; the canvas feeds it every transaction and applies what it hands
+ * back from others.
+ */
+
+export type BoardSaveState = "loading" | "readonly" | "saving" | "saved" | "error";
+
+export interface BoardLiveState {
+  status: BoardChannelStatus;
+  error: string | null;
+  synced: boolean;
+  /** The room's pending messages plus the outbox's queued operations. */
+  pending: number;
+  presence: readonly BoardPeer[];
+}
+
+export interface BoardSessionState extends SaveLoopFields {
+  /** The room while real time is on; null before the board loaded, and always in the save loop. */
+  live: BoardLiveState | null;
+}
+
+export interface BoardSessionOptions {
+  key: DocumentKey;
+  accountId: string;
+  readOnly: boolean;
+  /** True: real time through `openChannel` (the board's own screen); false: the save loop (boards in pages). */
+  realtime: boolean;
+  schemaVersion: number;
+  repository: BoardRepository;
+  /** The workspace's element types; the built-in ones when missing. */
+  registry?: ElementTypeRegistry;
+  /** Opens the board's room at the loaded sequence. */
+  openChannel?: (lastSeq: number) => BoardChannel;
+  translate?: (text: string) => string;
+  storage?: DraftStorage | null;
+  now?: () => number;
+}
+
+/** What the session needs of the window it runs in, to save when the page is left. */
+interface EventSource {
+  addEventListener(type: string, listener: () => void): void;
+  removeEventListener(type: string, listener: () => void): void;
+}
+interface LeavingWindow extends EventSource {
+  document: EventSource & { visibilityState: string };
+}
+
+const REFUSED = "Uma alteração do quadro é grande demais para ser salva.";
+
+/** What the canvas needs of the open board it edits. */
+export interface BoardSessionLink {
+  record(event: TransactionEvent): void;
+  cursor(point: Point | null): void;
+  selection(ids: readonly string[]): void;
+  /** Answers the unsubscribe. */
+  onRemoteOps(listener: (ops: BoardOp[]) => void): () => void;
+}
+
+export class BoardSession implements BoardSessionLink {
+  private readonly listeners = new Set<() => void>();
+  private readonly remoteListeners = new Set<(ops: BoardOp[]) => void>();
+  private readonly loop: BoardSaveLoop;
+  private live: BoardLiveSync | null = null;
+  private refusal: string | null = null;
+  private snapshot: BoardSessionState;
+  private detachLeave: () => void = () => undefined;
+
+  constructor(private readonly options: BoardSessionOptions) {
+    const translate = options.translate ?? ((text: string) => text);
+    this.loop = new BoardSaveLoop({
+      key: options.key,
+      accountId: options.accountId,
+      readOnly: options.readOnly,
+      realtime: options.realtime,
+      repository: options.repository,
+      ...(options.registry ? { registry: options.registry } : {}),
+      ...(options.storage === undefined ? {} : { storage: options.storage }),
+      translate,
+      now: options.now ?? (() => Date.now()),
+      changed: () => this.publish(),
+      loaded: (scene, seq) => this.openLive(scene, seq),
+    });
+    this.snapshot = this.compose();
+  }
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  readonly getSnapshot = (): BoardSessionState => this.snapshot;
+
+  /** Operations of others for the board to apply; answers the unsubscribe. */
+  onRemoteOps(listener: (ops: BoardOp[]) => void): () => void {
+    this.remoteListeners.add(listener);
+    return () => this.remoteListeners.delete(listener);
+  }
+
+  /** Loads the board and keeps it saved; the window's leaving flushes what is unsaved. Starts again after `dispose`. */
+  start(): void {
+    this.detachLeave();
+    this.reload();
+    const page = (globalThis as { window?: LeavingWindow }).window;
+    if (page === undefined) return;
+    const leave = () => this.leave();
+    const hidden = () => {
+      if (page.document.visibilityState === "hidden") leave();
+    };
+    page.addEventListener("beforeunload", leave);
+    page.addEventListener("pagehide", leave);
+    page.document.addEventListener("visibilitychange", hidden);
+    this.detachLeave = () => {
+      page.removeEventListener("beforeunload", leave);
+      page.removeEventListener("pagehide", leave);
+      page.document.removeEventListener("visibilitychange", hidden);
+    };
+  }
+
+  /** Loads the board again from the service, closing its room; a new one opens once it is loaded. */
+  reload(): void {
+    this.closeLive();
+    this.loop.run();
+  }
+
+  /** A stopped room tries again. */
+  retry(): void {
+    this.live?.channel.retry();
+  }
+
+  /** Every transaction of the board. */
+  record(event: TransactionEvent): void {
+    if (this.live !== null) this.live.record(event);
+    else this.loop.record(event);
+  }
+
+  cursor(point: Point | null): void {
+    this.live?.cursor(point);
+  }
+
+  selection(ids: readonly string[]): void {
+    this.live?.selection(ids);
+  }
+
+  restoreDraft(): void {
+    this.loop.restoreDraft();
+  }
+
+  discardDraft(): void {
+    this.loop.discardDraft();
+  }
+
+  /** Resolves once every change is confirmed by the service. */
+  async waitForIdle(): Promise<void> {
+    if (this.live !== null) await this.live.waitForIdle();
+    else await this.loop.flush();
+  }
+
+  dispose(): void {
+    this.detachLeave();
+    this.closeLive();
+    this.loop.dispose();
+  }
+
+  private leave(): void {
+    this.live?.flush();
+    this.loop.leave();
+  }
+
+  private openLive(scene: BoardScene, lastSeq: number): void {
+    const open = this.options.openChannel;
+    if (!this.options.realtime || open === undefined) return;
+    this.closeLive();
+    this.refusal = null;
+    this.live = new BoardLiveSync(open(lastSeq), {
+      key: this.options.key,
+      schemaVersion: this.options.schemaVersion,
+      readOnly: this.options.readOnly,
+      ...(this.options.registry ? { registry: this.options.registry } : {}),
+      initialScene: scene,
+      lastSeq,
+      onRemoteOps: (ops) => {
+        for (const listener of [...this.remoteListeners]) listener(ops);
+      },
+      onStale: () => this.reload(),
+      onRefused: () => {
+        this.refusal = (this.options.translate ?? ((text: string) => text))(REFUSED);
+        this.publish();
+      },
+      changed: () => this.publish(),
+    });
+    this.publish();
+  }
+
+  private closeLive(): void {
+    const live = this.live;
+    this.live = null;
+    live?.dispose();
+  }
+
+  private compose(): BoardSessionState {
+    const live = this.live;
+    if (live === null) return { ...this.loop.fields, live: null };
+    const state = live.channel.state();
+    return {
+      ...this.loop.fields,
+      live: {
+        status: this.refusal === null ? state.status : "error",
+        error: this.refusal ?? state.error,
+        synced: state.synced,
+        pending: live.pending(),
+        presence: state.presence,
+      },
+    };
+  }
+
+  private publish(): void {
+    this.snapshot = this.compose();
+    for (const listener of [...this.listeners]) listener();
+  }
+}

@@ -1,0 +1,254 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  BoardSession,
+  boardDraftKey,
+  createEmptyScene,
+  createShapeElement,
+  diffScenes,
+  upsertElement,
+  writeBoardDraft,
+  type BoardChannel,
+  type BoardChannelEvent,
+  type BoardChannelState,
+  type BoardLoad,
+  type BoardOp,
+  type BoardRepository,
+  type BoardScene,
+  type DraftStorage,
+  type TransactionEvent,
+} from "../src/index.ts";
+
+function memoryStorage(): DraftStorage & { writes: string[] } {
+  const items = new Map<string, string>();
+  const writes: string[] = [];
+  return {
+    writes,
+    get length() {
+      return items.size;
+    },
+    key: (index) => [...items.keys()][index] ?? null,
+    getItem: (name) => items.get(name) ?? null,
+    setItem: (name, value) => (writes.push(name), void items.set(name, value)),
+    removeItem: (name) => void items.delete(name),
+  };
+}
+
+/** A room the test drives: it records what the session sends and delivers what the test says. */
+class FakeChannel implements BoardChannel {
+  readonly sent: { messageId: string; ops: unknown[] }[] = [];
+  readonly snapshots: { throughSeq: number; data: string }[] = [];
+  readonly presence: unknown[] = [];
+  closed = false;
+  private readonly listeners = new Set<(event: BoardChannelEvent) => void>();
+  current: BoardChannelState = {
+    status: "saved",
+    pending: 0,
+    error: null,
+    synced: true,
+    presence: [],
+    lastSeq: 0,
+    snapshotSeq: 0,
+  };
+  state = () => this.current;
+  subscribe(listener: (event: BoardChannelEvent) => void) {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+  connect() {}
+  retry() {}
+  close() {
+    this.closed = true;
+  }
+  sendOps(messageId: string, ops: readonly unknown[]) {
+    this.sent.push({ messageId, ops: [...ops] });
+  }
+  sendSnapshot(_messageId: string, throughSeq: number, data: string) {
+    this.snapshots.push({ throughSeq, data });
+  }
+  updatePresence(update: unknown) {
+    this.presence.push(update);
+  }
+  waitForIdle = async () => undefined;
+  deliver(event: BoardChannelEvent, state: Partial<BoardChannelState> = {}) {
+    this.current = { ...this.current, ...state };
+    for (const listener of [...this.listeners]) listener(event);
+  }
+}
+
+const key = { workspaceId: "w", documentId: "d", generation: 1 };
+const shape = createShapeElement("rectangle", { x: 0, y: 0 });
+const withShape = (x: number) => upsertElement(createEmptyScene(), { ...shape, x });
+const server = { scene: withShape(1) as BoardScene, fails: false };
+const repository: BoardRepository = {
+  async load(): Promise<BoardLoad> {
+    if (server.fails) throw new Error("Servidor fora do ar.");
+    const snapshot = { documentId: "d", generation: 1, seq: 3, schemaVersion: 1, createdAt: "", scene: server.scene };
+    return { snapshot, tail: [], scene: server.scene, source: "local" };
+  },
+  saveSnapshot: async () => undefined,
+  append: async () => undefined,
+  compact: async () => undefined,
+  withBatchId: async (_key, batch) => ({ ...batch, batchId: "b" }),
+};
+
+const transaction = (previous: BoardScene, scene: BoardScene, version: number): TransactionEvent => ({
+  scene,
+  reason: "element",
+  version,
+  elements: [shape.id],
+  edges: [],
+  groups: [],
+  changes: diffScenes(previous, scene),
+});
+
+async function open(options: { realtime?: boolean; readOnly?: boolean; storage?: DraftStorage } = {}) {
+  const channels: FakeChannel[] = [];
+  const storage = options.storage ?? memoryStorage();
+  const session = new BoardSession({
+    key,
+    accountId: "ana",
+    readOnly: options.readOnly ?? false,
+    realtime: options.realtime ?? false,
+    schemaVersion: 1,
+    repository,
+    storage,
+    openChannel: () => {
+      const channel = new FakeChannel();
+      channels.push(channel);
+      return channel;
+    },
+  });
+  const remote: BoardOp[][] = [];
+  session.onRemoteOps((ops) => remote.push(ops));
+  session.start();
+  await vi.advanceTimersByTimeAsync(0);
+  return { session, state: () => session.getSnapshot(), channels, remote, storage };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  server.scene = withShape(1);
+  server.fails = false;
+});
+afterEach(() => vi.useRealTimers());
+
+describe("a board in the save loop", () => {
+  it("removes a draft equal to the server's board without asking", async () => {
+    const storage = memoryStorage();
+    writeBoardDraft(key, "ana", JSON.parse(JSON.stringify(server.scene)) as BoardScene, { storage });
+    const { state } = await open({ storage });
+    expect([state().saveState, state().recoveryRequired, state().hasLocalDraft]).toEqual(["saved", false, false]);
+    expect(storage.getItem(boardDraftKey(key, "ana"))).toBeNull();
+  });
+
+  it("holds saving while a differing draft awaits the choice, and refuses to restore one another tab rewrote", async () => {
+    const storage = memoryStorage();
+    writeBoardDraft(key, "ana", withShape(50), { storage });
+    const { session, state } = await open({ storage });
+    expect([state().saveState, state().recoveryRequired, state().saveError]).toEqual([
+      "error",
+      true,
+      "Há um rascunho local diferente do conteúdo salvo. Revise sua escolha antes de continuar.",
+    ]);
+    writeBoardDraft(key, "ana", withShape(70), { storage });
+    session.restoreDraft();
+    expect(state().saveError).toBe("O rascunho mudou em outra aba. Recarregue antes de restaurá-lo.");
+    expect(state().sceneSeed!.elements[0]!.x).toBe(1);
+  });
+
+  it("shows this account's draft when the server cannot be reached", async () => {
+    server.fails = true;
+    const storage = memoryStorage();
+    writeBoardDraft(key, "ana", withShape(9), { storage });
+    const { state } = await open({ storage });
+    expect(state().sceneSeed!.elements[0]!.x).toBe(9);
+    expect([state().saveState, state().saveError, state().hasLocalDraft]).toEqual([
+      "error",
+      "Servidor indisponível. Exibindo rascunho local desta conta.",
+      true,
+    ]);
+  });
+
+  it("writes the draft at most every 400 ms during a drag, and the last position always", async () => {
+    const storage = memoryStorage();
+    const { session } = await open({ storage });
+    let previous = server.scene;
+    for (let x = 2; x <= 31; x += 1) {
+      const scene = withShape(x);
+      session.record(transaction(previous, scene, x));
+      previous = scene;
+      await vi.advanceTimersByTimeAsync(16);
+    }
+    await vi.advanceTimersByTimeAsync(400);
+    const drafts = storage.writes.filter((name) => name === boardDraftKey(key, "ana"));
+    expect(drafts.length).toBeLessThanOrEqual(3);
+    expect(JSON.parse(storage.getItem(boardDraftKey(key, "ana"))!).elements[0].x).toBe(31);
+  });
+});
+
+describe("a board in real time", () => {
+  it("sends a drag as one update and keeps it on top of another participant's edit until acknowledged", async () => {
+    const { session, channels, remote } = await open({ realtime: true });
+    const channel = channels[0]!;
+    let previous = server.scene;
+    for (let x = 2; x <= 12; x += 1) {
+      const scene = withShape(x);
+      session.record(transaction(previous, scene, x));
+      previous = scene;
+      await vi.advanceTimersByTimeAsync(16);
+    }
+    await vi.advanceTimersByTimeAsync(200);
+    expect(channel.sent).toHaveLength(1);
+    expect(channel.sent[0]!.ops).toMatchObject([{ type: "element.update", elementId: shape.id, patch: { x: 12 } }]);
+
+    channel.deliver(
+      {
+        type: "ops",
+        ops: [{ opId: "op_r", type: "element.update", elementId: shape.id, patch: { x: 99 } }],
+        seq: 4,
+        actorId: "bo",
+        replay: false,
+      },
+      { lastSeq: 4 },
+    );
+    expect(remote).toEqual([[expect.objectContaining({ patch: { x: 99 } }), expect.objectContaining({ patch: { x: 12 } })]]);
+  });
+
+  it.each([
+    [1499, 0],
+    [1500, 1],
+  ])(
+    "with the last sequence at %i and the snapshot at 1,000 sends %i snapshot(s) of the confirmed scene",
+    async (lastSeq, count) => {
+      const { session, channels } = await open({ realtime: true });
+      const channel = channels[0]!;
+      channel.deliver({ type: "catchup", updates: [], lastSeq }, { lastSeq, snapshotSeq: 1000 });
+      session.record({ ...transaction(server.scene, withShape(5), 1), reason: "remote" });
+      channel.deliver({ type: "state" });
+      expect(channel.snapshots.map((snapshot) => snapshot.throughSeq)).toEqual(count ? [lastSeq] : []);
+      if (count) expect(JSON.parse(channel.snapshots[0]!.data).scene.elements[0].x).toBe(1);
+    },
+  );
+
+  it("loads again with a fresh room when the service says the copy is stale", async () => {
+    const { channels, state } = await open({ realtime: true });
+    server.scene = withShape(40);
+    channels[0]!.deliver({ type: "stale", lastSeq: 9, snapshotSeq: 0 });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(channels[0]!.closed).toBe(true);
+    expect(channels).toHaveLength(2);
+    expect(state().sceneSeed!.elements[0]!.x).toBe(40);
+  });
+
+  it("says so when an operation is too large for any message, instead of sending it", async () => {
+    const { session, channels, state } = await open({ realtime: true });
+    const huge = upsertElement(server.scene, {
+      ...createShapeElement("rectangle", { x: 0, y: 0 }),
+      label: "x".repeat(5_000_000),
+    });
+    session.record({ ...transaction(server.scene, huge, 1), elements: [] });
+    await vi.advanceTimersByTimeAsync(200);
+    expect(channels[0]!.sent).toEqual([]);
+    expect(state().live).toMatchObject({ status: "error", error: "Uma alteração do quadro é grande demais para ser salva." });
+  });
+});

@@ -1,0 +1,126 @@
+import { Awareness, applyAwarenessUpdate, encodeAwarenessUpdate, removeAwarenessStates } from "y-protocols/awareness";
+import type * as Y from "yjs";
+import { fromBase64, toBase64 } from "./base64";
+import { Emitter } from "./emitter";
+import type { ServerFrame } from "./outside";
+import { BOARD_SELECTION_MAX, participantsFrom, presenceColour, type PresenceParticipant } from "./presence";
+import { AWARENESS_MS } from "./timing";
+import type { PresencePart, RealtimeTransport } from "./transport";
+
+/** What this client shows of itself on a board. */
+export interface BoardPresenceState {
+  cursor?: { x: number; y: number } | null;
+  selection?: readonly string[];
+  viewport?: { x: number; y: number; zoom: number };
+  editingId?: string | null;
+}
+
+/**
+ * Who is in the document, as y-protocols awareness keeps it: this client's state goes out 50 ms after it
+ * changed (and whenever someone else's did, so a newcomer sees who is already here); the others' come in
+ * and leave with the connection.
+ */
+export class PresenceChannel implements PresencePart {
+  readonly awareness: Awareness;
+  readonly events = new Emitter<{ presence: PresenceParticipant[] }>();
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private selfUserIdValue: string | null = null;
+
+  constructor(
+    private readonly doc: Y.Doc,
+    private readonly user: { id: string; name: string },
+    private readonly transport: RealtimeTransport,
+  ) {
+    this.awareness = new Awareness(doc);
+    this.awareness.on("change", this.onChange);
+    this.awareness.on("update", this.onUpdate);
+    this.awareness.setLocalState({ user: this.userState() });
+  }
+
+  /** This user's id as the service knows it, from the last exchange. */
+  get selfUserId(): string | null {
+    return this.selfUserIdValue;
+  }
+
+  get clientId(): number {
+    return this.doc.clientID;
+  }
+
+  participants(): PresenceParticipant[] {
+    return participantsFrom(this.awareness.getStates(), this.doc.clientID, this.selfUserIdValue);
+  }
+
+  ready(selfUserId: string): void {
+    this.selfUserIdValue = selfUserId;
+    this.sendNow();
+    this.publish();
+  }
+
+  receive(frame: ServerFrame<"awareness"> | ServerFrame<"presence:leave">): void {
+    if (frame.type === "awareness") applyAwarenessUpdate(this.awareness, fromBase64(frame.update), this);
+    else removeAwarenessStates(this.awareness, [frame.clientId], this);
+  }
+
+  /** The others' carets and names leave with the connection; they come back with the next exchange. */
+  closed(): void {
+    const others = [...this.awareness.getStates().keys()].filter((id) => id !== this.doc.clientID);
+    if (others.length > 0) removeAwarenessStates(this.awareness, others, this);
+  }
+
+  /** Inactive, this client's state is cleared: the others see the user leave. */
+  setActive(active: boolean): void {
+    this.awareness.setLocalState(active ? { user: this.userState() } : null);
+  }
+
+  /** This client's cursor and selection for the others; the selection is copied, at most 500 ids. */
+  updateBoard(state: BoardPresenceState): void {
+    if (this.awareness.getLocalState() === null) return;
+    const board: Record<string, unknown> = {};
+    if (state.cursor !== undefined) board.cursor = state.cursor === null ? null : { x: state.cursor.x, y: state.cursor.y };
+    if (state.selection !== undefined) board.selection = state.selection.slice(0, BOARD_SELECTION_MAX);
+    if (state.viewport !== undefined) board.viewport = { ...state.viewport };
+    if (state.editingId !== undefined) board.editingId = state.editingId;
+    this.awareness.setLocalStateField("board", board);
+  }
+
+  dispose(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    this.events.clear();
+    this.awareness.destroy();
+  }
+
+  private userState() {
+    return { id: this.user.id, name: this.user.name, color: presenceColour(this.user.id) };
+  }
+
+  private publish(): void {
+    this.events.emit("presence", this.participants());
+  }
+
+  private readonly onChange = (_change: unknown, origin: unknown): void => {
+    this.publish();
+    if (origin !== this || this.transport.hasSocket) this.schedule();
+  };
+
+  /** The library renews this client's state every 15 s; the renewal goes out like a change. */
+  private readonly onUpdate = (change: { added: number[]; updated: number[]; removed: number[] }, origin: unknown): void => {
+    const mine = [...change.added, ...change.updated, ...change.removed].includes(this.doc.clientID);
+    if (origin === "local" && mine) this.schedule();
+  };
+
+  private schedule(): void {
+    if (this.transport.destroyed) return;
+    this.timer ??= setTimeout(() => {
+      this.timer = null;
+      this.sendNow();
+    }, AWARENESS_MS);
+  }
+
+  private sendNow(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    if (this.transport.destroyed) return;
+    this.transport.send({ type: "awareness", update: toBase64(encodeAwarenessUpdate(this.awareness, [this.doc.clientID])) });
+  }
+}

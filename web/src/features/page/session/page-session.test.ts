@@ -1,0 +1,176 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { PageContent, PageRoom, RoomSnapshot } from "../outside";
+import { pageDraftKeys, readDraft } from "../persistence/drafts";
+import { PageSession } from "./page-session";
+import type { SharedEditor } from "./shared-page";
+
+const DOC = { id: "0a1b2c3d-0000-4000-8000-0000000000aa", workspaceId: "ws", generation: 1, contentSchemaVersion: 1 };
+const keys = pageDraftKeys("ana", DOC.id);
+
+const content = (revision: number, html: string): PageContent => ({
+  documentId: DOC.id,
+  generation: 1,
+  engine: "vindra.page.html",
+  schemaVersion: 1,
+  revision,
+  html,
+  json: null,
+  checksum: null,
+  byteSize: html.length,
+  updatedAt: null,
+  updatedBy: null,
+});
+
+/** A room the test moves from state to state. */
+function fakeRoom() {
+  const listeners = new Set<() => void>();
+  let snapshot: RoomSnapshot = {
+    status: "connecting",
+    pending: 0,
+    presence: [],
+    seedAllowed: false,
+    seeded: false,
+    synced: false,
+    documentReady: false,
+    seedConflict: false,
+    error: null,
+  };
+  const room = {
+    subscribe: (listener: () => void) => (listeners.add(listener), () => listeners.delete(listener)),
+    getSnapshot: () => snapshot,
+    dropped: { on: () => () => undefined },
+    claimSeed: vi.fn(() => true),
+    sendSeedComplete: vi.fn(),
+    retry: vi.fn(),
+  };
+  const move = (patch: Partial<RoomSnapshot>) => {
+    snapshot = { ...snapshot, ...patch };
+    for (const listener of [...listeners]) listener();
+  };
+  return { room: room as unknown as PageRoom, move };
+}
+
+function setUp(server = content(3, "<p>servidor</p>")) {
+  const { room, move } = fakeRoom();
+  const writes: { baseRevision: number; html: string }[] = [];
+  const notices: string[] = [];
+  const projections: unknown[] = [];
+  const session = new PageSession({
+    document: DOC,
+    subject: "ana",
+    readOnly: false,
+    store: window.localStorage,
+    content: {
+      read: async () => server,
+      write: async (baseRevision, body) => (writes.push({ baseRevision, html: body.html }), content(baseRevision + 1, body.html)),
+    },
+    putProjection: async (payload: unknown) => void projections.push(payload),
+    openRoom: () => ({ room, release: vi.fn() }),
+    notify: (message) => notices.push(message),
+    reloadWindow: vi.fn(),
+  });
+  session.start();
+  session.setAccess({ user: { id: "ana", name: "Ana" }, authPending: false, readOnly: false });
+  let html = server.html;
+  const savingEditor = { body: vi.fn(() => ({ html })), apply: vi.fn() };
+  const type = (next: string) => {
+    html = next;
+    session.userChanged();
+  };
+  const shared = {
+    body: () => ({ html: "<p>compartilhado</p>" }),
+    replace: vi.fn<SharedEditor["replace"]>(),
+  };
+  return { session, move, writes, notices, projections, savingEditor, type, shared };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  window.localStorage.clear();
+});
+afterEach(() => vi.useRealTimers());
+
+describe("the page's session", () => {
+  it("takes the shared document once a seeded room is ready and nothing was typed here", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(env.session.getSnapshot()).toMatchObject({ loaded: "<p>servidor</p>", collaborative: false });
+    env.move({ status: "syncing", seeded: true, documentReady: true });
+    expect(env.session.getSnapshot().collaborative).toBe(true);
+  });
+
+  it("keeps saving alone when the user typed before the room was ready, and says why", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.session.attachSavingEditor(env.savingEditor);
+    env.type("<p>minha edição</p>");
+    env.move({ status: "syncing", seeded: true, documentReady: true });
+    expect(env.session.getSnapshot()).toMatchObject({ collaborative: false, stayLocal: true });
+    await vi.advanceTimersByTimeAsync(500);
+    expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>minha edição</p>" }]);
+  });
+
+  it("seeds a room nobody seeded with the content the saving editor holds", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.session.attachSavingEditor(env.savingEditor);
+    env.move({ status: "syncing", seedAllowed: true });
+    expect(env.session.getSnapshot().collaborative).toBe(true);
+    env.session.attachSharedEditor(env.shared);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(env.shared.replace).toHaveBeenCalledWith("<p>servidor</p>", "seed");
+  });
+
+  it("puts a promoted backup into the shared room as one change, and removes it from the browser", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", seeded: true, documentReady: true });
+    env.session.attachSharedEditor(env.shared);
+    window.localStorage.setItem(keys.backup, "<p>meu backup</p>");
+    const alone = vi.fn(() => true);
+    expect(env.session.promoteBackup(alone)).toBe("applied");
+    expect(alone).not.toHaveBeenCalled();
+    expect(env.shared.replace).toHaveBeenCalledTimes(1);
+    expect(env.shared.replace).toHaveBeenCalledWith("<p>meu backup</p>", "promote-backup");
+    expect(window.localStorage.getItem(keys.backup)).toBeNull();
+  });
+
+  it("makes a promoted backup the draft the next load saves, when the page saves alone", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    window.localStorage.setItem(keys.backup, "<p>meu backup</p>");
+    expect(env.session.promoteBackup(() => (window.localStorage.setItem(keys.base, "<p>meu backup</p>"), true))).toBe("reload");
+    env.session.attachSavingEditor(env.savingEditor);
+    env.type("<p>depois</p>");
+    await vi.advanceTimersByTimeAsync(500);
+    // Promoted: this screen writes nothing more, the reload saves the draft.
+    expect(env.writes).toEqual([]);
+    expect(readDraft(keys).html).toBe("<p>meu backup</p>");
+  });
+
+  it("puts a version restored from the history into the shared room", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", seeded: true, documentReady: true });
+    env.session.attachSharedEditor(env.shared);
+    window.dispatchEvent(
+      new CustomEvent("vindra:page-restored", { detail: { documentId: DOC.id, revision: 7, html: "<p>versão antiga</p>" } }),
+    );
+    expect(env.shared.replace).toHaveBeenCalledWith("<p>versão antiga</p>", "restore-version");
+  });
+
+  it("writes the readers' copy for this person's changes, not for what is drawn from the room", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", seeded: true, documentReady: true });
+    env.session.attachSharedEditor(env.shared);
+    env.session.sharedChanged(false);
+    env.session.blurred();
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(env.projections).toHaveLength(0);
+    env.session.sharedChanged(true);
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(env.projections).toHaveLength(1);
+  });
+});

@@ -1,0 +1,144 @@
+import type { JSONContent } from "@tiptap/core";
+import type { PageRoom } from "../outside";
+import { pageDraftKeys, stashBackup } from "../persistence/drafts";
+import { storedContent, type EditorBody } from "../persistence/page-persistence";
+import { sameContent } from "../persistence/same-content";
+import type { RestoredVersion } from "../persistence/restored";
+import { ProjectionWriter } from "../shared/projection";
+import { isEmptySeed } from "../shared/rules";
+
+/*
+ * A page on its shared document: seeding a room nobody seeded yet with the page's content, putting a
+ * restored version or a promoted backup into the room as one change, and the readers' copy written beside
+ * it. The editor on the shared document is attached once it exists.
+ */
+
+/** What the shared page needs of the editor on the shared document. */
+export interface SharedEditor {
+  body(): EditorBody;
+  /** Replaces the document as one change of this user's, labelled for the editor's modules. */
+  replace(content: JSONContent | string, label: string): void;
+}
+
+export interface SharedPageHost {
+  document: { id: string; workspaceId: string; generation: number; contentSchemaVersion: number };
+  subject: string;
+  room: PageRoom;
+  /** The page's content handed over at the switch; none when the saving editor was never built. */
+  seedContent: EditorBody | null;
+  fetchContent(): Promise<EditorBody>;
+  putProjection(payload: unknown): Promise<void>;
+  notify(message: string, tone?: "error" | "info"): void;
+  projectionFailed(message: string | null): void;
+}
+
+const LOAD_FAILED = "Não foi possível carregar a página.";
+const SEED_FAILED = "Não foi possível inicializar a colaboração desta página.";
+const UNSENT_KEPT = "Não foi possível salvar as alterações não enviadas; uma cópia da página ficou no backup deste navegador.";
+
+export class SharedPage {
+  private editor: SharedEditor | null = null;
+  private seeding = false;
+  private appliedRevision: number | null = null;
+  private pendingRestore: RestoredVersion | null = null;
+  private readonly projection: ProjectionWriter;
+  private readonly offDropped: () => void;
+
+  constructor(private readonly host: SharedPageHost) {
+    this.projection = new ProjectionWriter(
+      host.document,
+      () => this.editor?.body() ?? null,
+      (payload) => host.putProjection(payload),
+      (message) => host.projectionFailed(message),
+    );
+    // Edits the service never confirmed cannot follow the page into a new lineage: a copy stays as the backup.
+    this.offDropped = host.room.dropped.on("unsent", () => {
+      if (this.editor === null) return;
+      stashBackup(pageDraftKeys(host.subject, host.document.id), this.editor.body().html, sameContent);
+      host.notify(UNSENT_KEPT);
+    });
+  }
+
+  attach(editor: SharedEditor | null, maySeed: boolean): void {
+    this.editor = editor;
+    if (editor === null) return;
+    this.seedIfAllowed(maySeed);
+    if (this.pendingRestore !== null) this.restore(this.pendingRestore);
+  }
+
+  /** The room changed: a room nobody seeded may now take this page's content. */
+  roomChanged(maySeed: boolean): void {
+    this.seedIfAllowed(maySeed);
+  }
+
+  /** This person changed the shared document; `writable` when the room takes their edits. */
+  changed(writable: boolean): void {
+    if (writable) this.projection.changed();
+  }
+
+  flush(): void {
+    this.projection.flush();
+  }
+
+  /**
+   * A version restored from the history replaces the shared document in one change made here, so it reaches
+   * everyone in the room, the room's stored state and, through the projection, the readers' copy.
+   */
+  restore(version: RestoredVersion): void {
+    this.pendingRestore = version;
+    const editor = this.editor;
+    if (editor === null || this.appliedRevision === version.revision) return;
+    this.appliedRevision = version.revision;
+    this.pendingRestore = null;
+    editor.replace(storedContent(version), "restore-version");
+  }
+
+  /** A local backup becomes the page: one change of the shared document. False without an editor to take it. */
+  promote(html: string): boolean {
+    if (this.editor === null) return false;
+    this.editor.replace(storedContent({ html }), "promote-backup");
+    this.projection.flush();
+    return true;
+  }
+
+  dispose(): void {
+    this.projection.flush();
+    this.projection.dispose();
+    this.offDropped();
+    this.editor = null;
+  }
+
+  /** Seeds a room nobody seeded with the page's content, once. */
+  private seedIfAllowed(maySeed: boolean): void {
+    const room = this.host.room.getSnapshot();
+    if (this.editor === null || this.seeding || !maySeed || room.seeded || !room.seedAllowed) return;
+    this.seeding = true;
+    void this.seed();
+  }
+
+  private async seed(): Promise<void> {
+    let content = this.host.seedContent;
+    if (content === null) {
+      try {
+        content = await this.host.fetchContent();
+      } catch {
+        return this.host.notify(LOAD_FAILED);
+      }
+    }
+    const editor = this.editor;
+    if (editor === null) return;
+    const empty = isEmptySeed(content);
+    if (!empty) {
+      try {
+        editor.replace(storedContent(content), "seed");
+      } catch {
+        return this.host.notify(SEED_FAILED);
+      }
+    }
+    const room = this.host.room;
+    if (!room.claimSeed()) return;
+    // After the seed's own updates, so nobody syncs an empty page.
+    if (empty) room.sendSeedComplete();
+    else setTimeout(() => room.sendSeedComplete(), 0);
+  }
+}
