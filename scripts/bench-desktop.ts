@@ -3,10 +3,10 @@
 // serving benchmark, printed as plain lines.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { once } from "node:events";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { descendants, processesEnded } from "../e2e/src/processes.js";
+import { descendants, removeHome } from "../e2e/src/processes.js";
 
 const buildDir = resolve(process.argv[2] ?? "build/shell");
 const program = join(buildDir, "vindra");
@@ -64,8 +64,6 @@ class Launched {
   }
 
   async stop(): Promise<void> {
-    // The web view's helpers may outlive the window for a moment, still writing their shader cache into HOME.
-    const helpers = descendants(this.child.pid!).map((found) => found.pid);
     if (this.child.exitCode === null && this.child.signalCode === null) {
       const ended = once(this.child, "exit");
       this.child.kill("SIGTERM");
@@ -73,8 +71,7 @@ class Launched {
       await ended;
       clearTimeout(timer);
     }
-    await processesEnded(helpers);
-    rmSync(String(this.env.HOME), { recursive: true, force: true });
+    await removeHome(String(this.env.HOME));
   }
 }
 

@@ -22,7 +22,10 @@ export const WEB_LAYERS: LayerRules = {
   units: "features",
 };
 
-/** packages/board/src: the scene model, the engine, persistence, sync, the controller and the canvas, then the entry. */
+/**
+ * packages/board/src: the scene model, the libraries and templates made of it, the engine, persistence, sync, the
+ * controller, presentation and picture export, the canvas, then the entry.
+ */
 export const BOARD_LAYERS: LayerRules = {
   layers: [
     "shapes",
@@ -30,10 +33,14 @@ export const BOARD_LAYERS: LayerRules = {
     "mindmap",
     "scene",
     "custom",
+    "libraries",
+    "templates",
     "engine",
     "persistence",
     "sync",
     "controller",
+    "presentation",
+    "export",
     "canvas",
     "index",
   ],

@@ -3,7 +3,9 @@
 // until the board answers, then frame times (the interval between painted frames, one step per frame) while
 // panning at zoom 1, panning with everything in view at zoom 0.1, and dragging one element and 200 elements.
 // Beside each, the script time of a step (the event or call with the store update and React's commit, before
-// painting). The floor is the same frames with no step at all: what the engine's frame loop gives an idle page.
+// painting). The floor is the same frames with no step at all: what the engine's frame loop gives an idle page;
+// a second floor repaints the whole view at each step with nothing moved (the board's colour toggled), what a
+// pan costs the engine at the least when it paints in software.
 //
 //   npx tsx e2e/bench/board-canvas-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { fileURLToPath } from "node:url";
@@ -14,8 +16,14 @@ import { inBothEngines, printRows, type ByEngine, type Row } from "./engine-benc
 const ENTRY = fileURLToPath(new URL("../tests/board-probe.tsx", import.meta.url));
 const COUNT = 10_000;
 const STEPS = 120;
+/** A frame per display refresh in Chromium; WebKitGTK paints in software here, and two refreshes is its goal. */
+const FRAME_TARGET = { Chromium: 16.7, WebKitGTK: 33 };
 
-type Step = { kind: "viewport"; x: number; y: number; zoom: number } | { kind: "move"; x: number; y: number } | { kind: "idle" };
+type Step =
+  | { kind: "viewport"; x: number; y: number; zoom: number }
+  | { kind: "move"; x: number; y: number }
+  | { kind: "repaint"; at: number }
+  | { kind: "idle" };
 interface Run {
   intervals: number[];
   work: number[];
@@ -40,6 +48,10 @@ function frames(view: EngineView, steps: Step[]): Promise<Run> {
         const start = performance.now();
         if (step.kind === "viewport") board.setViewport(step);
         else if (step.kind === "move") mouse("mousemove", step.x, step.y, window);
+        else if (step.kind === "repaint") {
+          const root = document.querySelector<HTMLElement>(".vb-board");
+          root?.style.setProperty("background-color", step.at % 2 ? "#fbfaf7" : "#fbfaf6");
+        }
         work.push(performance.now() - start);
         requestAnimationFrame(tick);
       };
@@ -92,6 +104,11 @@ async function measure(view: EngineView, open: () => Promise<void>) {
     view,
     Array.from({ length: STEPS }, (): Step => ({ kind: "idle" })),
   );
+  const repaint = await frames(
+    view,
+    Array.from({ length: STEPS }, (_, at): Step => ({ kind: "repaint", at })),
+  );
+  await view.evaluate(() => document.querySelector<HTMLElement>(".vb-board")?.style.removeProperty("background-color"));
   const pan = await frames(
     view,
     Array.from({ length: STEPS }, (_, i): Step => ({ kind: "viewport", x: -i * 14, y: -i * 6, zoom: 1 })),
@@ -115,7 +132,7 @@ async function measure(view: EngineView, open: () => Promise<void>) {
   });
   await settle(view);
   const dragMany = await dragNode(view, "el-0", 240);
-  return { mounts, idle, pan, wide, dragOne, dragMany };
+  return { mounts, idle, repaint, pan, wide, dragOne, dragMany };
 }
 
 const probe = await buildProbePage(ENTRY, "board-bench", "board");
@@ -133,12 +150,16 @@ try {
   });
   const work = (runs: ByEngine<Run>): ByEngine<number[]> => ({ Chromium: runs.Chromium.work, WebKitGTK: runs.WebKitGTK.work });
   const floor: Row = { name: "idle frames (floor)", samples: intervals(of("idle")) };
+  // What the engine takes to paint the whole view again with nothing moved: a pan can do no better without layers.
+  const repaint: Row = { name: "view painted again (floor)", samples: intervals(of("repaint")) };
   printRows(`board canvas, ${COUNT.toLocaleString("en")} elements, 1200 × 800: frame intervals`, [
     { name: "mount to interactive", samples: of("mounts"), target: 2_500, statistic: "median" },
     floor,
-    { name: "pan at zoom 1", samples: intervals(of("pan")), target: 16.7, floor },
+    repaint,
+    { name: "pan at zoom 1", samples: intervals(of("pan")), target: FRAME_TARGET, floor },
+    { name: "pan at zoom 1 ÷ view painted again", samples: intervals(of("pan")), floor: repaint },
     { name: "pan at zoom 0.1, all in view", samples: intervals(of("wide")), target: 50, floor },
-    { name: "drag of 1 element", samples: intervals(of("dragOne")), target: 16.7, floor },
+    { name: "drag of 1 element", samples: intervals(of("dragOne")), target: FRAME_TARGET, floor },
     { name: "drag of 200 elements (zoom 0.6)", samples: intervals(of("dragMany")), target: 33, floor },
   ]);
   printRows("script time of a step", [

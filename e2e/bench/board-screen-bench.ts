@@ -5,6 +5,7 @@
 //   npx tsx e2e/bench/board-screen-bench.ts
 import type { Page } from "playwright-core";
 import { SEEDED, signedIn, startSessionSite } from "../src/session-site.js";
+import { buildScene } from "./large-documents.js";
 import { sampleStats } from "./stats.js";
 
 const ANA = SEEDED.ana.sub;
@@ -13,24 +14,6 @@ const BIG = "0b0b0b0b-0000-4000-8000-00000000b1e0";
 const SMALL = "0b0b0b0b-0000-4000-8000-00000000b010";
 const OPENS = 7;
 const TARGET_MS = 2_000;
-
-const style = {};
-/** A board of notes, shapes, cards and texts on a grid, with a frame around each block of 100. */
-function buildScene(count: number) {
-  const elements: Record<string, unknown>[] = [];
-  for (let n = 0; n < count; n += 1) {
-    const x = (n % 40) * 260;
-    const y = Math.floor(n / 40) * 240;
-    const common = { id: `el-${n}`, x, y, width: 220, height: 180, rotation: 0, zIndex: n + 1, locked: false, style };
-    if (n % 100 === 0)
-      elements.push({ ...common, type: "frame", width: 2_560, height: 1_200, zIndex: 0, label: `Seção ${n / 100}` });
-    else if (n % 4 === 0) elements.push({ ...common, type: "note", text: `Nota ${n}` });
-    else if (n % 4 === 1) elements.push({ ...common, type: "rectangle", text: `Forma ${n}` });
-    else if (n % 4 === 2) elements.push({ ...common, type: "card", title: `Cartão ${n}`, body: "Escreva aqui.", data: {} });
-    else elements.push({ ...common, type: "text", height: 64, text: `Texto ${n}` });
-  }
-  return { version: 1, elements, edges: [], groups: [] };
-}
 
 /**
  * From the start of the navigation until the board's canvas is drawn and it offers the add menu. Zoomed out to fit

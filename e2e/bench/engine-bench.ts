@@ -26,14 +26,17 @@ export async function inBothEngines<T>(
 export interface Row {
   name: string;
   samples: ByEngine<readonly number[]>;
-  /** The p95 (or, with `statistic: "median"`, the median) it should stay within, in ms. */
-  target?: number;
-  statistic?: "p95" | "median";
+  /**
+   * The p95 (or, with `statistic`, the median or the worst) it should stay within, in ms; one for both engines, or
+   * each its own.
+   */
+  target?: number | ByEngine<number>;
+  statistic?: "p95" | "median" | "max";
   /** The row of the same run this one is divided by, per engine. */
   floor?: Row;
 }
 
-const pick = (stats: SampleStats, statistic: "p95" | "median") => stats[statistic];
+const pick = (stats: SampleStats, statistic: "p95" | "median" | "max") => stats[statistic];
 
 /** Prints each row as one line: both engines' median and p95 side by side, the target, and the ratio to the floor. */
 export function printRows(title: string, rows: readonly Row[]): void {
@@ -45,10 +48,18 @@ export function printRows(title: string, rows: readonly Row[]): void {
       const stats = sampleStats(row.samples[engine]);
       const floor = row.floor ? pick(sampleStats(row.floor.samples[engine]), statistic) : 0;
       const ratio = row.floor && floor > 0 ? ` ×${(pick(stats, statistic) / floor).toFixed(1)} floor` : "";
-      const over = row.target !== undefined && pick(stats, statistic) > row.target ? " (over)" : "";
-      return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)} ms${ratio}${over}`;
+      const target = typeof row.target === "number" ? row.target : row.target?.[engine];
+      const over = target !== undefined && pick(stats, statistic) > target ? " (over)" : "";
+      const worst = statistic === "max" ? ` max ${stats.max.toFixed(1)}` : "";
+      return `${engine} median ${stats.median.toFixed(1)} p95 ${stats.p95.toFixed(1)}${worst} ms${ratio}${over}`;
     });
-    const target = row.target === undefined ? "" : `   target ${statistic} ≤ ${row.target} ms`;
+    const goal = row.target;
+    const target =
+      goal === undefined
+        ? ""
+        : typeof goal === "number"
+          ? `   target ${statistic} ≤ ${goal} ms`
+          : `   target ${statistic} ≤ ${ENGINES.map((engine) => `${goal[engine]} ms in ${engine}`).join(", ")}`;
     const n = ENGINES.map((engine) => row.samples[engine].length).join("/");
     console.log(`${row.name.padEnd(width)}   ${cells.join("   |   ")}${target}   (n=${n})`);
   }

@@ -10,11 +10,21 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { bundleWorkload } from "./bundle-workload.js";
 import { inBothEngines, printRows, type Row } from "./engine-bench.js";
-import type { MediaFigures } from "./media-workload.js";
+import type { EngineView } from "../src/engines.js";
+import type * as Workload from "./media-workload.js";
 
 const WORKLOAD = fileURLToPath(new URL("./media-workload.ts", import.meta.url));
 const TARGET_MS = 3_000;
 const RUNS = 5;
+
+type Steps = Pick<typeof Workload, "makePhoto" | "timeDecode" | "timePreparation">;
+
+/** Runs one exported step of the workload in the page. */
+const step = <K extends keyof Steps>(view: EngineView, name: K) =>
+  view.evaluate(
+    (called) => (globalThis as unknown as { mediaWorkload: Record<string, () => Promise<unknown>> }).mediaWorkload[called]!(),
+    name,
+  ) as ReturnType<Steps[K]>;
 
 const pages = await mkdtemp(join(tmpdir(), "vindra-media-bench-"));
 try {
@@ -24,20 +34,20 @@ try {
     join(pages, "media", "index.html"),
     '<!doctype html>\n<html><head><meta charset="utf-8"><title>media</title><script src="workload.js"></script></head><body></body></html>\n',
   );
+  // Each step is a script of its own: one preparation in a loaded machine's WebKitGTK takes tens of seconds.
   const figures = await inBothEngines({ shots: "media-bench", testPages: pages, signedOut: true }, async (site) => {
     await site.main.goto("/__automation/media/index.html");
     await site.main.waitFor("the workload", () => "mediaWorkload" in window);
-    return site.main.evaluate(
-      (runs) =>
-        (
-          globalThis as unknown as { mediaWorkload: { runMediaWorkload(n: number): Promise<MediaFigures> } }
-        ).mediaWorkload.runMediaWorkload(runs),
-      RUNS,
-    );
+    const inputBytes = await step(site.main, "makePhoto");
+    const decodes: number[] = [];
+    for (let run = 0; run < RUNS; run += 1) decodes.push(await step(site.main, "timeDecode"));
+    const preparations: Workload.Preparation[] = [];
+    for (let run = 0; run < RUNS; run += 1) preparations.push(await step(site.main, "timePreparation"));
+    return { inputBytes, decodes, runs: preparations.map((run) => run.ms), last: preparations.at(-1)! };
   });
   for (const [engine, found] of Object.entries(figures))
     console.log(
-      `${engine}: input ${(found.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${found.type} ${found.width}x${found.height}, ${Math.round(found.bytes / 1024)} KiB; first run ${found.runs[0]!.toFixed(0)} ms`,
+      `${engine}: input ${(found.inputBytes / 1_048_576).toFixed(1)} MB JPEG 4000x3000 -> ${found.last.type} ${found.last.width}x${found.last.height}, ${Math.round(found.last.bytes / 1024)} KiB; first run ${found.runs[0]!.toFixed(0)} ms`,
     );
   const floor: Row = {
     name: "decode the photo (floor)",

@@ -4,11 +4,9 @@ import { browserImagePieces } from "../../web/src/features/media/browser-pieces"
 import { prepareImage } from "../../web/src/features/media/prepare";
 import { PAGE_PREPARATION } from "../../web/src/features/media/sets";
 
-export interface MediaFigures {
-  inputBytes: number;
-  runs: number[];
-  /** Decoding the photo to a bitmap alone, the first step of every preparation. */
-  decodes: number[];
+/** One preparation of the photo, timed, with what it produced. */
+export interface Preparation {
+  ms: number;
   width: number;
   height: number;
   bytes: number;
@@ -48,28 +46,35 @@ async function photo(width: number, height: number): Promise<File> {
   return new File([blob], "foto.jpg", { type: "image/jpeg" });
 }
 
-export async function runMediaWorkload(runs: number): Promise<MediaFigures> {
-  const file = await photo(4_000, 3_000);
-  const times: number[] = [];
-  const decodes: number[] = [];
-  for (let run = 0; run < runs; run += 1) {
-    const started = performance.now();
-    (await createImageBitmap(file)).close();
-    decodes.push(performance.now() - started);
-  }
-  let last = { width: 0, height: 0, bytes: 0, src: "" };
-  for (let run = 0; run < runs; run += 1) {
-    const started = performance.now();
-    last = await prepareImage(file, PAGE_PREPARATION, browserImagePieces);
-    times.push(performance.now() - started);
-  }
+let made: File | null = null;
+
+function madePhoto(): File {
+  if (!made) throw new Error("makePhoto() first");
+  return made;
+}
+
+/** Makes the photo the other steps use and answers its size in bytes. */
+export async function makePhoto(): Promise<number> {
+  made = await photo(4_000, 3_000);
+  return made.size;
+}
+
+/** Decoding the photo to a bitmap alone, the first step of every preparation, in ms. */
+export async function timeDecode(): Promise<number> {
+  const started = performance.now();
+  (await createImageBitmap(madePhoto())).close();
+  return performance.now() - started;
+}
+
+/** Prepares the photo with the page set; the first one includes loading pica and its worker. */
+export async function timePreparation(): Promise<Preparation> {
+  const started = performance.now();
+  const prepared = await prepareImage(madePhoto(), PAGE_PREPARATION, browserImagePieces);
   return {
-    inputBytes: file.size,
-    runs: times,
-    decodes,
-    width: last.width,
-    height: last.height,
-    bytes: last.bytes,
-    type: last.src.slice(5, last.src.indexOf(";")),
+    ms: performance.now() - started,
+    width: prepared.width,
+    height: prepared.height,
+    bytes: prepared.bytes,
+    type: prepared.src.slice(5, prepared.src.indexOf(";")),
   };
 }

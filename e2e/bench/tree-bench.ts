@@ -188,7 +188,9 @@ async function main() {
   }
   const figures = await inBothEngines({ shots: "tree-bench" }, async (site) => {
     const bySize = new Map<number, BrowserFigures>();
-    for (const count of [FLOOR_COUNT, ...COUNTS]) bySize.set(count, await browserFigures(site, count));
+    // The floor last, once the engine has warmed up on the larger workspaces: measured first, WebKitGTK's
+    // floor held its start-up and came out slower than the keys it is the floor of.
+    for (const count of [...COUNTS, FLOOR_COUNT]) bySize.set(count, await browserFigures(site, count));
     return bySize;
   });
   const of = (count: number, engine: EngineName) => figures[engine].get(count)!;

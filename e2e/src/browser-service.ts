@@ -20,13 +20,23 @@ export interface TestService {
   stop(): Promise<void>;
 }
 
+/** The service's TypeScript is compiled as it starts: on a loaded machine that alone takes half a minute. */
+const SERVICE_START_MS = 120_000;
+
 /** Starts the service on the given port (0 picks a free one) and waits until it listens. */
 export async function startTestService(port = 0): Promise<TestService> {
   const started: Started = startProcess(process.execPath, ["--import", "tsx", "devservice/src/main.ts", "--port", String(port)], {
     cwd: REPOSITORY,
     env: { ...process.env },
   });
-  const origin = await waitFor("the development service", () => /listening on (http:\/\/\S+)/.exec(started.output())?.[1]);
+  const origin = await waitFor(
+    "the development service",
+    () => /listening on (http:\/\/\S+)/.exec(started.output())?.[1],
+    { timeoutMs: SERVICE_START_MS },
+  ).catch(async (error: unknown) => {
+    await stopProcess(started.child);
+    throw new Error(`${error instanceof Error ? error.message : String(error)}: ${started.output().slice(-2_000)}`);
+  });
   const control = async (path: string, body: unknown = {}) => {
     const answer = await fetch(`${origin}/__test${path}`, {
       method: "POST",

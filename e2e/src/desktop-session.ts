@@ -1,10 +1,10 @@
 // A private desktop for one test: an X display with a window manager, a
 // D-Bus session with a real Secret Service, and fresh home directories.
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { processesEnded, processesWithHome, run, startProcess, stopProcess, waitFor } from "./processes.js";
+import { removeHome, run, startProcess, stopProcess, waitFor } from "./processes.js";
 
 export interface DesktopSession {
   env: NodeJS.ProcessEnv;
@@ -110,8 +110,7 @@ export async function startDesktopSession(options: { secretService?: boolean } =
     stop: async () => {
       for (const child of children.reverse()) await stopProcess(child);
       // A program's web views leave helpers that may still write their shader cache into HOME for a moment.
-      await processesEnded(processesWithHome(home));
-      rmSync(root, { recursive: true, force: true });
+      await removeHome(home, root);
     },
   };
 }

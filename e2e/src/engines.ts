@@ -10,7 +10,7 @@ import { Button, Origin } from "selenium-webdriver";
 import { registerTestBrowser } from "./browser-handler.js";
 import { launchBrowser, type BrowserSession } from "./browser.js";
 import { startTestService, type TestService } from "./browser-service.js";
-import { serveStatic, WEB_DIST, type StaticSite } from "./browser-static.js";
+import { serveStatic, WEB_DIST } from "./browser-static.js";
 import { startDesktopSession, type DesktopSession } from "./desktop-session.js";
 import { PATIENCE_MS, waitFor } from "./processes.js";
 import { programBinary } from "./program.js";
@@ -125,7 +125,7 @@ function pollView<R, A>(
       const value = await view.evaluate(fn, arg);
       return NONE(value) ? undefined : (value as NonNullable<R>);
     },
-    timeoutMs,
+    { timeoutMs },
   ).catch((error: unknown) => explainTimeout(view, what, error));
 }
 
@@ -208,14 +208,28 @@ class ChromiumView implements EngineView {
   }
 }
 
-async function startChromiumSite(options: EngineSiteOptions): Promise<EngineSite> {
-  const service = await startTestService(CLIENT_SERVICE_PORT);
-  let site: StaticSite | undefined;
+/** A person in Chromium: the built client served with the program's policy, and the program stood in for. */
+export interface ChromiumPerson {
+  readonly view: EngineView;
+  address(path: string): string;
+  close(): Promise<void>;
+}
+
+/**
+ * Opens the built client in a Chromium of its own, signed in as `account` with a bearer token the service is
+ * given here: the Chromium engine's main window, or a second person beside a site of either engine.
+ */
+export async function openChromiumPerson(
+  service: TestService,
+  account: typeof ANA,
+  token: string,
+  testPages?: string,
+): Promise<ChromiumPerson> {
+  const site = await serveStatic([WEB_DIST], service.origin, testPages);
   let browser: BrowserSession | undefined;
   try {
-    site = await serveStatic([WEB_DIST], service.origin, options.testPages);
     browser = await launchBrowser();
-    await service.control("/api/tokens", { tokens: { [ANA_TOKEN]: ANA.sub } });
+    await service.control("/api/tokens", { tokens: { [token]: account.sub } });
     const page = await browser.context.newPage();
     await page.setViewportSize(VIEWPORT);
     // Scripts compiled with their functions' names kept call this helper.
@@ -223,23 +237,41 @@ async function startChromiumSite(options: EngineSiteOptions): Promise<EngineSite
     await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
     await page.addInitScript(installDesktopStandIn, {
       answers: {
-        desktop_auth_session: { user: { sub: ANA.sub, name: ANA.name, email: ANA.email, picture: null } },
-        desktop_auth_access_token: ANA_TOKEN,
-        desktop_auth_refresh: ANA_TOKEN,
+        desktop_auth_session: { user: { sub: account.sub, name: account.name, email: account.email, picture: null } },
+        desktop_auth_access_token: token,
+        desktop_auth_refresh: token,
         desktop_auth_logout: null,
         sync_desktop_locale: null,
         get_desktop_settings: { searchShortcut: null, shortcutIssue: null, autostartEnabled: false },
       },
     });
-    const origin = site.origin;
-    const address = (path: string) => (/^[a-z]+:/.test(path) ? path : `${origin}${path}`);
-    const main = new ChromiumView(page, address);
-    const started = { site, browser };
+    const address = (path: string) => (/^[a-z]+:/.test(path) ? path : `${site.origin}${path}`);
+    const opened = browser;
+    return {
+      view: new ChromiumView(page, address),
+      address,
+      close: async () => {
+        await opened.close();
+        await site.close();
+      },
+    };
+  } catch (error) {
+    await browser?.close();
+    await site.close();
+    throw error;
+  }
+}
+
+async function startChromiumSite(options: EngineSiteOptions): Promise<EngineSite> {
+  const service = await startTestService(CLIENT_SERVICE_PORT);
+  try {
+    const person = await openChromiumPerson(service, ANA, ANA_TOKEN, options.testPages);
+    const main = person.view;
     return {
       engine: "Chromium",
       service,
       main,
-      address,
+      address: person.address,
       load: (fixture) => loadFixture(service, fixture),
       open: async (path) => {
         await main.goto(path);
@@ -247,14 +279,11 @@ async function startChromiumSite(options: EngineSiteOptions): Promise<EngineSite
       },
       shoot: (view, name) => saveShot(options.shots, "Chromium", name, view),
       stop: async () => {
-        await started.browser.close();
-        await started.site.close();
+        await person.close();
         await service.stop();
       },
     };
   } catch (error) {
-    await browser?.close();
-    await site?.close();
     await service.stop();
     throw error;
   }

@@ -1,7 +1,7 @@
 // Child processes of a test, stopped together at the end.
 import { spawn, type ChildProcess, type SpawnOptions } from "node:child_process";
 import { once } from "node:events";
-import { readFileSync, readdirSync } from "node:fs";
+import { readFileSync, readdirSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 
 export interface Started {
@@ -25,9 +25,19 @@ export function startProcess(command: string, args: string[], options: SpawnOpti
  */
 export const PATIENCE_MS = 60_000;
 
-/** Polls `probe` until it answers something other than undefined, for at most PATIENCE_MS. */
-export async function waitFor<T>(what: string, probe: () => Promise<T | undefined> | T | undefined, intervalMs = 50): Promise<T> {
-  const deadline = Date.now() + PATIENCE_MS;
+/** How often a wait probes, and the limit of a wait that is not a test's (a benchmark's long workload). */
+export interface WaitOptions {
+  intervalMs?: number;
+  timeoutMs?: number;
+}
+
+/** Polls `probe` until it answers something other than undefined, for at most PATIENCE_MS unless told. */
+export async function waitFor<T>(
+  what: string,
+  probe: () => Promise<T | undefined> | T | undefined,
+  { intervalMs = 50, timeoutMs = PATIENCE_MS }: WaitOptions = {},
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await probe();
     if (value !== undefined) return value;
@@ -116,8 +126,8 @@ function running(pid: number): boolean {
  * Waits until every one of `pids` has ended: a program's helper processes (a web view's, writing their shader
  * cache into HOME) may outlive it for a moment, and its HOME can be removed only after them.
  */
-export async function processesEnded(pids: readonly number[]): Promise<void> {
-  await waitFor("the helper processes to end", () => (pids.some(running) ? undefined : true), 20);
+async function processesEnded(pids: readonly number[]): Promise<void> {
+  await waitFor("the helper processes to end", () => (pids.some(running) ? undefined : true), { intervalMs: 20 });
 }
 
 /** The processes whose environment has HOME set to `home`: everything a test started in a private desktop. */
@@ -152,4 +162,14 @@ export async function endProcesses(pids: readonly number[]): Promise<void> {
   } catch {
     pids.filter(running).forEach((pid) => signal(pid, "SIGKILL"));
   }
+}
+
+/**
+ * Removes a private HOME once every process that had it is gone. A web view's helpers can outlive their window and
+ * keep writing their shader cache there for a moment, and some are not the window's descendants by then: waiting
+ * for the processes of that HOME, then retrying the removal while a directory refills, lets a run end cleanly.
+ */
+export async function removeHome(home: string, root = home): Promise<void> {
+  await processesEnded(processesWithHome(home));
+  rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 50 });
 }

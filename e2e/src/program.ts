@@ -20,7 +20,7 @@ export async function visibleWindows(title: string, env: NodeJS.ProcessEnv): Pro
 }
 
 export async function waitForWindow(title: string, env: NodeJS.ProcessEnv): Promise<string> {
-  return waitFor(`a window titled ${title}`, async () => (await visibleWindows(title, env))[0], 100);
+  return waitFor(`a window titled ${title}`, async () => (await visibleWindows(title, env))[0], { intervalMs: 100 });
 }
 
 // Asks the window manager to close the window, as a user clicking its close button.

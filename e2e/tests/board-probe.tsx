@@ -10,20 +10,35 @@ import {
   type BoardScene,
   type PrepareImage,
 } from "../../packages/board/src/index";
-import { boardBenchScene, boardPairScene, boardSectionScene } from "./board-scenes";
+import { sceneOf } from "../../packages/board/src/templates/builders";
+import {
+  boardBenchScene,
+  boardDeckScene,
+  boardPairScene,
+  boardRectangleScene,
+  boardSectionScene,
+  boardSlidesScene,
+} from "./board-scenes";
 
 const params = new URLSearchParams(location.search);
 const count = Number(params.get("count") ?? 0);
-const scenes: Record<string, () => BoardScene> = { pair: boardPairScene, sections: boardSectionScene };
+const scenes: Record<string, () => BoardScene> = {
+  pair: boardPairScene,
+  sections: boardSectionScene,
+  rectangle: boardRectangleScene,
+  slides: boardSlidesScene,
+  deck: boardDeckScene,
+};
 const scene: BoardScene | undefined = count > 0 ? boardBenchScene(count) : scenes[params.get("scene") ?? ""]?.();
 
 interface ProbeState {
   reasons: string[];
+  presenting: boolean[];
   mountedAt: number;
   chosen: string[];
   setLocale: (locale: string) => void;
 }
-const probe: ProbeState = { reasons: [], mountedAt: 0, chosen: [], setLocale: () => undefined };
+const probe: ProbeState = { reasons: [], presenting: [], mountedAt: 0, chosen: [], setLocale: () => undefined };
 Object.defineProperty(window, "__boardProbe", { value: probe });
 
 /** Decodes the image to learn its size and keeps it as a data URL, as the media preparation would. */
@@ -61,6 +76,7 @@ const templates: BoardTemplate[] | undefined = params.has("templates")
         accent: "#6f5bd0",
         accentDark: "#a596f5",
         createContent: (theme) => ({ elements: [createNoteElement({ text: `nota ${theme}` })] }),
+        createScene: (theme) => sceneOf({ elements: [createNoteElement({ text: `nota ${theme}` })] }),
       },
       {
         id: "empty",
@@ -71,6 +87,7 @@ const templates: BoardTemplate[] | undefined = params.has("templates")
         accent: "#2563eb",
         accentDark: "#7ba7ee",
         createContent: () => ({ elements: [] }),
+        createScene: () => sceneOf({ elements: [] }),
       },
     ]
   : undefined;
@@ -96,6 +113,8 @@ function Page() {
         messages={boardMessages(locale)}
         getContextMenuActions={hostMenu}
         templates={templates}
+        exportName={params.get("name") ?? undefined}
+        onPresentationChange={(presenting) => probe.presenting.push(presenting)}
       />
     </div>
   );

@@ -37,6 +37,33 @@ export function boardSectionScene(): BoardScene {
   return { ...scene([frame, inside, locked, first, second]), groups: [{ id: "pair", memberIds: ["first", "second"] }] };
 }
 
+/** One rectangle as the tool makes it. */
+export function boardRectangleScene(): BoardScene {
+  return scene([{ ...createShapeElement("rectangle"), id: "only" }]);
+}
+
+/** Three sections side by side with a note in each, the last one given the first place in the presentation. */
+export function boardSlidesScene(): BoardScene {
+  const elements: BoardElement[] = [];
+  ["Abertura", "Meio", "Fim"].forEach((label, i) => {
+    const x = i * 800;
+    const order = i === 2 ? { presentationOrder: 1 } : {};
+    elements.push({ ...createFrameElement({ x, y: 0, width: 640, height: 420, label, zIndex: -1, ...order }), id: `slide-${i}` });
+    elements.push({ ...createNoteElement({ x: x + 200, y: 120, text: `Nota ${label}` }), id: `note-${i}` });
+  });
+  return scene(elements);
+}
+
+/** The benchmark grid of `count` elements with five sections over it, for stepping through a presentation. */
+export function boardDeckScene(count = 1_000): BoardScene {
+  const grid = boardBenchScene(count);
+  const sections = Array.from({ length: 5 }, (_, i) => ({
+    ...createFrameElement({ x: i * 3800, y: -40, width: 3600, height: 1100, label: `Parte ${i + 1}`, zIndex: -1 }),
+    id: `part-${i}`,
+  }));
+  return { ...grid, elements: [...sections, ...grid.elements] };
+}
+
 /**
  * A grid of `count` shapes, notes and texts, 100 to a row, with a connector between every tenth neighbours;
  * 10,000 of them fit in 1900 × 1050 pixels at zoom 0.1.

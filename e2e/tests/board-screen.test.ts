@@ -1,6 +1,6 @@
 // The board document's screen in Chromium against the development service: a board opens in its screen, an
 // element added through the add menu is saved and seen after a reload, two people see each other's shapes, and
-// a viewer or a connection closed as revoked leaves the board read-only.
+// a viewer or a connection closed as revoked leaves the board read-only; a checkpoint is made, compared and restored.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -200,6 +200,45 @@ describe("the board screen", () => {
     await expect.poll(() => lucia.locator(".vb-board").getAttribute("data-menu"), PATIENCE).toBe("pane");
     expect(await lucia.getByText("Inserir referência a documento").count()).toBe(0);
     await lucia.close();
+  });
+
+  it("freezes the board in a checkpoint, compares the older generation with the current one and restores it", async () => {
+    const ana = await openBoard("ana");
+    const notice = ana.locator("[data-slot=notice]");
+    await ana.getByRole("button", { name: "Histórico de versões" }).click();
+    const dialog = ana.getByRole("dialog", { name: "Checkpoints do quadro" });
+    await dialog.getByText("Cria uma nova geração copiando a cena. Geração atual: 1.").waitFor(PATIENCE);
+    await dialog.getByRole("button", { name: "Criar checkpoint" }).click();
+    await expect.poll(() => notice.textContent(), PATIENCE).toBe("Checkpoint da geração 2 criado.");
+    // The board moves to the new generation; the dialog comes back on it.
+    await dialog.getByText("Cria uma nova geração copiando a cena. Geração atual: 2.").waitFor(PATIENCE);
+    await dialog.locator("[data-checkpoint-generation='1']").getByRole("button", { name: "Restaurar" }).waitFor(PATIENCE);
+    await dialog.getByRole("button", { name: "Fechar checkpoints" }).click();
+
+    await addCard(ana, { x: 520, y: 360 });
+    await expect.poll(() => state(ana), PATIENCE).toBe("Salvo para todos");
+    await ana.getByRole("button", { name: "Histórico de versões" }).click();
+    const first = dialog.locator("[data-checkpoint-generation='1']");
+    await first.getByRole("button", { name: "Comparar com atual" }).click();
+    const comparison = dialog.getByRole("region", { name: "Comparação da geração 1 com a geração atual" });
+    await comparison.getByText("Itens alterados").waitFor(PATIENCE);
+    expect(await comparison.locator("[data-changed-item]").allTextContents()).toEqual(["CartãoNovo cartãoAdicionado"]);
+    await comparison.getByRole("img", { name: "Preview da Atual (2)" }).locator("img").waitFor(PATIENCE);
+    await comparison.getByRole("button", { name: "Sobreposição" }).click();
+    await comparison.getByRole("img", { name: "Atual (2) sobre Geração 1" }).locator("img").nth(1).waitFor(PATIENCE);
+    await comparison.getByRole("button", { name: "Voltar para a lista de checkpoints" }).click();
+
+    await first.getByRole("button", { name: "Restaurar" }).click();
+    const question = ana.getByRole("alertdialog", { name: "Restaurar este checkpoint?" });
+    await question
+      .getByText(/Edições de outras pessoas que ainda não chegaram ao servidor serão descartadas\./)
+      .waitFor(PATIENCE);
+    await question.getByRole("button", { name: "Restaurar checkpoint" }).click();
+    await expect.poll(() => notice.textContent(), PATIENCE).toBe("Geração 1 restaurada como geração 3.");
+    await dialog.waitFor({ state: "detached" });
+    await ana.getByText("pauta do quadro").waitFor(PATIENCE);
+    await expect.poll(() => cards(ana).count(), PATIENCE).toBe(0);
+    await ana.close();
   });
 
   it("turns read-only when the connection is closed as revoked", async () => {

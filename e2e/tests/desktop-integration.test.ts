@@ -487,7 +487,7 @@ describe("sticky notes", () => {
         await run("wmctrl", ["-i", "-c", note.id], desktop.env);
         return undefined;
       },
-      250,
+      { intervalMs: 250 },
     );
     expect(notes()).toEqual([
       { workspaceId: "w1", documentId: "d1", pinned: true, open: false },
@@ -635,7 +635,7 @@ describe("a note made from the tray", () => {
     service = await waitFor(
       "port 5000 for the development service",
       () => startDevService({ port: 5000 }).catch(() => undefined),
-      500,
+      { intervalMs: 500 },
     );
     registerTestBrowser(desktop.env, join(desktop.root, "browser"));
     env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };

@@ -70,7 +70,7 @@ describe("signed out", () => {
   });
 
   it.each([
-    { name: "a public page stays open", path: "/termos", heading: "Termos" },
+    { name: "a public page stays open", path: "/termos", heading: "Termos de uso" },
     // The invitation page keeps its token in memory only, taking it out of the address.
     { name: "an invitation stays open", path: "/invite?token=0042", heading: "Entre para aceitar o convite", address: "/invite" },
     { name: "an unknown address shows the not-found screen", path: "/nada/aqui", heading: "Página não encontrada" },

@@ -71,7 +71,7 @@ describe("make run", () => {
     env = { ...desktop.env };
     delete env.MAKEFLAGS;
     delete env.MAKELEVEL;
-    await waitFor(`port ${PORT} free`, async () => ((await portIsFree(PORT)) ? true : undefined), 500);
+    await waitFor(`port ${PORT} free`, async () => ((await portIsFree(PORT)) ? true : undefined), { intervalMs: 500 });
   });
 
   // A run a failed case left behind ends as with Ctrl+C, so the next case finds the port free.

@@ -155,7 +155,7 @@ describe("pasted images", () => {
         .querySelector(".vindra-editor")!
         .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
     });
-    const images = page.locator(".vindra-editor img[data-asset-id]");
+    const images = page.locator(".vindra-editor img.vd-image");
     await expect.poll(() => images.count(), PATIENCE).toBe(2);
     expect(await images.evaluateAll((all) => all.map((img) => img.getAttribute("alt")))).toEqual(["vermelha", "azul"]);
     await expect
@@ -166,7 +166,10 @@ describe("pasted images", () => {
         all.every((img) => (img as HTMLImageElement).src.startsWith("blob:") && (img as HTMLImageElement).naturalWidth === 60),
       ),
     ).toBe(true);
-    const ids = await images.evaluateAll((all) => all.map((img) => img.getAttribute("data-asset-id")!));
+    const ids = await page.evaluate(() => {
+      const editor = document.querySelector(".vindra-editor") as HTMLElement & { editor?: { getJSON(): unknown } };
+      return [...JSON.stringify(editor.editor?.getJSON() ?? null).matchAll(/"assetId":"([^"]+)"/g)].map((match) => match[1]!);
+    });
     expect(new Set(ids).size).toBe(2);
     for (const id of ids) {
       const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/assets/${id}/content`, {

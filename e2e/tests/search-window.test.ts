@@ -118,7 +118,6 @@ describe("search window of the real program", () => {
     await waitFor(
       "the main window signed in",
       async () => (new URL(await driver.url()).pathname === "/login" ? undefined : true),
-      60_000,
     );
   });
 

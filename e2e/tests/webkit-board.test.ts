@@ -1,6 +1,7 @@
 // A board's screen as a person uses it, in the program's own WebKitGTK web view and in Chromium, against the
 // development service: drawing a rectangle, selecting and dragging a shape, connecting two shapes and writing
-// in a note, each step painted and kept. Screenshots go to out/webkit-board/<engine>/.
+// in a note, each step painted and kept; presenting its sections and exporting it as pictures. Screenshots go to
+// out/webkit-board/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, ENGINES, startEngineSite, type EngineSite, type EngineView, type Point } from "../src/engines.js";
 import { inkColumns, type Region } from "../src/pixels.js";
@@ -40,6 +41,31 @@ const FIXTURE = {
       },
       by: ANA.sub,
       daysAgo: 1,
+    },
+  ],
+};
+
+/** The same board with two sections, the second one first in the presentation. */
+const DECK = {
+  ...FIXTURE,
+  boards: [
+    {
+      ...FIXTURE.boards[0]!,
+      scene: {
+        ...FIXTURE.boards[0]!.scene,
+        elements: [
+          ...FIXTURE.boards[0]!.scene.elements,
+          { ...element("part-1", "frame", -40, -60), width: 700, height: 560, zIndex: -1, label: "Começo" },
+          {
+            ...element("part-2", "frame", 900, -60),
+            width: 500,
+            height: 400,
+            zIndex: -1,
+            label: "Fim",
+            presentationOrder: 1,
+          },
+        ],
+      },
     },
   ],
 };
@@ -197,5 +223,155 @@ describe.each(ENGINES)("a board in %s", (engine) => {
     expect(
       await reopened.evaluate(() => document.querySelector('.react-flow__node[data-id="note-1"]')?.textContent ?? ""),
     ).toContain("pauta da semana");
+  });
+  /** The box of the first element the selector matches whose accessible name or text is the given one. */
+  const controlBox = (view: EngineView, selector: string, name: string) =>
+    view.waitFor(
+      `the control ${name}`,
+      ([css, label]) => {
+        const found = [...document.querySelectorAll(css)].find(
+          (element) => element.getAttribute("aria-label") === label || element.textContent?.trim() === label,
+        );
+        const box = found?.getBoundingClientRect();
+        return box && box.width > 0 ? { x: box.x, y: box.y, width: box.width, height: box.height } : null;
+      },
+      [selector, name] as const,
+    );
+  const nodeWith = (view: EngineView, text: string) =>
+    view.waitFor(
+      `an element reading ${text}`,
+      (label) => [...document.querySelectorAll(".react-flow__node")].some((node) => node.textContent?.includes(label)),
+      text,
+    );
+
+  it("finds a library item with an accented search, inserts one with a click and drags another onto the board", async () => {
+    const view = await openBoard();
+    await view.click(centre(await controlBox(view, "button", "Bibliotecas")));
+    await view.waitFor("the panel's search focused", () => document.activeElement?.id === "vd-libraries-search");
+    await view.type("decisão");
+    await view.click(centre(await controlBox(view, "button", "Inserir Fluxo com decisão da biblioteca Fluxograma")));
+    await nodeWith(view, "Aprovar?");
+    await site.shoot(view, "library-inserted");
+
+    await view.click(centre(await controlBox(view, "button", "Limpar busca")));
+    await view.waitFor("the search emptied and focused", () => {
+      const field = document.activeElement as HTMLInputElement | null;
+      return field?.id === "vd-libraries-search" && field.value === "";
+    });
+    await view.type("banco");
+    const tile = await controlBox(view, "button", "Inserir Banco de dados da biblioteca Fluxograma");
+    const target = await emptyPoint(view);
+    if (engine === "Chromium") {
+      await view.drag(centre(tile), target, { steps: 12 });
+    } else {
+      // WebKitWebDriver's pointer actions never start the toolkit's drag session, so the drag's events are sent
+      // in the page: the tile fills the data, the board takes the drop, as a person's drag would have them do.
+      await view.evaluate(
+        ({ from, to }) => {
+          const data = new DataTransfer();
+          const at = (point: { x: number; y: number }) => ({
+            clientX: point.x,
+            clientY: point.y,
+            bubbles: true,
+            cancelable: true,
+            dataTransfer: data,
+          });
+          const source = document.elementFromPoint(from.x, from.y)!;
+          const drop = document.elementFromPoint(to.x, to.y)!;
+          source.dispatchEvent(new DragEvent("dragstart", at(from)));
+          drop.dispatchEvent(new DragEvent("dragover", at(to)));
+          drop.dispatchEvent(new DragEvent("drop", at(to)));
+          source.dispatchEvent(new DragEvent("dragend", at(to)));
+        },
+        { from: centre(tile), to: target },
+      );
+    }
+    await nodeWith(view, "Banco de dados");
+    await site.shoot(view, "library-dropped");
+    await view.waitFor("the board saved", () => document.querySelector(".vd-board-state")?.textContent === "Salvo para todos");
+  });
+
+  it("places a template from the add menu, selected", async () => {
+    const view = await openBoard();
+    await view.click(centre(await controlBox(view, "button", "Adicionar um modelo ao quadro")));
+    const option = "Mapa mentalUma ideia central e cinco ramos para problema, pessoas, solução, riscos e métricas.";
+    await view.click(centre(await controlBox(view, "button", option)));
+    await view.click(await emptyPoint(view));
+    await view.waitFor("the mind map placed and selected", () =>
+      [...document.querySelectorAll(".react-flow__node.selected")].some((node) => node.textContent?.includes("Métricas")),
+    );
+    await site.shoot(view, "template");
+  });
+
+  it("presents the sections in their order with the keys, gives the view back, and exports the board as pictures", async () => {
+    await site.load(DECK);
+    const view = await openBoard();
+    const viewport = () =>
+      view.evaluate(() => document.querySelector<HTMLElement>(".react-flow__viewport")?.style.transform ?? "");
+    const before = await viewport();
+    const title = () => view.evaluate(() => document.querySelector(".vb-presentation-title")?.getAttribute("aria-label") ?? null);
+    const present = await view.waitFor("the present button", () => {
+      const box = document.querySelector("[aria-label='Apresentar']")?.getBoundingClientRect();
+      return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+    });
+    await view.click(present);
+    await view.waitFor(
+      "the first slide",
+      () => document.querySelector(".vb-presentation-title")?.getAttribute("aria-label") === "Escolher seção: Fim (1 de 2)",
+    );
+    expect(await view.evaluate(() => document.querySelector("[aria-label='Ferramentas do quadro']") === null)).toBe(true);
+    await view.press("ArrowRight");
+    await view.waitFor(
+      "the second slide",
+      () => document.querySelector(".vb-presentation-title")?.getAttribute("aria-label") === "Escolher seção: Começo (2 de 2)",
+    );
+    // The slide is fitted (animated): the section fills the board's width or height.
+    await view.waitFor("the section fitted", () => {
+      const area = document.querySelector(".react-flow")!.getBoundingClientRect();
+      const part = document.querySelector('.react-flow__node[data-id="part-1"]')?.getBoundingClientRect();
+      return part !== undefined && (part.width >= 0.85 * area.width || part.height >= 0.75 * area.height);
+    });
+    const section = await boxOf(view, "part-1");
+    const shot = await site.shoot(view, "presenting");
+    // Its border, its three elements and their texts are painted.
+    expect(inkColumns(shot, section, await view.evaluate(() => devicePixelRatio))).toBeGreaterThan(60);
+    expect(await title()).toBe("Escolher seção: Começo (2 de 2)");
+    await view.press("Escape");
+    await view.waitFor("the presentation left", () => document.querySelector(".vb-presentation") === null);
+    await view.waitFor(
+      "the view given back",
+      (was) => document.querySelector<HTMLElement>(".react-flow__viewport")?.style.transform === was,
+      before,
+    );
+    expect(await viewport()).toBe(before);
+
+    for (const [entry, notice] of [
+      ["Imagem PNG", "Imagem PNG exportada."],
+      ["Imagem SVG", "Imagem SVG exportada."],
+    ] as const) {
+      await view.click(
+        await view.waitFor("the export menu", () => {
+          const button = [...document.querySelectorAll("button")].find((b) => b.textContent === "Exportar");
+          const box = button?.getBoundingClientRect();
+          return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+        }),
+      );
+      await view.click(
+        await view.waitFor(
+          `the entry ${entry}`,
+          (name) => {
+            const item = [...document.querySelectorAll("[role=menuitem]")].find((b) => b.textContent === name);
+            const box = item?.getBoundingClientRect();
+            return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
+          },
+          entry,
+        ),
+      );
+      await view.waitFor(
+        `the notice ${notice}`,
+        (text) => [...document.querySelectorAll(".vb-notice")].some((n) => n.textContent === text),
+        notice,
+      );
+    }
   });
 });

@@ -111,7 +111,12 @@ describe("embedded pages", () => {
   });
 
   it("lays out the embedded files", () => {
-    const outside = files.filter((name) => !name.startsWith("assets/")).sort();
+    const icons = files.filter((name) => name.startsWith("board-icons/"));
+    // Relative icon paths of structured cards are looked up in this folder only.
+    expect(icons.length).toBeGreaterThan(0);
+    expect(icons.every((name) => /^board-icons\/cards\/[a-z-]+\.svg$/.test(name))).toBe(true);
+    expect(icons).toContain("board-icons/cards/task.svg");
+    const outside = files.filter((name) => !name.startsWith("assets/") && !name.startsWith("board-icons/")).sort();
     expect(outside).toEqual(
       [
         ".vite/manifest.json",

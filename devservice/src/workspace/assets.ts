@@ -5,7 +5,7 @@ import { canSee, findDocument, requireDocumentEdit, requireEditor, workspaceAcce
 import { ASSET_MIME_ALLOWLIST, createAssetIntentInputSchema } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
 import { ok, readInput } from "./request.js";
-import type { StoredAsset } from "./store.js";
+import type { StoredAsset, WorkspaceStore } from "./store.js";
 
 const BASE = "/api/workspaces/{ws}/assets";
 /** The largest asset the service takes; the client never sends more than its own 10 MB input limit. */
@@ -14,7 +14,7 @@ export const ASSET_MAX_BYTES = 10 * 1024 * 1024;
 export const ASSET_INTENT_SECONDS = 900;
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
-const notFound = () => new HttpError(404, "ASSET_NOT_FOUND", "Arquivo não encontrado.");
+export const assetNotFound = () => new HttpError(404, "ASSET_NOT_FOUND", "Arquivo não encontrado.");
 const allowedMime = (mime: string): boolean => (ASSET_MIME_ALLOWLIST as readonly string[]).includes(mime);
 
 /** The record as the service answers it: never the bytes. */
@@ -32,6 +32,20 @@ export function assetRecord(asset: StoredAsset) {
   };
 }
 
+/** A ready asset's bytes with their type, never sniffed and sandboxed; 404 while it has none. */
+export function sendAsset(ctx: RequestContext, store: WorkspaceStore, asset: StoredAsset, cacheControl: string): void {
+  const bytes = asset.status === "ready" ? store.assetContents.get(asset.id) : undefined;
+  if (bytes === undefined) throw assetNotFound();
+  ctx.res.writeHead(200, {
+    "content-type": asset.mime,
+    "content-length": bytes.length,
+    "cache-control": cacheControl,
+    "x-content-type-options": "nosniff",
+    "content-security-policy": "default-src 'none'; sandbox",
+  });
+  ctx.res.end(bytes);
+}
+
 /**
  * Workspace assets: an intent (type, size and checksum checked), then the bytes, then the content to anyone
  * who may see the document the asset belongs to. The thumbnail is the content itself here.
@@ -43,10 +57,11 @@ export function assetRoutes(deps: Deps): Route[] {
     const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
     const id = (ctx.params.asset ?? "").toLowerCase();
     const asset = UUID.test(id) ? store.assets.get(id) : undefined;
-    if (asset === undefined || asset.workspaceId !== access.workspace.id) throw notFound();
+    if (asset === undefined || asset.workspaceId !== access.workspace.id) throw assetNotFound();
     if (asset.documentId !== null) {
       const document = store.documents.get(asset.documentId);
-      if (document === undefined || document.workspaceId !== access.workspace.id || !canSee(access, document)) throw notFound();
+      if (document === undefined || document.workspaceId !== access.workspace.id || !canSee(access, document))
+        throw assetNotFound();
     }
     return { access, asset };
   }
@@ -54,19 +69,7 @@ export function assetRoutes(deps: Deps): Route[] {
   const expired = (asset: StoredAsset) =>
     asset.status === "pending" && deps.now() - Date.parse(asset.createdAt) > ASSET_INTENT_SECONDS * 1000;
 
-  function serve(ctx: RequestContext): void {
-    const { asset } = assetOf(ctx);
-    const bytes = asset.status === "ready" ? store.assetContents.get(asset.id) : undefined;
-    if (bytes === undefined) throw notFound();
-    ctx.res.writeHead(200, {
-      "content-type": asset.mime,
-      "content-length": bytes.length,
-      "cache-control": "private, max-age=3600",
-      "x-content-type-options": "nosniff",
-      "content-security-policy": "default-src 'none'; sandbox",
-    });
-    ctx.res.end(bytes);
-  }
+  const serve = (ctx: RequestContext) => sendAsset(ctx, store, assetOf(ctx).asset, "private, max-age=3600");
 
   return [
     {
@@ -113,7 +116,7 @@ export function assetRoutes(deps: Deps): Route[] {
       path: `${BASE}/{asset}/content`,
       handler: async (ctx) => {
         const { access, asset } = assetOf(ctx);
-        if (asset.createdBy !== access.user.sub) throw notFound();
+        if (asset.createdBy !== access.user.sub) throw assetNotFound();
         if (expired(asset)) {
           store.assets.put({ ...asset, status: "expired" });
           throw new HttpError(410, "ASSET_EXPIRED", "O envio deste arquivo expirou.");

@@ -71,7 +71,7 @@ function batchOf({ documentId: _document, generation: _generation, ...batch }: B
 }
 
 /** The content of the document's current generation: its sequence, its snapshot and its log. */
-function contentOf(store: WorkspaceStore, document: StoredDocument): BoardContent {
+export function contentOf(store: WorkspaceStore, document: StoredDocument): BoardContent {
   const head = headOf(store, document);
   const snapshot = store.boardSnapshots.get(document.id);
   return {
@@ -149,8 +149,15 @@ export function seedBoardScene(store: WorkspaceStore, document: StoredDocument, 
 
 /** The board's scene as its content stands: the snapshot with the log after it applied. */
 export function boardSceneOf(store: WorkspaceStore, document: StoredDocument): BoardScene | null {
-  const content = contentOf(store, document);
-  if (content.snapshot === null && content.ops.length === 0) return null;
+  return sceneOfContent(contentOf(store, document));
+}
+
+/** Whether a generation's content holds anything at all. */
+export const hasContent = (content: BoardContent): boolean => content.snapshot !== null || content.ops.length > 0;
+
+/** The scene one generation's content stands for, or null when it holds nothing. */
+export function sceneOfContent(content: BoardContent): BoardScene | null {
+  if (!hasContent(content)) return null;
   let scene = content.snapshot
     ? boardCodec.decodeSnapshot(content.snapshot).scene
     : parseScene({ version: 1, elements: [], edges: [] });
@@ -276,18 +283,56 @@ export function saveBoardSnapshot(
   return stored;
 }
 
+/** One page of a generation's content: its snapshot when asked for, then the batches from `afterSeq`. */
+export function contentPage(
+  document: StoredDocument,
+  generation: number,
+  content: BoardContent,
+  query: z.output<typeof getDocumentContentQuerySchema>,
+) {
+  const includeSnapshot = query.includeSnapshot !== "false";
+  const afterSeq = query.afterSeq ?? (includeSnapshot ? (content.snapshot?.throughSeq ?? 0) : 0);
+  const limit = query.limit ?? CONTENT_LIMITS.pageSizeDefault;
+  const pending = content.ops.filter((batch) => batch.baseSeq >= afterSeq);
+  const page: StoredBoardBatch[] = [];
+  let bytes = 0;
+  for (const batch of pending) {
+    if (page.length === limit || (page.length > 0 && bytes + batch.byteSize > CONTENT_LIMITS.responseBytes)) break;
+    page.push(batch);
+    bytes += batch.byteSize;
+  }
+  const last = page.at(-1);
+  return {
+    documentId: document.id,
+    generation,
+    engine: CONTENT_ENGINES.board,
+    schemaVersion: document.contentSchemaVersion,
+    lastSeq: content.lastSeq,
+    snapshotSeq: content.snapshot?.throughSeq ?? 0,
+    snapshot: includeSnapshot && content.snapshot ? { ...content.snapshot } : null,
+    ops: page.map((batch) => ({ ...batch })),
+    hasMore: page.length < pending.length,
+    nextSeq: last ? last.baseSeq + last.opCount : afterSeq,
+    // The log is kept whole, so any sequence can be read from.
+    truncated: false,
+  };
+}
+
+/** The board the request's path names, with the caller's access; another kind of document has no board content. */
+export function boardDocumentOf(deps: Deps, ctx: RequestContext): { access: Access; document: StoredDocument } {
+  const access = workspaceAccess(deps.store, deps.bearers.user(ctx), ctx.params.ws ?? "");
+  const document = findDocument(deps.store, access, ctx.params.doc ?? "");
+  if (document.kind !== "board") {
+    throw new HttpError(400, "CONTENT_ENGINE_UNSUPPORTED", "Este documento não guarda conteúdo de quadro.");
+  }
+  return { access, document };
+}
+
 /** Board content of the workspace service: snapshot plus log, idempotent batches, sequence checks. */
 export function boardRoutes(deps: Deps): Route[] {
   const { store } = deps;
 
-  function boardOf(ctx: RequestContext): { access: Access; document: StoredDocument } {
-    const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
-    const document = findDocument(store, access, ctx.params.doc ?? "");
-    if (document.kind !== "board") {
-      throw new HttpError(400, "CONTENT_ENGINE_UNSUPPORTED", "Este documento não guarda conteúdo de quadro.");
-    }
-    return { access, document };
-  }
+  const boardOf = (ctx: RequestContext) => boardDocumentOf(deps, ctx);
 
   /** A write: the edit permission, then the body with a payload of at most `limit` bytes of data. */
   async function writeOf<S extends z.ZodType<{ payload: BoardEnvelope }>>(
@@ -314,33 +359,7 @@ export function boardRoutes(deps: Deps): Route[] {
       handler: (ctx) => {
         const { document } = boardOf(ctx);
         const query = readQuery(ctx, getDocumentContentQuerySchema);
-        const content = contentOf(store, document);
-        const includeSnapshot = query.includeSnapshot !== "false";
-        const afterSeq = query.afterSeq ?? (includeSnapshot ? (content.snapshot?.throughSeq ?? 0) : 0);
-        const limit = query.limit ?? CONTENT_LIMITS.pageSizeDefault;
-        const pending = content.ops.filter((batch) => batch.baseSeq >= afterSeq);
-        const page: StoredBoardBatch[] = [];
-        let bytes = 0;
-        for (const batch of pending) {
-          if (page.length === limit || (page.length > 0 && bytes + batch.byteSize > CONTENT_LIMITS.responseBytes)) break;
-          page.push(batch);
-          bytes += batch.byteSize;
-        }
-        const last = page.at(-1);
-        ok(ctx, {
-          documentId: document.id,
-          generation: document.generation,
-          engine: CONTENT_ENGINES.board,
-          schemaVersion: document.contentSchemaVersion,
-          lastSeq: content.lastSeq,
-          snapshotSeq: content.snapshot?.throughSeq ?? 0,
-          snapshot: includeSnapshot && content.snapshot ? { ...content.snapshot } : null,
-          ops: page.map(batchView),
-          hasMore: page.length < pending.length,
-          nextSeq: last ? last.baseSeq + last.opCount : afterSeq,
-          // The log is kept whole, so any sequence can be read from.
-          truncated: false,
-        });
+        ok(ctx, contentPage(document, document.generation, contentOf(store, document), query));
       },
     },
     {

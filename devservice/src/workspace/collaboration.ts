@@ -99,6 +99,8 @@ export interface CollaborationModule {
   /** Takes a WebSocket upgrade on the collaboration path; false for any other path. */
   upgrade(req: IncomingMessage, socket: Duplex, head: Buffer): boolean;
   reset(): void;
+  /** Called once a document has moved to a new generation (a board checkpoint or restore). */
+  generationReplaced(documentId: string): void;
   /** Ends every socket at once, for a stopping service. */
   close(): void;
   /** The shared document of a page's open room, with every edit it has received; null when none is open. */
@@ -529,6 +531,18 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
   const roomsOf = (documentId: string | undefined) =>
     [...rooms.values()].filter((room) => documentId === undefined || room.documentId === documentId.toLowerCase());
 
+  /** The document moved to a new generation: its shared state is left behind and everyone in its rooms is told. */
+  function generationReplaced(documentId: string): void {
+    store.sharedPages.delete(documentId);
+    store.sharedPageUpdates.deleteGroup(documentId);
+    for (const room of roomsOf(documentId)) {
+      for (const connection of room.connections) {
+        send(connection, collaborationErrorFrame(ERRORS.generationChanged, "O documento foi substituído."));
+      }
+      closeRoom(room, CLOSE.generationChanged, "generation");
+    }
+  }
+
   const controls: Route[] = [
     controlRoute(
       "/api/collaboration/close",
@@ -561,14 +575,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       const found = store.documents.get(documentId.toLowerCase());
       if (found === undefined) throw new HttpError(404, "NOT_FOUND", "Documento não encontrado.");
       const document = store.documents.put({ ...found, generation: found.generation + 1 });
-      store.sharedPages.delete(document.id);
-      store.sharedPageUpdates.deleteGroup(document.id);
-      for (const room of roomsOf(document.id)) {
-        for (const connection of room.connections) {
-          send(connection, collaborationErrorFrame(ERRORS.generationChanged, "O documento foi substituído."));
-        }
-        closeRoom(room, CLOSE.generationChanged, "generation");
-      }
+      generationReplaced(document.id);
       return { generation: document.generation };
     }),
     controlRoute(
@@ -591,6 +598,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       sockets.handleUpgrade(req, socket, head, accept);
       return true;
     },
+    generationReplaced,
     reset: () => {
       for (const room of [...rooms.values()]) closeRoom(room, CLOSE.restarting, "reset");
       tickets.clear();

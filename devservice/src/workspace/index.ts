@@ -6,7 +6,10 @@ import { findUser, type DevUser } from "../users.js";
 import { accountRoutes } from "./account.js";
 import { aclRoutes } from "./acl.js";
 import { assetRoutes } from "./assets.js";
+import { assistantControls, assistantRoutes } from "./assistant.js";
+import { boardLibraryRoutes } from "./board-libraries.js";
 import { boardRoutes } from "./boards.js";
+import { checkpointRoutes } from "./checkpoints.js";
 import { collaborationModule } from "./collaboration.js";
 import { collectionRoutes } from "./collections/routes.js";
 import { commentRoutes } from "./comments.js";
@@ -19,6 +22,7 @@ import { notificationRoutes } from "./notifications.js";
 import { PageHistory } from "./page-history.js";
 import { pageRoutes } from "./pages.js";
 import { publicationRoutes } from "./publication.js";
+import { publicRoutes } from "./public.js";
 import { Bearers } from "./request.js";
 import { searchRoutes } from "./search.js";
 import { sharingRoutes } from "./sharing.js";
@@ -70,18 +74,23 @@ export function createWorkspaceModule(options: WorkspaceServiceOptions): Service
       ...invitationRoutes(deps),
       ...aclRoutes(deps),
       ...publicationRoutes(deps),
+      ...publicRoutes(deps),
       ...collectionRoutes(deps),
       ...searchRoutes(deps),
       ...pageRoutes(deps, history),
       ...collaboration.routes,
       ...boardRoutes(deps),
+      ...boardLibraryRoutes(deps),
+      ...checkpointRoutes(deps, collaboration.generationReplaced),
       ...commentRoutes(deps, collaboration.liveDocument),
       ...assetRoutes(deps),
       ...notificationRoutes(deps),
       ...accountRoutes(deps),
+      ...assistantRoutes(deps),
     ],
     controls: [
       ...collaboration.controls,
+      ...assistantControls(deps),
       // A fixture may hold a workspace of thousands of documents.
       controlRoute("/api/reset", resetSchema, ({ fixture }) => load(fixture), FIXTURE_BODY_LIMIT),
       controlRoute(

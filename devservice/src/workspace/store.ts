@@ -16,6 +16,9 @@ import {
   documentPageWidthSchema,
   documentPermissionSchema,
   documentVisibilitySchema,
+  mcpConnectionSchema,
+  mcpProposalSchema,
+  mcpProposalStatusSchema,
   notificationSourceSchema,
   notificationTypeSchema,
   supportedLocaleSchema,
@@ -141,6 +144,19 @@ export const boardContentSchema = z.strictObject({
 });
 export type BoardContent = Frozen<z.infer<typeof boardContentSchema>>;
 
+/**
+ * One generation of a board's lineage: who began it and when. A generation the board has left keeps its
+ * content, frozen; the current one's content lives in the board's own tables.
+ */
+export const boardGenerationSchema = z.strictObject({
+  documentId: z.string(),
+  generation: z.number(),
+  createdAt: timeSchema,
+  createdBy: z.string(),
+  content: boardContentSchema.nullable(),
+});
+export type BoardGeneration = Frozen<z.infer<typeof boardGenerationSchema>>;
+
 export const storedNotificationSchema = z.strictObject({
   id: z.string(),
   recipientId: z.string(),
@@ -243,6 +259,19 @@ export const storedAssetSchema = z.strictObject({
   createdAt: timeSchema,
 });
 export type StoredAsset = Frozen<z.infer<typeof storedAssetSchema>>;
+
+/** A board library a workspace installed from the catalogue or uploaded as its own, with the manifest it holds. */
+export const storedBoardLibrarySchema = z.strictObject({
+  workspaceId: z.string(),
+  id: z.string(),
+  version: z.string(),
+  source: z.enum(["catalog", "private"]),
+  enabled: z.boolean(),
+  installedAt: timeSchema,
+  installedBy: z.string(),
+  manifest: z.unknown(),
+});
+export type StoredBoardLibrary = Frozen<z.infer<typeof storedBoardLibrarySchema>>;
 
 /** A board's head in one generation: its sequence. The snapshot and the batches are kinds of their own. */
 export const boardHeadSchema = z.strictObject({ generation: z.number(), lastSeq: z.number() });
@@ -355,6 +384,19 @@ export const storedIdempotentAnswerSchema = z.strictObject({
 });
 export type StoredIdempotentAnswer = Frozen<z.infer<typeof storedIdempotentAnswerSchema>>;
 
+/** An assistant connection of one user. */
+export const storedMcpConnectionSchema = mcpConnectionSchema.extend({
+  userId: z.string(),
+  /** The digest of the API key; the key itself is shown once and never kept. */
+  keyDigest: z.string().nullable(),
+});
+export type StoredMcpConnection = Frozen<z.infer<typeof storedMcpConnectionSchema>>;
+
+export const storedMcpProposalSchema = mcpProposalSchema
+  .omit({ accessLost: true, canApply: true, canReject: true, applyBlockedReason: true })
+  .extend({ userId: z.string(), status: mcpProposalStatusSchema });
+export type StoredMcpProposal = Frozen<z.infer<typeof storedMcpProposalSchema>>;
+
 /**
  * Everything the workspace service keeps: one table per kind of record, in memory for reading and written to
  * the service's store change by change (see `RecordTable`). A new kind is one more table here.
@@ -377,6 +419,11 @@ export class WorkspaceStore {
     key: (b) => `${b.documentId}/${b.batchId}`,
     group: (b) => b.documentId,
   });
+  /** The generations a board began through checkpoints and restores, and the content of those it left. */
+  readonly boardGenerations = new RecordTable("board_generations", boardGenerationSchema, {
+    key: (g) => `${g.documentId}/${g.generation}`,
+    group: (g) => g.documentId,
+  });
   readonly notifications = new RecordTable("notifications", storedNotificationSchema, { key: (n) => n.id });
   /** In the order they were written. */
   readonly comments = new RecordTable("comments", storedCommentSchema, { key: (c) => c.id });
@@ -390,6 +437,11 @@ export class WorkspaceStore {
   /** By document id. */
   readonly publications = new RecordTable("publications", storedPublicationSchema, { key: (p) => p.documentId });
   readonly assets = new RecordTable("assets", storedAssetSchema, { key: (a) => a.id });
+  /** By workspace id and library id; listed by workspace. */
+  readonly boardLibraries = new RecordTable("board_libraries", storedBoardLibrarySchema, {
+    key: (l) => boardLibraryKey(l.workspaceId, l.id),
+    group: (l) => l.workspaceId,
+  });
   /** The uploaded bytes, by asset id. */
   readonly assetContents = new BlobTable("asset_contents");
   /** By collection document id. */
@@ -417,6 +469,8 @@ export class WorkspaceStore {
     key: (p) => `${p.collectionId}/${p.userId}`,
     group: (p) => p.collectionId,
   });
+  readonly mcpConnections = new RecordTable("mcp_connections", storedMcpConnectionSchema, { key: (c) => c.id });
+  readonly mcpProposals = new RecordTable("mcp_proposals", storedMcpProposalSchema, { key: (p) => p.id });
   /** By user id and key. */
   readonly idempotentAnswers = new RecordTable("idempotent_answers", storedIdempotentAnswerSchema, { key: (a) => a.id });
 
@@ -453,8 +507,11 @@ export function forgetDocuments(store: WorkspaceStore, ids: ReadonlySet<string>)
     store.pageVersions.deleteGroup(id);
     store.sharedPageUpdates.deleteGroup(id);
     store.boardBatches.deleteGroup(id);
+    store.boardGenerations.deleteGroup(id);
   }
 }
+
+export const boardLibraryKey = (workspaceId: string, libraryId: string): string => `${workspaceId}/${libraryId}`;
 
 export function membershipKey(membership: { workspaceId: string; userId: string }): string {
   return `${membership.workspaceId}/${membership.userId}`;

@@ -13,7 +13,7 @@ import { forgetWorkspaceAccess, grantedDocuments, revokeGrants } from "./acl.js"
 import { forgetComments } from "./comments.js";
 import { isoNow, type Deps } from "./deps.js";
 import { noContent, ok, readInput } from "./request.js";
-import { forbidden, forgetDocuments, membershipKey } from "./store.js";
+import { forbidden, forgetDocuments, membershipKey, type WorkspaceStore } from "./store.js";
 import { member, workspaceSummary } from "./views.js";
 
 const BASE = "/api/workspaces";
@@ -32,6 +32,18 @@ function keepAnOwner(deps: Deps, workspaceId: string, userId: string): void {
   if (owners.length <= 1 && owners[0]?.userId === userId) {
     throw new HttpError(409, "LAST_OWNER", "O espaço precisa manter ao menos um proprietário.");
   }
+}
+
+/** Removes a workspace for good with its documents, notifications, comments, members and access records. */
+export function forgetWorkspace(store: WorkspaceStore, id: string): void {
+  const documents = store.documents.filter((d) => d.workspaceId === id).map((d) => d.id);
+  forgetDocuments(store, new Set(documents));
+  store.notifications.deleteWhere((n) => n.workspaceId === id);
+  forgetComments(store, new Set(documents));
+  store.memberships.deleteWhere((m) => m.workspaceId === id);
+  store.boardLibraries.deleteGroup(id);
+  forgetWorkspaceAccess(store, id, documents);
+  store.workspaces.delete(id);
 }
 
 export function workspaceRoutes(deps: Deps): Route[] {
@@ -84,14 +96,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
-        const id = access.workspace.id;
-        const documents = store.documents.filter((d) => d.workspaceId === id).map((d) => d.id);
-        forgetDocuments(store, new Set(documents));
-        store.notifications.deleteWhere((n) => n.workspaceId === id);
-        forgetComments(store, new Set(documents));
-        store.memberships.deleteWhere((m) => m.workspaceId === id);
-        forgetWorkspaceAccess(store, id, documents);
-        store.workspaces.delete(id);
+        forgetWorkspace(store, access.workspace.id);
         noContent(ctx);
       },
     },

@@ -1,12 +1,14 @@
 import { Position } from "@xyflow/react";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { isDarkCanvas, strokeInk, textInk } from "../src/controller/ink.ts";
 import { draggedBox, noteStyle } from "../src/canvas/drawing-layer.tsx";
 import { connectorGeometry } from "../src/canvas/edge-view.tsx";
 import { freeArea, viewportInArea } from "../src/canvas/free-area.ts";
-import { freehandPath, normalizePenPoints } from "../src/canvas/freehand.ts";
+import { freehandPath, normalizePenPoints } from "../src/scene/freehand.ts";
+import { gridPlacement } from "../src/canvas/grid-layer.tsx";
 import { textZoomLevel, zoomLevel } from "../src/canvas/levels.ts";
 import { createEdgeMapper, createNodeMapper, type NodeFlags } from "../src/canvas/mapping.ts";
+import { createViewportMotion } from "../src/canvas/viewport-motion.ts";
 import { describeElement } from "../src/scene/describe.ts";
 import { createEdge, createShapeElement } from "../src/scene/factories.ts";
 import { defaultEdgeStyle, defaultElementStyle } from "../src/scene/style.ts";
@@ -158,6 +160,60 @@ describe("drawing", () => {
         [23, 8, 0.7],
       ],
     });
+  });
+});
+
+describe("the view moving", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it.each([
+    { transform: [0, 0, 1], gap: 20, x: -30, y: -30, cell: 20 },
+    { transform: [-37, 45, 1], gap: 20, x: -27, y: -25, cell: 20 },
+    { transform: [13, -7, 0.5], gap: 20, x: -12, y: -12, cell: 10 },
+  ] as const)(
+    "the grid layer covers the view and puts a dot on every multiple of the gap (%o)",
+    ({ transform, gap, x, y, cell }) => {
+      const placement = gridPlacement(transform, gap);
+      expect(placement).toEqual({ x, y, cell });
+      // The dot at the centre of a cell of the layer lands on a board point that is a multiple of the gap.
+      const [tx, ty, zoom] = transform;
+      const boardX = (x + cell / 2 - tx) / zoom;
+      const boardY = (y + cell / 2 - ty) / zoom;
+      expect(Math.abs(boardX / gap - Math.round(boardX / gap))).toBeLessThan(1e-9);
+      expect(Math.abs(boardY / gap - Math.round(boardY / gap))).toBeLessThan(1e-9);
+      expect(x).toBeLessThanOrEqual(-cell / 2);
+      expect(x).toBeGreaterThan(-1.5 * cell - 1e-9);
+    },
+  );
+
+  it("draws no grid for a view without scale", () => {
+    expect(gridPlacement([0, 0, 0], 20)).toBeNull();
+    expect(gridPlacement([0, 0, Number.NaN], 20)).toBeNull();
+  });
+
+  it("marks the board from the first step of a move until a moment after its last", () => {
+    vi.useFakeTimers();
+    const marks = new Set<string>();
+    const root = {
+      setAttribute: (name: string) => marks.add(name),
+      removeAttribute: (name: string) => marks.delete(name),
+      hasAttribute: (name: string) => marks.has(name),
+    } as unknown as HTMLElement;
+    const motion = createViewportMotion(() => root, 300);
+    motion.start();
+    motion.end();
+    // The next step starts before the mark is dropped: it stays.
+    vi.advanceTimersByTime(200);
+    motion.start();
+    motion.end();
+    vi.advanceTimersByTime(200);
+    expect(root.hasAttribute("data-moving")).toBe(true);
+    vi.advanceTimersByTime(100);
+    expect(root.hasAttribute("data-moving")).toBe(false);
+    motion.start();
+    motion.dispose();
+    vi.advanceTimersByTime(1000);
+    expect(root.hasAttribute("data-moving")).toBe(true);
   });
 });
 

@@ -171,7 +171,7 @@ describe("board JSON import notices", () => {
   const transferWith = (importJson: () => boolean) => {
     const notices: [string, string | undefined][] = [];
     const transfer: JsonTransfer = {
-      handle: { importJson } as unknown as BoardHandle,
+      handle: { importJson, getScene: () => ({ elements: [], edges: [] }) } as unknown as BoardHandle,
       messages: BOARD_MESSAGES,
       notify: (message, tone) => notices.push([message, tone]),
       exportName: undefined,
@@ -184,17 +184,17 @@ describe("board JSON import notices", () => {
     ["a failure with its own message", new Error("O arquivo não é um quadro."), undefined, "O arquivo não é um quadro."],
     ["a silent failure from the menu", new Error(""), undefined, "Arquivo JSON inválido para o quadro."],
     ["a silent failure of a dropped file", "x", BOARD_MESSAGES.fileImportError, "Não foi possível importar o arquivo."],
-  ])("%s", (_name, thrown, fallback, shown) => {
+  ])("%s", async (_name, thrown, fallback, shown) => {
     const { transfer, notices } = transferWith(() => {
       throw thrown;
     });
-    importJsonText(transfer, "{}", fallback);
+    await importJsonText(transfer, "{}", fallback);
     expect(notices).toEqual([[shown, "error"]]);
   });
 
-  it("tells a successful import", () => {
+  it("tells a successful import", async () => {
     const { transfer, notices } = transferWith(() => true);
-    importJsonText(transfer, "{}", BOARD_MESSAGES.fileImportError);
+    await importJsonText(transfer, "{}", BOARD_MESSAGES.fileImportError);
     expect(notices).toEqual([["Quadro importado.", "info"]]);
   });
 });

@@ -22,8 +22,8 @@ import {
   type CollectionViewLayout,
   type CollectionViewState,
 } from "@vindra/contract/content";
-import { z } from "zod";
 import { cacheEffects } from "./cache-effects";
+import { readChecked as read } from "./checked-read";
 import { idempotencyHeaders, withNetworkRetry } from "./client/idempotency";
 import { apiDownload, apiRequest, type DownloadedFile, type RequestOptions } from "./client/request";
 import { randomUuid } from "./client/secure-random";
@@ -37,10 +37,6 @@ import { resources } from "./resources";
  * Record writes (create, update, trash, restore, body save, CSV import) are idempotent: each call is one user
  * action with its own key, sent once more with that key when the first attempt got no answer.
  */
-
-async function read<S extends z.ZodType>(schema: S, path: string, signal?: AbortSignal): Promise<z.output<S>> {
-  return schema.parse(await apiRequest<unknown>(path, { signal }));
-}
 
 /** One user action's write: a fresh idempotency key, reused only by the one repetition after a lost answer. */
 function idempotentWrite(path: string, options: RequestOptions): Promise<unknown> {

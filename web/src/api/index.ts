@@ -20,3 +20,5 @@ export * from "./search/filters";
 export * from "./writes";
 export * from "./collections";
 export { cacheEffects } from "./cache-effects";
+export * from "./assistant";
+export * from "./account";

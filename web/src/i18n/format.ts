@@ -41,8 +41,17 @@ export function formatRelativeTime(locale: Locale, value: DateInput, now: DateIn
   return new Intl.DateTimeFormat(locale, { day: "2-digit", month: "short" }).format(date);
 }
 
+const numberFormats = new Map<Locale, Intl.NumberFormat>();
+
 export function formatNumber(locale: Locale, value: number, options?: Intl.NumberFormatOptions): string {
-  return new Intl.NumberFormat(locale, options).format(value);
+  if (options !== undefined) return new Intl.NumberFormat(locale, options).format(value);
+  // Counts shown as the user types are formatted at every key: the plain format is made once per language.
+  let format = numberFormats.get(locale);
+  if (!format) {
+    format = new Intl.NumberFormat(locale);
+    numberFormats.set(locale, format);
+  }
+  return format.format(value);
 }
 
 const BYTE_UNITS = ["B", "KB", "MB", "GB", "TB"] as const;

@@ -1,11 +1,13 @@
 import type { CoordinateExtent } from "@xyflow/react";
 import type { ReactNode, Ref } from "react";
-import type { BoardExporter, BoardHandle, Viewport } from "../controller/controller.ts";
+import type { BoardHandle, Viewport } from "../controller/controller.ts";
 import type { PersistImage, PrepareImage } from "../controller/content.ts";
 import type { BoardTheme } from "../controller/ink.ts";
 import type { BoardMessagesOverride } from "../controller/messages.ts";
 import type { BoardTool } from "../controller/tools.ts";
 import type { TransactionEvent, TransactionReason } from "../engine/store.ts";
+import type { LibraryManifest } from "../libraries/types.ts";
+import type { ResolveSvgImage } from "../export/svg.ts";
 import type { BoardScene, CustomElement, Point } from "../scene/types.ts";
 import type { BoardSessionLink } from "../sync/board-session.ts";
 import type { BoardElementType, RenderCard, ResolveImage } from "./context.tsx";
@@ -43,7 +45,10 @@ export interface BoardProps {
   prepareImage?: PrepareImage;
   persistImage?: PersistImage;
   resolveImage?: ResolveImage;
-  exporter?: BoardExporter;
+  /** Embeds an image in an SVG export: its data address, or nothing for a placeholder. */
+  resolveSvgImage?: ResolveSvgImage;
+  /** Asked before an imported JSON replaces a board with content (boards edited by several people). */
+  confirmReplace?: () => Promise<boolean>;
   emptyState?: ReactNode;
   theme?: BoardTheme;
   readOnly?: boolean;
@@ -74,7 +79,9 @@ export interface BoardProps {
   stylePanelTarget?: HTMLElement | null;
   outlineTarget?: HTMLElement | null;
   onPresentationChange?: (presenting: boolean) => void;
-  /** Offered in the top bar and the context menu. */
+  /** Libraries whose items the handle's `insertLibraryItem` inserts. */
+  libraries?: readonly LibraryManifest[];
+  /** Offered in the top bar and the context menu; the built-in templates when not given. */
   templates?: readonly BoardTemplate[];
   ref?: Ref<BoardHandle>;
 }

@@ -1,6 +1,4 @@
 import {
-  Background,
-  BackgroundVariant,
   ConnectionLineType,
   ConnectionMode,
   ReactFlow,
@@ -13,10 +11,14 @@ import {
   type FinalConnectionState,
   type NodeChangeset,
   type OnNodeDrag,
+  type ReactFlowProps,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
 import {
+  lazy,
+  Suspense,
   useCallback,
+  useDeferredValue,
   useEffect,
   useImperativeHandle,
   useLayoutEffect,
@@ -37,6 +39,10 @@ import { describeElement } from "../scene/describe.ts";
 import { createEdge } from "../scene/factories.ts";
 import { sceneBounds, topMostHit, widenBox } from "../scene/geometry.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
+import { createPictureExporter } from "../export/exporter.ts";
+import { framesInPresentationOrder } from "../scene/sections.ts";
+import { createPresentation } from "../presentation/session.ts";
+import { usePresentationEffects } from "./use-presentation.ts";
 import type { BoardElement, ElementPatch, Point } from "../scene/types.ts";
 import {
   BoardContext,
@@ -53,6 +59,8 @@ import {
 } from "./context.tsx";
 import { DrawingLayer } from "./drawing-layer.tsx";
 import { FarLayer } from "./far-layer.tsx";
+import { GridLayer } from "./grid-layer.tsx";
+import { createViewportMotion } from "./viewport-motion.ts";
 import { ConnectorView } from "./edge-view.tsx";
 import { BODY_HANDLE, ElementNodeView } from "./element-view.tsx";
 import { freeArea, measuredTools, viewportInArea } from "./free-area.ts";
@@ -67,7 +75,7 @@ import {
   type ElementNode,
 } from "./mapping.ts";
 import { PresenceOverlay } from "./presence.tsx";
-import type { BoardMenuKind, BoardTemplate } from "./host-options.ts";
+import type { BoardMenuKind } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
 import { browserClipboard } from "./chrome/json-transfer.ts";
 import { CONTROL, FIELD, isField, isImage, listenForBoardKeys } from "./board-keys.ts";
@@ -75,13 +83,20 @@ import { beginDrag, dropSection, followerPatches, type DragSession } from "./dra
 import { addBoardFiles, carriesFiles } from "./file-drop.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
+import { BOARD_TEMPLATES } from "../templates/templates.ts";
 import type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 import "./board.css";
 
 export type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 
+const PresentationControls = lazy(() => import("./chrome/presentation-controls.tsx"));
 const NODE_TYPES = { boardElement: ElementNodeView };
-const NO_TEMPLATES: readonly BoardTemplate[] = [];
+// The canvas library stores each of its options again, and tells every node and edge, when one is a new object:
+// the options and handlers given to it keep their identity from one render to the next.
+const PRO_OPTIONS = { hideAttribution: true };
+const PAN_DEMO = [0];
+const PAN_ANY = [0, 1, 2];
+const PAN_MIDDLE_RIGHT = [1, 2];
 const EDGE_TYPES = { boardEdge: ConnectorView };
 /** The interactive canvas of one board. */
 export function Board(props: BoardProps) {
@@ -94,16 +109,65 @@ export function Board(props: BoardProps) {
 
 function BoardCanvas(props: BoardProps) {
   const demo = props.interactionMode === "demo";
-  const readOnly = props.readOnly === true || demo;
-  const demoEditable = demo && props.readOnly !== true;
   const messages = useMemo(() => mergeBoardMessages(props.messages), [props.messages]);
   const rootRef = useRef<HTMLDivElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const flow = useReactFlow<ElementNode, ConnectorEdge>();
+  const flowRef = useRef(flow);
+  flowRef.current = flow;
+  /** The board's size when the slide was last fitted: a presentation fits it again when the size moves on. */
+  const fittedSize = useRef<{ width: number; height: number } | null>(null);
+  const [presentation] = useState(() =>
+    createPresentation({
+      frames: () => framesInPresentationOrder(controller.store.getScene().elements),
+      selection: () => controller.getSnapshot().selection,
+      settle: () => {
+        controller.operations.endEdit();
+        controller.operations.setSelection([]);
+        controller.operations.setTool("select");
+      },
+      noSections: () => controller.operations.notify(messagesRef.current.presentNoSections, "info"),
+      view: {
+        getViewport: () => flowRef.current.getViewport(),
+        setViewport: (viewport, duration) => void flowRef.current.setViewport(viewport, { duration }),
+        fitBox: (box, duration) => {
+          const root = rootRef.current;
+          fittedSize.current = root ? { width: root.clientWidth, height: root.clientHeight } : null;
+          // "At once" still runs as a (one-millisecond) transition: a move without one would leave a slide's
+          // animation that is still running to take the view back.
+          void flowRef.current.fitBounds(box, { padding: 0.02, duration: Math.max(1, duration) });
+        },
+        reducedMotion: () => motionDuration(1) === 0,
+      },
+      onChange: (presenting) => latest.current.onPresentationChange?.(presenting),
+    }),
+  );
+  // The canvas hears only whether it presents; stepping between slides re-renders the controls alone.
+  const isPresenting = useCallback(() => presentation.getSnapshot() !== null, [presentation]);
+  const presenting = useSyncExternalStore(presentation.subscribe, isPresenting, isPresenting);
+  const contentReadOnly = props.readOnly === true || demo;
+  const readOnly = contentReadOnly || presenting;
+  const demoEditable = demo && props.readOnly !== true && !presenting;
+  const messagesRef = useRef(messages);
+  messagesRef.current = messages;
   const elementTypes = useMemo(() => props.elementTypes ?? [], [props.elementTypes]);
+  const latest = useRef(props);
+  latest.current = props;
+  const [exporter] = useState(() =>
+    createPictureExporter({
+      theme: () => latest.current.theme ?? "light",
+      registry: () => controller.registry,
+      resolveImage: () => {
+        const resolve = latest.current.resolveImage;
+        return resolve && ((assetId) => resolve(assetId, { variant: "full" }));
+      },
+      resolveSvgImage: () => latest.current.resolveSvgImage,
+    }),
+  );
 
   const options: BoardControllerOptions = {
     initialScene: props.initialScene,
+    libraries: props.libraries,
     elementTypes,
     onChange: props.onChange,
     onTransaction: (event) => {
@@ -117,13 +181,13 @@ function BoardCanvas(props: BoardProps) {
       props.onSelectionChange?.(ids);
     },
     readOnly,
-    contentReadOnly: readOnly,
-    shortcutsEnabled: !demo,
+    contentReadOnly,
+    shortcutsEnabled: !demo && !presenting,
     theme: props.theme,
     onRequestImage: () => fileInput.current?.click(),
     prepareImage: props.prepareImage,
     persistImage: props.persistImage,
-    exporter: props.exporter,
+    exporter,
     exportName: props.exportName,
     tools: props.tools,
     defaultTool: props.defaultTool,
@@ -139,6 +203,8 @@ function BoardCanvas(props: BoardProps) {
   const { store, operations } = controller;
 
   useImperativeHandle(props.ref, () => controller.handle, [controller]);
+
+  usePresentationEffects(presentation, presenting, rootRef, fittedSize, state.scene);
   const session = props.session;
   useEffect(() => session?.onRemoteOps((ops) => void controller.handle.applyRemoteOps(ops)), [session, controller]);
   const moveCursor = (point: Point | null) => {
@@ -151,6 +217,7 @@ function BoardCanvas(props: BoardProps) {
   const [dropHint, setDropHint] = useState(false);
   const [progress, setProgress] = useState<string | null>(null);
   const drag = useRef<DragSession | null>(null);
+  const [dragging, setDragging] = useState(false);
   const navigationRef = useRef<NavigationBounds>({});
   navigationRef.current = props.navigationBounds ?? {};
 
@@ -161,7 +228,10 @@ function BoardCanvas(props: BoardProps) {
   // The host hears the mounted scene once.
   useEffect(() => {
     props.onChange?.(store.getScene(), "init");
-    return () => controller.dispose();
+    return () => {
+      presentation.dispose();
+      controller.dispose();
+    };
   }, []);
 
   // Fitted on the scene, since the canvas library holds only the part of it near the view.
@@ -240,11 +310,11 @@ function BoardCanvas(props: BoardProps) {
       mapEdges(held, {
         darkCanvas: state.darkCanvas,
         selection,
-        selectable: !demo || demoEditable,
+        selectable: (!demo || demoEditable) && !presenting,
         canEdit,
         bendable,
       }),
-    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, canEdit, bendable],
+    [mapEdges, held, state.darkCanvas, selection, demo, demoEditable, presenting, canEdit, bendable],
   );
 
   // Far out, React Flow holds only the selection; everything else is painted on one canvas below it.
@@ -256,10 +326,8 @@ function BoardCanvas(props: BoardProps) {
     return edges.filter((edge) => held.has(edge.source) && held.has(edge.target));
   }, [far, edges, flowNodes]);
   const band = useRef<Point | null>(null);
-  const hitAt = (event: { clientX: number; clientY: number }) => {
-    const point = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
-    return topMostHit(store.query({ x: point.x, y: point.y, width: 0, height: 0 }, 1), point);
-  };
+  const [motion] = useState(() => createViewportMotion(() => rootRef.current));
+  useEffect(() => motion.dispose, [motion]);
 
   const applySelection = useCallback(
     (changes: readonly { id: string; selected: boolean }[]) => {
@@ -319,6 +387,7 @@ function BoardCanvas(props: BoardProps) {
         { id: node.id, position: node.position },
         dragged.map((entry) => entry.id),
       );
+      setDragging(true);
     },
     [operations, store],
   );
@@ -331,12 +400,16 @@ function BoardCanvas(props: BoardProps) {
   const endDrag = useCallback(() => {
     if (!drag.current) return;
     drag.current = null;
+    setDragging(false);
     setSectionTarget(null);
     operations.endInteraction();
   }, [operations]);
 
   useEffect(() => {
-    const clear = () => setSectionTarget(null);
+    const clear = () => {
+      setSectionTarget(null);
+      setDragging(false);
+    };
     window.addEventListener("pointerup", clear);
     window.addEventListener("pointercancel", clear);
     window.addEventListener("blur", clear);
@@ -407,7 +480,7 @@ function BoardCanvas(props: BoardProps) {
     [canEdit, store],
   );
 
-  const openMenu = (event: ReactMouseEvent | MouseEvent, kind: BoardMenuKind): boolean => {
+  const openMenu = useCallback((event: ReactMouseEvent | MouseEvent, kind: BoardMenuKind): boolean => {
     if (event.shiftKey || isField(event.target)) {
       setMenu(null);
       return false;
@@ -415,7 +488,66 @@ function BoardCanvas(props: BoardProps) {
     event.preventDefault();
     setMenu({ kind, x: event.clientX, y: event.clientY });
     return true;
-  };
+  }, []);
+
+  const flowHandlers = useMemo(() => {
+    const hitAt = (event: { clientX: number; clientY: number }) => {
+      const point = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+      return topMostHit(store.query({ x: point.x, y: point.y, width: 0, height: 0 }, 1), point);
+    };
+    return {
+      onReconnectStart: () => operations.beginInteraction(),
+      onReconnectEnd: () => operations.endInteraction(),
+      // Every step of a move, the view's own calls included (those announce no start).
+      onMove: () => motion.start(),
+      onMoveEnd: (_event, viewport) => {
+        motion.end();
+        controller.reportViewport(viewport);
+      },
+      onPaneClick: (event) => {
+        const hit = far ? hitAt(event) : undefined;
+        if (hit) operations.setSelection([hit.id]);
+      },
+      onSelectionStart: (event) => {
+        band.current = far ? flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }) : null;
+      },
+      onSelectionEnd: (event) => {
+        const start = band.current;
+        band.current = null;
+        if (!start) return;
+        const end = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+        const box = {
+          x: Math.min(start.x, end.x),
+          y: Math.min(start.y, end.y),
+          width: Math.abs(end.x - start.x),
+          height: Math.abs(end.y - start.y),
+        };
+        operations.setSelection(store.query(box).map((element) => element.id));
+      },
+      onPaneContextMenu: (event) => {
+        const hit = far && !event.shiftKey ? hitAt(event) : undefined;
+        if (hit) {
+          if (!controller.getSnapshot().selection.includes(hit.id)) operations.setSelection([hit.id]);
+          openMenu(event, "element");
+          return;
+        }
+        const hasSelection = controller.getSnapshot().selection.length > 0;
+        if (!hasSelection && !event.shiftKey && !isField(event.target)) operations.setSelection([]);
+        openMenu(event, hasSelection ? "element" : "pane");
+      },
+      onNodeContextMenu: (event, node) => {
+        if (!event.shiftKey && !controller.getSnapshot().selection.includes(node.id)) operations.setSelection([node.id]);
+        openMenu(event, "element");
+      },
+      onEdgeContextMenu: (event, edge) => {
+        if (!event.shiftKey && !controller.getSnapshot().selection.includes(edge.id)) operations.setSelection([edge.id]);
+        openMenu(event, "edge");
+      },
+      onSelectionContextMenu: (event) => {
+        if (controller.getSnapshot().selection.length > 0) openMenu(event, "element");
+      },
+    } satisfies Partial<ReactFlowProps<ElementNode, ConnectorEdge>>;
+  }, [far, flow, store, operations, controller, openMenu, motion]);
 
   const edgeActions: BoardEdgeActions = useMemo(
     () => ({
@@ -462,10 +594,17 @@ function BoardCanvas(props: BoardProps) {
     ],
   );
 
-  const boardValue: BoardContextValue = useMemo(
-    () => ({ ...state, ...operations, store, renderCard: props.renderCard, elementTypes }),
-    [state, operations, store, props.renderCard, elementTypes],
+  const contextValue = useCallback(
+    (of: typeof state): BoardContextValue => ({ ...of, ...operations, store, renderCard: props.renderCard, elementTypes }),
+    [operations, store, props.renderCard, elementTypes],
   );
+  const boardValue = useMemo(() => contextValue(state), [contextValue, state]);
+  // While elements are dragged the chrome (bars, panels, outline) follows a beat behind: each step paints the
+  // canvas first, and the chrome catches up when the engine has time between frames. Otherwise it follows at
+  // once, so a menu opened with a click shows the selection that click made.
+  const deferredState = useDeferredValue(state);
+  const chromeState = dragging ? deferredState : state;
+  const chromeValue = useMemo(() => contextValue(chromeState), [contextValue, chromeState]);
 
   // A focused element is framed once it is known.
   const framed = useRef<string | null>(null);
@@ -483,7 +622,14 @@ function BoardCanvas(props: BoardProps) {
   }, [props.focusElementId, state.scene, store, flow]);
 
   const addFiles = (files: readonly File[]) =>
-    addBoardFiles(files, { controller, messages, exportName: props.exportName, clipboard, progress: setProgress });
+    addBoardFiles(files, {
+      controller,
+      messages,
+      exportName: props.exportName,
+      clipboard,
+      confirmReplace: props.confirmReplace,
+      progress: setProgress,
+    });
   const hasFiles = (event: DragEvent) => carriesFiles(event.dataTransfer.types);
 
   const onKeyDownDemo = (event: ReactKeyboardEvent) => {
@@ -511,11 +657,24 @@ function BoardCanvas(props: BoardProps) {
       : state.darkCanvas
         ? "rgba(255, 255, 255, 0.14)"
         : "rgba(92, 74, 140, 0.18)";
-  const panButtons = demo ? [0] : state.spacePan || state.tool === "hand" ? [0, 1, 2] : [1, 2];
+  const snapGrid = useMemo((): [number, number] => [state.snapGrid, state.snapGrid], [state.snapGrid]);
+  const connectionStroke = strokeInk(state.edgeStyle.stroke, state.darkCanvas);
+  const connectionWidth = Math.max(2, state.edgeStyle.strokeWidth);
+  const connectionLineStyle = useMemo(
+    () => ({ stroke: connectionStroke, strokeWidth: connectionWidth }),
+    [connectionStroke, connectionWidth],
+  );
+  const panButtons = demo ? PAN_DEMO : state.spacePan || state.tool === "hand" ? PAN_ANY : PAN_MIDDLE_RIGHT;
   const nav = props.navigationBounds ?? {};
   const empty = state.scene.elements.length === 0 && state.scene.edges.length === 0;
   const interactive = !state.spacePan && state.tool !== "hand";
-  const show = chromeVisibility({ chrome: props.chrome, demo, readOnly, embedded: props.embedded === true, presenting: false });
+  const show = chromeVisibility({
+    chrome: props.chrome,
+    demo,
+    readOnly: contentReadOnly,
+    embedded: props.embedded === true,
+    presenting,
+  });
   const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
   const closeMenu = useCallback(() => setMenu(null), []);
   const lastPress = useRef<Point | null>(null);
@@ -620,54 +779,8 @@ function BoardCanvas(props: BoardProps) {
                         onNodeDragStop={endDrag}
                         onConnect={onConnect}
                         onConnectEnd={onConnectEnd}
-                        onReconnectStart={() => operations.beginInteraction()}
                         onReconnect={onReconnect}
-                        onReconnectEnd={() => operations.endInteraction()}
-                        onMoveEnd={(_event, viewport) => controller.reportViewport(viewport)}
-                        onPaneClick={(event) => {
-                          const hit = far ? hitAt(event) : undefined;
-                          if (hit) operations.setSelection([hit.id]);
-                        }}
-                        onSelectionStart={(event) => {
-                          band.current = far ? flow.screenToFlowPosition({ x: event.clientX, y: event.clientY }) : null;
-                        }}
-                        onSelectionEnd={(event) => {
-                          const start = band.current;
-                          band.current = null;
-                          if (!start) return;
-                          const end = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
-                          const box = {
-                            x: Math.min(start.x, end.x),
-                            y: Math.min(start.y, end.y),
-                            width: Math.abs(end.x - start.x),
-                            height: Math.abs(end.y - start.y),
-                          };
-                          operations.setSelection(store.query(box).map((element) => element.id));
-                        }}
-                        onPaneContextMenu={(event) => {
-                          const hit = far && !event.shiftKey ? hitAt(event) : undefined;
-                          if (hit) {
-                            if (!controller.getSnapshot().selection.includes(hit.id)) operations.setSelection([hit.id]);
-                            openMenu(event, "element");
-                            return;
-                          }
-                          const hasSelection = controller.getSnapshot().selection.length > 0;
-                          if (!hasSelection && !event.shiftKey && !isField(event.target)) operations.setSelection([]);
-                          openMenu(event, hasSelection ? "element" : "pane");
-                        }}
-                        onNodeContextMenu={(event, node) => {
-                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(node.id))
-                            operations.setSelection([node.id]);
-                          openMenu(event, "element");
-                        }}
-                        onEdgeContextMenu={(event, edge) => {
-                          if (!event.shiftKey && !controller.getSnapshot().selection.includes(edge.id))
-                            operations.setSelection([edge.id]);
-                          openMenu(event, "edge");
-                        }}
-                        onSelectionContextMenu={(event) => {
-                          if (controller.getSnapshot().selection.length > 0) openMenu(event, "element");
-                        }}
+                        {...flowHandlers}
                         connectionMode={ConnectionMode.Loose}
                         connectionLineType={
                           state.edgeStyle.curve === "bezier"
@@ -676,10 +789,7 @@ function BoardCanvas(props: BoardProps) {
                               ? ConnectionLineType.Straight
                               : ConnectionLineType.SmoothStep
                         }
-                        connectionLineStyle={{
-                          stroke: strokeInk(state.edgeStyle.stroke, state.darkCanvas),
-                          strokeWidth: Math.max(2, state.edgeStyle.strokeWidth),
-                        }}
+                        connectionLineStyle={connectionLineStyle}
                         connectionRadius={48}
                         reconnectRadius={18}
                         edgesReconnectable={editable}
@@ -691,28 +801,26 @@ function BoardCanvas(props: BoardProps) {
                         autoPanOnNodeDrag={!demo}
                         autoPanOnConnect={!demo}
                         autoPanOnNodeFocus={!demo}
-                        disableKeyboardA11y={demo}
+                        disableKeyboardA11y={demo || presenting}
                         elevateNodesOnSelect={false}
                         elevateEdgesOnSelect={false}
                         snapToGrid={state.snapActive}
-                        snapGrid={[state.snapGrid, state.snapGrid]}
+                        snapGrid={snapGrid}
                         deleteKeyCode={null}
                         panActivationKeyCode={null}
                         zoomOnDoubleClick={false}
-                        zoomOnScroll
-                        zoomOnPinch
-                        panOnDrag={panButtons}
-                        selectionOnDrag={state.tool === "select" && !demo && !state.spacePan}
+                        zoomOnScroll={!presenting}
+                        zoomOnPinch={!presenting}
+                        panOnDrag={presenting ? false : panButtons}
+                        selectionOnDrag={state.tool === "select" && !demo && !state.spacePan && !presenting}
                         selectionMode={SelectionMode.Partial}
                         nodesDraggable={(editable || demoEditable) && interactive && state.tool !== "arrow"}
                         nodesConnectable={editable && interactive}
-                        elementsSelectable={interactive}
-                        proOptions={{ hideAttribution: true }}
+                        elementsSelectable={interactive && !presenting}
+                        proOptions={PRO_OPTIONS}
                       >
-                        {state.showGrid ? (
-                          <Background variant={BackgroundVariant.Dots} gap={state.snapGrid} size={1.3} color={gridColour} />
-                        ) : null}
-                        {props.presence && props.presence.length > 0 ? (
+                        {state.showGrid && !presenting ? <GridLayer gap={state.snapGrid} size={1.3} color={gridColour} /> : null}
+                        {props.presence && props.presence.length > 0 && !presenting ? (
                           <PresenceOverlay participants={props.presence} store={store} />
                         ) : null}
                       </ReactFlow>
@@ -739,25 +847,34 @@ function BoardCanvas(props: BoardProps) {
                           {progress}
                         </div>
                       ) : null}
-                      <BoardChrome
-                        handle={controller.handle}
-                        chrome={props.chrome}
-                        demo={demo}
-                        embedded={props.embedded === true}
-                        tools={props.tools ?? BOARD_TOOLS}
-                        toolbarActions={props.toolbarActions}
-                        getContextMenuActions={props.getContextMenuActions}
-                        stylePanelTarget={props.stylePanelTarget}
-                        outlineTarget={props.outlineTarget}
-                        menu={menu}
-                        onCloseMenu={closeMenu}
-                        bounds={bounds}
-                        canExport={props.exporter !== undefined}
-                        exportName={props.exportName}
-                        clipboard={clipboard}
-                        templates={props.templates ?? NO_TEMPLATES}
-                        lastPress={getLastPress}
-                      />
+                      <BoardContext.Provider value={chromeValue}>
+                        <BoardChrome
+                          handle={controller.handle}
+                          chrome={props.chrome}
+                          demo={demo}
+                          embedded={props.embedded === true}
+                          tools={props.tools ?? BOARD_TOOLS}
+                          toolbarActions={props.toolbarActions}
+                          getContextMenuActions={props.getContextMenuActions}
+                          stylePanelTarget={props.stylePanelTarget}
+                          outlineTarget={props.outlineTarget}
+                          menu={menu}
+                          onCloseMenu={closeMenu}
+                          bounds={bounds}
+                          exportName={props.exportName}
+                          clipboard={clipboard}
+                          confirmReplace={props.confirmReplace}
+                          templates={props.templates ?? BOARD_TEMPLATES}
+                          lastPress={getLastPress}
+                          presenting={presenting}
+                          onPresent={(origin, frameId) => presentation.start(origin, frameId)}
+                        />
+                      </BoardContext.Provider>
+                      {presenting ? (
+                        <Suspense fallback={null}>
+                          <PresentationControls presentation={presentation} canReorder={!contentReadOnly} />
+                        </Suspense>
+                      ) : null}
                       <input
                         ref={fileInput}
                         type="file"

@@ -1,4 +1,5 @@
 import type { SceneStore } from "../engine/store.ts";
+import { unionBox } from "../scene/geometry.ts";
 import { commonFrames, elementsInFrame, frameDropTarget } from "../scene/sections.ts";
 import type { ElementPatch, Point } from "../scene/types.ts";
 
@@ -60,9 +61,14 @@ export function followerPatches(session: DragSession, store: SceneStore, positio
   return patches;
 }
 
-/** The section the dragged elements would drop into, if any. */
+/**
+ * The section the dragged elements would drop into, if any. Only a section overlapping what moves can take it:
+ * the spatial index spares a walk of the whole board at every step of the drag.
+ */
 export function dropSection(session: DragSession, store: SceneStore): string | null {
-  const scene = store.getScene();
   const items = session.dragged.flatMap((id) => store.getElement(id) ?? []);
-  return frameDropTarget(items, scene.elements, { startedInside: session.startedInside, exclude: session.followers })?.id ?? null;
+  const box = unionBox(items);
+  if (!box) return null;
+  const near = store.query(box, 1);
+  return frameDropTarget(items, near, { startedInside: session.startedInside, exclude: session.followers })?.id ?? null;
 }

@@ -11,7 +11,7 @@ import {
 import { snapToGrid, topMostHit } from "../scene/geometry.ts";
 import type { ElementStyle, PenPoint, Point } from "../scene/types.ts";
 import { useBoard, useBoardMessages } from "./context.tsx";
-import { freehandPath, normalizePenPoints } from "./freehand.ts";
+import { freehandPath, normalizePenPoints } from "../scene/freehand.ts";
 
 const MIN_ZOOM = 0.1;
 const MAX_ZOOM = 4;

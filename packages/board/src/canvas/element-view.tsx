@@ -26,7 +26,7 @@ import type {
   StrokeStyle,
 } from "../scene/types.ts";
 import { useBoardElementContext, useBoardLevels, useBoardMessages, type BoardElementContextValue } from "./context.tsx";
-import { freehandPath } from "./freehand.ts";
+import { freehandPath } from "../scene/freehand.ts";
 import type { ElementNode } from "./mapping.ts";
 import { MindMapView } from "./mind-map-view.tsx";
 

@@ -1,7 +1,7 @@
 import type { BoardController, SystemClipboard } from "../controller/controller.ts";
 import type { BoardMessages } from "../controller/messages.ts";
 import { isImage } from "./board-keys.ts";
-import { importJsonText } from "./chrome/json-transfer.ts";
+import { importJsonFile } from "./chrome/json-transfer.ts";
 
 /* Files dropped on the board or chosen for it: images are added one by one with their progress, then a JSON board is imported. */
 
@@ -16,6 +16,7 @@ export async function addBoardFiles(
     messages: BoardMessages;
     exportName: string | undefined;
     clipboard: SystemClipboard | undefined;
+    confirmReplace: (() => Promise<boolean>) | undefined;
     progress: (text: string | null) => void;
   },
 ): Promise<void> {
@@ -35,6 +36,7 @@ export async function addBoardFiles(
     notify: controller.operations.notify,
     exportName: board.exportName,
     clipboard: board.clipboard,
+    confirmReplace: board.confirmReplace,
   };
-  importJsonText(transfer, await json.text().catch(() => ""), messages.fileImportError);
+  await importJsonFile(transfer, json, messages.fileImportError);
 }

@@ -1,7 +1,7 @@
 // What a host may add to the board's chrome: which pieces show, its own top-bar content and context-menu entries,
 // and where the side panels are placed.
 import type { ReactNode } from "react";
-import type { BoardEdge, BoardElement, BoardFragment, Point } from "../scene/types.ts";
+import type { BoardEdge, BoardElement, Point } from "../scene/types.ts";
 
 /** Pieces of the chrome a host can switch off; every switch defaults to on. */
 export interface BoardChromeOptions {
@@ -44,14 +44,4 @@ export interface BoardContextMenuAction {
 export type GetContextMenuActions = (context: BoardContextMenuContext) => readonly BoardContextMenuAction[];
 
 /** Ready-made content the top bar and the context menu offer; its contents fit a light or a dark canvas. */
-export interface BoardTemplate {
-  id: string;
-  name: string;
-  description: string;
-  category: string;
-  /** sparkles, calendar, refresh, kanban, network or scale; any other name shows a layout icon. */
-  icon: string;
-  accent: string;
-  accentDark: string;
-  createContent(theme: "light" | "dark"): BoardFragment;
-}
+export type { BoardTemplate } from "../templates/templates.ts";

@@ -30,7 +30,7 @@ export function createBoardController(initialOptions: BoardControllerOptions = {
       const wasReadOnly = readOnly();
       const themeChanged = (next.theme ?? "light") !== (core.options.theme ?? "light");
       core.setOptions(next);
-      history.setReadOnly(readOnly());
+      history.setReadOnly(core.contentReadOnly());
       const patch: Partial<BoardState> = {};
       if (readOnly() !== wasReadOnly) {
         patch.readOnly = readOnly();

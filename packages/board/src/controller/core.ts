@@ -50,6 +50,11 @@ export interface ControllerCore {
   viewport: ViewportAdapter | null;
   messages(): BoardMessages;
   readOnly(): boolean;
+  /** Presenting makes the board read-only in effect, yet its sections may still be reordered. */
+  contentReadOnly(): boolean;
+  /** Runs an export; the outcome is one notice: success, the failure's own message, or the fallback. */
+  exported(run: () => Promise<void> | void, success: string, failure: string): Promise<void>;
+  exportName(): string;
   offered(): readonly BoardTool[];
   setOptions(next: BoardControllerOptions): void;
   setState(patch: Partial<BoardState>): void;
@@ -74,6 +79,8 @@ export function createControllerCore(initialOptions: BoardControllerOptions): Co
   const store = createSceneStore({ scene: initialOptions.initialScene, registry });
   const messages = () => options.messages ?? BOARD_MESSAGES;
   const readOnly = () => options.readOnly === true;
+  const contentReadOnly = () => options.contentReadOnly ?? readOnly();
+  const exportName = () => options.exportName || messages().defaultExportName;
   const offered = () => options.tools ?? BOARD_TOOLS;
 
   const listeners = new Set<() => void>();
@@ -100,6 +107,7 @@ export function createControllerCore(initialOptions: BoardControllerOptions): Co
     readOnly: readOnly(),
     notices: [],
     stylePanel: { open: false, dismissed: false, suppressNextSelection: false },
+    outlineOpen: false,
   };
 
   function emit(): void {
@@ -132,7 +140,7 @@ export function createControllerCore(initialOptions: BoardControllerOptions): Co
   const history = createBoardHistory({
     store,
     registry,
-    readOnly: readOnly(),
+    readOnly: contentReadOnly(),
     onNotice: (text) => notify(text, "error"),
     onCommit: () => syncHistory(),
     onTransaction: (event) => {
@@ -193,6 +201,17 @@ export function createControllerCore(initialOptions: BoardControllerOptions): Co
     viewport: null,
     messages,
     readOnly,
+    contentReadOnly,
+    exportName,
+    async exported(run, success, failure) {
+      if (!options.exporter) return;
+      try {
+        await run();
+        notify(success, "info");
+      } catch (error) {
+        notify(messageOf(error).trim() || failure, "error");
+      }
+    },
     offered,
     setOptions(next) {
       options = next;

@@ -255,7 +255,7 @@ export function createEdits(core: ControllerCore) {
   }
 
   function applyPatches(patches: readonly ElementPatchEntry[]): void {
-    if (core.options.contentReadOnly === true || readOnly() || patches.length === 0) return;
+    if (core.contentReadOnly() || patches.length === 0) return;
     recorded(() =>
       history.transact("element", (editor) => {
         for (const { id, patch } of patches) editor.updateElement(id, patch);

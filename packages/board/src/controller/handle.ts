@@ -1,6 +1,11 @@
 import { parseScene, parseSceneJson } from "../scene/parse.ts";
 import { serializeScene } from "../scene/serialize.ts";
 import { piecesFitBatches } from "../persistence/limits.ts";
+import { insertLibraryItem } from "../libraries/content.ts";
+import { BoardLibraryError } from "../libraries/errors.ts";
+import { createLibraryIndex, libraryItemKey, type LibraryIndex } from "../libraries/library-index.ts";
+import type { LibraryManifest } from "../libraries/types.ts";
+import { quoted } from "../scene/errors.ts";
 import type { ControllerCore } from "./core.ts";
 import type { BoardEdits } from "./edits.ts";
 import type { BoardHandle, BoardOperations } from "./types.ts";
@@ -13,6 +18,14 @@ export function createHandle(core: ControllerCore, edits: BoardEdits, operations
   const { install, insertContent, addElement, addCard, addCustomElement, addMindMap, addEdge, addImage } = edits;
   const { deleteSelection, groupSelection, ungroupSelection, undo, redo } = edits;
   const { duplicateSelection } = operations;
+
+  // Indexed again only when the host gives another list.
+  let indexed: { libraries: readonly LibraryManifest[]; index: LibraryIndex } | null = null;
+  const libraryIndex = (): LibraryIndex => {
+    const libraries = core.options.libraries ?? [];
+    if (indexed?.libraries !== libraries) indexed = { libraries, index: createLibraryIndex(libraries) };
+    return indexed.index;
+  };
 
   const zoomBy = (direction: "in" | "out") => {
     if (direction === "in") core.viewport?.zoomIn(120);
@@ -76,12 +89,18 @@ export function createHandle(core: ControllerCore, edits: BoardEdits, operations
       if (!piecesFitBatches(scene)) throw new Error(messages().jsonTooLarge);
       return install(scene);
     },
-    async exportPng(name) {
-      await core.options.exporter?.exportPng(store.getScene(), name ?? core.options.exportName ?? "quadro");
-    },
-    async exportSvg(name) {
-      await core.options.exporter?.exportSvg(store.getScene(), name ?? core.options.exportName ?? "quadro");
-    },
+    exportPng: (name) =>
+      core.exported(
+        () => core.options.exporter?.exportPng(store.getScene(), name ?? core.exportName()),
+        messages().exportPngSuccess,
+        messages().exportPngError,
+      ),
+    exportSvg: (name) =>
+      core.exported(
+        () => core.options.exporter?.exportSvg(store.getScene(), name ?? core.exportName()),
+        messages().exportSvgSuccess,
+        messages().exportSvgError,
+      ),
     openStylePanel() {
       setState({ stylePanel: { ...core.state.stylePanel, open: true, dismissed: false } });
     },
@@ -92,6 +111,17 @@ export function createHandle(core: ControllerCore, edits: BoardEdits, operations
     },
     suppressNextStylePanel() {
       setState({ stylePanel: { ...core.state.stylePanel, open: false, suppressNextSelection: true } });
+    },
+    openOutline: () => operations.setOutlineOpen(true),
+    closeOutline: () => operations.setOutlineOpen(false),
+    insertLibraryItem(libraryId, itemId, insertOptions = {}) {
+      const found = libraryIndex().getItem(libraryId, itemId);
+      if (!found) {
+        throw new BoardLibraryError(
+          `O item ${quoted(libraryItemKey(libraryId, itemId))} não está disponível nas bibliotecas do quadro.`,
+        );
+      }
+      return insertLibraryItem({ insertContent }, found.item, { registry, ...insertOptions });
     },
   };
   return handle;

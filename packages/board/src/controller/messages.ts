@@ -105,7 +105,7 @@ export interface BoardMessages {
   exportSvgError: string;
   exportSelectionEmpty: string;
   exportSelectionSuccess: (format: string) => string;
-  exportSelectionError: string;
+  exportSelectionError: (format: string) => string;
   groupNeedTwo: string;
   groupDone: string;
   ungroupDone: string;
@@ -253,6 +253,7 @@ export interface BoardMessages {
   mindmap: MindMapMessages;
   // The controller's own notices.
   jsonImported: string;
+  jsonFileTooLarge: string;
   /** A dropped board file that could not be imported, when the failure says nothing of its own. */
   fileImportError: string;
   imageNotAnImage: string;
@@ -376,9 +377,9 @@ export const BOARD_MESSAGES: BoardMessages = {
   exportPngError: "Não foi possível exportar a imagem PNG.",
   exportSvgSuccess: "Imagem SVG exportada.",
   exportSvgError: "Não foi possível exportar a imagem SVG.",
-  exportSelectionEmpty: "Selecione algo para exportar.",
+  exportSelectionEmpty: "Selecione um ou mais elementos para exportar.",
   exportSelectionSuccess: (format) => `Seleção exportada como ${format}.`,
-  exportSelectionError: "Não foi possível exportar a seleção.",
+  exportSelectionError: (format) => `Não foi possível exportar a seleção como ${format}.`,
   groupNeedTwo: "Selecione pelo menos 2 elementos para agrupar.",
   groupDone: "Elementos agrupados.",
   ungroupDone: "Grupo desfeito.",
@@ -445,7 +446,7 @@ export const BOARD_MESSAGES: BoardMessages = {
   previousSection: "Seção anterior",
   nextSection: "Próxima seção",
   slideProgress: (position, total) => `${position} de ${total}`,
-  selectSection: "Ir para a seção",
+  selectSection: "Escolher seção",
   presentationSections: "Seções da apresentação",
   presentationOrderSection: "Ordem na apresentação",
   moveSectionEarlier: (label) => `Mover ${label} para antes`,
@@ -550,6 +551,7 @@ export const BOARD_MESSAGES: BoardMessages = {
   edgeMarkerLabels: { none: "Nenhuma", arrow: "Seta", diamond: "Diamante", circle: "Círculo" },
   mindmap: MIND_MAP_MESSAGES,
   jsonImported: "Quadro importado.",
+  jsonFileTooLarge: "O JSON passa de 10 MB e não foi importado.",
   fileImportError: "Não foi possível importar o arquivo.",
   imageNotAnImage: "O arquivo escolhido não é uma imagem.",
   imageAddError: "Não foi possível adicionar a imagem.",

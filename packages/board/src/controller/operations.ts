@@ -146,8 +146,25 @@ export function createOperations(core: ControllerCore, edits: BoardEdits, clipbo
     },
     groupSelection,
     ungroupSelection,
-    async exportSelection(format, exportOptions) {
-      await core.options.exporter?.exportSelection(store.getScene(), core.state.selection, format, exportOptions);
+    async exportSelection(format, exportOptions = {}) {
+      const m = core.messages();
+      const label = format.toUpperCase();
+      if (core.state.selection.length === 0) {
+        notify(m.exportSelectionEmpty, "error");
+        return;
+      }
+      await core.exported(
+        () =>
+          core.options.exporter?.exportSelection(
+            store.getScene(),
+            core.state.selection,
+            format,
+            exportOptions,
+            core.exportName(),
+          ),
+        m.exportSelectionSuccess(label),
+        m.exportSelectionError(label),
+      );
     },
     setFramePresentationOrder(frameId, index) {
       applyPatches(moveFrameInPresentation(store.getScene().elements, frameId, index));
@@ -163,6 +180,9 @@ export function createOperations(core: ControllerCore, edits: BoardEdits, clipbo
     toggleStylePanel() {
       const open = !core.state.stylePanel.open;
       setState({ stylePanel: { ...core.state.stylePanel, open, dismissed: !open } });
+    },
+    setOutlineOpen(open) {
+      if (core.state.outlineOpen !== open) setState({ outlineOpen: open });
     },
   };
   return operations;

@@ -1,6 +1,8 @@
 import type { BoardHistory } from "../engine/board-history.ts";
 import type { BoardOp } from "../engine/ops.ts";
 import type { SceneStore, TransactionEvent, TransactionReason } from "../engine/store.ts";
+import type { LibraryInsertOptions } from "../libraries/content.ts";
+import type { LibraryManifest } from "../libraries/types.ts";
 import type { AlignMode, DistributeAxis } from "../scene/arrange.ts";
 import type { CustomOptions } from "../scene/factories.ts";
 import type { ElementTypeDefinition, ElementTypeRegistry } from "../scene/registry.ts";
@@ -43,11 +45,26 @@ export interface ViewportAdapter {
   size(): { width: number; height: number } | null;
 }
 
-/** Picture export, given by the host; the controller only hands it the scene and the selection. */
+export type PictureFormat = "png" | "svg";
+
+/** The style panel's choices for a selection's picture. */
+export interface SelectionExportOptions {
+  background?: "board" | "light" | "dark" | undefined;
+  /** PNG only. */
+  scale?: 1 | 2 | undefined;
+}
+
+/** Picture export: renders and downloads; a failure is thrown, and the controller tells it in a notice. */
 export interface BoardExporter {
   exportPng(scene: BoardScene, name: string): Promise<void> | void;
   exportSvg(scene: BoardScene, name: string): Promise<void> | void;
-  exportSelection(scene: BoardScene, ids: readonly string[], format: string, options?: JsonObject): Promise<void> | void;
+  exportSelection(
+    scene: BoardScene,
+    ids: readonly string[],
+    format: PictureFormat,
+    options: SelectionExportOptions,
+    name: string,
+  ): Promise<void> | void;
 }
 
 export interface SystemClipboard {
@@ -99,6 +116,8 @@ export interface Connection {
 
 export interface BoardControllerOptions {
   initialScene?: unknown;
+  /** Libraries whose items the handle's `insertLibraryItem` finds. */
+  libraries?: readonly LibraryManifest[];
   elementTypes?: readonly ElementTypeDefinition[];
   onChange?: (scene: BoardScene, reason: TransactionReason) => void;
   onTransaction?: (event: TransactionEvent) => void;
@@ -142,6 +161,7 @@ export interface BoardState {
   readOnly: boolean;
   notices: readonly BoardNotice[];
   stylePanel: StylePanelState;
+  outlineOpen: boolean;
 }
 
 /** Whether the style panel shows, whether the user put it away, and whether the next selection leaves it alone. */
@@ -212,7 +232,8 @@ export interface BoardOperations {
   distributeSelection(axis: DistributeAxis): void;
   groupSelection(): string | null;
   ungroupSelection(): string[];
-  exportSelection(format: string, options?: JsonObject): Promise<void>;
+  /** Exports the selection, telling the outcome in a notice. */
+  exportSelection(format: PictureFormat, options?: SelectionExportOptions): Promise<void>;
   setFramePresentationOrder(frameId: string, index: number): void;
   resetPresentationOrder(): void;
   fitView(): void;
@@ -222,6 +243,7 @@ export interface BoardOperations {
   getViewportCenter(): Point;
   /** The top bar's switch: closing marks the panel dismissed, opening clears the mark. */
   toggleStylePanel(): void;
+  setOutlineOpen(open: boolean): void;
 }
 
 export interface BoardHandle {
@@ -256,12 +278,17 @@ export interface BoardHandle {
   getViewportCenter(): Point;
   exportJson(): string;
   importJson(text: string): boolean;
+  /** Exports the whole board, telling the outcome in a notice. */
   exportPng(name?: string): Promise<void>;
   exportSvg(name?: string): Promise<void>;
   openStylePanel(): void;
   closeStylePanel(): void;
   /** Closes the style panel and keeps the next selection from opening it (for inserted content). */
   suppressNextStylePanel(): void;
+  openOutline(): void;
+  closeOutline(): void;
+  /** Inserts an item of the board's libraries (the `libraries` option), found by library and item id. */
+  insertLibraryItem(libraryId: string, itemId: string, options?: LibraryInsertOptions): string[];
 }
 
 /** A key event as the controller reads it. */

@@ -4,7 +4,7 @@ import { defaultElementStyle } from "../scene/style.ts";
 import type { ElementOptions } from "../scene/factories.ts";
 import type { CustomElement, JsonObject } from "../scene/types.ts";
 import { STRUCTURED_CARD_TYPE } from "./ids.ts";
-import { isHttpUrl, isRecord } from "./text.ts";
+import { isHttpUrl, isRecord, isSafeRelativePath } from "./text.ts";
 
 /* Structured cards: cards whose fields are declared by a descriptor the card carries, and the rules for their values. */
 
@@ -74,26 +74,12 @@ const DESCRIPTOR_ID = /^[a-z][a-z0-9]*(?:-[a-z0-9]+)*(?:\.[a-z0-9]+(?:-[a-z0-9]+
 const FIELD_ID = /^[a-z][A-Za-z0-9_-]*$/;
 const INLINE_IMAGE = /^data:image\/(?:png|jpeg|webp|gif|svg\+xml);base64,[A-Za-z0-9+/]+={0,2}$/i;
 const INLINE_IMAGE_MAX = 524288;
-const SCHEME = /^[a-z][a-z0-9+.-]*:/i;
 
 const isPositiveInteger = (value: unknown): value is number => Number.isSafeInteger(value) && (value as number) >= 1;
 const isFiniteNumber = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
 
 /** Whether a text is an inline image a card may show as its icon. */
 export const isInlineImageIcon = (text: string): boolean => text.length <= INLINE_IMAGE_MAX && INLINE_IMAGE.test(text);
-
-/** Whether a text is a relative path that stays below the folder it is resolved against. */
-export function isSafeRelativeIconPath(text: string): boolean {
-  if (text.length < 1 || text.length > 200 || SCHEME.test(text) || /^[/\\]/.test(text) || /[\\?#\s]/.test(text)) return false;
-  let decoded: string;
-  try {
-    decoded = decodeURIComponent(text);
-  } catch {
-    return false;
-  }
-  if (/^[/\\]/.test(decoded)) return false;
-  return ![text, decoded].some((path) => path.split(/[/\\]/).includes(".."));
-}
 
 function boundedText(value: unknown, min: number, max: number, subject: string): string {
   if (typeof value !== "string") fail(`${subject} precisa ser um texto.`);
@@ -176,7 +162,7 @@ function parseIcon(value: unknown): string | undefined {
   const icon = value as string;
   if (/^data:/i.test(icon)) {
     if (!isInlineImageIcon(icon)) fail("O ícone data: do descritor excede o limite permitido ou não é uma imagem base64.");
-  } else if (!isSafeRelativeIconPath(icon)) {
+  } else if (!isSafeRelativePath(icon)) {
     fail("O ícone do descritor precisa ser um caminho relativo seguro ou uma imagem data:image em base64.");
   }
   return icon;

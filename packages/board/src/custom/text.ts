@@ -16,3 +16,23 @@ export function isHttpUrl(text: string): boolean {
     return false;
   }
 }
+
+const SCHEME = /^[a-z][a-z0-9+.-]*:/i;
+
+/**
+ * Whether a text is a relative path that stays below the folder it is resolved against: no scheme, no leading
+ * slash or backslash, no backslash, query, fragment or white space, and no ".." segment, also once percent-decoded.
+ */
+export function isSafeRelativePath(text: string, maxLength = 200): boolean {
+  if (text.length < 1 || text.length > maxLength || SCHEME.test(text) || /^[/\\]/.test(text) || /[\\?#\s]/.test(text)) {
+    return false;
+  }
+  let decoded: string;
+  try {
+    decoded = decodeURIComponent(text);
+  } catch {
+    return false;
+  }
+  if (/^[/\\]/.test(decoded)) return false;
+  return ![text, decoded].some((path) => path.split(/[/\\]/).includes(".."));
+}

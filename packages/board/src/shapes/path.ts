@@ -14,10 +14,10 @@ export interface Point {
 /** Control-point distance that makes four cubic arcs approximate an ellipse. */
 export const ELLIPSE_KAPPA = 0.5522847498307936;
 
-/** At most two decimals, no trailing zeros, never "-0". */
+/** At most two decimals, no trailing zeros, never "-0"; a value that is not finite is written 0. */
 export function formatPathNumber(value: number): string {
   const rounded = Math.round(value * 100) / 100;
-  return String(rounded === 0 ? 0 : rounded);
+  return String(rounded === 0 || !Number.isFinite(rounded) ? 0 : rounded);
 }
 
 export function pathToText(commands: readonly PathCommand[]): string {

@@ -102,6 +102,28 @@ export const saveContentSnapshotResultSchema = contentSnapshotSchema.extend({
   snapshotSeq: counter(0),
 });
 
+/** One generation of a board's content lineage, as the checkpoint list shows it. */
+export const boardCheckpointSchema = z.object({
+  generation: counter(1),
+  createdAt: timeTextSchema,
+  createdByName: z.string(),
+  byteSize: counter(0),
+});
+export type BoardCheckpoint = z.infer<typeof boardCheckpointSchema>;
+
+/** The board's generations that hold content, newest first, and the one the board is at now. */
+export const boardCheckpointListSchema = z.object({
+  currentGeneration: counter(1),
+  checkpoints: z.array(boardCheckpointSchema),
+});
+export type BoardCheckpointList = z.infer<typeof boardCheckpointListSchema>;
+
+export const restoreBoardCheckpointInputSchema = z.strictObject({ generation: counter(1) });
+
+/** Creating or restoring a checkpoint answers the generation the board is at afterwards. */
+export const boardCheckpointResultSchema = z.object({ generation: counter(1) });
+export type BoardCheckpointResult = z.infer<typeof boardCheckpointResultSchema>;
+
 /** A published board: no document id, and no author or batch ids on what it holds. */
 export const publicBoardContentSchema = z.object({
   ...contentPage,

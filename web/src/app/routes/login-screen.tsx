@@ -7,7 +7,7 @@ import { Button } from "../../ui/button";
 import { Splash } from "../../frame/placeholders";
 import { isInvitationReturn, sanitizeReturnTo } from "../../frame/return-to";
 import { useAuth } from "../../frame/session/auth-context";
-import { supportMailbox } from "./support-mailbox";
+import { supportMailbox } from "../../frame/support-mailbox";
 import { ThemeMenu } from "../../frame/theme/theme-menu";
 
 /** The panel beside the sign-in: the product's promise, dark in both themes. */

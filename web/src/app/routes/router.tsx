@@ -18,6 +18,13 @@ import {
   WorkspaceSettingsPage,
   WorkspaceStartPage,
 } from "../../features/workspace";
+import {
+  AccountRedirectConexoes,
+  AccountRedirectGeral,
+  AccountRedirectPropostas,
+  AccountSettingsPage,
+  StandaloneAccountPage,
+} from "../../features/settings";
 import { NotFoundScreen, RouteErrorScreen } from "../../frame/error-screens";
 import { loginPath } from "../../frame/return-to";
 import { SessionGate, SessionPending } from "./session-gate";
@@ -33,8 +40,8 @@ import {
 } from "./search";
 
 /** Every screen but the login page loads on first use. */
-const screens = () => import("./screen-placeholders");
-const screen = (name: Exclude<keyof Awaited<ReturnType<typeof screens>>, "default">) => lazyRouteComponent(screens, name);
+const publicViewer = () => import("../../features/public");
+const legal = () => import("../../features/legal");
 
 interface RouterContext {
   session: SessionWatch;
@@ -103,7 +110,7 @@ const documentRoute = createRoute({
 const recordRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId/r/$recordId",
-  component: screen("RecordScreen"),
+  component: lazyRouteComponent(() => import("../../features/collections"), "CollectionRecordPage"),
   pendingComponent: pending.RecordPending,
 });
 
@@ -119,21 +126,21 @@ const workspaceAccountRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "account",
   validateSearch: validateAccountSearch,
-  component: screen("AccountSettingsScreen"),
+  component: AccountSettingsPage,
   pendingComponent: pending.AccountPending,
 });
 
 const accountRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta",
-  component: screen("AccountSettingsScreen"),
+  component: AccountRedirectGeral,
   pendingComponent: pending.AccountRedirectPending,
 });
 
 const accountConnectionsRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta/conexoes",
-  component: screen("AccountConnectionsScreen"),
+  component: AccountRedirectConexoes,
   pendingComponent: pending.ConnectionsRedirectPending,
 });
 
@@ -141,14 +148,14 @@ const accountPlanRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta/plano",
   validateSearch: validateAccountSearch,
-  component: screen("AccountSettingsScreen"),
+  component: StandaloneAccountPage,
   pendingComponent: pending.AccountPending,
 });
 
 const accountProposalsRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/conta/propostas",
-  component: screen("AccountProposalsScreen"),
+  component: AccountRedirectPropostas,
   pendingComponent: pending.ProposalsRedirectPending,
 });
 
@@ -171,21 +178,21 @@ const documentInvitationRoute = createRoute({
 const publishedDocumentRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/p/$token",
-  component: screen("PublishedDocumentScreen"),
+  component: lazyRouteComponent(publicViewer, "PublishedDocumentScreen"),
   pendingComponent: pending.PublishedDocumentPending,
 });
 
 const termsRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/termos",
-  component: screen("TermsScreen"),
+  component: lazyRouteComponent(legal, "TermsScreen"),
   pendingComponent: pending.PlainPending,
 });
 
 const privacyRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/privacidade",
-  component: screen("PrivacyScreen"),
+  component: lazyRouteComponent(legal, "PrivacyScreen"),
   pendingComponent: pending.PlainPending,
 });
 

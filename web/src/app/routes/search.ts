@@ -21,11 +21,6 @@ export function parseSearchText(query: string): Search {
 
 const text = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
 
-function oneOf<const Values extends readonly string[]>(values: Values, fallback: Values[number]) {
-  return (value: unknown): Values[number] =>
-    (values as readonly unknown[]).includes(value) ? (value as Values[number]) : fallback;
-}
-
 export interface DocumentSearch {
   comment?: string;
 }
@@ -36,13 +31,8 @@ export function validateDocumentSearch(search: Search): DocumentSearch {
   return comment ? { comment } : {};
 }
 
-export const ACCOUNT_TABS = ["geral", "assistentes", "dados"] as const;
-export type AccountTab = (typeof ACCOUNT_TABS)[number];
-const accountTab = oneOf(ACCOUNT_TABS, "geral");
-
-export function validateAccountSearch(search: Search): { tab: AccountTab } {
-  return { tab: accountTab(search.tab) };
-}
+/** "tab" of the account pages. */
+export { parseAccountSettingsSearch as validateAccountSearch } from "../../features/settings";
 
 export function validateLoginSearch(search: Search): { returnTo?: string } {
   const returnTo = text(search.returnTo);

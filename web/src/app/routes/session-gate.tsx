@@ -1,5 +1,6 @@
 import { Outlet, useNavigate, useRouterState } from "@tanstack/react-router";
 import { useEffect, useRef } from "react";
+import { FeedbackWidget } from "../../features/feedback";
 import { useTranslate } from "../../i18n/locale-context";
 import { Splash } from "../../frame/placeholders";
 import { loginPath } from "../../frame/return-to";
@@ -35,6 +36,7 @@ export function SessionGate() {
     <>
       <SignedInListeners />
       <Outlet />
+      <FeedbackWidget />
     </>
   );
 }

@@ -9,6 +9,9 @@ export { ExternalLinkCard, type ExternalLinkCardProps } from "./elements/externa
 export { EXTERNAL_LINK_REL, ExternalAnchor, openExternalLink } from "./elements/external-link";
 export { BoardScreen, type BoardScreenProps } from "./screen/board-screen";
 export type { BoardHostPlugins } from "./screen/plugins";
+export { BOARD_LIBRARIES } from "./libraries/source";
+export { BOARD_TEMPLATES_SOURCE } from "./screen/templates-source";
+export { BOARD_CHECKPOINTS } from "./checkpoints";
 export { LoadedBoardEmbed, type BoardEmbedAttributes, type LoadedBoardEmbedProps } from "./embed/loaded-board-embed";
 export { BOARD_SELECT_EMPTY, BoardSelect, type BoardSelectOption, type BoardSelectProps } from "./elements/dialogs/board-select";
 export { StructuredCardDialog, type StructuredCardDialogProps } from "./elements/dialogs/structured-card-dialog";
@@ -17,3 +20,4 @@ export {
   InfrastructureServiceDialog,
   type InfrastructureServiceDialogProps,
 } from "./elements/dialogs/infrastructure-service-dialog";
+export { BoardPreview, type BoardPreviewProps } from "./preview/board-preview";

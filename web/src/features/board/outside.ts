@@ -3,6 +3,16 @@
  * few and visible.
  */
 export { apiRequest } from "../../api/client/request";
+export { apiErrorMessage } from "../../api/client/messages";
+export { checkpointContentQuery } from "../../api/reads";
+export { checkpointsQuery, createCheckpointMutation, restoreCheckpointMutation } from "../../api/checkpoints/checkpoints";
+export { useNotice } from "../../frame/notices/notice-provider";
+export { queryKeys } from "../../api/query-keys";
+export { loadAssetDataUrl } from "../media";
+export { useTheme } from "../../frame/theme/theme-provider";
+export { formatDateTime } from "../../i18n";
+export { ConfirmDialog } from "../../ui/confirm-dialog";
+export { Spinner } from "../../ui/spinner";
 export { useAuth } from "../../frame/session/auth-context";
 export { translate } from "../../i18n";
 export { isApiRequestError } from "../../api/client/error";
@@ -12,7 +22,7 @@ export { useLocale, useTranslate } from "../../i18n";
 export type { TranslationParams } from "../../i18n";
 export { cn } from "../../ui/cn";
 export { openBoardRoom, useRoomAccess } from "../collaboration";
-export { CommentMentionField, mentionSegments } from "../page";
+export { CommentMentionField, downloadText, mentionSegments } from "../page";
 export { Button } from "../../ui/button";
 export { Checkbox } from "../../ui/checkbox";
 export { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui/dialog";

@@ -1,4 +1,4 @@
-/* Collections: the model every collection surface shares, record writes, the change-events poll and presence. */
+/* Collections: the collection screen and the record detail, over the model every collection surface shares, record writes, the change-events poll and presence. */
 export { formatCollectionDate, parseCollectionDate, toCollectionDate } from "./model/dates";
 export { fieldKindLabel, filterOperatorLabel, formatCellValue, optionBadgeTone, optionColorLabel } from "./model/display";
 export { fieldKindIcon } from "./model/field-icons";
@@ -27,3 +27,13 @@ export {
   useCollectionPresence,
 } from "./sync/use-collection-sync";
 export { cellValueToText, parseCellInput } from "./outside";
+export { CollectionPage, type CollectionPageProps } from "./views/collection-page";
+export { CollectionTable, type CollectionTableProps } from "./views/collection-table";
+export { ViewFilterEditor, ViewSortControl } from "./views/view-tools";
+export { toggleVisibleField } from "./views/view-rules";
+export { CollectionCellEditor, type CollectionCellEditorProps } from "./cells/cell-editor";
+export { CollectionDatePicker } from "./cells/date-picker";
+export { RelationCell, RelationPicker } from "./cells/relation-cell";
+export { CollectionRecordPage, RecordSidePanel } from "./record/record-surfaces";
+export { RecordBacklinks, RecordDetail } from "./record/record-detail";
+export { RecordBodyEditor } from "./record/body-editor";

@@ -7,18 +7,68 @@ export { isApiRequestError } from "../../api/client/error";
 export { cacheEffects } from "../../api/cache-effects";
 export {
   announceCollectionPresenceOnce,
+  collectionDetailQuery,
   collectionPresenceQuery,
+  collectionRecordQuery,
+  createRecord,
+  createView,
+  deleteView,
   downloadCollectionCsv,
   getCollectionEvents,
+  recordBodyQuery,
+  recordIncomingQuery,
+  recordsListQuery,
+  relationTargetsQuery,
+  restoreRecord,
+  saveRecordBody,
+  trashRecord,
   updateRecord,
+  updateView,
+  viewPagesQuery,
 } from "../../api/collections";
+export { documentAccessQuery, documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
+export { useNotice } from "../../frame/notices/notice-provider";
+export { useLocale, useTranslate } from "../../i18n/locale-context";
+export { Button } from "../../ui/button";
+export { Calendar } from "../../ui/calendar";
+export { Checkbox } from "../../ui/checkbox";
+export { cn } from "../../ui/cn";
+export { ConfirmDialog } from "../../ui/confirm-dialog";
+export { useContextMenu } from "../../ui/context-menu/context-menu-service";
+export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
+export { Dialog, DialogContent, DialogDescription, DialogFooter, DialogTitle } from "../../ui/dialog";
+export {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from "../../ui/dropdown-menu";
+export { Input } from "../../ui/input";
+export { Label } from "../../ui/label";
+export { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";
+export { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
+export { Spinner } from "../../ui/spinner";
+export {
+  ExternalStore,
+  MentionPicker,
+  pageContentExtensions,
+  VindraMention,
+  VindraMentionHighlights,
+  type MentionPickerState,
+} from "../page";
 export { queryKeys } from "../../api/query-keys";
 export { readPolicies } from "../../api/read-policies";
 export { downloadBlob } from "../../frame/download";
 export { translate } from "../../i18n";
 export { PresenceBadge, userIdHash, type CollaborationStatus, type PresenceParticipant } from "../collaboration";
+export type { DocumentMetadata } from "@vindra/contract";
 export {
   cellValueToText,
+  COLLECTION_FIELD_KINDS,
+  COLLECTION_FILTER_OPERATORS_BY_KIND,
+  COLLECTION_LIMITS,
+  collectionOperatorNeedsValue,
   isCollectionDate,
   parseCellInput,
   sameCellValue,
@@ -28,5 +78,11 @@ export {
   type CollectionFieldKind,
   type CollectionFilterOperator,
   type CollectionOptionColor,
+  type CollectionFilterCondition,
   type CollectionRecord,
+  type CollectionRecordBody,
+  type CollectionViewConfig,
+  type CollectionViewLayout,
+  type CollectionViewSort,
+  type CollectionViewState,
 } from "@vindra/contract/content";

@@ -67,8 +67,26 @@ function draw(image: BrowserImage, size: Size): Promise<HTMLCanvasElement> {
   return run;
 }
 
+let webpEncoder: boolean | undefined;
+
+/**
+ * Whether the engine encodes WebP, asked once of a 1 × 1 canvas: WebKitGTK answers a PNG instead, and finding
+ * that out on the photo itself costs a full PNG encoding, seconds on a 2,000 px canvas, on every preparation.
+ */
+function encodesWebp(): boolean {
+  if (webpEncoder === undefined) {
+    const probe = document.createElement("canvas");
+    probe.width = probe.height = 1;
+    webpEncoder = probe.toDataURL("image/webp").startsWith("data:image/webp");
+    probe.width = probe.height = 0;
+  }
+  return webpEncoder;
+}
+
 const encode = (canvas: HTMLCanvasElement, type: EncodedType, quality: number): Promise<Blob | null> =>
-  new Promise((resolve) => canvas.toBlob(resolve, type, quality));
+  type === "image/webp" && !encodesWebp()
+    ? Promise.resolve(null)
+    : new Promise((resolve) => canvas.toBlob(resolve, type, quality));
 
 export const browserImagePieces: ImagePieces<BrowserImage, HTMLCanvasElement> = {
   readBytes: async (file) => new Uint8Array(await file.arrayBuffer()),

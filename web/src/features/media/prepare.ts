@@ -30,7 +30,10 @@ export interface ImagePieces<Image extends DecodedImage, Canvas> {
   release(image: Image): void;
   /** The picture resampled onto a canvas of exactly this size. */
   draw(image: Image, size: Size): Promise<Canvas>;
-  /** The canvas encoded; the blob's type tells whether the platform produced the type asked for. */
+  /**
+   * The canvas encoded, or null where the platform encodes no such type; the blob's type tells whether the
+   * platform produced the type asked for.
+   */
   encode(canvas: Canvas, type: EncodedType, quality: number): Promise<Blob | null>;
   releaseCanvas(canvas: Canvas): void;
   readDataUrl(blob: Blob): Promise<string>;

@@ -81,3 +81,4 @@ export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";
 export { DialogFooter } from "../../ui/dialog";
+export { useTheme } from "../../frame/theme/theme-provider";

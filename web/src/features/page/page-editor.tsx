@@ -8,7 +8,7 @@ import { CommentsHost } from "./comments/host";
 import { Backlinks } from "./editor/backlinks";
 import { BlockHandle } from "./editor/block-handle";
 import { BlockRangeBar } from "./editor/block-range/bar";
-import { useBoardEmbedFlows } from "./editor/board-embed/flows";
+import { usePagePickerFlows } from "./editor/page-picker/flows";
 import type { EmbeddedBoard } from "./editor/board-embed/embedded-board";
 import { EmbedHostProvider, type EmbedHost } from "./editor/board-embed/host";
 import { ColumnChrome } from "./editor/column-chrome";
@@ -113,7 +113,7 @@ export function PageEditor({
   const router = useRouter();
   const workspaceId = document.workspaceId;
   const media = useMediaDialog(workspaceId, document.id);
-  const boards = useBoardEmbedFlows({ workspaceId, pageId: document.id, documents, notify });
+  const boards = usePagePickerFlows({ workspaceId, pageId: document.id, documents, notify });
   const flows = useMemo(() => ({ ...media.flows, ...boards.flows, ...givenFlows }), [media.flows, boards.flows, givenFlows]);
   const embedHost = useMemo<EmbedHost>(
     () => ({ workspaceId, documents, openDocument, readOnly, ...(boardEmbed === undefined ? {} : { boardEmbed }) }),
@@ -271,7 +271,10 @@ export function PageEditor({
 
   // Enter in the title goes on at the start of the text.
   useWindowEvent("vindra:focus-page-start", () => {
-    if (editor?.isEditable) editor.commands.focus("start");
+    if (!editor?.isEditable) return;
+    // The focus command moves the focus a frame later; keys typed in between would land nowhere.
+    editor.view.focus();
+    editor.commands.focus("start");
   });
 
   useBlockLinkNavigation(editor, editor !== null && navigationReady, (message) => notify(message, "info"));

@@ -8,6 +8,7 @@ import { createPortal } from "react-dom";
 import type { EmbeddedBoard } from "./editor/board-embed/embedded-board";
 import { SERVER_CONTENT, UI_EVENT } from "./editor/meta";
 import { PageNoticeBar, usePageNotice } from "./editor/notices";
+import { editorBody, editorBodyInTurns } from "./editor/page-body";
 import { exportPageHtml, usePageFiles } from "./export/page-files";
 import {
   clearAssetCache,
@@ -43,7 +44,7 @@ export interface PageScreenProps {
 /** The saving mode's view of a tiptap editor. */
 function savingEditor(editor: Editor): PersistenceEditor {
   return {
-    body: () => ({ html: editor.getHTML(), json: editor.getJSON() }),
+    body: () => editorBody(editor),
     apply: (content) => {
       editor
         .chain()
@@ -67,7 +68,8 @@ function ownChange(transaction: Transaction): boolean {
 /** The shared page's view of a tiptap editor on the shared document. */
 function sharedEditor(editor: Editor): SharedEditor {
   return {
-    body: () => ({ html: editor.getHTML(), json: editor.getJSON() }),
+    body: () => editorBody(editor),
+    bodyInTurns: () => editorBodyInTurns(editor),
     replace: (content, label) => void editor.chain().setMeta(UI_EVENT, label).setContent(content).run(),
   };
 }

@@ -1,11 +1,12 @@
 // Everything drawn around the canvas, each piece shown by the visibility rules; the style panel, the context
 // menu and the outline load the first time they show.
-import { lazy, Suspense, useCallback, useState, type ReactNode } from "react";
+import { lazy, Suspense, useCallback, useEffect, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
 import type { Point } from "../../scene/types.ts";
 import type { BoardTool } from "../../controller/tools.ts";
 import type { BoardMenuTarget } from "../board.tsx";
+import type { PresentationOrigin } from "../../presentation/session.ts";
 import { useBoard, useBoardMessages } from "../context.tsx";
 import type { BoardChromeOptions, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
 import { applyTemplate } from "./templates.ts";
@@ -33,27 +34,33 @@ export interface BoardChromeProps {
   menu: BoardMenuTarget | null;
   onCloseMenu: () => void;
   bounds: () => DOMRect | null;
-  canExport: boolean;
   exportName: string | undefined;
   clipboard: SystemClipboard | undefined;
+  confirmReplace: (() => Promise<boolean>) | undefined;
   templates: readonly BoardTemplate[];
   /** The board point of the last press on the canvas, if any. */
   lastPress: () => Point | null;
+  presenting: boolean;
+  onPresent: (origin: PresentationOrigin, frameId?: string) => void;
 }
 
 export function BoardChrome(props: BoardChromeProps) {
   const board = useBoard();
   const messages = useBoardMessages();
-  const [outlineOpen, setOutlineOpen] = useState(false);
-  const closeOutline = useCallback(() => setOutlineOpen(false), []);
+  const { outlineOpen, setOutlineOpen } = board;
+  const closeOutline = useCallback(() => setOutlineOpen(false), [setOutlineOpen]);
   const closeStylePanel = useCallback(() => props.handle.closeStylePanel(), [props.handle]);
   const show = chromeVisibility({
     chrome: props.chrome,
     demo: props.demo,
     readOnly: board.readOnly,
     embedded: props.embedded,
-    presenting: false,
+    presenting: props.presenting,
   });
+  // A presentation starts with the outline closed.
+  useEffect(() => {
+    if (props.presenting) setOutlineOpen(false);
+  }, [props.presenting, setOutlineOpen]);
   const hasContent = board.scene.elements.length > 0 || board.scene.edges.length > 0;
   const insertTemplate = (template: BoardTemplate, at: Point) =>
     applyTemplate(template, at, {
@@ -69,7 +76,7 @@ export function BoardChrome(props: BoardChromeProps) {
   const stylePanel =
     show.stylePanel && panelOpen ? (
       <Suspense fallback={null}>
-        <StylePanel open onClose={closeStylePanel} canExport={props.canExport} />
+        <StylePanel open onClose={closeStylePanel} />
       </Suspense>
     ) : null;
   const outline =
@@ -96,11 +103,11 @@ export function BoardChrome(props: BoardChromeProps) {
           stylePanelOpen={board.stylePanel.open}
           outlineAvailable={hasContent && show.outline}
           outlineOpen={outlineOpen}
-          onToggleOutline={() => setOutlineOpen((open) => !open)}
-          transfer={{ exportName: props.exportName, clipboard: props.clipboard }}
-          canExportPictures={props.canExport}
+          onToggleOutline={() => setOutlineOpen(!outlineOpen)}
+          transfer={{ exportName: props.exportName, clipboard: props.clipboard, confirmReplace: props.confirmReplace }}
           templates={props.templates}
           onApplyTemplate={(template) => insertTemplate(template, props.lastPress() ?? board.getViewportCenter())}
+          onPresent={() => props.onPresent("top-bar")}
         />
       ) : null}
       {show.toolHint ? <BoardToolHint /> : null}
@@ -116,9 +123,9 @@ export function BoardChrome(props: BoardChromeProps) {
             onClose={props.onCloseMenu}
             getContextMenuActions={props.getContextMenuActions}
             bounds={props.bounds}
-            canExport={props.canExport}
             templates={props.templates}
             onApplyTemplate={insertTemplate}
+            onPresentFrame={(frameId) => props.onPresent("section", frameId)}
           />
         </Suspense>
       ) : null}

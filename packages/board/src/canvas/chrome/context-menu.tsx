@@ -28,10 +28,10 @@ export interface BoardContextMenuProps {
   getContextMenuActions?: GetContextMenuActions | undefined;
   /** The board's box on screen, which the menu stays inside. */
   bounds: () => DOMRect | null;
-  canExport: boolean;
   templates: readonly BoardTemplate[];
   /** Inserts the template with its centre at the board point. */
   onApplyTemplate: (template: BoardTemplate, at: Point) => void;
+  onPresentFrame: (frameId: string) => void;
 }
 
 const MENU_WIDTH = 246;
@@ -105,9 +105,8 @@ export default function BoardContextMenu(props: BoardContextMenuProps) {
       disabled: board.readOnly,
       onSelect: () => props.onApplyTemplate(template, point),
     })),
-    exportSubmenu: props.canExport ? (
-      <ExportSubmenu key="export" open={exportOpen} setOpen={setExportOpen} onDone={() => close(false)} />
-    ) : null,
+    exportSubmenu: <ExportSubmenu key="export" open={exportOpen} setOpen={setExportOpen} onDone={() => close(false)} />,
+    presentFrame: props.onPresentFrame,
   });
 
   // Measured invisibly, then placed inside the board.
@@ -271,10 +270,7 @@ function ExportSubmenu(props: { open: boolean; setOpen: (open: boolean) => void;
   );
   const exportAs = (format: "png" | "svg") => () => {
     props.onDone();
-    board.exportSelection(format).then(
-      () => board.notify(messages.exportSelectionSuccess(format.toUpperCase()), "info"),
-      () => board.notify(messages.exportSelectionError, "error"),
-    );
+    void board.exportSelection(format);
   };
   return (
     <div data-menu-row="" className="vb-menu-submenu-anchor" onPointerEnter={open} onPointerLeave={leave}>
@@ -331,6 +327,7 @@ interface HostRows {
   footer: readonly BoardContextMenuAction[];
   templates: readonly Item[];
   exportSubmenu: ReactNode;
+  presentFrame: (frameId: string) => void;
 }
 
 function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMessages, point: Point, host: HostRows): Row[] {
@@ -444,6 +441,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
   const rows: Row[] = [];
   if (host.primary.length > 0) rows.push(...hostRows(host.primary), separator);
   if (only?.type === "frame") {
+    rows.push(item({ id: "present-section", label: m.presentSection, onSelect: () => host.presentFrame(only.id) }));
     rows.push(item({ id: "edit-title", label: m.editTitle, disabled: readOnly, onSelect: () => board.beginEdit(only.id) }));
   } else if (only && TEXTUAL.has(only.type)) {
     rows.push(item({ id: "edit-text", label: m.editText, disabled: readOnly, onSelect: () => board.beginEdit(only.id) }));
@@ -476,7 +474,7 @@ function buildRows(target: BoardMenuTarget, board: BoardContextValue, m: BoardMe
       }),
     );
   }
-  if (host.exportSubmenu) rows.push({ kind: "node", node: host.exportSubmenu, key: "export" });
+  rows.push({ kind: "node", node: host.exportSubmenu, key: "export" });
   rows.push(
     item({ id: "duplicate", label: m.duplicate, shortcut: "Ctrl+D", disabled: readOnly, onSelect: board.duplicateSelection }),
     item({ id: "copy", label: m.copy, shortcut: "Ctrl+C", disabled: readOnly, onSelect: board.copySelection }),

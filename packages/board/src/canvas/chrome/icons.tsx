@@ -26,6 +26,10 @@ const PATHS = {
   close: "M6 6l12 12M18 6L6 18",
   check: "M5 12l5 5 9-10",
   chevron: "M9 6l6 6-6 6",
+  back: "M15 6l-6 6 6 6",
+  up: "M6 15l6-6 6 6",
+  down: "M6 9l6 6 6-6",
+  present: "M8 5v14l11-7z",
   sparkles:
     "M12 3l1.8 4.7L18.5 9.5l-4.7 1.8L12 16l-1.8-4.7L5.5 9.5l4.7-1.8zM19 15l.8 2.2L22 18l-2.2.8L19 21l-.8-2.2L16 18l2.2-.8z",
   calendar: "M4 6h16v14H4zM4 10h16M8 3v5M16 3v5",

@@ -25,15 +25,13 @@ import {
 export interface StylePanelProps {
   open: boolean;
   onClose: () => void;
-  /** The host gave an exporter: the selection's export section shows. */
-  canExport?: boolean;
 }
 
 const NO_FILL: ReadonlySet<BoardElement["type"]> = new Set(["text", "pen", "mindmap"]);
 const TEXTUAL: ReadonlySet<BoardElement["type"]> = new Set(["text", "note", "rectangle", "ellipse", "diamond", "frame"]);
 const EDGE_LABEL_LIMIT = 300;
 
-export default function StylePanel({ open, onClose, canExport = false }: StylePanelProps) {
+export default function StylePanel({ open, onClose }: StylePanelProps) {
   const board = useBoard();
   const panelRef = useRef<HTMLElement>(null);
 
@@ -49,7 +47,7 @@ export default function StylePanel({ open, onClose, canExport = false }: StylePa
   }, [open]);
 
   if (!open) return null;
-  return <PanelBody board={board} look={panelLook(board)} panelRef={panelRef} onClose={onClose} canExport={canExport} />;
+  return <PanelBody board={board} look={panelLook(board)} panelRef={panelRef} onClose={onClose} />;
 }
 
 /**
@@ -90,21 +88,20 @@ interface PanelBodyProps {
   look: string;
   panelRef: RefObject<HTMLElement | null>;
   onClose: () => void;
-  canExport: boolean;
 }
 
 const PanelBody = memo(
-  function PanelBody({ board, panelRef, onClose, canExport }: PanelBodyProps) {
+  function PanelBody({ board, panelRef, onClose }: PanelBodyProps) {
     const selected = board.selectedElements.length + board.selectedEdges.length;
     let body: ReactNode;
     if (board.readOnly) {
-      body = selected > 0 ? <ReadOnlyPanel panelRef={panelRef} onClose={onClose} count={selected} canExport={canExport} /> : null;
+      body = selected > 0 ? <ReadOnlyPanel panelRef={panelRef} onClose={onClose} count={selected} /> : null;
     } else {
-      body = <EditablePanel panelRef={panelRef} onClose={onClose} count={selected} canExport={canExport} />;
+      body = <EditablePanel panelRef={panelRef} onClose={onClose} count={selected} />;
     }
     return <PanelBoardContext.Provider value={board}>{body}</PanelBoardContext.Provider>;
   },
-  (before, after) => before.look === after.look && before.onClose === after.onClose && before.canExport === after.canExport,
+  (before, after) => before.look === after.look && before.onClose === after.onClose,
 );
 
 function ReadOnlyPanel(props: PanelProps) {
@@ -120,7 +117,7 @@ function ReadOnlyPanel(props: PanelProps) {
           <Icon name="close" />
         </button>
       </header>
-      {props.canExport ? <ExportSection /> : null}
+      <ExportSection />
     </aside>
   );
 }
@@ -129,7 +126,6 @@ interface PanelProps {
   panelRef: RefObject<HTMLElement | null>;
   onClose: () => void;
   count: number;
-  canExport: boolean;
 }
 
 function currentStyle(
@@ -283,7 +279,7 @@ function EditablePanel(props: PanelProps) {
           {frames[0] ? <PresentationOrder frameId={frames[0].id} /> : null}
           {edge ? <ConnectorSection /> : null}
           {elements.length >= 2 ? <AlignSection count={elements.length} /> : null}
-          {props.canExport ? <ExportSection /> : null}
+          <ExportSection />
           <Section title={messages.actionsSection}>
             <div className="vb-choice-column">
               {elements.length > 0 ? (
@@ -582,16 +578,9 @@ function ExportSection() {
   const [scale, setScale] = useState<1 | 2>(2);
   const [busy, setBusy] = useState(false);
   const run = async () => {
-    if (board.selection.length === 0) {
-      board.notify(messages.exportSelectionEmpty, "error");
-      return;
-    }
     setBusy(true);
     try {
       await board.exportSelection(format, format === "png" ? { background, scale } : { background });
-      board.notify(messages.exportSelectionSuccess(format.toUpperCase()), "info");
-    } catch {
-      board.notify(messages.exportSelectionError, "error");
     } finally {
       setBusy(false);
     }

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { BoardHandle } from "../../controller/controller.ts";
 import { useBoard, useBoardMessages } from "../context.tsx";
 import { Icon } from "./icons.tsx";
-import { downloadJson, copyJson, importJsonText, pasteJson, type JsonTransfer } from "./json-transfer.ts";
+import { downloadJson, copyJson, importJsonFile, pasteJson, type JsonTransfer } from "./json-transfer.ts";
 import type { BoardTemplate } from "../host-options.ts";
 import { templateIcon } from "./templates.ts";
 import { Tooltip } from "./tooltip.tsx";
@@ -18,9 +18,10 @@ export interface BoardTopBarProps {
   outlineOpen: boolean;
   onToggleOutline: () => void;
   transfer: Omit<JsonTransfer, "handle" | "messages" | "notify">;
-  canExportPictures: boolean;
   templates: readonly BoardTemplate[];
   onApplyTemplate: (template: BoardTemplate) => void;
+  /** Starts presenting the board's sections. */
+  onPresent: () => void;
 }
 
 type TopMenu = "templates" | "export";
@@ -59,15 +60,9 @@ export function BoardTopBar(props: BoardTopBarProps) {
     setMenu(null);
     void run();
   };
-  const picture = (format: "png" | "svg") => async () => {
-    try {
-      await (format === "png" ? props.handle.exportPng() : props.handle.exportSvg());
-      board.notify(format === "png" ? messages.exportPngSuccess : messages.exportSvgSuccess, "info");
-    } catch {
-      board.notify(format === "png" ? messages.exportPngError : messages.exportSvgError, "error");
-    }
-  };
+  const picture = (format: "png" | "svg") => () => (format === "png" ? props.handle.exportPng() : props.handle.exportSvg());
   const readOnly = board.readOnly;
+  const hasSections = board.scene.elements.some((element) => element.type === "frame");
 
   return (
     <div className="vb-top-bar">
@@ -124,6 +119,22 @@ export function BoardTopBar(props: BoardTopBarProps) {
             ) : null}
           </>
         ) : null}
+        <span className="vb-divider" aria-hidden="true" />
+        <Tooltip
+          label={messages.present}
+          explanation={hasSections ? messages.presentFromSections : messages.presentEmptyHint}
+          side="bottom"
+        >
+          <button
+            type="button"
+            className="vb-bar-button vb-present-button"
+            aria-label={messages.present}
+            aria-disabled={!hasSections || undefined}
+            onClick={props.onPresent}
+          >
+            <Icon name="present" />
+          </button>
+        </Tooltip>
       </div>
       {props.templates.length > 0 && !readOnly ? (
         <div className="vb-menu-anchor" ref={templatesRef}>
@@ -177,8 +188,8 @@ export function BoardTopBar(props: BoardTopBarProps) {
         </button>
         {menuOpen ? (
           <div className="vb-bar-menu" role="menu" aria-label={messages.exportLabel}>
-            <MenuEntry label={messages.exportPng} disabled={!props.canExportPictures} onSelect={choose(picture("png"))} />
-            <MenuEntry label={messages.exportSvg} disabled={!props.canExportPictures} onSelect={choose(picture("svg"))} />
+            <MenuEntry label={messages.exportPng} onSelect={choose(picture("png"))} />
+            <MenuEntry label={messages.exportSvg} onSelect={choose(picture("svg"))} />
             <MenuEntry label={messages.exportJson} onSelect={choose(() => downloadJson(transfer))} />
             <MenuEntry label={messages.copyJson} onSelect={choose(() => copyJson(transfer))} />
             <MenuEntry
@@ -203,11 +214,7 @@ export function BoardTopBar(props: BoardTopBarProps) {
           onChange={(event) => {
             const file = event.currentTarget.files?.[0];
             event.currentTarget.value = "";
-            if (!file) return;
-            file.text().then(
-              (text) => importJsonText(transfer, text),
-              () => board.notify(messages.jsonImportError, "error"),
-            );
+            if (file) void importJsonFile(transfer, file);
           }}
         />
       </div>

@@ -1,12 +1,12 @@
 import {
   isInlineImageIcon,
-  isSafeRelativeIconPath,
   parseStructuredCardPayload,
   structuredCardLook,
   structuredCardSummary,
   structuredCardTitle,
   type StructuredCardPayload,
 } from "../../custom/structured-card.ts";
+import { isSafeRelativePath } from "../../custom/text.ts";
 import { useMemo } from "react";
 import { useBoardMessages, type ElementViewProps } from "../context.tsx";
 import { EditButton } from "./edit-button.tsx";
@@ -23,7 +23,7 @@ export function structuredCardIconSource(icon: unknown, origin = globalThis.loca
   if (typeof icon !== "string") return null;
   const text = icon.trim();
   if (/^data:/i.test(text)) return isInlineImageIcon(text) ? text : null;
-  if (!isSafeRelativeIconPath(text) || !origin || origin === "null") return null;
+  if (!isSafeRelativePath(text) || !origin || origin === "null") return null;
   try {
     const base = new URL(STRUCTURED_CARD_ICON_BASE, origin);
     const url = new URL(text, base);

@@ -2,13 +2,21 @@
 // placement, style painter, full screen, banners and the pieces plugged in around it.
 import {
   boardMessages,
+  isDarkCanvas,
   normaliseExternalUrl,
   type BoardHandle,
   type BoardPeer,
+  type BoardScene,
   type CustomElement,
   type Point,
 } from "@vindra/board";
-import { Board, type BoardContextMenuContext, type BoardParticipant, type CardRenderProps } from "@vindra/board/canvas";
+import {
+  Board,
+  type BoardContextMenuContext,
+  type BoardParticipant,
+  type BoardTemplate,
+  type CardRenderProps,
+} from "@vindra/board/canvas";
 import type { DocumentMetadata } from "@vindra/contract";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { BoardSkeleton } from "../../../frame/placeholders";
@@ -18,7 +26,8 @@ import { Button } from "../../../ui/button";
 import { cn } from "../../../ui/cn";
 import { useMediaQuery } from "../../../ui/use-media-query";
 import { PresenceBadge } from "../../collaboration";
-import { clearAssetCache, loadAssetObjectUrl, uploadImage } from "../../media";
+import { clearAssetCache, loadAssetDataUrl, loadAssetObjectUrl, uploadImage } from "../../media";
+import { ConfirmDialog } from "../outside";
 import { BoardCardBody } from "../elements/board-card-body";
 import { openExternalLink } from "../elements/external-link";
 import { boardElementTypesWithViews } from "../elements/registry";
@@ -33,7 +42,7 @@ import { freeAreaCentre, LIBRARY_ITEM_DRAG_TYPE, panelInsertOffset, parseLibrary
 import { LinkPicker, ReferencePicker, TemplatePicker, usePickerDismissal, type PickerKind } from "./pickers";
 import { boardPointAt, PlacementLayer } from "./placement-layer";
 import { builtInElement, customElementFor, samePlacement, type PlacementLibraryItem, type PlacementRequest } from "./placement";
-import type { BoardHostPlugins } from "./plugins";
+import type { BoardHostPlugins, LibrariesPanelView } from "./plugins";
 import { boardIndicator, effectiveReadOnly, indicatorText, syncBanner } from "./state";
 import { paintOnSelection, type ArmedPainter } from "./style-painter";
 import { BoardSheets, NarrowTopBar, WideTopBar, type SheetKind, type TopBarState } from "./top-bar";
@@ -67,8 +76,20 @@ const TOOLS = [
   "eraser",
 ] as const;
 const LIBRARY_ERROR = "Não foi possível inserir este item da biblioteca.";
+// The screen offers templates through its own add menu and picker, not the canvas's.
+const NO_CANVAS_TEMPLATES: readonly BoardTemplate[] = [];
 
-const rectOf = (element: Element): ScreenRect => element.getBoundingClientRect();
+// A DOMRect's sides are getters of its prototype: copied out, so that spreading the rectangle keeps them.
+const rectOf = (element: Element): ScreenRect => {
+  const { left, top, right, bottom } = element.getBoundingClientRect();
+  return { left, top, right, bottom };
+};
+
+/**
+ * A checkpoint moves the board to a new generation, and the route mounts its screen anew: the checkpoints
+ * dialog open at that moment opens again on the new generation.
+ */
+let checkpointsOpenAt: { documentId: string; generation: number } | null = null;
 
 const errorText = (error: unknown, fallback: string): string =>
   error instanceof Error && error.message.trim() ? error.message : fallback;
@@ -135,7 +156,13 @@ export function BoardScreen(props: BoardScreenProps) {
   const [picker, setPicker] = useState<PickerKind | null>(null);
   const [sheet, setSheet] = useState<SheetKind | null>(null);
   const [librariesOpen, setLibrariesOpen] = useState(false);
-  const [checkpointsOpen, setCheckpointsOpen] = useState(false);
+  const [checkpointsOpen, setCheckpointsOpenState] = useState(
+    () => checkpointsOpenAt?.documentId === documentId && checkpointsOpenAt.generation < generation,
+  );
+  const setCheckpointsOpen = (open: boolean) => {
+    checkpointsOpenAt = open ? { documentId, generation } : null;
+    setCheckpointsOpenState(open);
+  };
   const [placement, setPlacement] = useState<PlacementRequest | null>(null);
   const [painter, setPainter] = useState<ArmedPainter | null>(null);
   const [selection, setSelection] = useState<readonly string[]>([]);
@@ -149,6 +176,13 @@ export function BoardScreen(props: BoardScreenProps) {
   const closesPanelAfterInsert = useMediaQuery("(max-width: 720px)");
   const immersiveBeforePresenting = useRef<boolean | null>(null);
   const [presenting, setPresenting] = useState(false);
+  // Everyone in the room sees an import at once: the person importing over content is asked first.
+  const [replaceAnswer, setReplaceAnswer] = useState<((replace: boolean) => void) | null>(null);
+  const confirmReplace = useCallback(() => new Promise<boolean>((resolve) => setReplaceAnswer(() => resolve)), []);
+  const answerReplace = (replace: boolean) => {
+    replaceAnswer?.(replace);
+    setReplaceAnswer(null);
+  };
   const immersiveOffered = props.immersive !== undefined && props.setImmersive !== undefined;
   const { libraries, templates, checkpoints } = props.plugins ?? {};
 
@@ -178,10 +212,11 @@ export function BoardScreen(props: BoardScreenProps) {
     setPicker((current) => (current === kind ? null : kind));
   };
 
-  // The style panel may sit in the libraries panel; it closes with it.
+  // The style panel and the outline may sit in the libraries panel; they close with it.
   const closeLibraries = () => {
     setLibrariesOpen(false);
     handleRef.current?.closeStylePanel();
+    handleRef.current?.closeOutline();
   };
 
   const toggleLibraries = () => {
@@ -192,6 +227,7 @@ export function BoardScreen(props: BoardScreenProps) {
     closePopups();
     setLibraryMessage(null);
     handleRef.current?.closeStylePanel();
+    handleRef.current?.closeOutline();
     setLibrariesOpen(true);
   };
 
@@ -237,7 +273,8 @@ export function BoardScreen(props: BoardScreenProps) {
       return;
     }
     if (request.kind === "template" && templates) {
-      const content = templates.content(request.templateId);
+      const theme = isDarkCanvas(handle.getScene().background, resolvedTheme) ? "dark" : "light";
+      const content = templates.content(request.templateId, theme);
       if (content) {
         handle.suppressNextStylePanel();
         handle.insertContent(content, { at: point, anchor: "center", select: true });
@@ -270,6 +307,23 @@ export function BoardScreen(props: BoardScreenProps) {
     if (!handle || readOnly || selection.length !== 1) return;
     const source = handle.getScene().elements.find((element) => element.id === selection[0]);
     if (source) setPainter({ sourceId: source.id, style: structuredClone(source.style) });
+  };
+
+  // The selection holds connectors too; libraries take the selected elements.
+  const selectedElements = (): { scene: BoardScene; elementIds: string[] } | null => {
+    const scene = handleRef.current?.getScene();
+    if (!scene) return null;
+    const present = new Set(scene.elements.map((element) => element.id));
+    return { scene, elementIds: selection.filter((id) => present.has(id)) };
+  };
+
+  const showLibrariesView = (view: LibrariesPanelView) => {
+    const handle = handleRef.current;
+    if (!handle) return;
+    if (view !== "style") handle.closeStylePanel();
+    if (view !== "outline") handle.closeOutline();
+    if (view === "style") handle.openStylePanel();
+    if (view === "outline") handle.openOutline();
   };
 
   const onSelectionChange = (ids: readonly string[]) => {
@@ -456,7 +510,10 @@ export function BoardScreen(props: BoardScreenProps) {
           session={session}
           persistImage={async (image) => ({ assetId: (await uploadImage(workspaceId, image.dataUrl, documentId)).id })}
           resolveImage={(assetId, { variant }) => loadAssetObjectUrl(workspaceId, assetId, variant).catch(() => null)}
+          resolveSvgImage={({ assetId }) => (assetId ? loadAssetDataUrl(workspaceId, assetId).catch(() => null) : null)}
+          confirmReplace={confirmReplace}
           chrome={{ panelToggles: !librariesOpen }}
+          templates={NO_CANVAS_TEMPLATES}
           stylePanelTarget={librariesOpen ? stylePanelTarget : null}
           outlineTarget={librariesOpen ? outlineTarget : null}
           tools={TOOLS}
@@ -559,15 +616,17 @@ export function BoardScreen(props: BoardScreenProps) {
       )}
       {LibrariesPanel && librariesOpen && (
         <LibrariesPanel
+          workspaceId={workspaceId}
           readOnly={readOnly}
-          selectedCount={selection.length}
+          selectedCount={selectedElements()?.elementIds.length ?? 0}
           insert={insertFromPanel}
-          report={setLibraryMessage}
           panelRef={(element) => {
             panelRef.current = element;
           }}
           stylePanelTarget={setStylePanelTarget}
           outlineTarget={setOutlineTarget}
+          showView={showLibrariesView}
+          readSelection={selectedElements}
           onClose={closeLibraries}
         />
       )}
@@ -580,6 +639,18 @@ export function BoardScreen(props: BoardScreenProps) {
           onClose={() => setCustomEdit(null)}
         />
       )}
+      <ConfirmDialog
+        open={replaceAnswer !== null}
+        onOpenChange={(open) => {
+          if (!open) answerReplace(false);
+        }}
+        title={tr("Substituir o quadro?")}
+        description={tr("O JSON importado substitui a cena do quadro para todas as pessoas que o editam agora.")}
+        confirmLabel={tr("Substituir quadro")}
+        destructive
+        closeOnConfirm={false}
+        onConfirm={() => answerReplace(true)}
+      />
       {CheckpointsDialog && checkpointsOpen && (
         <CheckpointsDialog
           workspaceId={workspaceId}

@@ -17,6 +17,7 @@ describe("library drops and panel inserts", () => {
   it.each([
     ["no panel", null, { x: 500, y: 300 }],
     ["panel docked left", { left: 10, top: 0, right: 300, bottom: 600 }, { x: 662, y: 300 }],
+    ["panel docked right", { left: 640, top: 64, right: 988, bottom: 588 }, { x: 308, y: 300 }],
     ["panel docked at the bottom", { left: 0, top: 400, right: 1000, bottom: 590 }, { x: 500, y: 188 }],
     ["floating panel", { left: 400, top: 100, right: 600, bottom: 300 }, { x: 500, y: 300 }],
     ["panel leaving too little room", { left: 0, top: 0, right: 940, bottom: 600 }, null],

@@ -30,15 +30,18 @@ const STEP = 24;
 
 /**
  * The screen point at the centre of the canvas part the libraries panel leaves free: right of a panel docked left,
- * above one docked at the bottom; null when the free part is too small to aim at (the caller uses the viewport centre).
+ * left of one docked right, above one docked at the bottom; null when the free part is too small to aim at (the
+ * caller uses the viewport centre).
  */
 export function freeAreaCentre(canvas: ScreenRect, panel: ScreenRect | null): { x: number; y: number } | null {
   const free = { ...canvas };
   if (panel) {
     const dockedLeft = panel.left - canvas.left <= EDGE_SLACK && canvas.right - panel.right > EDGE_SLACK;
+    const dockedRight = canvas.right - panel.right <= EDGE_SLACK && panel.left - canvas.left > EDGE_SLACK;
     const dockedBottom = canvas.bottom - panel.bottom <= EDGE_SLACK && panel.top > (canvas.top + canvas.bottom) / 2;
-    if (dockedLeft) free.left = panel.right + EDGE_SLACK;
-    else if (dockedBottom) free.bottom = panel.top - EDGE_SLACK;
+    if (dockedBottom) free.bottom = panel.top - EDGE_SLACK;
+    else if (dockedLeft) free.left = panel.right + EDGE_SLACK;
+    else if (dockedRight) free.right = panel.left - EDGE_SLACK;
   }
   if (free.right - free.left < MIN_FREE || free.bottom - free.top < MIN_FREE) return null;
   return { x: (free.left + free.right) / 2, y: (free.top + free.bottom) / 2 };

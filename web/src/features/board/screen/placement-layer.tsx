@@ -75,7 +75,24 @@ export function PlacementLayer({
       if (!onCanvas || !canvas || !handle || event.target.closest(NOT_A_PLACE)) return;
       event.preventDefault();
       event.stopPropagation();
+      swallowRelease();
       placeRef.current(boardPointAt(handle, canvas, event.clientX, event.clientY));
+    };
+    // The release and click of the press that placed the item are the placement's too: reaching the canvas, they
+    // would select what lies under the pointer now (the new item, or nothing) in place of the new selection.
+    const stop = (event: Event) => event.stopPropagation();
+    const swallowRelease = () => {
+      window.addEventListener("mouseup", stop, { capture: true, once: true });
+      window.addEventListener("click", stop, { capture: true, once: true });
+      const release = (event: Event) => {
+        stop(event);
+        // The mouse events follow the pointer's release at once; a gesture that never clicks leaves nothing behind.
+        setTimeout(() => {
+          window.removeEventListener("mouseup", stop, { capture: true });
+          window.removeEventListener("click", stop, { capture: true });
+        });
+      };
+      window.addEventListener("pointerup", release, { capture: true, once: true });
     };
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape") cancelRef.current();

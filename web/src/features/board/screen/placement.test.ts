@@ -15,7 +15,8 @@ const template: PlacementRequest = { kind: "template", templateId: "t1", name: "
 const libraryItem = (
   size?: { width: number; height: number },
   entry: "structured-card" | "custom-type" | "elements" = "elements",
-) => ({ kind: "library-item", item: { id: "i1", title: "", size, entry }, libraryName: "Básica" }) as const;
+) =>
+  ({ kind: "library-item", item: { libraryId: "acme.basic", id: "i1", title: "", size, entry }, libraryName: "Básica" }) as const;
 
 describe("placement table", () => {
   it.each<[string, PlacementRequest, [number, number], string]>([

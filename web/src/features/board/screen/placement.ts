@@ -19,6 +19,8 @@ export interface Size {
 
 /** A library item as placement sees it; the libraries piece supplies and inserts it. */
 export interface PlacementLibraryItem {
+  /** The library the item belongs to. */
+  libraryId: string;
   id: string;
   title: string;
   /** The item's declared size, when it has one. */
@@ -99,7 +101,12 @@ export function samePlacement(a: PlacementRequest | null, b: PlacementRequest): 
     case "template":
       return a.kind === "template" && a.templateId === b.templateId;
     case "library-item":
-      return a.kind === "library-item" && a.item.id === b.item.id && a.libraryName === b.libraryName;
+      return (
+        a.kind === "library-item" &&
+        a.item.libraryId === b.item.libraryId &&
+        a.item.id === b.item.id &&
+        a.libraryName === b.libraryName
+      );
     default:
       return true;
   }

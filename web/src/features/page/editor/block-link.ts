@@ -55,6 +55,8 @@ export function useBlockLinkNavigation(editor: Editor | null, ready: boolean, no
     let tries = 0;
     const go = () => {
       if (editor.isDestroyed) return;
+      // A block far from the view is not drawn until revealed.
+      editor.commands.revealBlock(entry.pos);
       const element = editor.view.nodeDOM(entry.pos);
       if (!(element instanceof HTMLElement) || !element.isConnected) {
         if (tries++ < ATTACH_TRIES) frame = requestAnimationFrame(go);

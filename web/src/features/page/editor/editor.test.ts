@@ -201,6 +201,19 @@ describe("find", () => {
   });
 });
 
+describe("comment highlights", () => {
+  it("keep the marks of the blocks on either side of the one being typed in", () => {
+    const target = open({ type: "doc", content: [paragraph("a", "c1"), paragraph("b", "p2"), paragraph("c", "c3")] });
+    target.commands.setCommentedBlocks(["c1", "c3"]);
+    const marked = () => [...target.view.dom.querySelectorAll(".vd-block-commented")].map((block) => block.textContent);
+    expect(marked()).toEqual(["a", "c"]);
+    target.commands.setTextSelection(5);
+    target.commands.insertContent("x");
+    expect(target.state.doc.child(1).textContent).toBe("bx");
+    expect(marked()).toEqual(["a", "c"]);
+  });
+});
+
 describe("page index", () => {
   it("keeps the counts and headings as blocks change", () => {
     const target = open("<h1>Um título</h1><p>duas palavras</p>");

@@ -1,11 +1,16 @@
 import type { AnyExtension, Extensions } from "@tiptap/core";
 import { Placeholder } from "@tiptap/extensions";
-import { DocumentReference, PageStarterKit, pageBlockExtensions } from "../model";
+import { PageStarterKit, pageBlockExtensions } from "../model";
 import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
 import { VindraBlockHover } from "./block-hover";
 import { PageBoardEmbedWithView } from "./board-embed/view";
+import { FlowDiagramWithView } from "./flow-diagram";
+import { MindMapWithView } from "./mind-map";
+import { DocumentReferenceWithView } from "./reference";
+import { TimelineWithView } from "./timeline";
 import { VindraBlockRange } from "./block-range";
+import { VindraBlockWindow } from "./block-window";
 import { VindraBlockTarget } from "./block-target";
 import { PageCallout } from "./callout";
 import { PageCodeBlockWithHighlight } from "./code-block";
@@ -19,7 +24,9 @@ import type { PageInsertionFlows } from "./flows";
 import { VindraMention, type MentionPickerState } from "./mention";
 import { VindraMentionHighlights } from "./mention-highlights";
 import { PageIndex } from "./page-index";
+import { VindraPageBody } from "./page-body";
 import { PlainTyping } from "./plain-typing";
+import { VindraSharedSync } from "./shared-sync";
 import { VindraSlash, type SlashMenuState } from "./slash";
 import type { ExternalStore } from "./store";
 import { PageTableOfContents } from "./table-of-contents";
@@ -62,13 +69,17 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
       callout: PageCallout,
       tableOfContents: PageTableOfContents,
       boardEmbed: PageBoardEmbedWithView,
+      mindMap: MindMapWithView,
+      timeline: TimelineWithView,
+      flowDiagram: FlowDiagramWithView,
     }),
     Placeholder.configure({ placeholder: () => options.placeholder() }),
-    ...(options.collaboration ?? []),
-    DocumentReference,
+    ...(options.collaboration === undefined ? [] : [...options.collaboration, VindraSharedSync]),
+    DocumentReferenceWithView,
     PlainTyping,
     VindraBlockId,
     VindraBlockRange,
+    VindraBlockWindow,
     VindraBlockHover,
     VindraBlockTarget,
     VindraCommentHighlights,
@@ -78,8 +89,10 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
     VindraPageLimits.configure({ notify: options.notifyLimits ?? null }),
     VindraSlash.configure({ flows: options.flows, store: options.slashStore }),
     VindraMention.configure({ members: options.members, store: options.mentionStore }),
-    // Not one of the page's content rules: the counts and headings the page shows about its text.
+    // Not one of the page's content rules: the counts and headings the page shows about its text, and its
+    // serialisation kept ready for saves.
     PageIndex,
+    VindraPageBody,
   ];
   return list;
 }

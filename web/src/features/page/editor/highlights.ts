@@ -18,7 +18,12 @@ export function updateBlockDecorations(
   const mapped = decorations.map(tr.mapping, tr.doc);
   const fresh: Decoration[] = [];
   forEachInSpan(tr.doc, span.start, span.newEnd, span.from, (block, pos) => decorateBlock(block, pos, fresh));
-  return mapped.remove(mapped.find(span.from, span.to)).add(tr.doc, fresh);
+  return mapped.remove(decorationsWithin(mapped, span.from, span.to)).add(tr.doc, fresh);
+}
+
+/** The decorations lying inside `from`–`to`: not those of the blocks around it, which merely touch its ends. */
+export function decorationsWithin(decorations: DecorationSet, from: number, to: number): Decoration[] {
+  return decorations.find(from, to).filter((decoration) => decoration.from >= from && decoration.to <= to);
 }
 
 /** Every block's decorations, for a new set of rules. */

@@ -97,3 +97,14 @@ export function chromeButton(label: string, className: string, onClick: () => vo
   });
   return button;
 }
+
+const FORM_FIELDS = "input, textarea, select, [contenteditable='true']";
+
+/**
+ * Mouse down inside a node view's controls: keeps the editor's focus (and its selection) unless a form field
+ * was pressed, which must take the focus to be typed in.
+ */
+export function keepEditorFocus(event: { target: EventTarget | null; preventDefault: () => void }): void {
+  if (event.target instanceof Element && event.target.closest(FORM_FIELDS) !== null) return;
+  event.preventDefault();
+}

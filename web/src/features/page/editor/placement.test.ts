@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { mentionCandidates } from "./mention";
+import { placeAlignBar } from "./image-view/rules";
 import { placeAtCaret } from "./popup-place";
 import { placePopup } from "./toolbar/popup";
 import { railOffset } from "./outline";
@@ -22,6 +23,15 @@ describe("popup placement", () => {
     const up = placePopup(trigger(600), { width: 200, height: 300 }, viewport);
     expect(up.maxHeight).toBe(540);
     expect(up.top).toBe(600 - 4 - 300);
+  });
+
+  it.each([
+    ["8 px above the image, centred on it", { left: 200, top: 300, width: 400, bottom: 500 }, { left: 340, top: 256 }],
+    ["below when there is no room above", { left: 200, top: 30, width: 400, bottom: 230 }, { left: 340, top: 238 }],
+    ["kept 8 px inside the window's left edge", { left: -300, top: 300, width: 200, bottom: 500 }, { left: 8, top: 256 }],
+    ["kept 8 px inside the window's right edge", { left: 900, top: 300, width: 200, bottom: 500 }, { left: 872, top: 256 }],
+  ])("the image's alignment bar goes %s", (_, image, expected) => {
+    expect(placeAlignBar(image, { width: 120, height: 36 }, viewport)).toEqual(expected);
   });
 
   it.each([

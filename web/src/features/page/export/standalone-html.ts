@@ -14,8 +14,11 @@ import { nodeText, walk, type PageMark, type PageNode } from "./tree";
  * addresses, and pictures kept elsewhere become links, so opening the file makes no network call.
  */
 
-export const STANDALONE_POLICY =
-  "default-src 'none'; img-src data:; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'";
+const policyWithImages = (sources: string) =>
+  `default-src 'none'; img-src ${sources}; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'`;
+export const STANDALONE_POLICY = policyWithImages("data:");
+/** The policy of a page shown on the web: its images may come from the service's addresses. */
+export const LINKED_IMAGES_POLICY = policyWithImages("https: http: data:");
 const UNTITLED = "Sem título";
 const LINK_REL = "noreferrer noopener nofollow";
 
@@ -83,6 +86,7 @@ interface Heading {
 interface Context {
   documents: ReadonlyMap<string, ExportDocument>;
   assets: ReadonlyMap<string, string>;
+  linkedImages: boolean;
   headings: readonly Heading[];
   /** Which heading the walk reached: headings are numbered in document order. */
   headingAt: number;
@@ -153,7 +157,9 @@ function imageHtml(node: PageNode, context: Context): string {
   const attrs = node.attrs ?? {};
   const alt = text(attrs.alt) ?? "Imagem";
   const assetId = text(attrs.assetId);
-  const source = assetId !== null ? imageDataAddress(context.assets.get(assetId)) : imageDataAddress(attrs.src);
+  const mapped = assetId === null ? undefined : context.assets.get(assetId);
+  const linked = context.linkedImages ? webAddress(mapped) : null;
+  const source = assetId !== null ? (imageDataAddress(mapped) ?? linked) : imageDataAddress(attrs.src);
   if (source === null) {
     const remote = assetId === null ? webAddress(attrs.src) : null;
     return remote === null
@@ -302,17 +308,25 @@ function renderNode(node: PageNode, context: Context): string {
   return form(node, node.attrs ?? {}, () => (node.content ?? []).map((child) => renderNode(child, context)).join(""), context);
 }
 
+export interface StandaloneOptions {
+  /** Asset addresses may be web addresses, loaded when the page is shown, instead of data carried inside. */
+  linkedImages?: boolean;
+}
+
 /** The page as a standalone HTML document: title, fixed policy and style sheet, then the rendered tree. */
 export function renderStandaloneHtml(
   title: string,
   tree: PageNode,
   documents: readonly ExportDocument[],
   assets: ReadonlyMap<string, string>,
+  options: StandaloneOptions = {},
 ): string {
   const heading = escapeHtml(title.trim() || UNTITLED);
+  const linkedImages = options.linkedImages === true;
   const context: Context = {
     documents: new Map(documents.map((document) => [document.id, document])),
     assets,
+    linkedImages,
     headings: headingsOf(tree),
     headingAt: 0,
   };
@@ -322,7 +336,7 @@ export function renderStandaloneHtml(
     "<head>",
     '<meta charset="utf-8">',
     '<meta name="viewport" content="width=device-width,initial-scale=1">',
-    `<meta http-equiv="Content-Security-Policy" content="${STANDALONE_POLICY}">`,
+    `<meta http-equiv="Content-Security-Policy" content="${linkedImages ? LINKED_IMAGES_POLICY : STANDALONE_POLICY}">`,
     `<title>${heading}</title>`,
     `<style>\n${STYLE_SHEET}\n</style>`,
     "</head>",

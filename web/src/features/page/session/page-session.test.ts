@@ -80,6 +80,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
   };
   const shared = {
     body: () => ({ html: "<p>compartilhado</p>" }),
+    bodyInTurns: async () => ({ html: "<p>compartilhado</p>" }),
     replace: vi.fn<SharedEditor["replace"]>(),
   };
   return { session, move, writes, notices, projections, savingEditor, type, shared };

@@ -16,6 +16,8 @@ import { isEmptySeed } from "../shared/rules";
 /** What the shared page needs of the editor on the shared document. */
 export interface SharedEditor {
   body(): EditorBody;
+  /** The body as it is now, built over several turns of the page's other work when the page is long. */
+  bodyInTurns(): Promise<EditorBody>;
   /** Replaces the document as one change of this user's, labelled for the editor's modules. */
   replace(content: JSONContent | string, label: string): void;
 }
@@ -47,7 +49,7 @@ export class SharedPage {
   constructor(private readonly host: SharedPageHost) {
     this.projection = new ProjectionWriter(
       host.document,
-      () => this.editor?.body() ?? null,
+      () => this.editor?.bodyInTurns() ?? null,
       (payload) => host.putProjection(payload),
       (message) => host.projectionFailed(message),
     );

@@ -52,4 +52,33 @@ describe("the readers' copy of a shared page", () => {
     await vi.runAllTimersAsync();
     expect(sent).toHaveLength(1);
   });
+
+  it("waits for a body built in turns, and writes the changes made meanwhile after it", async () => {
+    let text = "um";
+    const sent: string[] = [];
+    let building: (() => void) | null = null;
+    const projection = new ProjectionWriter(
+      DOCUMENT,
+      () => {
+        const now = text;
+        return new Promise((done) => (building = () => done({ html: `<p>${now}</p>` })));
+      },
+      async (payload) => void sent.push(JSON.stringify(payload)),
+      () => {},
+    );
+    projection.changed();
+    vi.advanceTimersByTime(PROJECTION_DELAY_MS);
+    expect(sent).toHaveLength(0);
+    text = "dois";
+    projection.changed();
+    building!();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(sent).toHaveLength(1);
+    expect(sent[0]).toContain("um");
+    await vi.advanceTimersByTimeAsync(PROJECTION_DELAY_MS);
+    building!();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(sent).toHaveLength(2);
+    expect(sent[1]).toContain("dois");
+  });
 });

@@ -16,9 +16,13 @@ export class ProjectionWriter {
   /** A write asked for while another was under way; it follows that one, or the newest changes are never written. */
   private again = false;
 
+  /**
+   * `body` gives the page as it is when asked; it may build it over several turns of the page's work (a long
+   * page's serialisation stays off the way of keys), the write waiting for it.
+   */
   constructor(
     private readonly document: { id: string; generation: number; contentSchemaVersion: number },
-    private readonly body: () => EditorBody | null,
+    private readonly body: () => EditorBody | Promise<EditorBody | null> | null,
     private readonly put: (payload: PagePayload) => Promise<void>,
     private readonly failed: (message: string | null) => void,
   ) {}
@@ -37,23 +41,36 @@ export class ProjectionWriter {
       return;
     }
     if (this.changes === this.written) return;
-    const body = this.body();
-    if (body === null) return;
     const through = this.changes;
     this.inFlight = true;
+    const body = this.body();
+    if (body instanceof Promise)
+      body.then(
+        (built) => this.write(built, through),
+        (error: unknown) => this.done(error),
+      );
+    else this.write(body, through);
+  }
+
+  private write(body: EditorBody | null, through: number): void {
+    if (body === null) {
+      this.inFlight = false;
+      return this.followUp();
+    }
     this.put(buildPagePayload(this.document, body)).then(
       () => {
-        this.inFlight = false;
         this.written = through;
-        this.failed(null);
-        this.followUp();
+        this.done(null);
       },
-      (error: unknown) => {
-        this.inFlight = false;
-        this.failed(error instanceof Error && error.message !== "" ? error.message : PROJECTION_FAILED);
-        this.followUp();
-      },
+      (error: unknown) => this.done(error),
     );
+  }
+
+  private done(error: unknown): void {
+    this.inFlight = false;
+    if (error === null) this.failed(null);
+    else this.failed(error instanceof Error && error.message !== "" ? error.message : PROJECTION_FAILED);
+    this.followUp();
   }
 
   private followUp(): void {

@@ -1,10 +1,10 @@
-import type { Editor } from "@tiptap/core";
 import { NodeViewWrapper, ReactNodeViewRenderer, type ReactNodeViewProps } from "@tiptap/react";
 import { LayoutDashboardIcon, Trash2Icon } from "lucide-react";
 import { Suspense, useCallback, useMemo, type ReactNode } from "react";
 import { BoardEmbed, readEmbedHeight, readEmbedMode } from "../../model";
 import { Button, cn, useTranslate } from "../../outside";
-import { UI_EVENT } from "../meta";
+import { keepEditorFocus } from "../node-view";
+import { useNodeViewActions } from "../node-view-actions";
 import { useEmbedHost } from "./host";
 import type { EmbeddedBoardAttributes } from "./embedded-board";
 
@@ -14,13 +14,6 @@ import type { EmbeddedBoardAttributes } from "./embedded-board";
  */
 
 const textOrNull = (value: unknown): string | null => (typeof value === "string" && value !== "" ? value : null);
-
-/** One undoable change of the user's: attributes of the node at a position. */
-function setNodeAttributes(editor: Editor, pos: number, change: Record<string, unknown>): void {
-  const tr = editor.state.tr;
-  for (const [name, value] of Object.entries(change)) tr.setNodeAttribute(pos, name, value);
-  editor.view.dispatch(tr.setMeta(UI_EVENT, "node-view"));
-}
 
 function BoardEmbedCard({
   title,
@@ -66,25 +59,12 @@ function BoardEmbedView({ node, editor, getPos, selected }: ReactNodeViewProps) 
   const mode = readEmbedMode(node.attrs.mode);
   const attributes = useMemo<EmbeddedBoardAttributes>(() => ({ frameId, height, mode }), [frameId, height, mode]);
 
+  const { update, remove } = useNodeViewActions({ editor, getPos });
   const updateAttributes = useCallback(
-    (change: Partial<EmbeddedBoardAttributes>) => {
-      const pos = getPos();
-      if (typeof pos !== "number" || !editor.isEditable) return;
-      setNodeAttributes(editor, pos, {
-        ...change,
-        ...(change.height === undefined ? {} : { height: readEmbedHeight(change.height) }),
-      });
-    },
-    [editor, getPos],
+    (change: Partial<EmbeddedBoardAttributes>) =>
+      update({ ...change, ...(change.height === undefined ? {} : { height: readEmbedHeight(change.height) }) }),
+    [update],
   );
-  const remove = useCallback(() => {
-    const pos = getPos();
-    if (typeof pos !== "number" || !editor.isEditable) return;
-    const current = editor.state.doc.nodeAt(pos);
-    if (current === null) return;
-    editor.view.dispatch(editor.state.tr.delete(pos, pos + current.nodeSize).setMeta(UI_EVENT, "node-view"));
-    editor.commands.focus();
-  }, [editor, getPos]);
 
   const Loaded = host.boardEmbed;
   const loading = (
@@ -104,7 +84,7 @@ function BoardEmbedView({ node, editor, getPos, selected }: ReactNodeViewProps) 
           <div className="flex items-center gap-3 px-3 py-3 text-sm text-muted-foreground">
             <span className="flex-1">{tr("O quadro pode ter sido excluído ou você não tem mais acesso a ele.")}</span>
             {editable && (
-              <Button size="xs" variant="ghost" onMouseDown={(event) => event.preventDefault()} onClick={remove}>
+              <Button size="xs" variant="ghost" onMouseDown={keepEditorFocus} onClick={remove}>
                 <Trash2Icon />
                 {tr("Remover quadro incorporado")}
               </Button>

@@ -65,7 +65,7 @@ function replaceList(editor: Editor, pos: number, next: PMNode | Fragment, colum
 /** The chrome of the selected column list: outline, column handle and menu, add button, resize separators, drag to reorder. */
 export function ColumnChrome({ editor, readOnly }: { editor: Editor; readOnly: boolean }) {
   const tr = useTranslate();
-  useRedrawOnLayout(editor);
+  useRedrawOnLayout(editor, (current) => !readOnly && selectedList(current) !== null);
   const [hovered, setHovered] = useState(0);
   const [menu, setMenu] = useState<DOMRect | null>(null);
   const [guide, setGuide] = useState<number | null>(null);

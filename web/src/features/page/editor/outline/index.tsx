@@ -1,8 +1,10 @@
 import type { Editor } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
 import { useEditorState } from "@tiptap/react";
 import { useEffect, useRef, useState } from "react";
 import { cn, draftOwnerPart, Switch, useTranslate } from "../../outside";
-import { readPageIndex, type HeadingEntry } from "../page-index";
+import { blockAt, blockStartingAt, blockTop } from "../block-window";
+import { headingPositions, readPageIndex, type HeadingEntry } from "../page-index";
 
 const MAX_BARS = 8;
 const NO_HEADINGS: readonly HeadingEntry[] = [];
@@ -32,10 +34,29 @@ export const railOffset = (windowHeight: number) => Math.round(Math.min(168, Mat
 
 const reducedMotion = () => window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
 
-function headingElements(editor: Editor): HTMLElement[] {
-  return [...editor.view.dom.querySelectorAll<HTMLElement>("h1, h2, h3")].filter(
-    (element) => (element.textContent ?? "").trim() !== "",
-  );
+/** Where the outline's headings start, walked once per document. */
+const headingsByDoc = new WeakMap<PMNode, number[]>();
+
+function outlinePositions(doc: PMNode): number[] {
+  let positions = headingsByDoc.get(doc);
+  if (positions === undefined) {
+    positions = headingPositions(doc);
+    headingsByDoc.set(doc, positions);
+  }
+  return positions;
+}
+
+/**
+ * The top of each heading on screen: its own element's when drawn, else its top-level block's, drawn or
+ * standing in (far from the view, a block is not drawn at all).
+ */
+function headingTops(editor: Editor): number[] {
+  const { doc } = editor.state;
+  return outlinePositions(doc).map((pos) => {
+    const index = blockAt(doc, pos);
+    const own = blockStartingAt(doc, pos) === index ? null : editor.view.nodeDOM(pos);
+    return own instanceof HTMLElement ? own.getBoundingClientRect().top : (blockTop(editor, index) ?? Number.POSITIVE_INFINITY);
+  });
 }
 
 /** The floating outline of the page's headings, with its rail and a pin remembered per user and page. */
@@ -62,10 +83,9 @@ export function PageOutline({ editor, subject, documentId }: { editor: Editor; s
       setTop(railOffset(window.innerHeight));
       const toolbar = document.querySelector("[data-page-toolbar]")?.getBoundingClientRect().bottom ?? 0;
       const line = Math.max(96, toolbar + 32);
-      const elements = headingElements(editor);
       let current = 0;
-      elements.forEach((element, index) => {
-        if (element.getBoundingClientRect().top <= line) current = index;
+      headingTops(editor).forEach((top, index) => {
+        if (top <= line) current = index;
       });
       setActive(current);
     };
@@ -86,7 +106,11 @@ export function PageOutline({ editor, subject, documentId }: { editor: Editor; s
   const open = pinned || expanded;
 
   const goTo = (index: number) => {
-    headingElements(editor)[index]?.scrollIntoView({ block: "start", behavior: reducedMotion() ? "auto" : "smooth" });
+    const pos = outlinePositions(editor.state.doc)[index];
+    if (pos === undefined) return;
+    editor.commands.revealBlock(pos);
+    const element = editor.view.nodeDOM(pos);
+    if (element instanceof HTMLElement) element.scrollIntoView({ block: "start", behavior: reducedMotion() ? "auto" : "smooth" });
   };
 
   return (

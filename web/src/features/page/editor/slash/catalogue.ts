@@ -30,9 +30,9 @@ const columns = (count: number): JSONContent => ({
   content: Array.from({ length: count }, () => ({ type: "column", content: [paragraph()] })),
 });
 
-/** Structured blocks go after a selected node, else at the caret. */
+/** Structured blocks go after a selected node, else at the caret, as an inserted atom. */
 function insertStructured(target: CommandTarget, content: JSONContent): void {
-  const chain = chainFor(target);
+  const chain = chainFor(target).setMeta(UI_EVENT, "insertAtomBlock");
   const { selection } = target.editor.state;
   if (selection instanceof NodeSelection && !target.range) chain.insertContentAt(selection.to, content).run();
   else chain.insertContent(content).run();

@@ -171,7 +171,7 @@ function ToolButton({
 function TableToolbar({ editor }: { editor: Editor }) {
   const tr = useTranslate();
   const ref = useRef<HTMLDivElement>(null);
-  const redraw = useRedrawOnLayout(editor);
+  const redraw = useRedrawOnLayout(editor, (current) => selectedTable(current) !== null);
   const [swatches, setSwatches] = useState(false);
   const [place, setPlace] = useState<{ left: number; top: number } | null>(null);
   const table = selectedTable(editor);

@@ -67,6 +67,9 @@ export interface BlockReplacements {
   callout?: AnyExtension;
   tableOfContents?: AnyExtension;
   boardEmbed?: AnyExtension;
+  mindMap?: AnyExtension;
+  timeline?: AnyExtension;
+  flowDiagram?: AnyExtension;
 }
 
 /** The marks and blocks up to the flow diagram, in the editor's order. */
@@ -97,11 +100,11 @@ export function pageBlockExtensions(replace: BlockReplacements = {}): AnyExtensi
     ColumnList,
     Column,
     replace.tableOfContents ?? TableOfContents,
-    MindMap,
+    replace.mindMap ?? MindMap,
     replace.boardEmbed ?? BoardEmbed,
     CollectionView,
-    Timeline,
-    FlowDiagram,
+    replace.timeline ?? Timeline,
+    replace.flowDiagram ?? FlowDiagram,
   ];
 }
 

@@ -1,0 +1,145 @@
+// The collection screen in Chromium against the development service: a typed cell sends one idempotent write
+// from the revision it read, a checked box clicked empties it, the record counts read as the screen writes them,
+// a filter refuses a number that is not one, a record's body typed on its page is there after a reload, and a
+// second person's change shows within one poll of the change events.
+import type { Page, Request } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+
+const ANA = SEEDED.ana.sub;
+const OLIVER = SEEDED.oliver.sub;
+const WS = "5c0d1e2f-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
+const COLL = "0a1b2c3d-0000-4000-8000-0000000000c1";
+const POINTS = "0a1b2c3d-0000-4000-8000-0000000000f1";
+const DONE = "0a1b2c3d-0000-4000-8000-0000000000f2";
+const record = (n: number) => `0a1b2c3d-0000-4000-8000-${String(1000 + n).padStart(12, "0")}`;
+const FIRST = record(0);
+const TRASHED = record(99);
+const RECORDS = `/api/workspaces/${WS}/collections/${COLL}/records`;
+
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Registros" }],
+  members: [
+    { workspaceId: WS, userId: ANA, role: "owner" },
+    { workspaceId: WS, userId: OLIVER, role: "editor" },
+  ],
+  documents: [{ id: COLL, workspaceId: WS, kind: "collection", title: "Tarefas", createdBy: ANA }],
+  collections: [
+    {
+      documentId: COLL,
+      fields: [
+        { id: POINTS, label: "Pontos", kind: "number" },
+        { id: DONE, label: "Feito", kind: "checkbox" },
+      ],
+      records: [
+        // More than one page of the service's 50, in creation order.
+        ...Array.from({ length: 51 }, (_, n) => ({
+          id: record(n),
+          title: n === 0 ? "Primeira tarefa" : n === 7 ? "Única achada" : `Tarefa ${n}`,
+          cells: n === 1 ? { [DONE]: true } : {},
+          by: ANA,
+        })),
+        { id: TRASHED, title: "Descartada", by: ANA, deletedDaysAgo: 1 },
+      ],
+    },
+  ],
+};
+
+let site: SessionSite;
+useSessionSite({ tokens: { "ana-token": ANA, "oliver-token": OLIVER }, fixture: FIXTURE }, (started) => (site = started));
+
+interface Write {
+  body: { generation: number; schemaVersion: number; cells?: { fieldId: string; value: unknown; expectedRevision: number }[] };
+  key: string | undefined;
+}
+
+/** Opens the collection as Ana, recording every record write. */
+async function openCollection(): Promise<{ page: Page; writes: Write[] }> {
+  const page = await site.open(`/w/${WS}/d/${COLL}`, { answers: signedIn(SEEDED.ana, "ana-token") });
+  const writes: Write[] = [];
+  page.on("request", (request: Request) => {
+    if (request.method() === "PATCH" && new URL(request.url()).pathname.startsWith(`${RECORDS}/`)) {
+      writes.push({ body: request.postDataJSON() as Write["body"], key: request.headers()["idempotency-key"] });
+    }
+  });
+  await page.getByRole("tab", { name: "Tabela" }).waitFor(PATIENCE);
+  await page.getByText("50+ registros").waitFor(PATIENCE);
+  return { page, writes };
+}
+
+const rowOf = (page: Page, title: string) =>
+  page.getByRole("row").filter({ has: page.getByRole("button", { name: `Abrir detalhes de ${title}`, exact: true }) });
+
+describe("the collection table", () => {
+  it("writes a typed number once, empties a checked box, and counts what it shows", async () => {
+    const { page, writes } = await openCollection();
+
+    await rowOf(page, "Primeira tarefa").getByRole("button", { name: "Pontos: vazio" }).click();
+    await page.getByRole("textbox", { name: "Editar Pontos" }).fill("1,5");
+    await page.keyboard.press("Enter");
+    await rowOf(page, "Primeira tarefa")
+      .getByRole("button", { name: /^Pontos: 1,5$/ })
+      .waitFor(PATIENCE);
+    expect(writes).toHaveLength(1);
+    expect(writes[0]!.body).toEqual({
+      generation: 1,
+      schemaVersion: expect.any(Number),
+      cells: [{ fieldId: POINTS, value: 1.5, expectedRevision: 0 }],
+    });
+    expect(writes[0]!.key).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+
+    await rowOf(page, "Tarefa 1").getByRole("button", { name: "Feito: marcado" }).click();
+    await rowOf(page, "Tarefa 1").getByRole("button", { name: "Feito: não marcado" }).waitFor(PATIENCE);
+    expect(writes[1]!.body.cells).toEqual([{ fieldId: DONE, value: null, expectedRevision: 1 }]);
+
+    await page.getByRole("searchbox", { name: "Buscar registros…" }).fill("única");
+    await page.getByText("1 registro encontrado", { exact: true }).waitFor(PATIENCE);
+    await page.getByRole("button", { name: "Limpar busca" }).first().click();
+    await page.getByRole("button", { name: "Lixeira", description: "Ver lixeira da coleção" }).click();
+    await page.getByText("1 registro na lixeira", { exact: true }).waitFor(PATIENCE);
+    await page.close();
+  });
+
+  it("refuses a number filter that is not a number", async () => {
+    const { page } = await openCollection();
+    await page.getByRole("button", { name: /^Filtrar \(0 condições\)$/ }).click();
+    await page.getByRole("button", { name: "Adicionar condição" }).click();
+    await page.getByRole("combobox", { name: "Campo" }).click();
+    await page.getByRole("option", { name: "Pontos" }).click();
+    await page.getByRole("textbox", { name: "Valor" }).fill("abc");
+    await page.getByRole("button", { name: "Aplicar filtros" }).click();
+    await page.getByRole("alert").filter({ hasText: "Informe um número válido para “Pontos”." }).first().waitFor(PATIENCE);
+    await page.close();
+  });
+
+  it("shows another person's change within one poll", async () => {
+    const { page } = await openCollection();
+    const answer = await fetch(`${site.service.origin}${RECORDS}/${FIRST}`, {
+      method: "PATCH",
+      headers: {
+        authorization: "Bearer oliver-token",
+        "content-type": "application/json",
+        "idempotency-key": crypto.randomUUID(),
+      },
+      body: JSON.stringify({ generation: 1, schemaVersion: 1, title: { value: "Renomeada por Oliver", expectedRevision: 1 } }),
+    });
+    expect(answer.status).toBe(200);
+    await page.getByRole("button", { name: "Abrir detalhes de Renomeada por Oliver" }).waitFor(PATIENCE);
+    await page.close();
+  });
+});
+
+describe("a record on its own page", () => {
+  it("saves the typed body and shows it after a reload", async () => {
+    const page = await site.open(`/w/${WS}/d/${COLL}/r/${FIRST}`, { answers: signedIn(SEEDED.ana, "ana-token") });
+    const body = page.getByRole("textbox", { name: "Corpo do registro" });
+    await body.waitFor(PATIENCE);
+    await expect.poll(() => page.title(), PATIENCE).toBe("Primeira tarefa · Registros");
+    await body.click();
+    await page.keyboard.type("Notas do registro");
+    await page.getByText("Salvo", { exact: true }).waitFor(PATIENCE);
+    await page.reload();
+    await page.getByRole("textbox", { name: "Corpo do registro" }).getByText("Notas do registro").waitFor(PATIENCE);
+    await page.close();
+  });
+});

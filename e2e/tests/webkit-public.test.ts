@@ -1,0 +1,148 @@
+// A published page and board as anyone with the link sees them, in the program's own WebKitGTK web view (signed
+// out) and in Chromium: stored HTML shown without its script or event handlers, a board read-only with its
+// shapes, and the unavailable page for an unknown link and for a withdrawn one. Screenshots go to
+// out/webkit-public/<engine>/.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { ANA, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
+
+const WS = "5e0c1d2a-3b4f-4c6d-8e9f-0a1b2c3d4e51";
+const PAGE = "5e0c1d2a-0000-4000-8000-0000000000a1";
+const BOARD = "5e0c1d2a-0000-4000-8000-0000000000b1";
+const BEARER = "e2e-public-ana";
+
+const shape = (id: string, x: number, label: string) => ({
+  id,
+  type: "rectangle",
+  x,
+  y: 0,
+  width: 180,
+  height: 110,
+  rotation: 0,
+  zIndex: 1,
+  locked: false,
+  style: {},
+  label,
+});
+
+const FIXTURE = {
+  workspaces: [{ id: WS, name: "Publicações" }],
+  members: [{ workspaceId: WS, userId: ANA.sub, role: "owner" }],
+  documents: [
+    { id: PAGE, workspaceId: WS, kind: "page", title: "Nota pública", createdBy: ANA.sub },
+    { id: BOARD, workspaceId: WS, kind: "board", title: "Quadro aberto", createdBy: ANA.sub },
+  ],
+  pages: [
+    {
+      documentId: PAGE,
+      revisions: [
+        {
+          html:
+            "<p>Texto publicado</p><script>parent.hacked = 'script'</script>" +
+            `<img src="x" onerror="parent.hacked = 'onerror'"><p onclick="parent.hacked = 'click'">fim</p>`,
+          by: ANA.sub,
+          daysAgo: 1,
+        },
+      ],
+    },
+  ],
+  boards: [
+    {
+      documentId: BOARD,
+      scene: { version: 1, elements: [shape("shape-a", 0, "Ideia"), shape("shape-b", 420, "Entrega")], edges: [], groups: [] },
+      by: ANA.sub,
+      daysAgo: 1,
+    },
+  ],
+};
+
+const UNAVAILABLE = "Este link não está disponível";
+
+describe.each(ENGINES)("a published document in %s", (engine) => {
+  let site: EngineSite;
+
+  beforeAll(async () => {
+    site = await startEngineSite(engine, { shots: "webkit-public", signedOut: true });
+  });
+  afterAll(async () => {
+    await site?.stop();
+  });
+  beforeEach(async () => {
+    await site.load(FIXTURE);
+    await site.service.control("/api/tokens", { tokens: { [BEARER]: ANA.sub } });
+  });
+
+  async function publication(documentId: string, method: "POST" | "DELETE"): Promise<string | null> {
+    const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${documentId}/publication`, {
+      method,
+      headers: { authorization: `Bearer ${BEARER}` },
+    });
+    expect(answer.status).toBe(200);
+    return ((await answer.json()) as { publication: { token: string } | null }).publication?.token ?? null;
+  }
+
+  const showsText = (view: EngineView, text: string) =>
+    view.waitFor(`the text "${text}"`, (wanted) => document.body.innerText.includes(wanted), text);
+
+  /** The public requests went out without any credentials. */
+  async function expectNoCredentials(): Promise<void> {
+    const publicRequests = (await site.service.log()).filter((entry) => entry.path.startsWith("/api/public/"));
+    expect(publicRequests.length).toBeGreaterThan(0);
+    expect(publicRequests.map((entry) => entry.headers.authorization)).toEqual(publicRequests.map(() => null));
+  }
+
+  it("shows stored HTML without its script or event handlers", async () => {
+    const token = await publication(PAGE, "POST");
+    const view = await site.open(`/p/${encodeURIComponent(token ?? "")}`);
+    const frame = await view.waitFor("the page's frame with its text", () => {
+      const content = document.querySelector<HTMLIFrameElement>('iframe[title="Conteúdo da página"]');
+      const body = content?.contentDocument?.body;
+      if (!content || !body?.innerText.includes("fim")) return null;
+      return {
+        text: body.innerText,
+        sandbox: content.getAttribute("sandbox"),
+        scripts: body.querySelectorAll("script").length,
+        handlers: body.querySelectorAll("[onerror], [onclick]").length,
+        hacked: (window as unknown as { hacked?: string }).hacked ?? null,
+      };
+    });
+    expect(frame).toEqual({
+      text: expect.stringContaining("Texto publicado"),
+      sandbox: "allow-same-origin allow-popups",
+      scripts: 0,
+      handlers: 0,
+      hacked: null,
+    });
+    await showsText(view, "Página pública");
+    await site.shoot(view, "page");
+    await expectNoCredentials();
+  });
+
+  it("opens a published board read-only with its shapes, then shows the unavailable page once withdrawn", async () => {
+    const token = await publication(BOARD, "POST");
+    const path = `/p/${encodeURIComponent(token ?? "")}`;
+    const view = await site.open(path);
+    const board = await view.waitFor("the board's shapes", () => {
+      const area = document.querySelector("[data-public-board]");
+      const ids = [...(area?.querySelectorAll(".react-flow__node") ?? [])].map((node) => node.getAttribute("data-id"));
+      return ids.length === 2
+        ? { ids: ids.sort(), editable: area?.querySelector("[contenteditable=true], textarea") !== null }
+        : null;
+    });
+    expect(board).toEqual({ ids: ["shape-a", "shape-b"], editable: false });
+    await showsText(view, "Quadro público");
+    await site.shoot(view, "board");
+    await expectNoCredentials();
+
+    await publication(BOARD, "DELETE");
+    const after = await site.open(path);
+    await showsText(after, UNAVAILABLE);
+    expect(await after.evaluate(() => document.querySelector("[data-public-board]") === null)).toBe(true);
+    await site.shoot(after, "withdrawn");
+  });
+
+  it("shows the unavailable page for an unknown link", async () => {
+    const view = await site.open("/p/no-such-link");
+    await showsText(view, UNAVAILABLE);
+    await showsText(view, "Ir para o Vindra");
+  });
+});

@@ -1,0 +1,40 @@
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../outside";
+
+export interface ChoiceOption<Value extends string> {
+  value: Value;
+  label: string;
+  disabled?: boolean;
+}
+
+/** A select of the collection tools: a placeholder while nothing is chosen, and entries that may be shown disabled. */
+export function ChoiceSelect<Value extends string>(props: {
+  value: Value | undefined;
+  options: readonly ChoiceOption<Value>[];
+  onValueChange: (value: Value) => void;
+  placeholder?: string;
+  disabled?: boolean;
+  className?: string;
+  "aria-label": string;
+}) {
+  return (
+    <Select
+      value={props.value ?? ""}
+      disabled={props.disabled}
+      onValueChange={(next) => {
+        const chosen = props.options.find((option) => option.value === next);
+        if (chosen) props.onValueChange(chosen.value);
+      }}
+    >
+      <SelectTrigger size="sm" aria-label={props["aria-label"]} className={props.className ?? "min-w-36"}>
+        <SelectValue placeholder={props.placeholder} />
+      </SelectTrigger>
+      <SelectContent>
+        {props.options.map((option) => (
+          <SelectItem key={option.value} value={option.value} disabled={option.disabled}>
+            {option.label}
+          </SelectItem>
+        ))}
+      </SelectContent>
+    </Select>
+  );
+}

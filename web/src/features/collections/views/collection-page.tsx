@@ -1,0 +1,574 @@
+import { useInfiniteQuery, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useNavigate } from "@tanstack/react-router";
+import { ArchiveIcon, ColumnsIcon, PlusIcon, SearchIcon, TrashIcon, TriangleAlertIcon, XIcon } from "lucide-react";
+import { useMemo, useState } from "react";
+import {
+  apiErrorMessage,
+  Button,
+  cacheEffects,
+  cn,
+  collectionDetailQuery,
+  ConfirmDialog,
+  createRecord,
+  createView,
+  deleteView,
+  documentAccessQuery,
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuTrigger,
+  queryKeys,
+  recordsListQuery,
+  restoreRecord,
+  Spinner,
+  trashRecord,
+  updateView,
+  useNotice,
+  useTranslate,
+  type CollectionFieldKind,
+  type CollectionRecord,
+  type CollectionViewConfig,
+  type CollectionViewLayout,
+  type CollectionViewState,
+  type DocumentMetadata,
+} from "../outside";
+import { RecordSidePanel } from "../record/record-surfaces";
+import { exportCollectionCsv } from "../sync/export-csv";
+import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
+import {
+  CollectionPresenceBadge,
+  refreshCollection,
+  useCollectionEvents,
+  useCollectionPresence,
+} from "../sync/use-collection-sync";
+import { ChoiceSelect } from "./choice-select";
+import { CollectionTable } from "./collection-table";
+import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
+import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
+import { useDebounced } from "./use-debounced";
+import { activeFields, recordCountText, SEARCH_MAX, toggleVisibleField, visibleFields } from "./view-rules";
+
+export interface CollectionPageProps {
+  workspaceId: string;
+  document: DocumentMetadata;
+  readOnly: boolean;
+  /** The property editor of a field kind to create, or of a field to edit; the screen offers the entries when given. */
+  onEditProperty?: (target: { kind: CollectionFieldKind } | { fieldId: string }) => void;
+}
+
+const SEARCH_DELAY_MS = 250;
+
+/** The collection screen: its views as tabs, the selected view's tools, search, trash and records. */
+export function CollectionPage(props: CollectionPageProps) {
+  const { workspaceId } = props;
+  const collectionId = props.document.id;
+  const tr = useTranslate();
+  const client = useQueryClient();
+  const navigate = useNavigate();
+  const { notify } = useNotice();
+  const detail = useQuery(collectionDetailQuery(workspaceId, collectionId));
+  const access = useQuery(documentAccessQuery(workspaceId, collectionId));
+  const canEdit = !props.readOnly;
+  const canManage = canEdit && access.data?.canManage === true;
+  const canRestore = access.data?.effectivePermission === "edit";
+
+  const [selectedViewId, setSelectedViewId] = useState<string | null>(null);
+  const [trash, setTrash] = useState(false);
+  const [search, setSearch] = useState("");
+  const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const [openRecordId, setOpenRecordId] = useState<string | null>(null);
+  const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
+  const [creating, setCreating] = useState(false);
+  const [filterOpen, setFilterOpen] = useState(false);
+  const [columnsOpen, setColumnsOpen] = useState(false);
+  const [toTrash, setToTrash] = useState<CollectionRecord | null>(null);
+
+  const views = detail.data?.views ?? [];
+  const view = views.find((candidate) => candidate.id === selectedViewId) ?? views[0];
+  const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
+  const shown = view ? visibleFields(view, active) : [];
+  const conditions = view?.config.filter?.conditions.length ?? 0;
+
+  const records = useInfiniteQuery({
+    ...recordsListQuery(workspaceId, collectionId, { viewId: view?.id ?? null, trashed: trash, search: appliedSearch }),
+    enabled: view !== undefined,
+  });
+  const loaded = useMemo(() => {
+    const pages = records.data?.pages ?? [];
+    return (trash ? pages.slice(0, 1) : pages).flatMap((page) => page.records);
+  }, [records.data, trash]);
+  const more = !trash && records.hasNextPage;
+
+  const refresh = () => void refreshCollection(client, workspaceId, collectionId);
+  const syncStatus = useCollectionEvents(workspaceId, collectionId, { onRemoteEvents: refresh, onExpired: refresh });
+  const presence = useCollectionPresence(workspaceId, collectionId, syncStatus);
+
+  const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });
+  const reloadDetail = () => client.invalidateQueries({ queryKey: queryKeys.collectionDetail(workspaceId, collectionId) });
+
+  const selectView = (id: string) => {
+    setSelectedViewId(id);
+    setTrash(false);
+    setFilterOpen(false);
+  };
+  const enterTrash = (on: boolean) => {
+    setTrash(on);
+    setOpenRecordId(null);
+  };
+
+  /** Saves the view with only the given members changed; a refusal is told and the detail read again. */
+  const saveView = async (
+    change: { name?: string; layout?: CollectionViewLayout; config?: Partial<CollectionViewConfig> },
+    fallback = tr("Não foi possível salvar a visão."),
+  ) => {
+    if (!view) return false;
+    try {
+      const saved = await updateView(workspaceId, collectionId, view.id, {
+        revision: view.revision,
+        ...(change.name === undefined ? {} : { name: change.name }),
+        ...(change.layout === undefined || change.layout === view.layout ? {} : { layout: change.layout }),
+        ...(change.config === undefined ? {} : { config: { ...view.config, ...change.config } }),
+      });
+      await cacheEffects.viewUpdated(client, workspaceId, collectionId, saved);
+      return true;
+    } catch (error) {
+      notify(apiErrorMessage(error, fallback));
+      void reloadDetail();
+      return false;
+    }
+  };
+
+  const writeContext: RecordWriteContext = {
+    client,
+    workspaceId,
+    collectionId,
+    schemaVersion: records.data?.pages[0]?.schemaVersion ?? detail.data?.schemaVersion ?? 1,
+    onFailure: (error, fallback) => {
+      notify(apiErrorMessage(error, fallback));
+      void reloadDetail();
+      void reloadRecords();
+    },
+  };
+
+  const create = async () => {
+    if (!canEdit || !view || creating) return;
+    setCreating(true);
+    const outside = search.trim() !== "" || appliedSearch !== "" || conditions > 0;
+    try {
+      const record = await createRecord(workspaceId, collectionId);
+      setTrash(false);
+      setOpenRecordId(null);
+      if (outside) {
+        await reloadRecords();
+        setOpenRecordId(record.id);
+        notify(
+          tr("Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela."),
+          "info",
+        );
+        return;
+      }
+      setAutoEditRecordId(record.id);
+      const answer = await records.refetch();
+      const found = (answer.data?.pages ?? []).some((page) => page.records.some((candidate) => candidate.id === record.id));
+      if (!found) {
+        setAutoEditRecordId(null);
+        setOpenRecordId(record.id);
+        notify(
+          tr("Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela."),
+          "info",
+        );
+      }
+    } catch (error) {
+      notify(apiErrorMessage(error, tr("Não foi possível criar o registro.")));
+    } finally {
+      setCreating(false);
+    }
+  };
+
+  const moveToTrash = async (record: CollectionRecord) => {
+    try {
+      await trashRecord(workspaceId, collectionId, record.id, record.generation);
+      if (openRecordId === record.id) setOpenRecordId(null);
+      await cacheEffects.recordDeleted(client, workspaceId, collectionId);
+    } catch (error) {
+      notify(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
+    }
+  };
+
+  const restore = async (record: CollectionRecord) => {
+    try {
+      const restored = await restoreRecord(workspaceId, collectionId, record.id, record.generation);
+      await cacheEffects.recordRestored(client, workspaceId, collectionId, restored);
+    } catch (error) {
+      notify(apiErrorMessage(error, tr("Não foi possível restaurar o registro.")));
+    }
+  };
+
+  if (detail.isPending) return <p className="p-6 text-sm text-muted-foreground">{tr("Carregando coleção…")}</p>;
+  if (detail.isError || !view) {
+    return (
+      <div role="alert" className="m-6 flex flex-col items-start gap-2 rounded-md border p-4">
+        <p className="font-medium">{tr("Não foi possível abrir a coleção")}</p>
+        <p className="text-sm text-muted-foreground">
+          {apiErrorMessage(detail.error, tr("Atualize a página e tente novamente."))}
+        </p>
+        <Button type="button" variant="outline" onClick={() => void detail.refetch()}>
+          {tr("Tentar novamente")}
+        </Button>
+      </div>
+    );
+  }
+
+  const searching = appliedSearch !== "";
+  const groupField = active.find((field) => field.id === view.config.groupFieldId && field.kind === "select");
+  const dateField = active.find((field) => field.id === view.config.dateFieldId && field.kind === "date");
+  const invalid = view.invalidFieldIds.length > 0;
+  const conditionWord = conditions === 1 ? tr("condição") : tr("condições");
+
+  return (
+    <div data-document-screen="collection" className="flex min-h-64 flex-1 flex-col gap-3 px-4 py-3 md:px-8">
+      <div className="flex flex-wrap items-center gap-2 border-b pb-1">
+        <div role="tablist" aria-label={tr("Visões da coleção")} className="flex flex-wrap items-center gap-1">
+          {views.map((candidate: CollectionViewState) => {
+            const Icon = LAYOUT_ICONS[candidate.layout];
+            const selected = candidate.id === view.id;
+            return (
+              <button
+                key={candidate.id}
+                type="button"
+                role="tab"
+                aria-selected={selected}
+                title={tr(LAYOUT_LABELS[candidate.layout])}
+                className={cn(
+                  "flex h-8 items-center gap-1.5 rounded-md px-2.5 text-sm",
+                  selected ? "bg-accent font-medium" : "text-muted-foreground hover:bg-muted",
+                )}
+                onClick={() => selectView(candidate.id)}
+              >
+                <Icon className="size-4" aria-hidden />
+                {candidate.name}
+                {candidate.invalidFieldIds.length > 0 && (
+                  <TriangleAlertIcon className="size-3.5 text-amber-600" aria-label={tr("Revisar")} />
+                )}
+              </button>
+            );
+          })}
+        </div>
+        {canManage && (
+          <NewViewPopover
+            view={view}
+            fields={active}
+            onCreate={async (input) => {
+              try {
+                const created = await createView(workspaceId, collectionId, input);
+                await cacheEffects.viewCreated(client, workspaceId, collectionId, created);
+                selectView(created.id);
+                return true;
+              } catch (error) {
+                notify(apiErrorMessage(error, tr("Não foi possível criar a visão.")));
+                return false;
+              }
+            }}
+          />
+        )}
+        {canManage && (
+          <span className="ml-auto">
+            <ViewOptionsMenu
+              key={view.id}
+              workspaceId={workspaceId}
+              collectionId={collectionId}
+              view={view}
+              viewCount={views.length}
+              fields={active}
+              onRename={(name) => saveView({ name })}
+              onConvert={(layout, config) => saveView({ layout, config })}
+              onDelete={async () => {
+                try {
+                  await deleteView(workspaceId, collectionId, view.id, view.revision);
+                  await cacheEffects.viewDeleted(client, workspaceId, collectionId, view.id);
+                  setSelectedViewId(null);
+                  setFilterOpen(false);
+                  notify(tr("Visão excluída."), "info");
+                  return true;
+                } catch (error) {
+                  notify(apiErrorMessage(error, tr("Não foi possível excluir a visão.")));
+                  return false;
+                }
+              }}
+            />
+          </span>
+        )}
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2">
+        {canManage && (
+          <ViewFilterEditor
+            workspaceId={workspaceId}
+            collectionId={collectionId}
+            view={view}
+            fields={active}
+            open={filterOpen}
+            onOpenChange={setFilterOpen}
+            onSave={(filter) => saveView({ config: { filter } }, tr("Não foi possível salvar os filtros."))}
+          />
+        )}
+        {canManage && active.length > 0 && (
+          <ViewSortControl fields={active} sort={view.config.sort} onChange={(sort) => saveView({ config: { sort } })} />
+        )}
+        {canManage && view.layout === "kanban" && (
+          <ChoiceSelect
+            aria-label={tr("Agrupar por")}
+            placeholder={tr("Campo")}
+            value={groupField?.id}
+            options={active.filter((field) => field.kind === "select").map((field) => ({ value: field.id, label: field.label }))}
+            onValueChange={(groupFieldId) => void saveView({ config: { groupFieldId } })}
+          />
+        )}
+        {canManage && view.layout === "calendar" && (
+          <ChoiceSelect
+            aria-label={tr("Data por")}
+            placeholder={tr("Campo")}
+            value={dateField?.id}
+            options={active.filter((field) => field.kind === "date").map((field) => ({ value: field.id, label: field.label }))}
+            onValueChange={(dateFieldId) => void saveView({ config: { dateFieldId } })}
+          />
+        )}
+        {canManage && (
+          <Button
+            type="button"
+            size="sm"
+            variant="ghost"
+            aria-label={tr("Colunas da visão ({{value1}} de {{value2}})", { value1: shown.length, value2: active.length })}
+            onClick={() => setColumnsOpen(true)}
+          >
+            <ColumnsIcon className="size-4" />
+            {tr("Colunas")} {shown.length}
+          </Button>
+        )}
+        {canEdit && !trash && (
+          <Button type="button" size="sm" variant="ghost" title={tr("Ver lixeira da coleção")} onClick={() => enterTrash(true)}>
+            <TrashIcon className="size-4" />
+            {tr("Lixeira")}
+          </Button>
+        )}
+        {(canEdit || canManage) && (
+          <DropdownMenu>
+            <DropdownMenuTrigger asChild>
+              <Button type="button" size="sm" variant="ghost">
+                <ArchiveIcon className="size-4" />
+                {tr("Gerenciar")}
+              </Button>
+            </DropdownMenuTrigger>
+            <DropdownMenuContent>
+              <DropdownMenuItem onSelect={() => void exportCollectionCsv(workspaceId, collectionId, view.id, notify)}>
+                {tr("Exportar CSV")}
+              </DropdownMenuItem>
+            </DropdownMenuContent>
+          </DropdownMenu>
+        )}
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2">
+        <div className="relative w-64 max-w-full">
+          <SearchIcon className="absolute top-2 left-2 size-4 text-muted-foreground" aria-hidden />
+          <input
+            type="search"
+            aria-label={tr("Buscar registros…")}
+            placeholder={tr("Buscar registros…")}
+            maxLength={SEARCH_MAX}
+            value={search}
+            className="h-8 w-full rounded-md border bg-background pr-8 pl-8 text-sm outline-none focus:border-ring"
+            onChange={(event) => setSearch(event.target.value)}
+            onKeyDown={(event) => event.key === "Escape" && setSearch("")}
+          />
+          {search !== "" && (
+            <button
+              type="button"
+              aria-label={tr("Limpar busca")}
+              className="absolute top-2 right-2"
+              onClick={() => setSearch("")}
+            >
+              <XIcon className="size-4" />
+            </button>
+          )}
+        </div>
+        <span data-record-count="" className="text-sm text-muted-foreground">
+          {recordCountText(loaded.length, more, searching, trash)}
+        </span>
+        {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
+        {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
+        <span className="ml-auto">
+          {trash ? (
+            <Button type="button" size="sm" variant="outline" onClick={() => enterTrash(false)}>
+              {tr("Sair da lixeira")}
+            </Button>
+          ) : (
+            canEdit && (
+              <Button type="button" size="sm" disabled={creating} onClick={() => void create()}>
+                {creating ? <Spinner className="size-3.5" /> : <PlusIcon className="size-4" />}
+                {tr("Novo")}
+              </Button>
+            )
+          )}
+        </span>
+      </div>
+
+      {!trash && (searching || conditions > 0) && (
+        <div className="flex flex-wrap items-center gap-2 text-sm">
+          {searching && (
+            <span className="flex items-center gap-1">
+              {tr("Busca:")} “{appliedSearch}”
+              <Button type="button" size="icon-xs" variant="ghost" aria-label={tr("Limpar busca")} onClick={() => setSearch("")}>
+                <XIcon />
+              </Button>
+            </span>
+          )}
+          {conditions > 0 && (
+            <span className="flex items-center gap-1">
+              {tr("Filtros:")}
+              {canManage ? (
+                <>
+                  <Button type="button" size="xs" variant="outline" onClick={() => setFilterOpen(true)}>
+                    {tr("Ver filtros ({{value1}} {{value2}})", { value1: conditions, value2: conditionWord })}
+                  </Button>
+                  <Button type="button" size="xs" variant="ghost" onClick={() => void saveView({ config: { filter: null } })}>
+                    {tr("Limpar filtros da visão")}
+                  </Button>
+                </>
+              ) : (
+                <Button type="button" size="xs" variant="outline" disabled>
+                  {tr("Filtros ativos ({{value1}} {{value2}})", { value1: conditions, value2: conditionWord })}
+                </Button>
+              )}
+            </span>
+          )}
+        </div>
+      )}
+
+      {invalid && (
+        <p role="status" className="text-sm text-amber-700 dark:text-amber-400">
+          {tr("A visão usa campos arquivados.")}{" "}
+          {canManage ? (
+            <>
+              {tr("Revise as colunas, filtros ou ordenação em")}{" "}
+              <button type="button" className="underline" onClick={() => setFilterOpen(true)}>
+                {tr("Filtrar")}
+              </button>
+              .
+            </>
+          ) : (
+            tr("Peça a um gestor da coleção para revisar colunas, filtros ou ordenação.")
+          )}
+        </p>
+      )}
+      {trash && <p className="text-sm text-muted-foreground">{tr("Mostrando os registros na lixeira da coleção.")}</p>}
+
+      {records.isError && records.data === undefined ? (
+        <div role="alert" className="flex flex-col items-start gap-2">
+          <p>{tr("Não foi possível carregar os registros.")}</p>
+          <p className="text-sm text-muted-foreground">
+            {apiErrorMessage(records.error, tr("Revise a visão e tente novamente."))}
+          </p>
+          {canManage && (
+            <Button type="button" size="sm" variant="outline" onClick={() => setFilterOpen(true)}>
+              {tr("Ajustar filtros")}
+            </Button>
+          )}
+        </div>
+      ) : records.isPending ? (
+        <p className="text-sm text-muted-foreground">{tr("Carregando registros…")}</p>
+      ) : (
+        // The kanban and calendar layouts take their views' place here when their field is active.
+        <CollectionTable
+          workspaceId={workspaceId}
+          fields={shown}
+          records={loaded}
+          canEdit={canEdit}
+          canManage={canManage}
+          trash={trash}
+          sort={view.config.sort}
+          appliedSearch={appliedSearch}
+          filtered={conditions > 0}
+          busy={records.isFetching}
+          creating={creating}
+          openRecordId={openRecordId}
+          autoEditRecordId={autoEditRecordId}
+          onSaveCell={(record, field, value, revision) =>
+            trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision)
+          }
+          onSaveTitle={(record, title, revision) =>
+            trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)
+          }
+          onOpen={(record) => setOpenRecordId(record.id)}
+          onOpenFull={(record) =>
+            void navigate({
+              to: "/w/$workspaceId/d/$documentId/r/$recordId",
+              params: { workspaceId, documentId: collectionId, recordId: record.id },
+            })
+          }
+          onTrash={setToTrash}
+          onRestore={(record) => void restore(record)}
+          onAutoEditHandled={() => setAutoEditRecordId(null)}
+          onCreate={() => void create()}
+          onAddField={props.onEditProperty && ((kind) => props.onEditProperty?.({ kind }))}
+          onEditField={props.onEditProperty && ((field) => props.onEditProperty?.({ fieldId: field.id }))}
+          onHideField={(field) =>
+            void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })
+          }
+          onSortField={(field, direction) => void saveView({ config: { sort: { fieldId: field.id, direction } } })}
+        />
+      )}
+
+      {more && (
+        <Button
+          type="button"
+          variant="outline"
+          size="sm"
+          className="self-center"
+          disabled={records.isFetchingNextPage}
+          onClick={() => void records.fetchNextPage()}
+        >
+          {records.isFetchingNextPage && <Spinner className="size-3.5" />}
+          {tr("Carregar mais")}
+        </Button>
+      )}
+
+      {openRecordId !== null && (
+        <RecordSidePanel
+          key={openRecordId}
+          workspaceId={workspaceId}
+          collectionId={collectionId}
+          collectionTitle={props.document.title}
+          recordId={openRecordId}
+          canEdit={canEdit}
+          canRestore={canRestore}
+          onClose={() => setOpenRecordId(null)}
+          onTrash={setToTrash}
+        />
+      )}
+      {columnsOpen && (
+        <ColumnsDialog
+          fields={active}
+          visible={shown}
+          onOpenChange={setColumnsOpen}
+          onApply={(visibleFieldIds) => saveView({ config: { visibleFieldIds } })}
+        />
+      )}
+      {toTrash && (
+        <ConfirmDialog
+          open
+          destructive
+          onOpenChange={(open) => !open && setToTrash(null)}
+          title={tr("Mover registro para a lixeira?")}
+          description={`“${toTrash.title || tr("Sem título")}” ${tr("sai das visões ativas e pode ser restaurado na lixeira da coleção.")}`}
+          confirmLabel={tr("Mover para a lixeira")}
+          onConfirm={() => {
+            const record = toTrash;
+            setToTrash(null);
+            void moveToTrash(record);
+          }}
+        />
+      )}
+    </div>
+  );
+}

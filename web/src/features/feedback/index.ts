@@ -1,0 +1,2 @@
+/* The feedback button of the signed-in screens and its dialog. */
+export { FeedbackWidget } from "./feedback-widget";

@@ -1,0 +1,105 @@
+import type { JSONContent } from "@tiptap/core";
+import { Node as PMNode } from "@tiptap/pm/model";
+import { describe, expect, it } from "vitest";
+import { pageSchema, type ChangedSpan } from "../../model";
+import {
+  blockAt,
+  blockStartingAt,
+  drawnIndices,
+  estimateSize,
+  mapRun,
+  replacedAll,
+  runAround,
+  runHeight,
+  segmentsOf,
+  type BlockSize,
+} from "./rules";
+
+const schema = pageSchema();
+const paragraph = (text: string): JSONContent => ({ type: "paragraph", content: text ? [{ type: "text", text }] : [] });
+const page = (blocks: JSONContent[]) => PMNode.fromJSON(schema, { type: "doc", content: blocks });
+const span = (start: number, oldEnd: number, newEnd: number): ChangedSpan => ({ start, oldEnd, newEnd, from: 0, to: 0 });
+
+describe("the run of drawn blocks", () => {
+  it.each([
+    ["a change before the run moves it by the blocks added", { from: 10, to: 20 }, span(2, 3, 5), { from: 12, to: 22 }],
+    ["a change after it leaves it", { from: 10, to: 20 }, span(30, 31, 40), { from: 10, to: 20 }],
+    ["typing inside it leaves it", { from: 10, to: 20 }, span(15, 16, 16), { from: 10, to: 20 }],
+    ["a block split inside it grows it", { from: 10, to: 20 }, span(15, 16, 17), { from: 10, to: 21 }],
+    ["a change over its start keeps the changed blocks", { from: 10, to: 20 }, span(8, 12, 9), { from: 8, to: 17 }],
+    ["a change over its end keeps the changed blocks", { from: 10, to: 20 }, span(18, 25, 23), { from: 10, to: 23 }],
+    ["blocks removed under it all leave it empty at the change", { from: 10, to: 20 }, span(5, 30, 5), { from: 5, to: 5 }],
+  ])("%s", (_, run, change, expected) => {
+    expect(mapRun(run, change, 1_000)).toEqual(expected);
+  });
+
+  it("is cut back to the page's end", () => {
+    expect(mapRun({ from: 90, to: 100 }, span(95, 100, 96), 96)).toEqual({ from: 90, to: 96 });
+  });
+
+  it("tells content loaded over every block from an edit", () => {
+    expect(replacedAll(span(0, 1, 5_000), 1, 5_000)).toBe(true);
+    expect(replacedAll(span(0, 1, 1), 1, 1)).toBe(false);
+    expect(replacedAll(span(0, 4, 5), 5, 6)).toBe(false);
+  });
+
+  it("draws the blocks of the selection's ends beside the run, each once and in order", () => {
+    expect(drawnIndices({ from: 10, to: 13 }, [2, 40, 11, 2], 100)).toEqual([2, 10, 11, 12, 40]);
+    expect(drawnIndices({ from: 0, to: 2 }, [150], 100)).toEqual([0, 1]);
+  });
+
+  it("lays the page out as drawn blocks and runs of stand-ins between them", () => {
+    expect(segmentsOf([2, 3, 7], 10)).toEqual([
+      { from: 0, to: 2, drawn: false },
+      { from: 2, to: 3, drawn: true },
+      { from: 3, to: 4, drawn: true },
+      { from: 4, to: 7, drawn: false },
+      { from: 7, to: 8, drawn: true },
+      { from: 8, to: 10, drawn: false },
+    ]);
+    expect(segmentsOf([], 3)).toEqual([{ from: 0, to: 3, drawn: false }]);
+  });
+});
+
+describe("blocks by position and by size", () => {
+  const doc = page([paragraph("a"), paragraph("bb"), paragraph("")]);
+
+  it("finds the top-level block holding a position, and tells a block's start from a position inside one", () => {
+    // Blocks start at 0, 3 and 7; the page ends at 9.
+    expect([0, 2, 3, 6, 7, 9].map((pos) => blockAt(doc, pos))).toEqual([0, 0, 1, 1, 2, 2]);
+    expect([0, 1, 3, 7, 8].map((pos) => blockStartingAt(doc, pos))).toEqual([0, -1, 1, 2, -1]);
+  });
+
+  it("adds a run's heights and the gaps between its blocks, the first block's gap being the box's margin", () => {
+    const sizes: BlockSize[] = [
+      { height: 20, gap: 0 },
+      { height: 30, gap: 8 },
+      { height: 40, gap: 10 },
+    ];
+    const size = (node: PMNode) => sizes[doc.content.content.indexOf(node)]!;
+    expect(runHeight(doc, 0, 3, size)).toBe(20 + 8 + 30 + 10 + 40);
+    expect(runHeight(doc, 1, 3, size)).toBe(30 + 10 + 40);
+  });
+
+  it("takes the blocks around one that cover the heights asked above and below it", () => {
+    const long = page(Array.from({ length: 100 }, (_, n) => paragraph(`${n}`)));
+    const size = (): BlockSize => ({ height: 20, gap: 5 });
+    expect(runAround(long, 50, 100, 200, size)).toEqual({ from: 46, to: 59 });
+    expect(runAround(long, 2, 100, 0, size)).toEqual({ from: 0, to: 3 });
+    expect(runAround(long, 500, 0, 100, size)).toEqual({ from: 99, to: 100 });
+  });
+
+  it("estimates longer text, headings and lists as taller, never below one line", () => {
+    const height = (block: JSONContent) => estimateSize(page([block]).child(0)).height;
+    const short = height(paragraph("curto"));
+    expect(height(paragraph("palavra ".repeat(200)))).toBeGreaterThan(short * 5);
+    expect(height({ type: "heading", attrs: { level: 1 }, content: [{ type: "text", text: "Título" }] })).toBeGreaterThan(short);
+    expect(
+      height({
+        type: "bulletList",
+        content: [1, 2, 3].map((n) => ({ type: "listItem", content: [paragraph(`item ${n}`)] })),
+      }),
+    ).toBeGreaterThanOrEqual(short * 3);
+    expect(height(paragraph(""))).toBeGreaterThan(0);
+  });
+});

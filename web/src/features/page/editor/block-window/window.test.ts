@@ -1,0 +1,125 @@
+// @vitest-environment happy-dom
+import { Editor, type JSONContent } from "@tiptap/core";
+import { afterEach, describe, expect, it } from "vitest";
+import { pageEditorExtensions } from "../extensions";
+import { ExternalStore } from "../store";
+import { blockWindowKey } from ".";
+
+let editor: Editor | null = null;
+afterEach(() => {
+  editor?.destroy();
+  editor = null;
+});
+
+const paragraph = (text: string): JSONContent => ({ type: "paragraph", content: [{ type: "text", text }] });
+
+function open(blocks: JSONContent[]): Editor {
+  const element = document.createElement("div");
+  document.body.append(element);
+  editor = new Editor({
+    element,
+    content: { type: "doc", content: blocks },
+    extensions: pageEditorExtensions({
+      workspaceId: "ws",
+      placeholder: () => "",
+      flows: {},
+      slashStore: new ExternalStore(null),
+      mentionStore: new ExternalStore(null),
+      members: () => [],
+    }),
+  });
+  return editor;
+}
+
+const longPage = (count: number) => Array.from({ length: count }, (_, n) => paragraph(`bloco ${n}`));
+const standIns = (target: Editor) => target.view.dom.querySelectorAll(":scope > .vd-stand-in").length;
+const start = (target: Editor, index: number) => {
+  let pos = 0;
+  for (let at = 0; at < index; at += 1) pos += target.state.doc.child(at).nodeSize;
+  return pos;
+};
+/** The element of top-level block `index`, drawn (its own tag) or standing in. */
+const element = (target: Editor, index: number) => target.view.dom.children[index] as HTMLElement;
+
+describe("a long page draws the blocks near the view and stands in for the rest", () => {
+  it("draws a run from the top and one element in the place of each other block", () => {
+    const target = open(longPage(600));
+    const children = target.view.dom.children;
+    expect(children).toHaveLength(600);
+    expect(element(target, 0).tagName).toBe("P");
+    expect(standIns(target)).toBeGreaterThan(500);
+    expect(element(target, 599).classList.contains("vd-stand-in")).toBe(true);
+    // The page's content is whole whatever is drawn.
+    expect(target.getText().split("\n\n")).toHaveLength(600);
+  });
+
+  it("draws the blocks the selection's ends are in, and only those beside the run", () => {
+    const target = open(longPage(600));
+    const before = standIns(target);
+    target.commands.setTextSelection(start(target, 400) + 2);
+    expect(element(target, 400).tagName).toBe("P");
+    expect(element(target, 400).textContent).toBe("bloco 400");
+    expect(standIns(target)).toBe(before - 1);
+    target.commands.selectAll();
+    expect(element(target, 599).tagName).toBe("P");
+    expect(element(target, 300).classList.contains("vd-stand-in")).toBe(true);
+  });
+
+  it("types into a drawn block without drawing any other one again", () => {
+    const target = open(longPage(600));
+    target.commands.setTextSelection(start(target, 3) + 3);
+    const others = [0, 1, 2, 4, 5].map((index) => element(target, index));
+    target.commands.insertContent("x");
+    expect(element(target, 3).textContent).toBe("blxoco 3");
+    const after = [0, 1, 2, 4, 5].map((index) => element(target, index));
+    expect(after.map((block, at) => block === others[at])).toEqual([true, true, true, true, true]);
+  });
+
+  it("shows a block in the stand-ins' part once revealed, its own element ready at once", () => {
+    const target = open(longPage(600));
+    const pos = start(target, 500);
+    expect(target.view.nodeDOM(pos)).toHaveProperty("className", "vd-stand-in");
+    target.commands.revealBlock(pos + 1);
+    expect((target.view.nodeDOM(pos) as HTMLElement).tagName).toBe("P");
+    expect(blockWindowKey.getState(target.state)!.run.from).toBeLessThanOrEqual(500);
+  });
+
+  it("keeps a far block standing in while another change (a person in the room, say) rewrites it", () => {
+    const target = open(longPage(600));
+    const pos = start(target, 450);
+    target.view.dispatch(target.state.tr.insertText("remoto ", pos + 1));
+    expect(element(target, 450).classList.contains("vd-stand-in")).toBe(true);
+    expect(target.state.doc.child(450).textContent).toBe("remoto bloco 450");
+  });
+
+  it("draws every block for printing and returns to the run after", () => {
+    const target = open(longPage(300));
+    window.dispatchEvent(new Event("beforeprint"));
+    expect(standIns(target)).toBe(0);
+    expect(target.view.dom.querySelectorAll(":scope > p")).toHaveLength(300);
+    window.dispatchEvent(new Event("afterprint"));
+    expect(standIns(target)).toBeGreaterThan(200);
+  });
+
+  it("goes to the page's end with Ctrl+End, past the blocks standing in", () => {
+    const target = open(longPage(600));
+    target.commands.setTextSelection(2);
+    target.view.dom.dispatchEvent(new KeyboardEvent("keydown", { key: "End", ctrlKey: true, bubbles: true }));
+    expect(target.state.selection.head).toBe(target.state.doc.content.size - 1);
+    expect(element(target, 599).tagName).toBe("P");
+  });
+
+  it("draws blocks of every kind with their own views once near the view", () => {
+    const target = open([
+      ...longPage(200),
+      { type: "heading", attrs: { level: 2 }, content: [{ type: "text", text: "Seção" }] },
+      { type: "callout", content: [paragraph("aviso")] },
+      { type: "table", content: [{ type: "tableRow", content: [{ type: "tableCell", content: [paragraph("célula")] }] }] },
+    ]);
+    target.commands.selectAll();
+    target.commands.revealBlock(start(target, 201));
+    expect(element(target, 200).outerHTML).toMatch(/^<h2[^>]*>Seção<\/h2>$/);
+    expect(element(target, 201).classList.contains("vd-callout")).toBe(true);
+    expect(element(target, 202).querySelector("td")?.textContent).toBe("célula");
+  });
+});

@@ -1,0 +1,170 @@
+import { Extension } from "@tiptap/core";
+import type { Node as PMNode } from "@tiptap/pm/model";
+import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { getRelativeSelection, updateYFragment, ySyncPluginKey, type ProsemirrorBinding } from "@tiptap/y-tiptap";
+import * as Y from "yjs";
+
+/*
+ * The shared document follows the editor block by block. The binding's own way lists, maps and compares
+ * every top-level block at each change; here only the top-level blocks between the first and the last one
+ * that differ from the document the shared one last held are written. A change over many blocks (a move, a
+ * large paste or deletion) still goes the binding's own way, which pairs moved blocks.
+ */
+
+/** Changes over more top-level blocks than this go the binding's own way. */
+const FEW_BLOCKS = 16;
+
+export interface DifferingBlocks {
+  start: number;
+  /** Exclusive ends in the document before and after. */
+  oldEnd: number;
+  newEnd: number;
+}
+
+/** The top-level blocks between the first and the last that are not the same node in both documents. */
+export function differingBlocks(before: PMNode, after: PMNode): DifferingBlocks {
+  const shorter = Math.min(before.childCount, after.childCount);
+  let start = 0;
+  while (start < shorter && before.child(start) === after.child(start)) start += 1;
+  let oldEnd = before.childCount;
+  let newEnd = after.childCount;
+  while (oldEnd > start && newEnd > start && before.child(oldEnd - 1) === after.child(newEnd - 1)) {
+    oldEnd -= 1;
+    newEnd -= 1;
+  }
+  return { start, oldEnd, newEnd };
+}
+
+/** What the editor document was when the shared document last held the same content. */
+interface Held {
+  doc: PMNode | null;
+}
+
+function showingSnapshot(binding: ProsemirrorBinding): boolean {
+  const view = binding.prosemirrorView;
+  const sync = view ? ySyncPluginKey.getState(view.state) : undefined;
+  return !sync || sync.snapshot != null || sync.prevSnapshot != null;
+}
+
+class BlockSync {
+  constructor(
+    private readonly binding: ProsemirrorBinding,
+    private readonly held: Held,
+  ) {
+    const whole = binding._prosemirrorChanged.bind(binding);
+    binding._prosemirrorChanged = (doc) => this.changed(doc, whole);
+  }
+
+  private changed(doc: PMNode, whole: (doc: PMNode) => void): void {
+    const { binding, held } = this;
+    const view = binding.prosemirrorView;
+    if (view === null || binding.invalidContentError !== null || showingSnapshot(binding)) return whole(doc);
+    const before = held.doc;
+    let written = before === doc;
+    if (!written && before !== null && binding.type.length === before.childCount) {
+      binding.doc.transact(() => (written = this.write(before, doc)), ySyncPluginKey);
+    }
+    if (!written) return (whole(doc), void (held.doc = doc));
+    binding.beforeTransactionSelection = getRelativeSelection(binding, view.state);
+    held.doc = doc;
+  }
+
+  /** Writes the blocks that differ into the shared fragment; false, having written nothing, when they are many. */
+  private write(before: PMNode, after: PMNode): boolean {
+    const { start, oldEnd, newEnd } = differingBlocks(before, after);
+    if (oldEnd - start > FEW_BLOCKS || newEnd - start > FEW_BLOCKS) return false;
+    const fragment = this.binding.type;
+    const olds = fragment.slice(start, oldEnd);
+    if (!olds.every((type) => type instanceof Y.XmlElement)) return false;
+    const elements = olds as Y.XmlElement[];
+    const news: PMNode[] = [];
+    for (let index = start; index < newEnd; index += 1) news.push(after.child(index));
+
+    // Blocks whose content stayed (a block split at its start, say) keep their shared element from either end.
+    let left = 0;
+    while (left < elements.length && left < news.length && this.sameContent(elements[left]!, news[left]!)) left += 1;
+    let right = 0;
+    while (
+      right < elements.length - left &&
+      right < news.length - left &&
+      this.sameContent(elements[elements.length - 1 - right]!, news[news.length - 1 - right]!)
+    ) {
+      right += 1;
+    }
+    for (let at = 0; at < left; at += 1) this.update(elements[at]!, news[at]!);
+    for (let at = 1; at <= right; at += 1) this.update(elements[elements.length - at]!, news[news.length - at]!);
+
+    // The rest pairs up in order: the same type of block is updated, another replaced; the remainder goes or comes.
+    const middleOld = elements.slice(left, elements.length - right);
+    const middleNew = news.slice(left, news.length - right);
+    const base = start + left;
+    const paired = Math.min(middleOld.length, middleNew.length);
+    for (let at = 0; at < paired; at += 1) {
+      const element = middleOld[at]!;
+      const node = middleNew[at]!;
+      if (element.nodeName === node.type.name) this.update(element, node);
+      else {
+        this.remove(base + at, [element]);
+        this.insert(base + at, [node]);
+      }
+    }
+    if (middleOld.length > paired) this.remove(base + paired, middleOld.slice(paired));
+    if (middleNew.length > paired) this.insert(base + paired, middleNew.slice(paired));
+    return true;
+  }
+
+  private sameContent(element: Y.XmlElement, node: PMNode): boolean {
+    const held = this.binding.mapping.get(element);
+    return (
+      element.nodeName === node.type.name &&
+      held !== undefined &&
+      !Array.isArray(held) &&
+      (held === node || held.content.eq(node.content))
+    );
+  }
+
+  private update(element: Y.XmlElement, node: PMNode): void {
+    if (this.binding.mapping.get(element) !== node) updateYFragment(this.binding.doc, element, node, this.binding);
+  }
+
+  private remove(index: number, elements: readonly Y.XmlElement[]): void {
+    for (const element of elements) this.binding.mapping.delete(element);
+    this.binding.type.delete(index, elements.length);
+  }
+
+  private insert(index: number, nodes: readonly PMNode[]): void {
+    const elements = nodes.map((node) => new Y.XmlElement(node.type.name));
+    this.binding.type.insert(index, elements);
+    elements.forEach((element, at) => updateYFragment(this.binding.doc, element, nodes[at]!, this.binding));
+  }
+}
+
+/** Keeps the shared document's binding to the blocks a change touched; added beside the collaboration extension. */
+export const VindraSharedSync = Extension.create({
+  name: "vindraSharedSync",
+
+  addProseMirrorPlugins() {
+    const held: Held = { doc: null };
+    return [
+      new Plugin({
+        key: new PluginKey("vindraSharedSync"),
+        state: {
+          init: () => null,
+          apply(tr, value, _old, newState) {
+            // The binding drew the shared document into the editor (another person's change, undo, the first
+            // content): the two hold the same again.
+            const meta = tr.getMeta(ySyncPluginKey) as { isChangeOrigin?: boolean } | undefined;
+            const sync = ySyncPluginKey.getState(newState);
+            if (meta?.isChangeOrigin && sync && sync.snapshot == null && sync.prevSnapshot == null) held.doc = newState.doc;
+            return value;
+          },
+        },
+        view(view) {
+          const binding = ySyncPluginKey.getState(view.state)?.binding;
+          if (binding) new BlockSync(binding, held);
+          return {};
+        },
+      }),
+    ];
+  },
+});
