@@ -459,18 +459,19 @@ describe("sticky notes", () => {
     expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d2" })).toEqual({ ok: true, value: null });
     const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
     // The page counts the close requests it is sent, and nothing it asks of the program gets there any more:
-    // it cannot answer them. (A hung page would do, but it would hang the main window too: they share one
-    // web process.)
-    await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
-      program.executeAsync(
+    // its calls stop before the bridge's channel hears them, so it cannot answer. (A hung page would do, but it
+    // would hang the main window too: they share one web process.)
+    const deaf = await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
+      program.executeAsync<unknown>(
         `const done = arguments[arguments.length - 1];
          window.__closeRequests = 0;
          window.__VINDRA__.listen("desktop:sticky-close-requested", () => window.__closeRequests++).then(() => {
-           Object.defineProperty(window.webkit.messageHandlers.vindra, "postMessage", { value: () => new Promise(() => {}) });
+           window.addEventListener("vindra-bridge:call", (event) => event.stopImmediatePropagation(), true);
            done(true);
-         });`,
+         }, (error) => done(String(error)));`,
       ),
     );
+    expect(deaf).toBe(true);
     await run("wmctrl", ["-i", "-c", note.id], desktop.env);
     await waitFor("the close request at the page", () =>
       inWindow(program, /documentId=d2/, () => program.execute<number>("return window.__closeRequests;")).then((heard) =>
