@@ -7,21 +7,28 @@ export interface QueuedFile {
   seconds: number | undefined;
   /** Its size in bytes: the guess for a file never measured. */
   size: number;
+  /** True when it drives the program's web view through WebDriver, where each action costs several times more. */
+  drivesWebView: boolean;
 }
+
+/** How many times longer per byte a file driving the program's web view took than the others, as measured. */
+export const WEB_VIEW_WEIGHT = 8;
 
 /**
  * The longest files first, so that no shard is left with a long one at the end. A file never measured is
- * guessed from its size, at the seconds per byte the measured files took (or by size alone).
+ * guessed from its size, weighed by WEB_VIEW_WEIGHT when it drives the web view, at the seconds per weighed
+ * byte the measured files took (or by weighed size alone).
  */
 export function queueOrder(files: readonly QueuedFile[]): string[] {
+  const weighed = (entry: QueuedFile) => entry.size * (entry.drivesWebView ? WEB_VIEW_WEIGHT : 1);
   const measured = files.filter((entry) => entry.seconds !== undefined);
   const perByte =
     measured.reduce((sum, entry) => sum + entry.seconds!, 0) /
       Math.max(
         1,
-        measured.reduce((sum, entry) => sum + entry.size, 0),
+        measured.reduce((sum, entry) => sum + weighed(entry), 0),
       ) || 1;
-  const estimate = (entry: QueuedFile) => entry.seconds ?? entry.size * perByte;
+  const estimate = (entry: QueuedFile) => entry.seconds ?? weighed(entry) * perByte;
   return [...files].sort((a, b) => estimate(b) - estimate(a) || a.file.localeCompare(b.file)).map((entry) => entry.file);
 }
 

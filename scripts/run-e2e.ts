@@ -122,7 +122,12 @@ async function main(): Promise<number> {
   const files = testFiles(TESTS).filter((file) => filters.length === 0 || filters.some((filter) => file.includes(filter)));
   const known = readDurations();
   const queue = queueOrder(
-    files.map((file) => ({ file, seconds: known[relative(REPOSITORY, file)], size: statSync(file).size })),
+    files.map((file) => ({
+      file,
+      seconds: known[relative(REPOSITORY, file)],
+      size: statSync(file).size,
+      drivesWebView: /\bstartEngineSite\(/.test(readFileSync(file, "utf8")),
+    })),
   );
   console.log(`${files.length} files in ${shards} shard(s)`);
   const results = mkdtempSync(join(tmpdir(), "vindra-e2e-"));
@@ -143,7 +148,9 @@ async function main(): Promise<number> {
   mkdirSync(dirname(resultFile), { recursive: true });
   writeFileSync(resultFile, `${JSON.stringify(tally, null, 2)}\n`);
   if (existsSync(dirname(DURATIONS))) {
-    writeFileSync(DURATIONS, `${JSON.stringify(Object.fromEntries(runs.map((run) => [run.file, run.seconds])), null, 2)}\n`);
+    // A run of some files keeps what the others took the last time.
+    const durations = { ...known, ...Object.fromEntries(runs.map((run) => [run.file, run.seconds])) };
+    writeFileSync(DURATIONS, `${JSON.stringify(durations, null, 2)}\n`);
   }
   return tally.failed + tally.errors.length > 0 ? 1 : 0;
 }

@@ -170,18 +170,20 @@ describe("the end-to-end run", () => {
   it("queues the longest files first, guessing the unmeasured ones from their size", () => {
     expect(
       queueOrder([
-        { file: "short", seconds: 10, size: 1_000 },
-        { file: "new and large", seconds: undefined, size: 8_000 },
-        { file: "long", seconds: 60, size: 2_000 },
-        { file: "new and small", seconds: undefined, size: 100 },
+        { file: "short", seconds: 10, size: 1_000, drivesWebView: false },
+        { file: "new and large", seconds: undefined, size: 8_000, drivesWebView: false },
+        { file: "long", seconds: 60, size: 2_000, drivesWebView: false },
+        { file: "new and small", seconds: undefined, size: 100, drivesWebView: false },
       ]),
     ).toEqual(["new and large", "long", "short", "new and small"]);
+    // Nothing measured (a fresh clone): a small file driving the web view goes before a larger one that does not.
     expect(
       queueOrder([
-        { file: "a", seconds: undefined, size: 1 },
-        { file: "b", seconds: undefined, size: 5 },
+        { file: "a", seconds: undefined, size: 1, drivesWebView: false },
+        { file: "b", seconds: undefined, size: 5, drivesWebView: false },
+        { file: "web view", seconds: undefined, size: 2, drivesWebView: true },
       ]),
-    ).toEqual(["b", "a"]);
+    ).toEqual(["web view", "b", "a"]);
   });
 
   it("makes one tally of the files', counting a file that ended badly without saying why", () => {
