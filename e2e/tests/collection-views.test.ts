@@ -1,7 +1,8 @@
 // The collection screen in Chromium against the development service: a typed cell sends one idempotent write
 // from the revision it read, a checked box clicked empties it, the record counts read as the screen writes them,
 // a filter refuses a number that is not one, a record's body typed on its page is there after a reload, and a
-// second person's change shows within one poll of the change events.
+// second person's change shows within one poll of the change events; a property added through the editor
+// shows as a column, and an imported CSV's rows appear with the rejected ones listed.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -125,6 +126,42 @@ describe("the collection table", () => {
     });
     expect(answer.status).toBe(200);
     await page.getByRole("button", { name: "Abrir detalhes de Renomeada por Oliver" }).waitFor(PATIENCE);
+    await page.close();
+  });
+});
+
+describe("managing the collection", () => {
+  it("adds a property that shows as a column, and imports a CSV listing the rows it rejected", async () => {
+    const { page } = await openCollection();
+    await page.getByRole("button", { name: "Adicionar propriedade" }).click();
+    await page.getByRole("menuitem", { name: "Seleção única" }).click();
+    const editor = page.getByRole("dialog", { name: "Nova propriedade" });
+    // The name takes the focus when the sheet opens, so typing goes straight into it.
+    const name = editor.getByRole("textbox", { name: "Nome da propriedade" });
+    await expect.poll(() => name.evaluate((input) => input === document.activeElement), PATIENCE).toBe(true);
+    await page.keyboard.type("Estado");
+    await editor.getByRole("textbox", { name: "Nome da opção 1" }).fill("Aberto");
+    await editor.getByRole("button", { name: "Criar propriedade" }).click();
+    await page.getByRole("columnheader", { name: "Estado" }).waitFor(PATIENCE);
+    await editor.waitFor({ state: "hidden", ...PATIENCE });
+
+    await page.getByRole("button", { name: "Gerenciar" }).click();
+    await page.getByRole("menuitem", { name: "Importar CSV" }).click();
+    const dialog = page.getByRole("dialog", { name: "Importar CSV" });
+    const csv = 'Título,Pontos,Estado\r\nImportada A,3,Aberto\r\nImportada B,"2,5",\r\nImportada C,dez,Aberto\r\n';
+    await dialog.getByLabel("Arquivo CSV").setInputFiles({ name: "tarefas.csv", mimeType: "text/csv", buffer: Buffer.from(csv) });
+    await dialog.getByRole("button", { name: "Importar", exact: true }).click();
+    await page.getByText("2 registro(s) importado(s); 1 rejeitado(s).", { exact: true }).waitFor(PATIENCE);
+    const rejected = dialog.getByRole("table", { name: "Linhas rejeitadas na importação" });
+    await expect
+      .poll(() => rejected.getByRole("row").allInnerTexts(), PATIENCE)
+      .toEqual(["Linha\tMotivo", '4\tValor inválido para o campo "Pontos".']);
+    await dialog.getByRole("button", { name: "Fechar" }).first().click();
+
+    await page.getByRole("searchbox", { name: "Buscar registros…" }).fill("Importada");
+    await page.getByText("2 registros encontrados", { exact: true }).waitFor(PATIENCE);
+    await rowOf(page, "Importada A").getByText("Aberto", { exact: true }).waitFor(PATIENCE);
+    await rowOf(page, "Importada B").waitFor(PATIENCE);
     await page.close();
   });
 });

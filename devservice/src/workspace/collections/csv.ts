@@ -4,17 +4,26 @@ import type { CellValue } from "./computed.js";
 import { folded } from "./listing.js";
 
 /*
- * The CSV form of a collection: comma-separated, fields with a comma, quote or line break in double quotes
- * (quotes doubled), lines ended by CRLF, UTF-8 with a byte-order mark so spreadsheets read the accents. The
- * first line names the columns: "Título", then the fields by label. Import reads the same form (a semicolon
+ * The CSV form of a collection (RFC 4180): comma-separated, fields with a comma, quote or line break in double
+ * quotes (quotes doubled), lines ended by CRLF, UTF-8 with a byte-order mark so spreadsheets read the accents.
+ * The first line names the columns: "Título", then the fields by label. Import reads the same form (a semicolon
  * also separates when the first line has no comma), matching columns to the active fields by label.
+ *
+ * A spreadsheet runs a cell that begins with =, +, -, @, a tab or a carriage return as a formula, so an
+ * exported text cell beginning so is written after an apostrophe (numbers are left alone: they run nothing),
+ * and import takes that apostrophe off again, so a file goes out and back unchanged.
  */
 
 export const TITLE_COLUMN = "Título";
 const TITLE_NAMES = new Set(["titulo", "title", "titulo do registro"]);
 const BOM = "\uFEFF";
 
-/** The rows of a CSV text; a final line break ends the last row, it does not start one. */
+export class CsvFormatError extends Error {}
+
+/**
+ * The rows of a CSV text; a final line break ends the last row, it does not start one. A quote left open to
+ * the end would swallow every row after it, so it is refused.
+ */
 export function parseCsv(text: string): string[][] {
   const source = text.startsWith(BOM) ? text.slice(1) : text;
   const firstLine = source.slice(0, source.search(/\r?\n|$/));
@@ -43,8 +52,21 @@ export function parseCsv(text: string): string[][] {
       cell = "";
     } else cell += char;
   }
+  if (quoted) throw new CsvFormatError("O arquivo tem aspas abertas sem fechamento.");
   if (cell !== "" || row.length > 0) rows.push([...row, cell]);
   return rows;
+}
+
+const FORMULA_START = /^[=+\-@\t\r]/;
+
+/** A text cell as written to the file: one that a spreadsheet would run as a formula goes after an apostrophe. */
+export function spreadsheetSafe(text: string): string {
+  return FORMULA_START.test(text) ? `'${text}` : text;
+}
+
+/** The text an imported cell stands for: the apostrophe an export put before a formula-like text is taken off. */
+export function unescapedCell(text: string): string {
+  return text.startsWith("'") && FORMULA_START.test(text.slice(1)) ? text.slice(1) : text;
 }
 
 function quoted(cell: string): string {
@@ -59,20 +81,25 @@ export function csvText(rows: readonly (readonly string[])[]): string {
 export function matchColumns(
   header: readonly string[],
   activeFields: readonly StoredCollectionField[],
-): { title: number | null; fields: Map<number, StoredCollectionField>; unknown: string[] } {
+): { title: number | null; fields: Map<number, StoredCollectionField>; unknown: string[]; repeated: string[] } {
   const byLabel = new Map(activeFields.map((field) => [folded(field.label.trim()), field]));
   const fields = new Map<number, StoredCollectionField>();
   const unknown: string[] = [];
+  const repeated: string[] = [];
+  const seen = new Set<string>();
   let title: number | null = null;
   header.forEach((name, index) => {
-    const key = folded(name.trim());
+    const key = folded(unescapedCell(name).trim());
     if (key === "") return;
+    // Two columns filling one field would have the later one win unseen.
+    if (seen.has(key)) repeated.push(name.trim());
+    seen.add(key);
     const field = byLabel.get(key);
-    if (field !== undefined && !fields.has(index)) fields.set(index, field);
-    else if (TITLE_NAMES.has(key) && title === null) title = index;
+    if (field !== undefined) fields.set(index, field);
+    else if (TITLE_NAMES.has(key)) title = index;
     else unknown.push(name.trim());
   });
-  return { title, fields, unknown };
+  return { title, fields, unknown, repeated };
 }
 
 const CHECKED = new Set(["true", "sim", "yes", "si", "1", "x"]);
@@ -114,7 +141,10 @@ export function valueFromCsv(field: StoredCollectionField, text: string): Collec
 /** A cell as the CSV file shows it: option labels, relation ids separated by "; ", numbers with a point. */
 export function csvCell(field: StoredCollectionField, value: CellValue | undefined): string {
   if (value === null || value === undefined) return "";
-  if (field.kind === "select") return field.settings.options?.find((option) => option.id === value)?.label ?? "";
+  if (field.kind === "select") {
+    return spreadsheetSafe(field.settings.options?.find((option) => option.id === value)?.label ?? "");
+  }
   if (field.kind === "checkbox") return value === true ? "true" : "false";
-  return Array.isArray(value) ? value.join("; ") : String(value);
+  if (typeof value === "number") return String(value);
+  return spreadsheetSafe(Array.isArray(value) ? value.join("; ") : String(value));
 }

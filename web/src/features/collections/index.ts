@@ -1,4 +1,4 @@
-/* Collections: the collection screen and the record detail, over the model every collection surface shares, record writes, the change-events poll and presence. */
+/* Collections: the collection screen and the record detail, the property editor and CSV import, over the model every collection surface shares, record writes, the change-events poll and presence. */
 export { formatCollectionDate, parseCollectionDate, toCollectionDate } from "./model/dates";
 export { fieldKindLabel, filterOperatorLabel, formatCellValue, optionBadgeTone, optionColorLabel } from "./model/display";
 export { fieldKindIcon } from "./model/field-icons";
@@ -37,3 +37,8 @@ export { RelationCell, RelationPicker } from "./cells/relation-cell";
 export { CollectionRecordPage, RecordSidePanel } from "./record/record-surfaces";
 export { RecordBacklinks, RecordDetail } from "./record/record-detail";
 export { RecordBodyEditor } from "./record/body-editor";
+export { CollectionFieldEditor, type CollectionFieldEditorProps } from "./manage/field-editor";
+export { ArchivedFieldsSheet } from "./manage/archived-fields-sheet";
+export { CollectionCsvImportDialog } from "./manage/csv-import-dialog";
+export type { FieldEditorTarget } from "./manage/field-form";
+export { useCollectionPermissions } from "./manage/permissions";

@@ -8,6 +8,8 @@ export { cacheEffects } from "../../api/cache-effects";
 export {
   announceCollectionPresenceOnce,
   collectionDetailQuery,
+  collectionPickerQuery,
+  createField,
   collectionPresenceQuery,
   collectionRecordQuery,
   createRecord,
@@ -15,6 +17,7 @@ export {
   deleteView,
   downloadCollectionCsv,
   getCollectionEvents,
+  importCollectionCsv,
   recordBodyQuery,
   recordIncomingQuery,
   recordsListQuery,
@@ -22,6 +25,7 @@ export {
   restoreRecord,
   saveRecordBody,
   trashRecord,
+  updateField,
   updateRecord,
   updateView,
   viewPagesQuery,
@@ -48,6 +52,7 @@ export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";
 export { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
+export { Sheet, SheetContent, SheetDescription, SheetTitle } from "../../ui/sheet";
 export { Spinner } from "../../ui/spinner";
 export {
   ExternalStore,
@@ -68,6 +73,8 @@ export {
   COLLECTION_FIELD_KINDS,
   COLLECTION_FILTER_OPERATORS_BY_KIND,
   COLLECTION_LIMITS,
+  COLLECTION_OPTION_COLORS,
+  COLLECTION_ROLLUP_FUNCTIONS,
   collectionOperatorNeedsValue,
   isCollectionDate,
   parseCellInput,
@@ -76,8 +83,12 @@ export {
   type CollectionEvent,
   type CollectionField,
   type CollectionFieldKind,
+  type CollectionFieldSettings,
   type CollectionFilterOperator,
   type CollectionOptionColor,
+  type CollectionRelationCardinality,
+  type CollectionRollupFunction,
+  type ImportCollectionCsvResult,
   type CollectionFilterCondition,
   type CollectionRecord,
   type CollectionRecordBody,

@@ -67,6 +67,7 @@ export const collectionEventKindSchema = z.enum(COLLECTION_EVENT_KINDS);
 
 export type CollectionFieldKind = z.infer<typeof collectionFieldKindSchema>;
 export type CollectionOptionColor = z.infer<typeof collectionOptionColorSchema>;
+export type CollectionRelationCardinality = z.infer<typeof collectionRelationCardinalitySchema>;
 export type CollectionRollupFunction = z.infer<typeof collectionRollupFunctionSchema>;
 export type CollectionViewLayout = z.infer<typeof collectionViewLayoutSchema>;
 export type CollectionFilterOperator = z.infer<typeof collectionFilterOperatorSchema>;

@@ -163,6 +163,7 @@ export const importCollectionCsvResultSchema = z.object({
   totalRows: counter(0),
   rejected: z.array(importCollectionCsvRejectionSchema),
 });
+export type ImportCollectionCsvResult = z.infer<typeof importCollectionCsvResultSchema>;
 
 export const collectionRecordBodyPayloadSchema = z.strictObject({
   format: z.literal(PAGE_CONTENT_FORMAT),

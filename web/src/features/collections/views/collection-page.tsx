@@ -12,7 +12,6 @@ import {
   createRecord,
   createView,
   deleteView,
-  documentAccessQuery,
   DropdownMenu,
   DropdownMenuContent,
   DropdownMenuItem,
@@ -25,13 +24,15 @@ import {
   updateView,
   useNotice,
   useTranslate,
-  type CollectionFieldKind,
   type CollectionRecord,
   type CollectionViewConfig,
   type CollectionViewLayout,
   type CollectionViewState,
   type DocumentMetadata,
 } from "../outside";
+import type { FieldEditorTarget } from "../manage/field-form";
+import { CollectionManageSurfaces } from "../manage/manage-surfaces";
+import { useCollectionPermissions } from "../manage/permissions";
 import { RecordSidePanel } from "../record/record-surfaces";
 import { exportCollectionCsv } from "../sync/export-csv";
 import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
@@ -53,7 +54,7 @@ export interface CollectionPageProps {
   document: DocumentMetadata;
   readOnly: boolean;
   /** The property editor of a field kind to create, or of a field to edit; the screen offers the entries when given. */
-  onEditProperty?: (target: { kind: CollectionFieldKind } | { fieldId: string }) => void;
+  onEditProperty?: (target: FieldEditorTarget) => void;
 }
 
 const SEARCH_DELAY_MS = 250;
@@ -67,10 +68,7 @@ export function CollectionPage(props: CollectionPageProps) {
   const navigate = useNavigate();
   const { notify } = useNotice();
   const detail = useQuery(collectionDetailQuery(workspaceId, collectionId));
-  const access = useQuery(documentAccessQuery(workspaceId, collectionId));
-  const canEdit = !props.readOnly;
-  const canManage = canEdit && access.data?.canManage === true;
-  const canRestore = access.data?.effectivePermission === "edit";
+  const { canEdit, canManage, canRestore } = useCollectionPermissions(workspaceId, collectionId, props.readOnly);
 
   const [selectedViewId, setSelectedViewId] = useState<string | null>(null);
   const [trash, setTrash] = useState(false);
@@ -82,10 +80,12 @@ export function CollectionPage(props: CollectionPageProps) {
   const [filterOpen, setFilterOpen] = useState(false);
   const [columnsOpen, setColumnsOpen] = useState(false);
   const [toTrash, setToTrash] = useState<CollectionRecord | null>(null);
+  const [manageSurface, setManageSurface] = useState<"archived" | "import" | null>(null);
 
   const views = detail.data?.views ?? [];
   const view = views.find((candidate) => candidate.id === selectedViewId) ?? views[0];
   const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
+  const archivedCount = (detail.data?.fields.length ?? 0) - active.length;
   const shown = view ? visibleFields(view, active) : [];
   const conditions = view?.config.filter?.conditions.length ?? 0;
 
@@ -360,6 +360,16 @@ export function CollectionPage(props: CollectionPageProps) {
               </Button>
             </DropdownMenuTrigger>
             <DropdownMenuContent>
+              {canManage && props.onEditProperty && archivedCount > 0 && (
+                <DropdownMenuItem onSelect={() => setManageSurface("archived")}>
+                  {tr("Propriedades arquivadas")} ({archivedCount})
+                </DropdownMenuItem>
+              )}
+              {canEdit && (
+                <DropdownMenuItem disabled={trash} onSelect={() => setManageSurface("import")}>
+                  {tr("Importar CSV")}
+                </DropdownMenuItem>
+              )}
               <DropdownMenuItem onSelect={() => void exportCollectionCsv(workspaceId, collectionId, view.id, notify)}>
                 {tr("Exportar CSV")}
               </DropdownMenuItem>
@@ -546,6 +556,14 @@ export function CollectionPage(props: CollectionPageProps) {
           onTrash={setToTrash}
         />
       )}
+      <CollectionManageSurfaces
+        workspaceId={workspaceId}
+        collectionId={collectionId}
+        surface={manageSurface}
+        canManage={canManage}
+        onEditProperty={props.onEditProperty}
+        onClose={() => setManageSurface(null)}
+      />
       {columnsOpen && (
         <ColumnsDialog
           fields={active}
