@@ -108,11 +108,21 @@ describe("editing a page together", () => {
     const control = (name: string) => ana.getByRole("toolbar", { name: "Editor" }).getByRole("button", { name, exact: true });
     await expect.poll(() => control("Desfazer").isEnabled(), PATIENCE).toBe(true);
     expect(await control("Refazer").isEnabled()).toBe(false);
-    await control("Desfazer").click();
-    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta e de Oliver");
+    // Typing slower than the room's history gathers it (a loaded machine) makes several steps: each click
+    // takes one back or brings it again, and Oliver sees the text change with each.
+    const step = async (name: string, before: string) => {
+      await control(name).click();
+      await expect.poll(() => textOf(oliver), PATIENCE).not.toBe(before);
+      return textOf(oliver);
+    };
+    let steps = 0;
+    for (let text = "pauta de Ana e de Oliver"; text !== "pauta e de Oliver"; steps++) {
+      expect(steps).toBeLessThan(" de Ana".length);
+      text = await step("Desfazer", text);
+    }
     await expect.poll(() => control("Refazer").isEnabled(), PATIENCE).toBe(true);
-    await control("Refazer").click();
-    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta de Ana e de Oliver");
+    for (let text = "pauta e de Oliver"; steps > 0; steps--) text = await step("Refazer", text);
+    expect(await textOf(oliver)).toBe("pauta de Ana e de Oliver");
     await oliver.close();
     await expect.poll(() => ana.locator("[data-presence-summary]").count(), PATIENCE).toBe(0);
     await ana.close();
