@@ -1,8 +1,11 @@
 // A page with 20 embedded blocks of each kind (image, reference, board, mind map, timeline, flow diagram) among
 // 1,000 paragraphs, beside the same 1,000 paragraphs alone, in Chromium and in the program's WebKitGTK web view
-// against the development service: the time from the navigation until the page is editable with every block's
-// view drawn, and the time from each of 200 keystrokes in its text to the frame that shows it (p95), each as a
-// ratio to the page without the embeds. Targets: open ≤ 1.5x, keystroke p95 ≤ 1.2x.
+// against the development service: the time from the navigation until the page is editable (the editor takes
+// keys and holds every block, drawn or standing in) with every embedded block in the first view drawn in full (a
+// board's canvas, a diagram's nodes, a picture loaded), and the time from each of 200 keystrokes in its text
+// (typed in rounds on each page in turn) to the frame that shows it (p95), each as a ratio to the page without the
+// embeds. Blocks further down are drawn as the view comes near them, so neither figure counts canvases nobody
+// sees yet; the run says how many embeds had made their body. Targets: open ≤ 1.5x, keystroke p95 ≤ 1.2x.
 //
 //   npx tsx e2e/bench/page-embeds-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { ANA as ACCOUNT, type EngineSite, type EngineView } from "../src/engines.js";
@@ -86,15 +89,24 @@ const smallScene = (n: number) => ({
   groups: [],
 });
 
-/** From the start of the navigation until the editor is editable, holds every block and every view is drawn. */
-async function timeToOpen(view: EngineView, path: string, views: Record<string, number>, blocks: number): Promise<number> {
+/**
+ * From the start of the navigation until the editor is editable and holds every block, with each embedded block
+ * in the first view showing what `drawn` names for it.
+ */
+async function timeToOpen(view: EngineView, path: string, blocks: number): Promise<number> {
   await view.goto(path);
   return view.evaluate(
-    async ({ views, blocks }) => {
+    async ({ blocks, drawn }) => {
       const ready = () => {
         const editor = document.querySelector(".vindra-editor[contenteditable=true]");
         if (!editor || editor.childElementCount < blocks) return false;
-        return Object.entries(views).every(([selector, count]) => editor.querySelectorAll(selector).length >= count);
+        for (const block of editor.children) {
+          const box = block.getBoundingClientRect();
+          if (box.bottom <= 0 || box.top >= innerHeight) continue;
+          for (const [selector, inside] of Object.entries(drawn))
+            if (block.matches(selector) && block.querySelector(inside) === null) return false;
+        }
+        return true;
       };
       const deadline = performance.now() + 150_000;
       while (!ready()) {
@@ -104,17 +116,18 @@ async function timeToOpen(view: EngineView, path: string, views: Record<string, 
       }
       return performance.now();
     },
-    { views, blocks },
+    { blocks, drawn: EMBED_DRAWN },
   );
 }
 
-const EMBED_VIEWS = {
-  ".vd-image-frame img.vd-image[data-load=ready]": EACH,
-  ".vd-reference-card": EACH,
-  ".vd-board-embed-view .vb-board": EACH,
-  ".vd-mindmap-view [role=tree]": EACH,
-  ".vd-timeline-view [data-timeline-event]": EACH * 4,
-  ".vd-flow-view [data-flow-node]": EACH * 4,
+/** Each kind of embedded block (its top-level element) and what shows it drawn in full. */
+const EMBED_DRAWN: Record<string, string> = {
+  ".vd-image-frame": "img.vd-image[data-load=ready]",
+  "[data-vindra-reference]": ".vd-reference-card",
+  "[data-type=boardEmbed]": ".vb-board",
+  "[data-type=mindMap]": "[role=tree]",
+  "[data-type=timeline]": "[data-timeline-event]",
+  "[data-type=flowDiagram]": "[data-flow-node]",
 };
 
 async function measure(site: EngineSite) {
@@ -142,18 +155,44 @@ async function measure(site: EngineSite) {
   const view = await site.open(`/w/${WS}`);
   await view.waitFor("the document tree", () => document.querySelector("[data-slot=document-tree]") !== null, undefined, 60_000);
   // A first visit of each loads the editor's and the embeds' code; the figures are for pages opened with it at hand.
-  await timeToOpen(view, `/w/${WS}/d/${PLAIN}`, {}, TEXT_BLOCKS);
-  await timeToOpen(view, `/w/${WS}/d/${EMBEDS}`, EMBED_VIEWS, TEXT_BLOCKS + EACH * KINDS);
+  await timeToOpen(view, `/w/${WS}/d/${PLAIN}`, TEXT_BLOCKS);
+  await timeToOpen(view, `/w/${WS}/d/${EMBEDS}`, TEXT_BLOCKS + EACH * KINDS);
   const plainOpens: number[] = [];
   const embedOpens: number[] = [];
   for (let round = 0; round < OPENS; round += 1) {
-    plainOpens.push(await timeToOpen(view, `/w/${WS}/d/${PLAIN}`, {}, TEXT_BLOCKS));
-    embedOpens.push(await timeToOpen(view, `/w/${WS}/d/${EMBEDS}`, EMBED_VIEWS, TEXT_BLOCKS + EACH * KINDS));
+    plainOpens.push(await timeToOpen(view, `/w/${WS}/d/${PLAIN}`, TEXT_BLOCKS));
+    embedOpens.push(await timeToOpen(view, `/w/${WS}/d/${EMBEDS}`, TEXT_BLOCKS + EACH * KINDS));
   }
-  const embedKeys = await keystrokes(view, intoEditor);
-  await timeToOpen(view, `/w/${WS}/d/${PLAIN}`, {}, TEXT_BLOCKS);
-  const plainKeys = await keystrokes(view, intoEditor);
-  return { plainOpens, embedOpens, plainKeys, embedKeys };
+  const opened = await view.evaluate(madeBodies, EMBED_DRAWN);
+  // Keys in rounds on each page in turn, so a change of the machine's load falls on both.
+  const plainKeys: number[] = [];
+  const embedKeys: number[] = [];
+  let typed = { blocks: 0, made: 0 };
+  for (let round = 0; round < KEY_ROUNDS; round += 1) {
+    for (const embeds of round % 2 === 0 ? [true, false] : [false, true]) {
+      await timeToOpen(view, `/w/${WS}/d/${embeds ? EMBEDS : PLAIN}`, embeds ? TEXT_BLOCKS + EACH * KINDS : TEXT_BLOCKS);
+      (embeds ? embedKeys : plainKeys).push(...(await keystrokes(view, intoEditor, KEYS_PER_ROUND)));
+      if (embeds) typed = await view.evaluate(madeBodies, EMBED_DRAWN);
+    }
+  }
+  return { plainOpens, embedOpens, plainKeys, embedKeys, opened, typed };
+}
+
+const KEY_ROUNDS = 4;
+const KEYS_PER_ROUND = 50;
+
+/** How many embedded blocks are drawn (not standing in), and how many of those have made their body. */
+function madeBodies(drawn: Record<string, string>): { blocks: number; made: number } {
+  let blocks = 0;
+  let made = 0;
+  for (const block of document.querySelector(".vindra-editor")?.children ?? []) {
+    for (const [selector, inside] of Object.entries(drawn)) {
+      if (!block.matches(selector)) continue;
+      blocks += 1;
+      if (block.querySelector(inside) !== null) made += 1;
+    }
+  }
+  return { blocks, made };
 }
 
 const figures = await inBothEngines({ shots: "page-embeds-bench" }, measure);
@@ -169,7 +208,7 @@ const plainOpen = {
 const plainKeys = { name: "keystroke to frame, 1,000 paragraphs (floor)", samples: samples("plainKeys") };
 printRows("Targets: open ≤ 1.5x its floor (median), keystroke p95 ≤ 1.2x its floor.", [
   {
-    name: `open with ${EACH} embeds of each kind: navigation to drawn`,
+    name: `open with ${EACH} embeds of each kind: navigation to editable, first view drawn`,
     samples: samples("embedOpens"),
     statistic: "median",
     floor: plainOpen,
@@ -178,3 +217,10 @@ printRows("Targets: open ≤ 1.5x its floor (median), keystroke p95 ≤ 1.2x its
   { name: `keystroke to frame, with ${EACH} embeds of each kind`, samples: samples("embedKeys"), floor: plainKeys },
   plainKeys,
 ]);
+for (const engine of ["Chromium", "WebKitGTK"] as const) {
+  const { opened, typed } = figures[engine];
+  console.log(
+    `${engine}: of the ${EACH * KINDS} embeds, ${opened.blocks} drawn and ${opened.made} with their body made once open; ` +
+      `${typed.blocks} drawn and ${typed.made} made after typing mid-page`,
+  );
+}

@@ -69,11 +69,11 @@ export const recordKeys = () => {
 export const recorded = (view: EngineView) => view.evaluate(() => (window as unknown as { __keys: KeyRecord }).__keys);
 
 /** Types keys where `focus` puts the caret; each sample runs from the key's event to the frame after it. */
-export async function keystrokes(view: EngineView, focus: () => void | Promise<void>): Promise<number[]> {
+export async function keystrokes(view: EngineView, focus: () => void | Promise<void>, count = KEYS): Promise<number[]> {
   await view.evaluate(focus);
   await view.evaluate(recordKeys);
   await pause(300);
-  for (let at = 0; at < KEYS; at += 1) {
+  for (let at = 0; at < count; at += 1) {
     await view.press(at % 10 === 9 ? "Space" : "KeyA");
     await pause(25);
   }

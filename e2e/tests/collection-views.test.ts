@@ -2,7 +2,8 @@
 // from the revision it read, a checked box clicked empties it, the record counts read as the screen writes them,
 // a filter refuses a number that is not one, a record's body typed on its page is there after a reload, and a
 // second person's change shows within one poll of the change events; a property added through the editor
-// shows as a column, and an imported CSV's rows appear with the rejected ones listed.
+// shows as a column, and an imported CSV's rows appear with the rejected ones listed; on the kanban, a card
+// dragged to another column writes its group cell from the revision it showed.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -17,6 +18,12 @@ const record = (n: number) => `0a1b2c3d-0000-4000-8000-${String(1000 + n).padSta
 const FIRST = record(0);
 const TRASHED = record(99);
 const RECORDS = `/api/workspaces/${WS}/collections/${COLL}/records`;
+const BOARD = "0a1b2c3d-0000-4000-8000-0000000000c2";
+const STATUS = "0a1b2c3d-0000-4000-8000-0000000000f3";
+const OPTION_A = "0a1b2c3d-0000-4000-8000-0000000000a1";
+const OPTION_B = "0a1b2c3d-0000-4000-8000-0000000000a2";
+const GONE_OPTION = "0a1b2c3d-0000-4000-8000-0000000000a9";
+const CARD = "0a1b2c3d-0000-4000-8000-000000002001";
 
 const FIXTURE = {
   workspaces: [{ id: WS, name: "Registros" }],
@@ -24,7 +31,10 @@ const FIXTURE = {
     { workspaceId: WS, userId: ANA, role: "owner" },
     { workspaceId: WS, userId: OLIVER, role: "editor" },
   ],
-  documents: [{ id: COLL, workspaceId: WS, kind: "collection", title: "Tarefas", createdBy: ANA }],
+  documents: [
+    { id: COLL, workspaceId: WS, kind: "collection", title: "Tarefas", createdBy: ANA },
+    { id: BOARD, workspaceId: WS, kind: "collection", title: "Quadro de tarefas", createdBy: ANA },
+  ],
   collections: [
     {
       documentId: COLL,
@@ -41,6 +51,27 @@ const FIXTURE = {
           by: ANA,
         })),
         { id: TRASHED, title: "Descartada", by: ANA, deletedDaysAgo: 1 },
+      ],
+    },
+    {
+      documentId: BOARD,
+      fields: [
+        {
+          id: STATUS,
+          label: "Status",
+          kind: "select",
+          settings: {
+            options: [
+              { id: OPTION_A, label: "A", color: "red" },
+              { id: OPTION_B, label: "B" },
+            ],
+          },
+        },
+      ],
+      views: [{ id: "0a1b2c3d-0000-4000-8000-0000000000b1", name: "Quadro", layout: "kanban", config: { groupFieldId: STATUS } }],
+      records: [
+        { id: CARD, title: "Cartão em A", cells: { [STATUS]: OPTION_A }, by: ANA },
+        { id: record(1002), title: "Opção apagada", cells: { [STATUS]: GONE_OPTION }, by: ANA },
       ],
     },
   ],
@@ -126,6 +157,40 @@ describe("the collection table", () => {
     });
     expect(answer.status).toBe(200);
     await page.getByRole("button", { name: "Abrir detalhes de Renomeada por Oliver" }).waitFor(PATIENCE);
+    await page.close();
+  });
+});
+
+describe("the kanban", () => {
+  it("groups by the select field and writes a dragged card's cell from the revision it showed", async () => {
+    const page = await site.open(`/w/${WS}/d/${BOARD}`, { answers: signedIn(SEEDED.ana, "ana-token") });
+    const writes: Write["body"][] = [];
+    page.on("request", (request: Request) => {
+      if (request.method() === "PATCH" && new URL(request.url()).pathname.endsWith(`/records/${CARD}`)) {
+        writes.push(request.postDataJSON() as Write["body"]);
+      }
+    });
+    const board = page.getByRole("region", { name: "Kanban agrupado por Status" });
+    await board.waitFor(PATIENCE);
+    expect(await board.locator("[data-kanban-column] > header span.truncate").allTextContents()).toEqual(["Sem grupo", "A", "B"]);
+    const column = (key: string) => board.locator(`[data-kanban-column="${key}"]`);
+    expect(await column("__none").getByText("Opção apagada").count()).toBe(1);
+
+    await column(OPTION_A).locator(`[data-record-card="${CARD}"]`).dragTo(column(OPTION_B));
+    await column(OPTION_B).locator(`[data-record-card="${CARD}"]`).waitFor(PATIENCE);
+    await column(OPTION_A).getByText("Nenhum cartão.").waitFor(PATIENCE);
+    expect(writes).toEqual([
+      { generation: 1, schemaVersion: expect.any(Number), cells: [{ fieldId: STATUS, value: OPTION_B, expectedRevision: 1 }] },
+    ]);
+
+    // Onto its own column: nothing. Onto the column without a group: null, from the revision the move made.
+    await column(OPTION_B).locator(`[data-record-card="${CARD}"]`).dragTo(column(OPTION_B));
+    await column(OPTION_B).locator(`[data-record-card="${CARD}"]`).dragTo(column("__none"));
+    await column("__none").locator(`[data-record-card="${CARD}"]`).waitFor(PATIENCE);
+    expect(writes.map((write) => write.cells)).toEqual([
+      [{ fieldId: STATUS, value: OPTION_B, expectedRevision: 1 }],
+      [{ fieldId: STATUS, value: null, expectedRevision: 2 }],
+    ]);
     await page.close();
   });
 });

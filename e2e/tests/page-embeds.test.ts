@@ -1,6 +1,7 @@
 // The page's structured blocks in Chromium against the development service: a reference, a timeline, a flow
 // diagram and a mind map inserted from the slash menu stay after a reload; a flow refuses a connection that
-// closes a cycle; a full timeline offers no more events; an image whose asset is gone shows its error picture.
+// closes a cycle; a full timeline offers no more events; an image whose asset is gone shows its error picture; a
+// collection created from the page is embedded there and its record opens beside it.
 import { fileURLToPath } from "node:url";
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
@@ -135,6 +136,35 @@ describe("the page's structured blocks", () => {
     expect(await page.locator(".vindra-editor .vd-flow-view [data-flow-count]").textContent()).toBe("3 nós · 2 conexões");
     await page.locator(".vindra-editor [data-reference-state=present]").getByRole("button", { name: "Abrir" }).click();
     await page.waitForURL(new RegExp(`/d/${TARGET}`), PATIENCE);
+    await page.close();
+  });
+
+  it("embeds a collection created from the page, whose record opens beside it and which stays after a reload", async () => {
+    const page = await openPage(TARGET);
+    await slash(page, "nova colecao", "Nova coleção");
+    await page.getByText("Coleção criada e incorporada nesta página.").waitFor(PATIENCE);
+    const block = page.locator(".vindra-editor [data-collection-block]");
+    await block.getByRole("button", { name: "Renomear coleção Nova coleção" }).waitFor(PATIENCE);
+    await block.getByText("0 registros").waitFor(PATIENCE);
+
+    await block.getByRole("button", { name: "Novo registro" }).click();
+    const title = block.getByRole("textbox", { name: "Título de registro" });
+    await title.waitFor(PATIENCE);
+    await title.fill("Primeiro registro");
+    await page.keyboard.press("Enter");
+    await block.getByRole("button", { name: "Abrir detalhes de Primeiro registro" }).click();
+    const panel = page.getByRole("dialog", { name: "Detalhes do registro" });
+    await panel.getByText("Nova coleção").waitFor(PATIENCE);
+    await expect
+      .poll(() => panel.getByRole("textbox", { name: "Título do registro" }).inputValue(), PATIENCE)
+      .toBe("Primeiro registro");
+    await shot(page, "collection-embed");
+    await panel.getByRole("button", { name: "Fechar detalhes" }).click();
+
+    await pageSaved(page).waitFor(PATIENCE);
+    await page.reload();
+    await page.locator(".vindra-editor [data-collection-block]").getByText("1 registro").waitFor(PATIENCE);
+    expect((await blockTypes(page)).filter((type) => type !== "p")).toEqual(["collectionView"]);
     await page.close();
   });
 

@@ -10,7 +10,10 @@ const ID = {
   notes: "0a1b2c3d-0000-4000-8000-0000000000e1",
   fruit: "0a1b2c3d-0000-4000-8000-0000000000e2",
   blank: "0a1b2c3d-0000-4000-8000-0000000000e3",
+  long: "0a1b2c3d-0000-4000-8000-0000000000e4",
 };
+/** Long enough that blocks far from the view stand in for themselves. */
+const LONG_LINES = 400;
 
 const FIXTURE = {
   workspaces: [{ id: WS, name: "Editor" }],
@@ -19,6 +22,7 @@ const FIXTURE = {
     { id: ID.notes, workspaceId: WS, kind: "page", title: "Notas", createdBy: ANA.sub },
     { id: ID.fruit, workspaceId: WS, kind: "page", title: "Fruta", createdBy: ANA.sub },
     { id: ID.blank, workspaceId: WS, kind: "page", title: "Rascunho", createdBy: ANA.sub },
+    { id: ID.long, workspaceId: WS, kind: "page", title: "Longa", createdBy: ANA.sub },
   ],
   pages: [
     {
@@ -35,6 +39,16 @@ const FIXTURE = {
     },
     { documentId: ID.fruit, revisions: [{ html: "<p>banana</p>", by: ANA.sub, daysAgo: 1 }] },
     { documentId: ID.blank, revisions: [{ html: "<p></p>", by: ANA.sub, daysAgo: 1 }] },
+    {
+      documentId: ID.long,
+      revisions: [
+        {
+          html: Array.from({ length: LONG_LINES }, (_, n) => `<p>linha ${n}</p>`).join(""),
+          by: ANA.sub,
+          daysAgo: 1,
+        },
+      ],
+    },
   ],
 };
 
@@ -225,6 +239,47 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
       document.querySelector(".vindra-editor h2")?.textContent === "Hoje Começo" ? true : null,
     );
     expect(await view.evaluate(heading)).toBe("Hoje Começo");
+  });
+
+  it("on a long page, types and paints lines at a drawn block, and copies a selection reaching the blocks standing in", async () => {
+    const view = await openPage(ID.long);
+    expect(await view.evaluate(() => document.querySelectorAll(".vindra-editor > .vd-stand-in").length)).toBeGreaterThan(100);
+    await clickEndOf(view, "linha 3");
+    await view.press("Enter");
+    await view.type("linha nova");
+    await view.press("Enter");
+    await view.type("outra");
+    await view.waitFor("the typed lines", () => {
+      const texts = [...document.querySelectorAll(".vindra-editor > p")].map((p) => p.textContent);
+      return texts.indexOf("linha nova") === 4 && texts.indexOf("outra") === 5 && texts[6] === "linha 4";
+    });
+    const shot = await site.shoot(view, "long-typed");
+    const scale = await view.evaluate(() => devicePixelRatio);
+    const typed = (await blocks(view)).filter((block) => ["linha 3", "linha nova", "outra", "linha 4"].includes(block.text));
+    expect(
+      typed.filter((block) => inkColumns(shot, block.box, scale) < 20).map((block) => block.text),
+      "blocks painted blank",
+    ).toEqual([]);
+    // From the caret to the page's end, across the window's edge: the copy holds every block, drawn or not.
+    await view.press("Control+Shift+End");
+    await view.press("Control+c");
+    await view.press("Control+End");
+    await view.press("Enter");
+    await view.press("Control+v");
+    await view.waitFor("the far blocks pasted", () => {
+      const editor = (
+        document.querySelector(".vindra-editor") as unknown as { editor: { state: { doc: { childCount: number } } } }
+      ).editor;
+      return editor.state.doc.childCount > 700 ? true : null;
+    });
+    const lines = await view.evaluate(() =>
+      (document.querySelector(".vindra-editor") as unknown as { editor: { getText(o: object): string } }).editor
+        .getText({ blockSeparator: "\n" })
+        .split("\n"),
+    );
+    expect(lines.filter((line) => line === "linha 399")).toHaveLength(2);
+    expect(lines.filter((line) => line === "linha 200")).toHaveLength(2);
+    expect(lines.filter((line) => line === "linha 2")).toHaveLength(1);
   });
 
   it("copies a line and pastes it as a new paragraph, keeping its bold", async () => {

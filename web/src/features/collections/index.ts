@@ -1,4 +1,4 @@
-/* Collections: the collection screen and the record detail, the property editor and CSV import, over the model every collection surface shares, record writes, the change-events poll and presence. */
+/* Collections: the collection screen with its kanban and calendar, the record detail, the property editor and CSV import, and the collection embeds of pages and boards, over the model every collection surface shares, record writes, the change-events poll and presence. */
 export { formatCollectionDate, parseCollectionDate, toCollectionDate } from "./model/dates";
 export { fieldKindLabel, filterOperatorLabel, formatCellValue, optionBadgeTone, optionColorLabel } from "./model/display";
 export { fieldKindIcon } from "./model/field-icons";
@@ -37,6 +37,12 @@ export { RelationCell, RelationPicker } from "./cells/relation-cell";
 export { CollectionRecordPage, RecordSidePanel } from "./record/record-surfaces";
 export { RecordBacklinks, RecordDetail } from "./record/record-detail";
 export { RecordBodyEditor } from "./record/body-editor";
+export { CollectionViewBlock, type CollectionViewBlockProps } from "./embeds/collection-view-block";
+export { CollectionEmbedDialog, type CollectionEmbedDialogProps } from "./embeds/embed-dialog";
+export { groupRecordsBySelect, type KanbanColumn } from "./layouts/kanban-rules";
+export { CollectionKanban, type CollectionKanbanProps } from "./layouts/collection-kanban";
+export { CollectionCalendar, type CollectionCalendarProps } from "./layouts/collection-calendar";
+export { BoardCollectionViewBody, type BoardCollectionViewBodyProps } from "./embeds/board-card";
 export { CollectionFieldEditor, type CollectionFieldEditorProps } from "./manage/field-editor";
 export { ArchivedFieldsSheet } from "./manage/archived-fields-sheet";
 export { CollectionCsvImportDialog } from "./manage/csv-import-dialog";

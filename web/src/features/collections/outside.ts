@@ -31,6 +31,7 @@ export {
   viewPagesQuery,
 } from "../../api/collections";
 export { documentAccessQuery, documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
+export { updateDocumentMutation } from "../../api/writes";
 export { useNotice } from "../../frame/notices/notice-provider";
 export { useLocale, useTranslate } from "../../i18n/locale-context";
 export { Button } from "../../ui/button";

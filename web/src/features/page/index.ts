@@ -1,5 +1,10 @@
 /* The page feature: the page screen, its editor, the page document model other features build on, and the page's content on the service. */
 export { default as PageScreen, type PageScreenProps } from "./page-screen";
+export type {
+  EmbeddedCollection,
+  EmbeddedCollectionBlockProps,
+  EmbeddedCollectionChooserProps,
+} from "./editor/collection-view/embedded-collection";
 export * from "./model";
 export { ensureBlockIdAt, ensureBlockIdAtSelection, markBlockIdsSaved } from "./editor/block-id";
 export { pageEditorExtensions, type PageExtensionOptions } from "./editor/extensions";

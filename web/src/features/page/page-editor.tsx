@@ -9,6 +9,8 @@ import { Backlinks } from "./editor/backlinks";
 import { BlockHandle } from "./editor/block-handle";
 import { BlockRangeBar } from "./editor/block-range/bar";
 import { usePagePickerFlows } from "./editor/page-picker/flows";
+import { useCollectionEmbedFlows } from "./editor/collection-view/flows";
+import type { EmbeddedCollection } from "./editor/collection-view/embedded-collection";
 import type { EmbeddedBoard } from "./editor/board-embed/embedded-board";
 import { EmbedHostProvider, type EmbedHost } from "./editor/board-embed/host";
 import { ColumnChrome } from "./editor/column-chrome";
@@ -54,6 +56,7 @@ export interface DocumentsAround {
   documents: readonly DocumentMetadata[];
   openDocument: (documentId: string) => void;
   boardEmbed?: EmbeddedBoard;
+  collectionEmbed?: EmbeddedCollection;
 }
 
 export interface PageEditorProps extends DocumentsAround {
@@ -91,6 +94,7 @@ export function PageEditor({
   documents,
   openDocument,
   boardEmbed,
+  collectionEmbed,
   readOnly,
   content,
   collaboration,
@@ -114,10 +118,21 @@ export function PageEditor({
   const workspaceId = document.workspaceId;
   const media = useMediaDialog(workspaceId, document.id);
   const boards = usePagePickerFlows({ workspaceId, pageId: document.id, documents, notify });
-  const flows = useMemo(() => ({ ...media.flows, ...boards.flows, ...givenFlows }), [media.flows, boards.flows, givenFlows]);
+  const collections = useCollectionEmbedFlows({ workspaceId, page: document, embed: collectionEmbed, notify });
+  const flows = useMemo(
+    () => ({ ...media.flows, ...boards.flows, ...collections.flows, ...givenFlows }),
+    [media.flows, boards.flows, collections.flows, givenFlows],
+  );
   const embedHost = useMemo<EmbedHost>(
-    () => ({ workspaceId, documents, openDocument, readOnly, ...(boardEmbed === undefined ? {} : { boardEmbed }) }),
-    [workspaceId, documents, openDocument, readOnly, boardEmbed],
+    () => ({
+      workspaceId,
+      documents,
+      openDocument,
+      readOnly,
+      ...(boardEmbed === undefined ? {} : { boardEmbed }),
+      ...(collectionEmbed === undefined ? {} : { collectionEmbed }),
+    }),
+    [workspaceId, documents, openDocument, readOnly, boardEmbed, collectionEmbed],
   );
   const stores = useMemo(
     () => ({
@@ -328,6 +343,7 @@ export function PageEditor({
       />
       <ImageBatchPill store={imageFiles.progress} />
       {media.element}
+      {collections.element}
       {boards.element}
       <BlockHandle editor={editor} readOnly={readOnly} />
       <BlockRangeBar editor={editor} readOnly={readOnly} />

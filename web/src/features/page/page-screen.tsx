@@ -6,6 +6,7 @@ import { ySyncPluginKey } from "@tiptap/y-tiptap";
 import { useCallback, useEffect, useMemo, useRef } from "react";
 import { createPortal } from "react-dom";
 import type { EmbeddedBoard } from "./editor/board-embed/embedded-board";
+import type { EmbeddedCollection } from "./editor/collection-view/embedded-collection";
 import { SERVER_CONTENT, UI_EVENT } from "./editor/meta";
 import { PageNoticeBar, usePageNotice } from "./editor/notices";
 import { editorBody, editorBodyInTurns } from "./editor/page-body";
@@ -39,6 +40,8 @@ export interface PageScreenProps {
   readOnly: boolean;
   /** Shows a board inside the page; without it, board embeds stay on their loading card. */
   boardEmbed?: EmbeddedBoard;
+  /** Shows collection views inside the page and offers inserting them. */
+  collectionEmbed?: EmbeddedCollection;
 }
 
 /** The saving mode's view of a tiptap editor. */
@@ -79,7 +82,14 @@ function sharedEditor(editor: Editor): SharedEditor {
  * draft until its shared room is ready; then the shared document takes over and everyone in the room edits it
  * together.
  */
-export default function PageScreen({ document, documents, openDocument, readOnly, boardEmbed }: PageScreenProps) {
+export default function PageScreen({
+  document,
+  documents,
+  openDocument,
+  readOnly,
+  boardEmbed,
+  collectionEmbed,
+}: PageScreenProps) {
   const pageNotice = usePageNotice();
   const { session, state } = usePageSession(document, readOnly, pageNotice.show);
   const editorRef = useRef<Editor | null>(null);
@@ -114,7 +124,12 @@ export default function PageScreen({ document, documents, openDocument, readOnly
   const badge = room.enabled && room.presence.length > 0 && (
     <PresenceBadge participants={room.presence} status={room.status} pending={room.pending} variant="stack" />
   );
-  const around: DocumentsAround = { documents, openDocument, ...(boardEmbed === undefined ? {} : { boardEmbed }) };
+  const around: DocumentsAround = {
+    documents,
+    openDocument,
+    ...(boardEmbed === undefined ? {} : { boardEmbed }),
+    ...(collectionEmbed === undefined ? {} : { collectionEmbed }),
+  };
 
   return (
     <div

@@ -70,8 +70,11 @@ export function boardElementTypesWithViews(
     return (
       <BoardCollectionViewCard
         document={typeof collectionId === "string" ? byId.get(collectionId) : undefined}
+        workspaceId={workspaceId}
         openDocument={openDocument}
         element={props.element}
+        update={props.update}
+        readOnly={props.readOnly}
       />
     );
   };

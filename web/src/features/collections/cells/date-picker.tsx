@@ -1,7 +1,7 @@
-import { CalendarIcon } from "lucide-react";
 import { useState } from "react";
-import { Button, Calendar, cn, Popover, PopoverContent, PopoverTrigger, Spinner, useLocale, useTranslate } from "../outside";
-import { formatCollectionDate, parseCollectionDate, toCollectionDate } from "../model/dates";
+import { Button, Calendar, Popover, PopoverContent, PopoverTrigger, useLocale, useTranslate } from "../outside";
+import { parseCollectionDate, toCollectionDate } from "../model/dates";
+import { dateButtonClass, DateFace } from "./cell-display";
 
 export interface CollectionDatePickerProps {
   value: string | null;
@@ -12,6 +12,9 @@ export interface CollectionDatePickerProps {
   placeholder?: string;
   quietEmpty?: boolean;
   presentation: "cell" | "field";
+  /** Shows the calendar at once. */
+  startOpen?: boolean;
+  onClosed?: () => void;
 }
 
 const TODAY_LABELS = { en: "Today", es: "Hoy", "pt-BR": "Hoje" } as const;
@@ -20,7 +23,11 @@ const TODAY_LABELS = { en: "Today", es: "Hoy", "pt-BR": "Hoje" } as const;
 export function CollectionDatePicker(props: CollectionDatePickerProps) {
   const { t, locale } = useLocale();
   const tr = useTranslate();
-  const [open, setOpen] = useState(false);
+  const [open, setOpenState] = useState(props.startOpen === true);
+  const setOpen = (next: boolean) => {
+    setOpenState(next);
+    if (!next) props.onClosed?.();
+  };
   const selected = props.value === null ? null : parseCollectionDate(props.value);
   const pick = (value: string | null) => {
     props.onChange(value);
@@ -29,38 +36,14 @@ export function CollectionDatePicker(props: CollectionDatePickerProps) {
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <button
-          type="button"
-          aria-label={props.label}
-          disabled={props.disabled}
-          className={cn(
-            "group/date flex min-h-8 w-full items-center justify-between gap-2 rounded-md px-2 text-left text-sm",
-            props.presentation === "field" ? "border border-input bg-background" : "hover:bg-muted/60",
-          )}
-        >
-          {props.value ? (
-            <span>{formatCollectionDate(props.value)}</span>
-          ) : (
-            <span
-              className={cn(
-                "text-muted-foreground",
-                props.quietEmpty && "opacity-0 group-hover/date:opacity-100 group-focus/date:opacity-100",
-              )}
-            >
-              {props.placeholder ?? tr("Vazio")}
-            </span>
-          )}
-          {props.pending ? (
-            <Spinner className="size-3.5" />
-          ) : (
-            <CalendarIcon
-              className={cn(
-                "size-3.5 text-muted-foreground",
-                props.presentation === "cell" && "opacity-0 group-hover/date:opacity-100",
-              )}
-              aria-hidden
-            />
-          )}
+        <button type="button" aria-label={props.label} disabled={props.disabled} className={dateButtonClass(props.presentation)}>
+          <DateFace
+            value={props.value}
+            pending={props.pending === true}
+            emptyText={props.placeholder ?? tr("Vazio")}
+            quietEmpty={props.quietEmpty === true}
+            presentation={props.presentation}
+          />
         </button>
       </PopoverTrigger>
       <PopoverContent className="w-auto p-0" aria-label={tr("Escolher data")}>

@@ -56,6 +56,22 @@ export function optionBadgeTone(color: CollectionOptionColor | undefined): strin
   return OPTION_BADGE_TONES[color ?? "gray"];
 }
 
+/** The solid colour of an option's dot or bar. */
+const OPTION_SWATCHES: Readonly<Record<CollectionOptionColor, string>> = {
+  gray: "bg-gray-400",
+  red: "bg-red-500",
+  orange: "bg-orange-500",
+  yellow: "bg-yellow-400",
+  green: "bg-green-500",
+  blue: "bg-blue-500",
+  purple: "bg-purple-500",
+  pink: "bg-pink-500",
+};
+
+export function optionSwatch(color: CollectionOptionColor): string {
+  return OPTION_SWATCHES[color];
+}
+
 const FILTER_OPERATOR_LABELS: Readonly<Record<CollectionFilterOperator, string>> = {
   equals: "é igual a",
   notEquals: "não é igual a",
@@ -84,13 +100,25 @@ function pageLanguage(): string {
   return (typeof document === "undefined" ? "" : document.documentElement.lang) || "pt-BR";
 }
 
-function formatNumber(value: number): string {
-  try {
-    return new Intl.NumberFormat(pageLanguage(), { maximumFractionDigits: 10 }).format(value);
-  } catch {
-    // A language tag the platform does not know.
-    return new Intl.NumberFormat("pt-BR", { maximumFractionDigits: 10 }).format(value);
+/** Made once per language: a table formats hundreds of number cells a frame while it scrolls. */
+const numberFormats = new Map<string, Intl.NumberFormat>();
+
+function numberFormat(language: string): Intl.NumberFormat {
+  let format = numberFormats.get(language);
+  if (!format) {
+    try {
+      format = new Intl.NumberFormat(language, { maximumFractionDigits: 10 });
+    } catch {
+      // A language tag the platform does not know.
+      format = new Intl.NumberFormat("pt-BR", { maximumFractionDigits: 10 });
+    }
+    numberFormats.set(language, format);
   }
+  return format;
+}
+
+function formatNumber(value: number): string {
+  return numberFormat(pageLanguage()).format(value);
 }
 
 /** The text a cell shows. */

@@ -42,6 +42,9 @@ import {
   useCollectionEvents,
   useCollectionPresence,
 } from "../sync/use-collection-sync";
+import { CollectionCalendar } from "../layouts/collection-calendar";
+import { CollectionKanban } from "../layouts/collection-kanban";
+import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { ChoiceSelect } from "./choice-select";
 import { CollectionTable } from "./collection-table";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
@@ -86,7 +89,8 @@ export function CollectionPage(props: CollectionPageProps) {
   const view = views.find((candidate) => candidate.id === selectedViewId) ?? views[0];
   const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
   const archivedCount = (detail.data?.fields.length ?? 0) - active.length;
-  const shown = view ? visibleFields(view, active) : [];
+  // Kept while the view and fields are unchanged, so a records reload redraws only the cards that changed.
+  const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
   const conditions = view?.config.filter?.conditions.length ?? 0;
 
   const records = useInfiniteQuery({
@@ -184,6 +188,16 @@ export function CollectionPage(props: CollectionPageProps) {
       setCreating(false);
     }
   };
+
+  const layoutFlows = useLayoutFlows({
+    target: { workspaceId, collectionId, schemaVersion: writeContext.schemaVersion },
+    createPlain: () => void create(),
+    creating,
+    setCreating,
+    reloadRecords,
+    onMoveFailed: (error) => notify(apiErrorMessage(error, tr("Não foi possível mover o cartão."))),
+    onCreateFailed: (error) => notify(apiErrorMessage(error, tr("Não foi possível criar o registro."))),
+  });
 
   const moveToTrash = async (record: CollectionRecord) => {
     try {
@@ -487,8 +501,30 @@ export function CollectionPage(props: CollectionPageProps) {
         </div>
       ) : records.isPending ? (
         <p className="text-sm text-muted-foreground">{tr("Carregando registros…")}</p>
+      ) : !trash && view.layout === "kanban" && groupField ? (
+        <CollectionKanban
+          records={loaded}
+          groupField={groupField}
+          visibleFields={shown}
+          canEdit={canEdit}
+          movingRecordId={layoutFlows.movingRecordId}
+          creating={creating}
+          onOpen={(record) => setOpenRecordId(record.id)}
+          onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
+          onTrash={setToTrash}
+          onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
+        />
+      ) : !trash && view.layout === "calendar" && dateField ? (
+        <CollectionCalendar
+          records={loaded}
+          dateFieldId={dateField.id}
+          dateFieldLabel={dateField.label}
+          canEdit={canEdit}
+          creating={creating}
+          onOpen={(record) => setOpenRecordId(record.id)}
+          onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
+        />
       ) : (
-        // The kanban and calendar layouts take their views' place here when their field is active.
         <CollectionTable
           workspaceId={workspaceId}
           fields={shown}

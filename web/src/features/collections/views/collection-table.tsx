@@ -1,9 +1,8 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { ArrowDownIcon, ArrowUpIcon, MoreHorizontalIcon, PlusIcon, RotateCcwIcon, TypeIcon } from "lucide-react";
+import { ArrowDownIcon, ArrowUpIcon, PlusIcon, TypeIcon } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import {
   Button,
-  cn,
   COLLECTION_FIELD_KINDS,
   DropdownMenu,
   DropdownMenuContent,
@@ -21,10 +20,10 @@ import {
   type ContextMenuEntry,
   type ContextMenuSubmenuEntry,
 } from "../outside";
-import { CollectionCellEditor, type SaveCell } from "../cells/cell-editor";
-import { useCommitOnLeave } from "../cells/commit-on-leave";
+import type { SaveCell } from "../cells/cell-editor";
 import { fieldKindLabel } from "../model/display";
 import { fieldKindIcon } from "../model/field-icons";
+import { RecordRow, TITLE_CELL, type RowActions } from "./record-row";
 
 export interface CollectionTableProps {
   workspaceId: string;
@@ -57,7 +56,30 @@ export interface CollectionTableProps {
 
 const ROW_HEIGHT = 37;
 /** Rows drawn beyond the visible ones, above and below. */
-const OVERSCAN = 10;
+const OVERSCAN = 6;
+/*
+ * Column widths, px. The table's layout is fixed: its columns take these widths (fields share what is left of a
+ * wider view), so rows coming into view never make the browser measure every cell again, and columns do not
+ * jump while the table scrolls.
+ */
+const TITLE_WIDTH = 192;
+const FIELD_WIDTH = 144;
+const BUTTON_COLUMN_WIDTH = 40;
+
+interface OpenedCell {
+  recordId: string;
+  cell: string;
+}
+
+const cellKey = (recordId: string, cell: string) => `${recordId} ${cell}`;
+
+/** The same array as last time while its items are the same, so that memoised rows see no change. */
+function useSameItems<T>(items: readonly T[]): readonly T[] {
+  const last = useRef(items);
+  if (last.current !== items && (last.current.length !== items.length || items.some((item, at) => item !== last.current[at])))
+    last.current = items;
+  return last.current;
+}
 
 /** The records as rows and the fields as columns; only the rows in sight are drawn. */
 export function CollectionTable(props: CollectionTableProps) {
@@ -67,13 +89,78 @@ export function CollectionTable(props: CollectionTableProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const editable = props.canEdit && !props.trash;
   const managing = props.canManage && !props.trash;
+  const fields = useSameItems(props.fields);
   const [renaming, setRenaming] = useState<string | null>(null);
+  const [opened, setOpened] = useState<OpenedCell | null>(null);
+  // Cells and titles being saved, by cellKey.
+  const [saving, setSaving] = useState<ReadonlySet<string>>(() => new Set());
   const rows = useVirtualizer({
     count: props.records.length,
     getScrollElement: () => scroller.current,
     estimateSize: () => ROW_HEIGHT,
     overscan: OVERSCAN,
   });
+
+  // Rows call the latest props through one object that lives as long as the table.
+  const latest = useRef(props);
+  latest.current = props;
+  const [actions] = useState(() => {
+    const mark = (key: string, on: boolean) =>
+      setSaving((keys) => {
+        const next = new Set(keys);
+        if (on) next.add(key);
+        else next.delete(key);
+        return next;
+      });
+    const whileSaving = async (key: string, save: () => Promise<boolean>) => {
+      mark(key, true);
+      try {
+        return await save();
+      } finally {
+        mark(key, false);
+      }
+    };
+    const rowActions: RowActions = {
+      open: (record) => latest.current.onOpen(record),
+      openFull: (record) => latest.current.onOpenFull?.(record),
+      rename: (record) => setRenaming(record.id),
+      renameDone: (record) => {
+        setRenaming(null);
+        if (record.id === latest.current.autoEditRecordId) latest.current.onAutoEditHandled();
+      },
+      saveTitle: (record, title) =>
+        whileSaving(cellKey(record.id, TITLE_CELL), () => latest.current.onSaveTitle(record, title, record.titleRevision)),
+      saveCell: (record, field, value, revision) =>
+        whileSaving(cellKey(record.id, field.id), () => latest.current.onSaveCell(record, field, value, revision)),
+      trash: (record) => latest.current.onTrash(record),
+      restore: (record) => latest.current.onRestore(record),
+      openCell: (record, cell) => setOpened({ recordId: record.id, cell }),
+      cellClosed: () => setOpened(null),
+      rowMenu: (event, record) =>
+        menu.openContextMenu(event, { ariaLabel: t("contextMenu.recordActions"), items: recordEntries(record) }),
+    };
+    return rowActions;
+  });
+  // The row menu's labels follow the language.
+  const labels = useRef(t);
+  labels.current = t;
+
+  // A cell whose editor closed gets the focus back when the editor took it along; after the event that closed
+  // it, so that a click elsewhere keeps the focus it gave.
+  const lastOpened = useRef<OpenedCell | null>(null);
+  useEffect(() => {
+    const closed = lastOpened.current;
+    lastOpened.current = opened;
+    if (opened !== null || closed === null) return;
+    const timer = setTimeout(() => {
+      const focus = document.activeElement;
+      if (focus !== null && focus !== document.body) return;
+      scroller.current
+        ?.querySelector<HTMLElement>(`tr[data-record-id="${closed.recordId}"] [data-cell="${closed.cell}"] button`)
+        ?.focus({ preventScroll: true });
+    });
+    return () => clearTimeout(timer);
+  }, [opened]);
 
   const autoEdit = props.autoEditRecordId;
   const autoIndex = autoEdit === null ? -1 : props.records.findIndex((record) => record.id === autoEdit);
@@ -123,41 +210,50 @@ export function CollectionTable(props: CollectionTableProps) {
     { type: "item", id: "hide-field", label: t("contextMenu.hideInView"), onSelect: () => props.onHideField(field) },
   ];
 
-  const recordEntries = (record: CollectionRecord): ContextMenuEntry[] => {
-    if (props.trash)
-      return [{ type: "item", id: "restore-record", label: t("common.restore"), onSelect: () => props.onRestore(record) }];
+  function recordEntries(record: CollectionRecord): ContextMenuEntry[] {
+    const now = latest.current;
+    const label = labels.current;
+    if (now.trash)
+      return [{ type: "item", id: "restore-record", label: label("common.restore"), onSelect: () => now.onRestore(record) }];
     const entries: ContextMenuEntry[] = [
-      { type: "item", id: "open-record", label: t("contextMenu.openDetails"), onSelect: () => props.onOpen(record) },
+      { type: "item", id: "open-record", label: label("contextMenu.openDetails"), onSelect: () => now.onOpen(record) },
     ];
-    if (props.onOpenFull)
+    if (now.onOpenFull)
       entries.push({
         type: "item",
         id: "open-record-full",
-        label: t("contextMenu.openFullScreen"),
-        onSelect: () => props.onOpenFull?.(record),
+        label: label("contextMenu.openFullScreen"),
+        onSelect: () => now.onOpenFull?.(record),
       });
-    if (editable) {
+    if (now.canEdit) {
       entries.push(
-        { type: "item", id: "rename-record", label: t("common.rename"), onSelect: () => setRenaming(record.id) },
+        { type: "item", id: "rename-record", label: label("common.rename"), onSelect: () => setRenaming(record.id) },
         { type: "separator", id: "sep-record-del" },
         {
           type: "item",
           id: "delete-record",
-          label: t("contextMenu.moveToTrash"),
+          label: label("contextMenu.moveToTrash"),
           destructive: true,
-          onSelect: () => props.onTrash(record),
+          onSelect: () => now.onTrash(record),
         },
       );
     }
     return entries;
-  };
+  }
 
   const showActions = props.records.length > 0 && (editable || props.trash);
   const addingFields = managing && props.onAddField !== undefined;
-  const columnCount = 1 + props.fields.length + (addingFields ? 1 : 0) + (showActions ? 1 : 0);
+  const buttonColumns = (addingFields ? 1 : 0) + (showActions ? 1 : 0);
+  const columnCount = 1 + fields.length + buttonColumns;
+  const tableWidth = TITLE_WIDTH + fields.length * FIELD_WIDTH + buttonColumns * BUTTON_COLUMN_WIDTH;
   const items = rows.getVirtualItems();
   const padTop = items[0]?.start ?? 0;
   const padBottom = items.length > 0 ? rows.getTotalSize() - items[items.length - 1]!.end : 0;
+  const savingIn = (recordId: string) => {
+    if (saving.size === 0) return "";
+    const prefix = `${recordId} `;
+    return [...saving].flatMap((key) => (key.startsWith(prefix) ? [key.slice(prefix.length)] : [])).join(" ");
+  };
 
   return (
     <div
@@ -166,17 +262,26 @@ export function CollectionTable(props: CollectionTableProps) {
       onContextMenu={onBackgroundMenu}
       data-collection-table=""
     >
-      <table className="w-full border-collapse text-sm" aria-busy={props.busy} aria-rowcount={props.records.length + 1}>
+      <table
+        className="table-fixed border-collapse text-sm"
+        style={{ width: `max(100%, ${tableWidth}px)` }}
+        aria-busy={props.busy}
+        aria-rowcount={props.records.length + 1}
+      >
         <caption className="sr-only">{props.trash ? tr("Registros na lixeira") : tr("Registros da coleção")}</caption>
         <thead className="sticky top-0 z-20 bg-background">
           <tr aria-rowindex={1} className="border-b">
-            <th scope="col" className="sticky left-0 z-30 max-w-[360px] min-w-48 bg-background px-2 py-1.5 text-left font-medium">
+            <th
+              scope="col"
+              className="sticky left-0 z-30 bg-background px-2 py-1.5 text-left font-medium"
+              style={{ width: TITLE_WIDTH }}
+            >
               <span className="flex items-center gap-1.5">
                 <TypeIcon className="size-3.5 text-muted-foreground" aria-hidden />
                 {tr("Título")}
               </span>
             </th>
-            {props.fields.map((field) => (
+            {fields.map((field) => (
               <FieldHeader
                 key={field.id}
                 field={field}
@@ -190,7 +295,7 @@ export function CollectionTable(props: CollectionTableProps) {
               />
             ))}
             {addingFields && (
-              <th scope="col" className="w-10 px-1">
+              <th scope="col" className="px-1" style={{ width: BUTTON_COLUMN_WIDTH }}>
                 <DropdownMenu>
                   <DropdownMenuTrigger asChild>
                     <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Adicionar propriedade")}>
@@ -212,7 +317,7 @@ export function CollectionTable(props: CollectionTableProps) {
               </th>
             )}
             {showActions && (
-              <th scope="col" className="w-10 px-1">
+              <th scope="col" className="px-1" style={{ width: BUTTON_COLUMN_WIDTH }}>
                 <span className="sr-only">{tr("Ações")}</span>
               </th>
             )}
@@ -227,93 +332,26 @@ export function CollectionTable(props: CollectionTableProps) {
           )}
           {items.map((item) => {
             const record = props.records[item.index]!;
-            const name = record.title || tr("registro");
             return (
-              <tr
+              <RecordRow
                 key={record.id}
-                ref={rows.measureElement}
-                data-index={item.index}
-                aria-rowindex={item.index + 2}
-                className={cn("border-b", props.trash && "opacity-60", props.openRecordId === record.id && "bg-accent")}
-                onContextMenu={(event) => {
-                  event.stopPropagation();
-                  menu.openContextMenu(event, { ariaLabel: t("contextMenu.recordActions"), items: recordEntries(record) });
-                }}
-              >
-                <th scope="row" className="sticky left-0 z-10 max-w-[360px] bg-background px-1 text-left font-normal">
-                  <TitleCell
-                    record={record}
-                    editable={editable}
-                    renaming={renaming === record.id}
-                    selectAll={record.id === props.autoEditRecordId}
-                    onOpen={() => props.onOpen(record)}
-                    onRename={() => setRenaming(record.id)}
-                    onDone={() => {
-                      setRenaming(null);
-                      if (record.id === props.autoEditRecordId) props.onAutoEditHandled();
-                    }}
-                    onSave={(title) => props.onSaveTitle(record, title, record.titleRevision)}
-                  />
-                </th>
-                {props.fields.map((field) => (
-                  <td key={field.id} className="min-w-36 px-1">
-                    <CollectionCellEditor
-                      key={`${field.id}:${record.properties[field.id]?.revision ?? 0}`}
-                      field={field}
-                      record={record}
-                      canEdit={editable}
-                      emptyLabel={editable ? tr("Vazio") : undefined}
-                      emptyStyle="hover"
-                      size="sm"
-                      workspaceId={props.workspaceId}
-                      onSave={props.onSaveCell}
-                    />
-                  </td>
-                ))}
-                {addingFields && <td />}
-                {showActions && (
-                  <td className="px-1">
-                    {props.trash ? (
-                      <Button
-                        type="button"
-                        size="icon-sm"
-                        variant="ghost"
-                        aria-label={tr("Restaurar {{value1}}", { value1: name })}
-                        title={tr("Restaurar")}
-                        onClick={() => props.onRestore(record)}
-                      >
-                        <RotateCcwIcon className="size-4" />
-                      </Button>
-                    ) : (
-                      <DropdownMenu>
-                        <DropdownMenuTrigger asChild>
-                          <Button
-                            type="button"
-                            size="icon-sm"
-                            variant="ghost"
-                            aria-label={tr("Ações de {{value1}}", { value1: name })}
-                          >
-                            <MoreHorizontalIcon className="size-4" />
-                          </Button>
-                        </DropdownMenuTrigger>
-                        <DropdownMenuContent align="end">
-                          <DropdownMenuItem onSelect={() => props.onOpen(record)}>{tr("Abrir detalhes")}</DropdownMenuItem>
-                          {props.onOpenFull && (
-                            <DropdownMenuItem onSelect={() => props.onOpenFull?.(record)}>
-                              {tr("Abrir em tela cheia")}
-                            </DropdownMenuItem>
-                          )}
-                          <DropdownMenuItem onSelect={() => setRenaming(record.id)}>{tr("Renomear")}</DropdownMenuItem>
-                          <DropdownMenuSeparator />
-                          <DropdownMenuItem variant="destructive" onSelect={() => props.onTrash(record)}>
-                            {tr("Mover para a lixeira")}
-                          </DropdownMenuItem>
-                        </DropdownMenuContent>
-                      </DropdownMenu>
-                    )}
-                  </td>
-                )}
-              </tr>
+                record={record}
+                index={item.index}
+                fields={fields}
+                workspaceId={props.workspaceId}
+                editable={editable}
+                trash={props.trash}
+                addingFields={addingFields}
+                showActions={showActions}
+                canOpenFull={props.onOpenFull !== undefined}
+                highlighted={props.openRecordId === record.id}
+                renaming={renaming === record.id}
+                openedCell={opened?.recordId === record.id ? opened.cell : null}
+                savingCells={savingIn(record.id)}
+                tr={tr}
+                actions={actions}
+                measure={rows.measureElement}
+              />
             );
           })}
           {padBottom > 0 && (
@@ -365,7 +403,7 @@ function FieldHeader(props: {
     <th
       scope="col"
       aria-sort={props.sorted === "asc" ? "ascending" : props.sorted === "desc" ? "descending" : undefined}
-      className="min-w-36 px-2 py-1.5 text-left font-medium"
+      className="px-2 py-1.5 text-left font-medium"
       onContextMenu={(event) => {
         event.stopPropagation();
         props.openMenu(event);
@@ -419,70 +457,5 @@ function EmptyRow(props: CollectionTableProps & { columns: number }) {
         {text}
       </td>
     </tr>
-  );
-}
-
-function TitleCell(props: {
-  record: CollectionRecord;
-  editable: boolean;
-  renaming: boolean;
-  selectAll: boolean;
-  onOpen: () => void;
-  onRename: () => void;
-  onDone: () => void;
-  onSave: (title: string) => Promise<boolean>;
-}) {
-  const tr = useTranslate();
-  const [text, setText] = useState(props.record.title);
-  const [saving, setSaving] = useState(false);
-  useEffect(() => {
-    if (props.renaming) setText(props.record.title);
-  }, [props.renaming, props.record.title]);
-  const keys = useCommitOnLeave(
-    () => {
-      props.onDone();
-      setSaving(true);
-      void props.onSave(text).then((saved) => {
-        setSaving(false);
-        if (!saved) setText(props.record.title);
-      });
-    },
-    () => {
-      props.onDone();
-      setText(props.record.title);
-    },
-  );
-  const name = props.record.title || tr("registro");
-  if (props.renaming && props.editable) {
-    return (
-      <input
-        autoFocus
-        aria-label={tr("Título de {{value1}}", { value1: name })}
-        placeholder={tr("Sem título")}
-        maxLength={200}
-        className="h-8 w-full rounded border border-ring bg-background px-2 outline-none"
-        value={text}
-        onFocus={(event) => event.currentTarget.select()}
-        onChange={(event) => setText(event.target.value)}
-        {...keys}
-      />
-    );
-  }
-  return (
-    <button
-      type="button"
-      className="flex h-8 w-full items-center gap-1.5 truncate rounded px-2 text-left hover:bg-muted/60"
-      aria-label={tr("Abrir detalhes de {{value1}}", { value1: name })}
-      title={tr("Abrir detalhes (duplo-clique para renomear)")}
-      onClick={props.onOpen}
-      onDoubleClick={() => props.editable && props.onRename()}
-    >
-      {saving && <Spinner className="size-3.5" />}
-      {props.record.title ? (
-        <span className="truncate">{props.record.title}</span>
-      ) : (
-        <span className="text-muted-foreground">{tr("Sem título")}</span>
-      )}
-    </button>
   );
 }

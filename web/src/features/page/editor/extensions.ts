@@ -5,6 +5,7 @@ import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
 import { VindraBlockHover } from "./block-hover";
 import { PageBoardEmbedWithView } from "./board-embed/view";
+import { CollectionViewWithView } from "./collection-view";
 import { FlowDiagramWithView } from "./flow-diagram";
 import { MindMapWithView } from "./mind-map";
 import { DocumentReferenceWithView } from "./reference";
@@ -69,6 +70,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
       callout: PageCallout,
       tableOfContents: PageTableOfContents,
       boardEmbed: PageBoardEmbedWithView,
+      collectionView: CollectionViewWithView,
       mindMap: MindMapWithView,
       timeline: TimelineWithView,
       flowDiagram: FlowDiagramWithView,

@@ -78,6 +78,11 @@ export function blockTop(editor: Editor, index: number): number | null {
   return new BlockLayout(editor.view, state.drawn, editor.storage.vindraBlockWindow.sizes.sizeOf).top(index);
 }
 
+/** The height block `node` had when last drawn, or a guess at it: what a box standing for it should take. */
+export function blockHeight(editor: Editor, node: PMNode): number {
+  return (editor.storage.vindraBlockWindow?.sizes.sizeOf(node) ?? estimateSize(node)).height;
+}
+
 const viewportHeight = () => (typeof window === "undefined" ? 800 : Math.max(200, window.innerHeight));
 
 /** Measured sizes of blocks as drawn, by node: a block unchanged since it was drawn stands in at its size. */
@@ -179,7 +184,11 @@ function allDrawn(drawn: readonly number[], from: number, to: number): boolean {
   return inside === to - from;
 }
 
-function scrollerOf(element: HTMLElement): HTMLElement | null {
+/**
+ * The nearest ancestor that scrolls up and down, or none when the document itself scrolls. A box scrolling
+ * sideways only (a wide table's) computes `auto` up and down too, but has nothing to scroll there.
+ */
+export function scrollerOf(element: Element): HTMLElement | null {
   for (let parent = element.parentElement; parent !== null; parent = parent.parentElement) {
     const { overflowY } = getComputedStyle(parent);
     if ((overflowY === "auto" || overflowY === "scroll") && parent.scrollHeight > parent.clientHeight) return parent;

@@ -26,6 +26,10 @@ class StandIn implements NodeView {
     this.dom = document.createElement("div");
     this.dom.className = STAND_IN_CLASS;
     this.dom.setAttribute("aria-hidden", "true");
+    // Not editable, so WebKit's editing steps over it as one piece: an editable empty element, laid out or
+    // not, is somewhere a caret might go, and WebKit looked through thousands of them at each key (seconds
+    // per key on a page of 5,000 blocks).
+    this.dom.contentEditable = "false";
   }
 
   update(_node: PMNode, decorations: readonly Decoration[]): boolean {

@@ -49,6 +49,9 @@ describe("a long page draws the blocks near the view and stands in for the rest"
     expect(element(target, 0).tagName).toBe("P");
     expect(standIns(target)).toBeGreaterThan(500);
     expect(element(target, 599).classList.contains("vd-stand-in")).toBe(true);
+    // Stand-ins are not editable, so the engine's editing steps over each as one piece; drawn blocks are.
+    expect(element(target, 599).getAttribute("contenteditable")).toBe("false");
+    expect(element(target, 0).hasAttribute("contenteditable")).toBe(false);
     // The page's content is whole whatever is drawn.
     expect(target.getText().split("\n\n")).toHaveLength(600);
   });
@@ -59,6 +62,7 @@ describe("a long page draws the blocks near the view and stands in for the rest"
     target.commands.setTextSelection(start(target, 400) + 2);
     expect(element(target, 400).tagName).toBe("P");
     expect(element(target, 400).textContent).toBe("bloco 400");
+    expect(element(target, 400).hasAttribute("contenteditable")).toBe(false);
     expect(standIns(target)).toBe(before - 1);
     target.commands.selectAll();
     expect(element(target, 599).tagName).toBe("P");

@@ -1,5 +1,6 @@
 import { createContext, useContext } from "react";
 import type { DocumentMetadata } from "../../outside";
+import type { EmbeddedCollection } from "../collection-view/embedded-collection";
 import type { EmbeddedBoard } from "./embedded-board";
 
 /** What the page screen hands to the blocks that show other documents. */
@@ -10,6 +11,8 @@ export interface EmbedHost {
   readOnly: boolean;
   /** The board embed's loaded body, when the screen hosting the page offers one. */
   boardEmbed?: EmbeddedBoard;
+  /** The collection view block's body and chooser, when the screen hosting the page offers them. */
+  collectionEmbed?: EmbeddedCollection;
 }
 
 const EmbedHostContext = createContext<EmbedHost | null>(null);

@@ -3,6 +3,7 @@ import { LayoutDashboardIcon, Trash2Icon } from "lucide-react";
 import { Suspense, useCallback, useMemo, type ReactNode } from "react";
 import { BoardEmbed, readEmbedHeight, readEmbedMode } from "../../model";
 import { Button, cn, useTranslate } from "../../outside";
+import { useNearView } from "../near-view";
 import { keepEditorFocus } from "../node-view";
 import { useNodeViewActions } from "../node-view-actions";
 import { useEmbedHost } from "./host";
@@ -66,7 +67,9 @@ function BoardEmbedView({ node, editor, getPos, selected }: ReactNodeViewProps) 
     [update],
   );
 
-  const Loaded = host.boardEmbed;
+  // The board's canvas is made once the block comes near the view; the card of its height stands until then.
+  const { ref, near } = useNearView<HTMLDivElement>();
+  const Loaded = near ? host.boardEmbed : undefined;
   const loading = (
     <BoardEmbedCard title={board?.title.trim() || tr("Quadro")} subtitle={tr("Quadro incorporado")} height={height}>
       {tr("Abrindo quadro…")}
@@ -75,6 +78,7 @@ function BoardEmbedView({ node, editor, getPos, selected }: ReactNodeViewProps) 
 
   return (
     <NodeViewWrapper
+      ref={ref}
       className={cn("vd-board-embed-view", selected && "is-selected")}
       data-board-embed-state={board === undefined ? "missing" : "present"}
       contentEditable={false}

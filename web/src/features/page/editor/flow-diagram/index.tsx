@@ -20,6 +20,8 @@ import {
   type FlowResult,
 } from "../../model";
 import { Button, cn, Input, useTranslate } from "../../outside";
+import { blockHeight } from "../block-window";
+import { NearView } from "../near-view";
 import { keepEditorFocus } from "../node-view";
 import { useNodeViewActions } from "../node-view-actions";
 import { useEditorEditable } from "../use-editor-editable";
@@ -127,7 +129,7 @@ const nodeName = (data: FlowDiagramData, id: string, tr: Translate): string => {
   return node === undefined ? tr("Nó removido") : node.text || tr("Sem título");
 };
 
-function FlowDiagramView(props: ReactNodeViewProps) {
+function FlowDiagramBody(props: ReactNodeViewProps) {
   const tr = useTranslate();
   const { update, remove } = useNodeViewActions(props);
   const editable = useEditorEditable(props.editor);
@@ -238,11 +240,7 @@ function FlowDiagramView(props: ReactNodeViewProps) {
   const full = !canAddNode(data);
 
   return (
-    <NodeViewWrapper
-      className={cn("vd-flow-view rounded-lg border bg-background", props.selected && "is-selected")}
-      contentEditable={false}
-      onMouseDown={keepEditorFocus}
-    >
+    <>
       <header className="flex flex-wrap items-center gap-2 border-b px-3 py-2">
         <WorkflowIcon aria-hidden className="size-4 text-muted-foreground" />
         <div className="min-w-0 flex-1">
@@ -428,6 +426,20 @@ function FlowDiagramView(props: ReactNodeViewProps) {
       <footer className="border-t px-3 py-1.5 text-xs text-muted-foreground" role="status" data-flow-status="">
         {status ?? hint}
       </footer>
+    </>
+  );
+}
+
+function FlowDiagramView(props: ReactNodeViewProps) {
+  return (
+    <NodeViewWrapper
+      className={cn("vd-flow-view rounded-lg border bg-background", props.selected && "is-selected")}
+      contentEditable={false}
+      onMouseDown={keepEditorFocus}
+    >
+      <NearView height={blockHeight(props.editor, props.node)}>
+        <FlowDiagramBody {...props} />
+      </NearView>
     </NodeViewWrapper>
   );
 }

@@ -5,6 +5,7 @@ import type { Decoration, DecorationSource, NodeView, ViewMutationRecord } from 
 import { IMAGE_ALIGNS, PageImage, readImageAlign, safeImageSrc, type ImageAlign } from "../../model";
 import { loadAssetObjectUrl, translate } from "../../outside";
 import { UI_EVENT } from "../meta";
+import { whenNearView } from "../near-view";
 import { chromeButton } from "../node-view";
 import { ALIGN_BAR_HIDE_MS, ERROR_PICTURE, IMAGE_MIN_SIZE, LOADING_PICTURE, placeAlignBar } from "./rules";
 
@@ -73,6 +74,8 @@ class PageImageView implements NodeView {
   /** The asset the latest load is for; an older load that ends later changes nothing. */
   private loading: { asset: string; serial: number } | null = null;
   private serial = 0;
+  /** Stops waiting for the image to come near the view before its asset is fetched. */
+  private stopWaiting: (() => void) | null = null;
   private hovered = false;
   private hideTimer: number | undefined;
 
@@ -218,6 +221,7 @@ class PageImageView implements NodeView {
     this.dom.style.justifyContent = JUSTIFY[readImageAlign(this.node.attrs.align)];
     const asset = text(assetId);
     if (asset === null) {
+      this.stopWaiting?.();
       this.loading = null;
       this.serial += 1;
       this.showPicture(safeImageSrc(src) ?? ERROR_PICTURE, safeImageSrc(src) === null ? "error" : "ready");
@@ -227,16 +231,22 @@ class PageImageView implements NodeView {
     const serial = ++this.serial;
     this.loading = { asset, serial };
     this.showPicture(LOADING_PICTURE, "loading");
-    if (this.workspaceId === null) return;
+    const workspaceId = this.workspaceId;
+    if (workspaceId === null) return;
     const latest = () => this.loading?.serial === serial;
-    loadAssetObjectUrl(this.workspaceId, asset).then(
-      (url) => {
-        if (latest()) this.showPicture(url, "ready");
-      },
-      () => {
-        if (latest()) this.showPicture(ERROR_PICTURE, "error");
-      },
-    );
+    this.stopWaiting?.();
+    // Fetched once the image nears the view: a long page does not download every picture it holds as it opens.
+    this.stopWaiting = whenNearView(this.dom, () => {
+      this.stopWaiting = null;
+      loadAssetObjectUrl(workspaceId, asset).then(
+        (url) => {
+          if (latest()) this.showPicture(url, "ready");
+        },
+        () => {
+          if (latest()) this.showPicture(ERROR_PICTURE, "error");
+        },
+      );
+    });
   }
 
   update(node: PMNode, decorations: readonly Decoration[], inner: DecorationSource): boolean {
@@ -268,6 +278,7 @@ class PageImageView implements NodeView {
   }
 
   destroy(): void {
+    this.stopWaiting?.();
     this.loading = null;
     window.clearTimeout(this.hideTimer);
     window.removeEventListener("scroll", this.hideNow, true);

@@ -4,6 +4,8 @@ import { Trash2Icon } from "lucide-react";
 import { lazy, Suspense, useMemo } from "react";
 import { MindMap, normaliseMindMap } from "../../model";
 import { Button, cn, useLocale, useTheme } from "../../outside";
+import { blockHeight } from "../block-window";
+import { NearView } from "../near-view";
 import { keepEditorFocus } from "../node-view";
 import { useNodeViewActions } from "../node-view-actions";
 import { useEditorEditable } from "../use-editor-editable";
@@ -13,7 +15,7 @@ import { useEditorEditable } from "../use-editor-editable";
 // The view comes with the board's canvas code: it loads when a page first shows a mind map.
 const MindMapView = lazy(() => import("@vindra/board/canvas").then((module) => ({ default: module.MindMapView })));
 
-function MindMapBlockView(props: ReactNodeViewProps) {
+function MindMapBody(props: ReactNodeViewProps) {
   const { locale } = useLocale();
   const { resolvedTheme } = useTheme();
   const { update, remove } = useNodeViewActions(props);
@@ -23,11 +25,7 @@ function MindMapBlockView(props: ReactNodeViewProps) {
   const data = useMemo(() => normaliseMindMap(raw), [raw]);
 
   return (
-    <NodeViewWrapper
-      className={cn("vd-mindmap-view relative rounded-lg border bg-background", props.selected && "is-selected")}
-      contentEditable={false}
-      onMouseDown={keepEditorFocus}
-    >
+    <>
       {editable && (
         <Button
           size="icon-xs"
@@ -50,6 +48,20 @@ function MindMapBlockView(props: ReactNodeViewProps) {
           onChange={(next: MindMapData) => update({ data: normaliseMindMap(next) })}
         />
       </Suspense>
+    </>
+  );
+}
+
+function MindMapBlockView(props: ReactNodeViewProps) {
+  return (
+    <NodeViewWrapper
+      className={cn("vd-mindmap-view relative rounded-lg border bg-background", props.selected && "is-selected")}
+      contentEditable={false}
+      onMouseDown={keepEditorFocus}
+    >
+      <NearView height={blockHeight(props.editor, props.node)}>
+        <MindMapBody {...props} />
+      </NearView>
     </NodeViewWrapper>
   );
 }

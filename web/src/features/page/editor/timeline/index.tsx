@@ -15,6 +15,8 @@ import {
   type TimelineResult,
 } from "../../model";
 import { Button, cn, Input, useTranslate } from "../../outside";
+import { blockHeight } from "../block-window";
+import { NearView } from "../near-view";
 import { keepEditorFocus } from "../node-view";
 import { useNodeViewActions } from "../node-view-actions";
 import { useEditorEditable } from "../use-editor-editable";
@@ -88,7 +90,7 @@ function EventForm({ draft, onSave, onCancel }: { draft: Draft; onSave: (draft: 
   );
 }
 
-function TimelineView(props: ReactNodeViewProps) {
+function TimelineBody(props: ReactNodeViewProps) {
   const tr = useTranslate();
   const { update, remove } = useNodeViewActions(props);
   const editable = useEditorEditable(props.editor);
@@ -147,11 +149,7 @@ function TimelineView(props: ReactNodeViewProps) {
   );
 
   return (
-    <NodeViewWrapper
-      className={cn("vd-timeline-view rounded-lg border bg-background", props.selected && "is-selected")}
-      contentEditable={false}
-      onMouseDown={keepEditorFocus}
-    >
+    <>
       <header className="flex items-center gap-2 border-b px-3 py-2">
         <CalendarClockIcon aria-hidden className="size-4 text-muted-foreground" />
         <div className="min-w-0 flex-1">
@@ -259,6 +257,20 @@ function TimelineView(props: ReactNodeViewProps) {
         <span>{tr("Duplo clique ou Enter para editar")}</span>
         <span>{tr("A ordem segue a data")}</span>
       </footer>
+    </>
+  );
+}
+
+function TimelineView(props: ReactNodeViewProps) {
+  return (
+    <NodeViewWrapper
+      className={cn("vd-timeline-view rounded-lg border bg-background", props.selected && "is-selected")}
+      contentEditable={false}
+      onMouseDown={keepEditorFocus}
+    >
+      <NearView height={blockHeight(props.editor, props.node)}>
+        <TimelineBody {...props} />
+      </NearView>
     </NodeViewWrapper>
   );
 }

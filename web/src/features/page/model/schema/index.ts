@@ -67,6 +67,7 @@ export interface BlockReplacements {
   callout?: AnyExtension;
   tableOfContents?: AnyExtension;
   boardEmbed?: AnyExtension;
+  collectionView?: AnyExtension;
   mindMap?: AnyExtension;
   timeline?: AnyExtension;
   flowDiagram?: AnyExtension;
@@ -102,7 +103,7 @@ export function pageBlockExtensions(replace: BlockReplacements = {}): AnyExtensi
     replace.tableOfContents ?? TableOfContents,
     replace.mindMap ?? MindMap,
     replace.boardEmbed ?? BoardEmbed,
-    CollectionView,
+    replace.collectionView ?? CollectionView,
     replace.timeline ?? Timeline,
     replace.flowDiagram ?? FlowDiagram,
   ];

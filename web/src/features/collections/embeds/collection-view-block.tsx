@@ -1,0 +1,487 @@
+import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { ColumnsIcon, PlusIcon, SearchIcon, XIcon } from "lucide-react";
+import { useMemo, useState } from "react";
+import {
+  apiErrorMessage,
+  Button,
+  cacheEffects,
+  collectionDetailQuery,
+  ConfirmDialog,
+  createRecord,
+  documentAccessQuery,
+  queryKeys,
+  recordsListQuery,
+  Spinner,
+  trashRecord,
+  updateDocumentMutation,
+  updateView,
+  useTranslate,
+  type CollectionRecord,
+  type CollectionViewConfig,
+  type DocumentMetadata,
+} from "../outside";
+import { CollectionCalendar } from "../layouts/collection-calendar";
+import { CollectionKanban } from "../layouts/collection-kanban";
+import { useLayoutFlows } from "../layouts/use-layout-flows";
+import { RecordSidePanel } from "../record/record-surfaces";
+import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
+import { ChoiceSelect } from "../views/choice-select";
+import { CollectionTable } from "../views/collection-table";
+import { useDebounced } from "../views/use-debounced";
+import { LAYOUT_ICONS } from "../views/view-menus";
+import { activeFields, SEARCH_MAX, toggleVisibleField, visibleFields } from "../views/view-rules";
+import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
+import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
+
+export interface CollectionViewBlockAttributes {
+  collectionId: string | null;
+  viewId: string | null;
+  title: string;
+}
+
+export interface CollectionViewBlockProps {
+  attributes: CollectionViewBlockAttributes;
+  workspaceId: string;
+  documents: readonly DocumentMetadata[];
+  readOnly: boolean;
+  /** Opens a document, or one of a collection's records. */
+  openDocument: (documentId: string, recordId?: string) => void;
+  /** Writes the block's view through the editor. */
+  onChooseView: (viewId: string) => void;
+}
+
+const SEARCH_DELAY_MS = 250;
+
+/** A collection's view inside a page: its own search, its records eight at a time, and the record flows. */
+export function CollectionViewBlock(props: CollectionViewBlockProps) {
+  const { workspaceId } = props;
+  const collectionId = props.attributes.collectionId ?? "";
+  const tr = useTranslate();
+  const client = useQueryClient();
+  const known = collectionId !== "";
+  const detail = useQuery({ ...collectionDetailQuery(workspaceId, collectionId), enabled: known });
+  const access = useQuery({ ...documentAccessQuery(workspaceId, collectionId), enabled: known });
+  const canEdit = !props.readOnly && access.data?.effectivePermission === "edit";
+  const canManage = canEdit && access.data?.canManage === true;
+  const listed = props.documents.find((document) => document.id === collectionId && document.kind === "collection");
+  const title = listed?.title || props.attributes.title || tr("Coleção");
+
+  const [search, setSearch] = useState("");
+  const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const [message, setMessage] = useState("");
+  const [openRecordId, setOpenRecordId] = useState<string | null>(null);
+  const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
+  const [toTrash, setToTrash] = useState<CollectionRecord | null>(null);
+  const [creating, setCreating] = useState(false);
+  const [renaming, setRenaming] = useState<string | null>(null);
+  const [filterOpen, setFilterOpen] = useState(false);
+  const [columnsOpen, setColumnsOpen] = useState(false);
+  const rename = useMutation(updateDocumentMutation(client, workspaceId));
+
+  const views = detail.data?.views ?? [];
+  const view = props.attributes.viewId === null ? views[0] : views.find((candidate) => candidate.id === props.attributes.viewId);
+  const viewGone = detail.isSuccess && view === undefined;
+  const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
+  const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
+  const conditions = view?.config.filter?.conditions.length ?? 0;
+
+  const records = useInfiniteQuery({
+    ...recordsListQuery(workspaceId, collectionId, {
+      viewId: view?.id ?? null,
+      pageSize: EMBED_PAGE_SIZE,
+      search: appliedSearch,
+    }),
+    enabled: view !== undefined,
+  });
+  const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
+  const more = records.hasNextPage;
+  const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });
+  const schemaVersion = detail.data?.schemaVersion ?? records.data?.pages[0]?.schemaVersion ?? 1;
+
+  const writeContext: RecordWriteContext = {
+    client,
+    workspaceId,
+    collectionId,
+    schemaVersion,
+    onFailure: () => void reloadRecords(),
+  };
+
+  const create = async () => {
+    if (!canEdit || creating) return;
+    setCreating(true);
+    try {
+      const record = await createRecord(workspaceId, collectionId);
+      const answer = await records.refetch();
+      const found = (answer.data?.pages ?? []).some((page) => page.records.some((candidate) => candidate.id === record.id));
+      if (found) setAutoEditRecordId(record.id);
+      else setMessage(tr("Registro criado, mas ele não aparece nos primeiros registros desta visão."));
+    } catch (error) {
+      setMessage(apiErrorMessage(error, tr("Não foi possível criar o registro. Tente novamente.")));
+    } finally {
+      setCreating(false);
+    }
+  };
+
+  const layoutFlows = useLayoutFlows({
+    target: { workspaceId, collectionId, schemaVersion },
+    createPlain: () => void create(),
+    creating,
+    setCreating,
+    reloadRecords,
+    onMoveFailed: (error) => setMessage(apiErrorMessage(error, tr("Não foi possível mover o cartão. Tente novamente."))),
+    onCreateFailed: (error) => setMessage(apiErrorMessage(error, tr("Não foi possível criar o registro. Tente novamente."))),
+  });
+
+  const saveView = async (config: Partial<CollectionViewConfig>) => {
+    if (!view || !canManage) return false;
+    try {
+      const saved = await updateView(workspaceId, collectionId, view.id, {
+        revision: view.revision,
+        config: { ...view.config, ...config },
+      });
+      await cacheEffects.viewUpdated(client, workspaceId, collectionId, saved);
+      return true;
+    } catch (error) {
+      setMessage(apiErrorMessage(error, tr("Não foi possível salvar a visão. Tente novamente.")));
+      void client.invalidateQueries({ queryKey: queryKeys.collectionDetail(workspaceId, collectionId) });
+      return false;
+    }
+  };
+
+  const moveToTrash = async (record: CollectionRecord) => {
+    try {
+      await trashRecord(workspaceId, collectionId, record.id, record.generation);
+      setMessage(tr("Registro movido para a lixeira da coleção."));
+      if (openRecordId === record.id) setOpenRecordId(null);
+    } catch (error) {
+      setMessage(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
+    } finally {
+      await reloadRecords();
+    }
+  };
+
+  const commitRename = (text: string) => {
+    setRenaming(null);
+    const next = text.trim();
+    if (next === "" || listed === undefined || next === listed.title) return;
+    rename.mutate(
+      { documentId: listed.id, version: listed.version, title: next },
+      { onError: (error) => setMessage(apiErrorMessage(error, tr("Não foi possível renomear a coleção. Tente novamente."))) },
+    );
+  };
+
+  const openCollection = () => props.openDocument(collectionId);
+  const failed = !known || detail.isError || (records.isError && records.data === undefined) || viewGone;
+  const searching = appliedSearch !== "";
+  const groupField = view && active.find((field) => field.id === view.config.groupFieldId && field.kind === "select");
+  const dateField = view && active.find((field) => field.id === view.config.dateFieldId && field.kind === "date");
+  const sortField = view?.config.sort ? active.find((field) => field.id === view.config.sort?.fieldId) : undefined;
+  const LayoutIcon = LAYOUT_ICONS[view?.layout ?? "table"];
+
+  return (
+    <div className="flex flex-col gap-2 rounded-lg border bg-background p-3" data-collection-block="">
+      <header className="flex flex-wrap items-center gap-2">
+        {renaming !== null ? (
+          <input
+            autoFocus
+            aria-label={tr("Nome da coleção")}
+            maxLength={200}
+            value={renaming}
+            className="h-8 rounded-md border bg-background px-2 text-sm font-semibold"
+            onChange={(event) => setRenaming(event.target.value)}
+            onBlur={() => commitRename(renaming)}
+            onKeyDown={(event) => {
+              if (event.key === "Enter") commitRename(renaming);
+              if (event.key === "Escape") setRenaming(null);
+            }}
+          />
+        ) : canEdit ? (
+          <button
+            type="button"
+            title={tr("Renomear coleção")}
+            aria-label={tr("Renomear coleção {{value1}}", { value1: title })}
+            className="truncate text-base font-semibold hover:underline"
+            onClick={() => setRenaming(title)}
+          >
+            {title}
+          </button>
+        ) : (
+          <button
+            type="button"
+            title={tr("Abrir coleção")}
+            aria-label={tr("Abrir coleção {{value1}}", { value1: title })}
+            className="truncate text-base font-semibold hover:underline"
+            onClick={openCollection}
+          >
+            {title}
+          </button>
+        )}
+        <Button type="button" size="xs" variant="ghost" onClick={openCollection}>
+          {tr("Abrir como página")}
+        </Button>
+        {view && views.length > 1 ? (
+          <span className="flex items-center gap-1">
+            <LayoutIcon aria-hidden className="size-4 text-muted-foreground" />
+            <ChoiceSelect
+              aria-label={tr("Trocar visão da coleção")}
+              value={view.id}
+              options={views.map((candidate) => ({ value: candidate.id, label: candidate.name }))}
+              onValueChange={(id) => {
+                setMessage("");
+                setOpenRecordId(null);
+                props.onChooseView(id);
+              }}
+            />
+          </span>
+        ) : (
+          view && <span className="text-sm text-muted-foreground">{view.name || tr("Tabela")}</span>
+        )}
+      </header>
+
+      {failed ? (
+        <div role="alert" className="flex flex-wrap items-center gap-2 text-sm text-muted-foreground">
+          {viewGone
+            ? tr("A visão usada nesta página não está mais disponível.")
+            : tr("A coleção ou a visão não está disponível. O conteúdo continua na página de origem.")}
+          {known && (
+            <Button type="button" size="xs" variant="outline" onClick={openCollection}>
+              {tr("Abrir coleção")}
+            </Button>
+          )}
+        </div>
+      ) : !view || records.isPending ? (
+        <p className="text-sm text-muted-foreground">{tr("Abrindo visão…")}</p>
+      ) : (
+        <>
+          <div className="flex flex-wrap items-center gap-2">
+            {canManage ? (
+              <>
+                <ViewFilterEditor
+                  workspaceId={workspaceId}
+                  collectionId={collectionId}
+                  view={view}
+                  fields={active}
+                  open={filterOpen}
+                  onOpenChange={setFilterOpen}
+                  onSave={(filter) => saveView({ filter })}
+                />
+                {active.length > 0 && (
+                  <ViewSortControl fields={active} sort={view.config.sort} onChange={(sort) => saveView({ sort })} />
+                )}
+                <Button
+                  type="button"
+                  size="xs"
+                  variant="ghost"
+                  title={tr("Colunas da visão")}
+                  aria-label={tr("Colunas da visão ({{value1}} de {{value2}})", { value1: shown.length, value2: active.length })}
+                  onClick={() => setColumnsOpen(true)}
+                >
+                  <ColumnsIcon />
+                  {shown.length}
+                </Button>
+              </>
+            ) : (
+              <>
+                {conditions > 0 && (
+                  <span
+                    className="text-xs text-muted-foreground"
+                    title={tr("{{value1}} {{value2}} nesta visão", {
+                      value1: conditions,
+                      value2: conditions === 1 ? tr("filtro ativo") : tr("filtros ativos"),
+                    })}
+                  >
+                    {conditions} {conditions === 1 ? tr("filtro ativo") : tr("filtros ativos")} {tr("nesta visão")}
+                  </span>
+                )}
+                {view.config.sort && (
+                  <span
+                    className="text-xs text-muted-foreground"
+                    title={tr("Ordenado por {{value1}}", { value1: sortField?.label ?? tr("campo indisponível") })}
+                  >
+                    {sortField?.label ?? tr("Ordenação")},{" "}
+                    {view.config.sort.direction === "asc" ? tr("crescente") : tr("decrescente")}
+                  </span>
+                )}
+              </>
+            )}
+            <div className="relative w-52 max-w-full">
+              <SearchIcon className="absolute top-2 left-2 size-4 text-muted-foreground" aria-hidden />
+              <input
+                type="search"
+                aria-label={tr("Buscar registros")}
+                placeholder={tr("Buscar…")}
+                maxLength={SEARCH_MAX}
+                value={search}
+                className="h-8 w-full rounded-md border bg-background pr-8 pl-8 text-sm outline-none focus:border-ring"
+                onChange={(event) => setSearch(event.target.value)}
+                onKeyDown={(event) => event.key === "Escape" && setSearch("")}
+              />
+              {search !== "" && (
+                <button
+                  type="button"
+                  aria-label={tr("Limpar busca")}
+                  className="absolute top-2 right-2"
+                  onClick={() => setSearch("")}
+                >
+                  <XIcon className="size-4" />
+                </button>
+              )}
+            </div>
+            <span className="text-sm text-muted-foreground">{embedCountText(loaded.length, more, searching)}</span>
+            {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
+            {canEdit && (
+              <Button type="button" size="xs" className="ml-auto" disabled={creating} onClick={() => void create()}>
+                {creating ? <Spinner className="size-3.5" /> : <PlusIcon />}
+                {tr("Novo registro")}
+              </Button>
+            )}
+          </div>
+
+          {(searching || conditions > 0) && (
+            <div className="flex flex-wrap items-center gap-2 text-sm">
+              {searching && (
+                <span className="flex items-center gap-1">
+                  {tr("Busca:")} “{appliedSearch}”
+                  <Button
+                    type="button"
+                    size="icon-xs"
+                    variant="ghost"
+                    aria-label={tr("Limpar busca")}
+                    onClick={() => setSearch("")}
+                  >
+                    <XIcon />
+                  </Button>
+                </span>
+              )}
+              {canManage && conditions > 0 && (
+                <span className="flex items-center gap-1">
+                  {tr("Filtros:")}
+                  <Button
+                    type="button"
+                    size="xs"
+                    variant="outline"
+                    aria-label={tr("Ver filtros ({{value1}})", { value1: conditions })}
+                    onClick={() => setFilterOpen(true)}
+                  >
+                    {conditions}
+                  </Button>
+                  <Button type="button" size="xs" variant="ghost" onClick={() => void saveView({ filter: null })}>
+                    {tr("Limpar filtros da visão")}
+                  </Button>
+                </span>
+              )}
+            </div>
+          )}
+
+          {view.layout === "kanban" && groupField ? (
+            <CollectionKanban
+              records={loaded}
+              groupField={groupField}
+              visibleFields={shown}
+              canEdit={canEdit}
+              movingRecordId={layoutFlows.movingRecordId}
+              creating={creating}
+              onOpen={(record) => setOpenRecordId(record.id)}
+              onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
+              onTrash={setToTrash}
+              onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
+            />
+          ) : view.layout === "calendar" && dateField ? (
+            <CollectionCalendar
+              records={loaded}
+              dateFieldId={dateField.id}
+              dateFieldLabel={dateField.label}
+              canEdit={canEdit}
+              creating={creating}
+              onOpen={(record) => setOpenRecordId(record.id)}
+              onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
+            />
+          ) : (
+            <CollectionTable
+              workspaceId={workspaceId}
+              fields={shown}
+              records={loaded}
+              canEdit={canEdit}
+              canManage={canManage}
+              trash={false}
+              sort={view.config.sort}
+              appliedSearch={appliedSearch}
+              filtered={conditions > 0}
+              busy={records.isFetching}
+              creating={creating}
+              openRecordId={openRecordId}
+              autoEditRecordId={autoEditRecordId}
+              onSaveCell={(record, field, value, revision) => saveRecordCell(writeContext, record, field, value, revision)}
+              onSaveTitle={(record, text, revision) => saveRecordTitle(writeContext, record, text, revision)}
+              onOpen={(record) => setOpenRecordId(record.id)}
+              onTrash={setToTrash}
+              onRestore={() => undefined}
+              onAutoEditHandled={() => setAutoEditRecordId(null)}
+              onCreate={() => void create()}
+              onHideField={(field) => void saveView({ visibleFieldIds: toggleVisibleField(view.config, active, field.id) })}
+              onSortField={(field, direction) => void saveView({ sort: { fieldId: field.id, direction } })}
+            />
+          )}
+        </>
+      )}
+
+      <p role="status" className="min-h-4 text-xs text-muted-foreground">
+        {message}
+      </p>
+      {!failed && more && (
+        <div className="flex flex-wrap items-center gap-2 text-sm">
+          <span className="text-muted-foreground">{tr("Há mais registros nesta visão.")}</span>
+          <Button
+            type="button"
+            size="xs"
+            variant="outline"
+            disabled={records.isFetchingNextPage}
+            onClick={() => void records.fetchNextPage()}
+          >
+            {tr("Carregar mais")}
+          </Button>
+          <Button type="button" size="xs" variant="ghost" onClick={openCollection}>
+            {tr("Abrir coleção")}
+          </Button>
+        </div>
+      )}
+
+      {openRecordId !== null && (
+        <RecordSidePanel
+          key={openRecordId}
+          workspaceId={workspaceId}
+          collectionId={collectionId}
+          collectionTitle={title}
+          recordId={openRecordId}
+          canEdit={canEdit}
+          canRestore={canEdit}
+          onClose={() => setOpenRecordId(null)}
+          onTrash={setToTrash}
+        />
+      )}
+      {columnsOpen && view && (
+        <ColumnsDialog
+          fields={active}
+          visible={shown}
+          onOpenChange={setColumnsOpen}
+          onApply={(visibleFieldIds) => saveView({ visibleFieldIds })}
+        />
+      )}
+      {toTrash && (
+        <ConfirmDialog
+          open
+          destructive
+          onOpenChange={(open) => !open && setToTrash(null)}
+          title={tr("Mover registro para a lixeira?")}
+          description={`“${toTrash.title || tr("Sem título")}” ${tr("sai das visões ativas e pode ser restaurado na lixeira da coleção.")}`}
+          confirmLabel={tr("Mover para a lixeira")}
+          onConfirm={() => {
+            const record = toTrash;
+            setToTrash(null);
+            void moveToTrash(record);
+          }}
+        />
+      )}
+    </div>
+  );
+}
