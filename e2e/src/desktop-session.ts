@@ -87,15 +87,13 @@ export async function startDesktopSession(options: { secretService?: boolean } =
   children.push(bus.child);
   env.DBUS_SESSION_BUS_ADDRESS = bus.address;
 
-  // The window manager and the Secret Service start together: neither needs the other.
   const wm = startProcess("openbox", ["--sm-disable"], { env });
   children.push(wm.child);
-  const ready = [
-    waitFor("the window manager", async () => {
-      const answer = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], env);
-      return answer.stdout.includes("window id") ? true : undefined;
-    }),
-  ];
+  await waitFor("the window manager", async () => {
+    const answer = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], env);
+    return answer.stdout.includes("window id") ? true : undefined;
+  });
+
   if (options.secretService !== false) {
     const keyring = spawn("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], {
       env,
@@ -103,11 +101,8 @@ export async function startDesktopSession(options: { secretService?: boolean } =
     });
     keyring.stdin.end("test");
     children.push(keyring);
-    ready.push(
-      waitFor("the Secret Service", async () => ((await nameHasOwner(env, "org.freedesktop.secrets")) ? true : undefined)),
-    );
+    await waitFor("the Secret Service", async () => ((await nameHasOwner(env, "org.freedesktop.secrets")) ? true : undefined));
   }
-  await Promise.all(ready);
 
   return {
     env,
