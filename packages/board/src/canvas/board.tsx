@@ -83,7 +83,6 @@ import { beginDrag, dropSection, followerPatches, type DragSession } from "./dra
 import { addBoardFiles, carriesFiles } from "./file-drop.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
-import { BOARD_TEMPLATES } from "../templates/templates.ts";
 import type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 import "./board.css";
 
@@ -864,7 +863,7 @@ function BoardCanvas(props: BoardProps) {
                           exportName={props.exportName}
                           clipboard={clipboard}
                           confirmReplace={props.confirmReplace}
-                          templates={props.templates ?? BOARD_TEMPLATES}
+                          templates={props.templates}
                           lastPress={getLastPress}
                           presenting={presenting}
                           onPresent={(origin, frameId) => presentation.start(origin, frameId)}
