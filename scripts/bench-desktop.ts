@@ -2,11 +2,14 @@
 // window loading the same index.html from a custom scheme, and the asset
 // serving benchmark, printed as plain lines.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
-import { once } from "node:events";
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { createHash, randomBytes } from "node:crypto";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { descendants, removeHome } from "../e2e/src/processes.js";
+import { startDevService, type DevService } from "../devservice/src/server.js";
+import { SEEDED_USERS } from "../devservice/src/users.js";
+import { SEED } from "../devservice/src/workspace/seed.js";
+import { descendants, removeHome, stopProcess, waitFor } from "../e2e/src/processes.js";
 
 const buildDir = resolve(process.argv[2] ?? "build/shell");
 const program = join(buildDir, "vindra");
@@ -18,6 +21,11 @@ const memoryRuns = 3;
 // Time given to a process tree to settle before its memory is read.
 const SETTLE_MS = 5000;
 const STICKY_NOTES = 5;
+// Where the program is built to find the workspace service and its identity provider.
+const SERVICE_PORT = 5000;
+const ISSUER = `http://127.0.0.1:${SERVICE_PORT}/oidc`;
+const RESOURCE = `http://127.0.0.1:${SERVICE_PORT}`;
+const CLIENT_ID = "kelbor-vindra-web";
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
@@ -63,14 +71,14 @@ class Launched {
     }
   }
 
+  // Ends the process, keeping its home.
+  async end(): Promise<void> {
+    await stopProcess(this.child);
+  }
+
+  // Ends the process and removes its home.
   async stop(): Promise<void> {
-    if (this.child.exitCode === null && this.child.signalCode === null) {
-      const ended = once(this.child, "exit");
-      this.child.kill("SIGTERM");
-      const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
-      await ended;
-      clearTimeout(timer);
-    }
+    await this.end();
     await removeHome(String(this.env.HOME));
   }
 }
@@ -126,19 +134,111 @@ function showSearch(env: NodeJS.ProcessEnv): void {
   if (pressed.status !== 0) throw new Error(`xdotool: ${String(pressed.stderr)}`);
 }
 
-// A home whose settings reopen `count` sticky notes at start.
+// A home whose settings reopen `count` sticky notes at start, on pages of the seeded workspace "product".
 function homeWithStickyNotes(count: number): NodeJS.ProcessEnv {
   const env = freshHome();
   const dir = join(String(env.XDG_DATA_HOME), APP_ID);
   mkdirSync(dir, { recursive: true });
+  const pages = [SEED.roadmap, SEED.launch, SEED.retro, SEED.architecture, SEED.privateNotes, SEED.oldDraft];
   const notes = Array.from({ length: count }, (_, at) => ({
-    workspaceId: "bench",
-    documentId: `note-${at + 1}`,
+    workspaceId: SEED.product,
+    documentId: pages[at % pages.length]!,
     pinned: false,
     open: true,
   }));
   writeFileSync(join(dir, "desktop-settings.json"), JSON.stringify({ stickyNotes: notes }, null, 2));
   return env;
+}
+
+const base64url = (bytes: Buffer) => bytes.toString("base64url");
+
+// What the program meets at start: the development service on the port the program is built for, and a
+// Secret Service on this session bus (a keyring of its own in a scratch home, started before any program so
+// that none starts the desktop's own); once `signIn` has run, the Secret Service holds a refresh token from
+// the provider's code flow, stored as the program stores its own. Each start of the program then refreshes
+// the token and stores the new one there.
+class BenchServices {
+  private constructor(
+    private readonly service: DevService,
+    private readonly keyring: ChildProcess,
+    private readonly keyringHome: string,
+  ) {}
+
+  static async start(): Promise<BenchServices> {
+    const keyringHome = mkdtempSync(join(tmpdir(), "vindra-bench-keyring-"));
+    const runtime = join(keyringHome, "runtime");
+    mkdirSync(runtime, { mode: 0o700 });
+    const env = { ...process.env, HOME: keyringHome, XDG_DATA_HOME: join(keyringHome, "data"), XDG_RUNTIME_DIR: runtime };
+    const keyring = spawn("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], {
+      env,
+      stdio: ["pipe", "ignore", "ignore"],
+    });
+    keyring.stdin!.end("bench");
+    await waitFor("the Secret Service", () => {
+      const owner = spawnSync("dbus-send", [
+        "--session",
+        "--print-reply",
+        "--dest=org.freedesktop.DBus",
+        "/org/freedesktop/DBus",
+        "org.freedesktop.DBus.NameHasOwner",
+        "string:org.freedesktop.secrets",
+      ]);
+      return String(owner.stdout).includes("boolean true") ? true : undefined;
+    });
+    const service = await startDevService({ port: SERVICE_PORT, warn: () => undefined });
+    return new BenchServices(service, keyring, keyringHome);
+  }
+
+  private async post(path: string, body: string, type: string): Promise<Response> {
+    return fetch(`${this.service.origin}${path}`, { method: "POST", headers: { "Content-Type": type }, body });
+  }
+
+  // The authorization-code flow with the first seeded user approved at once, then the token stored.
+  async signIn(): Promise<void> {
+    await this.post("/__test/oidc/auto-approve", JSON.stringify({ sub: SEEDED_USERS[0]!.sub }), "application/json");
+    const verifier = base64url(randomBytes(32));
+    const redirectUri = "http://127.0.0.1:1/callback";
+    const authorize = new URL(`${ISSUER}/authorize`);
+    for (const [key, value] of Object.entries({
+      response_type: "code",
+      client_id: CLIENT_ID,
+      redirect_uri: redirectUri,
+      scope: "openid profile email offline_access kelbor:api",
+      state: base64url(randomBytes(16)),
+      code_challenge: base64url(createHash("sha256").update(verifier).digest()),
+      code_challenge_method: "S256",
+      resource: RESOURCE,
+    })) {
+      authorize.searchParams.set(key, value);
+    }
+    const approved = await fetch(authorize, { redirect: "manual" });
+    const code = new URL(approved.headers.get("location") ?? "").searchParams.get("code");
+    if (!code) throw new Error(`the provider gave no code: ${approved.status}`);
+    const form = new URLSearchParams({
+      grant_type: "authorization_code",
+      code,
+      redirect_uri: redirectUri,
+      client_id: CLIENT_ID,
+      code_verifier: verifier,
+      resource: RESOURCE,
+    });
+    const answer = (await (await this.post("/oidc/token", form.toString(), "application/x-www-form-urlencoded")).json()) as {
+      refresh_token?: string;
+    };
+    if (!answer.refresh_token) throw new Error("the provider gave no refresh token");
+    const stored = spawnSync(
+      "secret-tool",
+      ["store", "--label=Vindra sign-in", "service", APP_ID, "account", "kelbor-refresh-token", "issuer", ISSUER],
+      { input: answer.refresh_token },
+    );
+    if (stored.status !== 0) throw new Error(`secret-tool: ${String(stored.stderr)}`);
+  }
+
+  async close(): Promise<void> {
+    await this.service.close();
+    await stopProcess(this.keyring);
+    rmSync(this.keyringHome, { recursive: true, force: true });
+  }
 }
 
 async function startup(): Promise<void> {
@@ -164,9 +264,39 @@ async function startup(): Promise<void> {
   line("sign-in screen interactive", interactive, 1.3);
 }
 
+// Start-up of a user who signed in before: the session restored from the Secret Service and the workspace
+// list drawn. Both sides keep one home across their runs, as a person's does (their web caches); the first
+// run of each warms them and is not counted. Discovery is asked for at every start.
+async function restoredStartup(): Promise<void> {
+  const drawn: number[] = [];
+  const baseline: number[] = [];
+  const bareEnv = freshHome();
+  const ourEnv: NodeJS.ProcessEnv = { ...freshHome(), VINDRA_STARTUP_PROBE: "1" };
+  try {
+    for (let i = 0; i <= startupRuns; i++) {
+      const yardstick = new Launched(bare, [dist], bareEnv);
+      const loaded = await yardstick.marker("page-load-finished");
+      await yardstick.end();
+      const ours = new Launched(program, [], ourEnv);
+      const listed = await ours.marker("workspace-list-drawn");
+      await ours.end();
+      if (i === 0) continue;
+      baseline.push(loaded);
+      drawn.push(listed);
+    }
+  } finally {
+    await removeHome(String(bareEnv.HOME));
+    await removeHome(String(ourEnv.HOME));
+  }
+  const base = median(baseline);
+  console.log(
+    `start-up, exec to the signed-in workspace list drawn, session restored: ${median(drawn).toFixed(0)} ms median of ${startupRuns} (bare WebKitGTK window loaded: ${base.toFixed(0)} ms); ratio ${median(drawn.map((at, i) => at / baseline[i]!)).toFixed(2)} (target ≤ 1.50)`,
+  );
+}
+
 type Scenario = "main" | "search" | "notes";
 
-// Each of the program's trees is read beside the bare window, which stays open next to it the whole time,
+// Each of the program's trees, signed in, is read beside the bare window, which stays open next to it the whole time,
 // so both share the machine's state (pages of libraries shared with other programs count less towards
 // the proportional size the more processes map them).
 async function memory(): Promise<void> {
@@ -180,14 +310,14 @@ async function memory(): Promise<void> {
     };
 
     const alone = new Launched(program, [], { ...freshHome(), VINDRA_STARTUP_PROBE: "1" });
-    await alone.marker("sign-in-interactive");
+    await alone.marker("workspace-list-drawn");
     await beside("main", alone);
     showSearch(alone.env);
     await beside("search", alone);
     await alone.stop();
 
     const notes = new Launched(program, [], { ...homeWithStickyNotes(STICKY_NOTES), VINDRA_STARTUP_PROBE: "1" });
-    await notes.marker("sign-in-interactive");
+    await notes.marker("workspace-list-drawn");
     showSearch(notes.env);
     await beside("notes", notes);
     await notes.stop();
@@ -211,11 +341,23 @@ async function memory(): Promise<void> {
   line("main window alone", "main", 1.15);
   line("main + search window shown once", "search");
   line(`main + search + ${STICKY_NOTES} sticky notes`, "notes", 1.5);
+  // What one more page costs in the shared web process: the difference of the medians.
+  const pssOf = (scenario: Scenario) => median(readings[scenario].map((r) => r.ours.pss));
+  console.log(
+    `memory, each sticky-note page: ${mib((pssOf("notes") - pssOf("search")) / STICKY_NOTES)} MiB proportional (goal ≤ 15)`,
+  );
 }
 
 async function main(): Promise<void> {
-  await startup();
-  await memory();
+  const services = await BenchServices.start();
+  try {
+    await startup();
+    await services.signIn();
+    await restoredStartup();
+    await memory();
+  } finally {
+    await services.close();
+  }
   const assets = spawnSync(join(buildDir, "vindra_bench"), ["--benchmark_min_time=0.5"], { encoding: "utf8" });
   process.stdout.write(assets.stdout);
 }

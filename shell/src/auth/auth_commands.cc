@@ -30,6 +30,10 @@ void configure_auth_state(AuthState& state, platform::Application& app) {
   AuthSettings settings = settings_from_manifest(app.manifest());
   auto store = std::make_shared<ApplicationSecretStore>(settings.app_identifier, app.runtime());
   state.configure(AuthServices{std::move(settings), std::make_shared<SystemClock>(), std::move(store)});
+  // The stored session is restored while the main page loads; the page's first ask then waits for it.
+  if (auto managed = app.state<AuthState>(); managed.get() == &state) {
+    app.runtime().spawn([managed] { managed->restore(); });
+  }
 }
 
 void shut_down_auth_state(AuthState& state) { state.logins().shut_down(); }

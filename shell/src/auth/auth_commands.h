@@ -15,8 +15,9 @@ class AuthState;
 std::shared_ptr<AuthState> make_auth_state();
 // Gives the state what it needs from the built application: the identifier
 // (the secret-store entry), the issuer and resource defaults, and the
-// runtime's blocking pool. Call once after the application is built and
-// before any command can run.
+// runtime's blocking pool; then starts restoring the stored session when the
+// state is the application's own. Call once after the application is built
+// and before any command can run.
 void configure_auth_state(AuthState& state, platform::Application& app);
 
 // Ends a sign-in still waiting for the browser, and refuses new waits, so the

@@ -62,6 +62,10 @@ Result<Json> AuthState::session() {
   return auth_session_json(session_->user);
 }
 
+void AuthState::restore() {
+  if (auto services = this->services()) (void)ensure_session(*services);
+}
+
 Result<Json> AuthState::access_token() {
   auto services = require_services();
   if (!services) return make_error(services.error());

@@ -42,6 +42,9 @@ class AuthState {
   Result<Json> access_token();
   Result<Json> refresh();
   Result<Json> logout();
+  // Restores the stored session ahead of the first command that needs it, so the restore runs beside the
+  // page's load instead of after it. A failure is left for that command to meet again.
+  void restore();
 
   // A finished sign-in: stores its refresh token (when it has one) and
   // replaces the session in memory, both under the lock so a logout or

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/gobject.h"
 
@@ -12,14 +13,17 @@ namespace vindra::platform {
 
 namespace {
 
-// True once the sign-in screen shows a button that takes the focus.
-constexpr const char* kSignInInteractive =
+// What the main page shows first that a person can use: "sign-in" once the
+// sign-in screen shows a button that takes the focus, "workspaces" once the
+// signed-in workspace list is drawn, nothing before.
+constexpr const char* kFirstUsableScreen =
     "(() => {"
-    "  if (location.pathname !== '/login') return false;"
+    "  if (document.querySelector('[data-workspace-list] [data-new-workspace-card]')) return 'workspaces';"
+    "  if (location.pathname !== '/login') return '';"
     "  const button = [...document.querySelectorAll('button')].find((b) => !b.disabled);"
-    "  if (!button) return false;"
+    "  if (!button) return '';"
     "  button.focus();"
-    "  return document.activeElement === button;"
+    "  return document.activeElement === button ? 'sign-in' : '';"
     "})()";
 constexpr guint kPollMs = 5;
 
@@ -28,9 +32,17 @@ void ask(GRef<WebKitWebView> view);
 void answered(GObject* source, GAsyncResult* result, gpointer) {
   auto view = GRef<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(source));  // the reference ask() passed along
   auto value = GRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(view.get(), result, nullptr));
-  if (value && jsc_value_to_boolean(value.get())) {
-    std::fprintf(stderr, "sign-in-interactive\n");
-    return;
+  if (value && jsc_value_is_string(value.get())) {
+    GCharPtr screen(jsc_value_to_string(value.get()));
+    const std::string_view name = screen.get() ? screen.get() : "";
+    if (name == "sign-in") {
+      std::fprintf(stderr, "sign-in-interactive\n");
+      return;
+    }
+    if (name == "workspaces") {
+      std::fprintf(stderr, "workspace-list-drawn\n");
+      return;
+    }
   }
   g_timeout_add(
       kPollMs,
@@ -43,7 +55,7 @@ void answered(GObject* source, GAsyncResult* result, gpointer) {
 
 void ask(GRef<WebKitWebView> view) {
   WebKitWebView* raw = view.get();
-  webkit_web_view_evaluate_javascript(raw, kSignInInteractive, -1, nullptr, nullptr, nullptr, &answered,
+  webkit_web_view_evaluate_javascript(raw, kFirstUsableScreen, -1, nullptr, nullptr, nullptr, &answered,
                                       view.release());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // What the start-up benchmark watches in test builds started with
 // VINDRA_STARTUP_PROBE set: a line on standard error when "main" has loaded
-// its first page ("page-load-finished") and one when the button of its
-// sign-in screen can take the focus ("sign-in-interactive").
+// its first page ("page-load-finished"), and one when it first shows a screen
+// a person can use: the button of its sign-in screen taking the focus
+// ("sign-in-interactive") or, with a restored session, the workspace list
+// drawn ("workspace-list-drawn").
 
 #include <webkit2/webkit2.h>
 
