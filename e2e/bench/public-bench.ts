@@ -7,10 +7,8 @@
 // beyond the start every route shares.
 //
 //   npx tsx e2e/bench/public-bench.ts   (in a network namespace of its own: the service takes port 5000)
-import { readFile } from "node:fs/promises";
-import { join } from "node:path";
-import { brotliCompressSync, constants } from "node:zlib";
 import { WEB_DIST } from "../src/browser-static.js";
+import { codeFigures } from "./code-size.js";
 import { ANA as ACCOUNT, type EngineSite, type EngineView } from "../src/engines.js";
 import { inBothEngines, printRows } from "./engine-bench.js";
 import { buildPage, buildScene } from "./large-documents.js";
@@ -22,7 +20,6 @@ const BOARD = "0b0b0b0b-0000-4000-8000-00000000c100";
 const BLOCKS = 5_000;
 const OPENS = 5;
 const TARGET_MS = 1_500;
-const CODE_SHARE_TARGET = 0.4;
 
 type Ready = "page" | "board" | "unavailable";
 
@@ -97,81 +94,7 @@ async function measure(site: EngineSite) {
   return figures;
 }
 
-interface ManifestChunk {
-  file: string;
-  src?: string;
-  imports?: string[];
-}
-
-/** The JavaScript files an entry loads before it runs: its chunk and every chunk it imports, statically. */
-function loadedFiles(manifest: Record<string, ManifestChunk>, sources: readonly string[]): Set<string> {
-  const files = new Set<string>();
-  const visit = (key: string) => {
-    const chunk = manifest[key];
-    if (!chunk) throw new Error(`the build has no chunk for ${key}`);
-    if (files.has(chunk.file)) return;
-    files.add(chunk.file);
-    for (const imported of chunk.imports ?? []) visit(imported);
-  };
-  for (const source of sources) visit(source);
-  return files;
-}
-
-async function bytesOf(files: Set<string>): Promise<{ raw: number; brotli: number }> {
-  let raw = 0;
-  let brotli = 0;
-  for (const file of files) {
-    const body = await readFile(join(WEB_DIST, file));
-    raw += body.length;
-    brotli += brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
-  }
-  return { raw, brotli };
-}
-
-async function codeFigures(): Promise<void> {
-  const manifest = JSON.parse(await readFile(join(WEB_DIST, ".vite/manifest.json"), "utf8")) as Record<string, ManifestChunk>;
-  const entry = "index.html";
-  const openings = {
-    "signed-in client, a page in its editor": [
-      entry,
-      "src/features/documents/document-page.tsx",
-      "src/features/documents/screens/page-screen.tsx",
-    ],
-    "signed-in client, a board in its editor": [
-      entry,
-      "src/features/documents/document-page.tsx",
-      "src/features/documents/screens/board-screen.tsx",
-    ],
-    "public page": [entry, "src/features/public/index.ts", "src/features/public/published-page-body.tsx"],
-    "public board": [entry, "src/features/public/index.ts", "src/features/public/published-board-body.tsx"],
-  };
-  const shared = loadedFiles(manifest, [entry]);
-  const rows: { name: string; all: { raw: number; brotli: number }; own: { raw: number; brotli: number } }[] = [];
-  for (const [name, sources] of Object.entries(openings)) {
-    const files = loadedFiles(manifest, sources);
-    const own = new Set([...files].filter((file) => !shared.has(file)));
-    rows.push({ name, all: await bytesOf(files), own: await bytesOf(own) });
-  }
-  const kib = (bytes: number) => `${(bytes / 1024).toFixed(0)} KiB`;
-  const [signedIn, signedInBoard] = rows;
-  // Every route loads the client's start (frame, router, kit, language); a page's own code is what it adds.
-  console.log("\nJavaScript each opening loads, Brotli (raw): in all, and its own beyond the client's start");
-  for (const row of rows) {
-    const share = row.own.brotli / signedIn!.own.brotli;
-    const boardShare =
-      row.name === "public board"
-        ? `; ${((row.own.brotli / signedInBoard!.own.brotli) * 100).toFixed(0)}% of the signed-in board's`
-        : "";
-    const target = row.name.startsWith("signed-in")
-      ? ""
-      : `   own ${(share * 100).toFixed(0)}% of the signed-in client's, target ≤ ${CODE_SHARE_TARGET * 100}%${share > CODE_SHARE_TARGET ? " (over)" : ""}${boardShare}`;
-    console.log(
-      `${row.name.padEnd(40)} all ${kib(row.all.brotli)} (${kib(row.all.raw)}); own ${kib(row.own.brotli)} (${kib(row.own.raw)})${target}`,
-    );
-  }
-}
-
-await codeFigures();
+await codeFigures(WEB_DIST);
 const figures = await inBothEngines({ shots: "public-bench" }, measure);
 const samples = (key: "page" | "pageComplete" | "board" | "floor") => ({
   Chromium: figures.Chromium[key],

@@ -30,7 +30,12 @@ import {
   type KeyboardEvent as ReactKeyboardEvent,
   type MouseEvent as ReactMouseEvent,
 } from "react";
-import { createBoardController, type BoardController, type BoardControllerOptions } from "../controller/controller.ts";
+import {
+  createBoardController,
+  type BoardController,
+  type BoardControllerOptions,
+  type SystemClipboard,
+} from "../controller/controller.ts";
 import { facingSide } from "../controller/content.ts";
 import { strokeInk } from "../controller/ink.ts";
 import { mergeBoardMessages } from "../controller/messages.ts";
@@ -77,18 +82,18 @@ import {
 import { PresenceOverlay } from "./presence.tsx";
 import type { BoardMenuKind } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
-import { browserClipboard } from "./chrome/json-transfer.ts";
 import { CONTROL, FIELD, isField, isImage, listenForBoardKeys } from "./board-keys.ts";
 import { beginDrag, dropSection, followerPatches, type DragSession } from "./drag-session.ts";
 import { addBoardFiles, carriesFiles } from "./file-drop.ts";
 import { motionDuration } from "./chrome/motion.ts";
 import { chromeVisibility } from "./chrome/visibility.ts";
-import { BOARD_TEMPLATES } from "../templates/templates.ts";
 import type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 import "./board.css";
 
 export type { BoardMenuTarget, BoardProps, NavigationBounds } from "./board-props.ts";
 
+const browserClipboard = (): SystemClipboard | undefined =>
+  (globalThis as { navigator?: { clipboard?: SystemClipboard } }).navigator?.clipboard;
 const PresentationControls = lazy(() => import("./chrome/presentation-controls.tsx"));
 const NODE_TYPES = { boardElement: ElementNodeView };
 // The canvas library stores each of its options again, and tells every node and edge, when one is a new object:
@@ -864,7 +869,7 @@ function BoardCanvas(props: BoardProps) {
                           exportName={props.exportName}
                           clipboard={clipboard}
                           confirmReplace={props.confirmReplace}
-                          templates={props.templates ?? BOARD_TEMPLATES}
+                          templates={props.templates}
                           lastPress={getLastPress}
                           presenting={presenting}
                           onPresent={(origin, frameId) => presentation.start(origin, frameId)}

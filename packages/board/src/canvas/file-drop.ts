@@ -1,7 +1,6 @@
 import type { BoardController, SystemClipboard } from "../controller/controller.ts";
 import type { BoardMessages } from "../controller/messages.ts";
 import { isImage } from "./board-keys.ts";
-import { importJsonFile } from "./chrome/json-transfer.ts";
 
 /* Files dropped on the board or chosen for it: images are added one by one with their progress, then a JSON board is imported. */
 
@@ -38,5 +37,7 @@ export async function addBoardFiles(
     clipboard: board.clipboard,
     confirmReplace: board.confirmReplace,
   };
+  // The JSON import lives with the top bar's transfers, loaded only when a board file is dropped.
+  const { importJsonFile } = await import("./chrome/json-transfer.ts");
   await importJsonFile(transfer, json, messages.fileImportError);
 }

@@ -28,8 +28,10 @@ export {
   type ResolveImage,
 } from "./context.tsx";
 export { MindMapView, type MindMapViewProps } from "./mind-map-view.tsx";
-// The bars around the canvas; the style panel, context menu and outline load inside the board on first use.
+// The bars around the canvas; the editing bars, style panel, context menu and outline load inside the board on
+// first use, and a host can start loading the editing bars early.
 export { BoardNotices } from "./chrome/notices.tsx";
+export { preloadEditingChrome } from "./chrome/chrome.tsx";
 export { BoardToolHint } from "./chrome/tool-hint.tsx";
 export { BoardToolbar } from "./chrome/toolbar.tsx";
 export { BoardTopBar, type BoardTopBarProps } from "./chrome/top-bar.tsx";

@@ -1,6 +1,6 @@
-// Everything drawn around the canvas, each piece shown by the visibility rules; the style panel, the context
-// menu and the outline load the first time they show.
-import { lazy, Suspense, useCallback, useEffect, type ReactNode } from "react";
+// Everything drawn around the canvas, each piece shown by the visibility rules. The editing chrome, the style
+// panel, the context menu and the outline load the first time they show, so a read-only board loads none of them.
+import { lazy, Suspense, useCallback, useEffect, useState, type ComponentType, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
 import type { Point } from "../../scene/types.ts";
@@ -10,12 +10,19 @@ import type { PresentationOrigin } from "../../presentation/session.ts";
 import { useBoard, useBoardMessages } from "../context.tsx";
 import type { BoardChromeOptions, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
 import { applyTemplate } from "./templates.ts";
+import type { EditingChromeProps } from "./editing-chrome.tsx";
 import { BoardNotices } from "./notices.tsx";
-import { BoardToolHint } from "./tool-hint.tsx";
-import { BoardToolbar } from "./toolbar.tsx";
-import { BoardTopBar } from "./top-bar.tsx";
 import { chromeVisibility } from "./visibility.ts";
 import { BoardZoomBar } from "./zoom-bar.tsx";
+
+let editingChrome: ComponentType<EditingChromeProps> | null = null;
+let editingChromeLoad: Promise<ComponentType<EditingChromeProps>> | null = null;
+/** Starts loading the editing chrome; a host that will show an editable board calls it early so the bars come with the canvas. */
+export function preloadEditingChrome(): Promise<ComponentType<EditingChromeProps>> {
+  editingChromeLoad ??= import("./editing-chrome.tsx").then((module) => (editingChrome = module.default));
+  return editingChromeLoad;
+}
+const LazyEditingChrome = lazy(() => preloadEditingChrome().then((component) => ({ default: component })));
 
 const StylePanel = lazy(() => import("./style-panel.tsx"));
 const BoardContextMenu = lazy(() => import("./context-menu.tsx"));
@@ -37,7 +44,8 @@ export interface BoardChromeProps {
   exportName: string | undefined;
   clipboard: SystemClipboard | undefined;
   confirmReplace: (() => Promise<boolean>) | undefined;
-  templates: readonly BoardTemplate[];
+  /** The host's templates; the built-in ones when not given. */
+  templates: readonly BoardTemplate[] | undefined;
   /** The board point of the last press on the canvas, if any. */
   lastPress: () => Point | null;
   presenting: boolean;
@@ -71,6 +79,8 @@ export function BoardChrome(props: BoardChromeProps) {
       darkCanvas: board.darkCanvas,
       closeOutline,
     });
+  // Once loaded, the editing chrome is drawn at once rather than through a suspended first render.
+  const [EditingChrome] = useState(() => editingChrome ?? LazyEditingChrome);
   const panelOpen = board.stylePanel.open && (!board.readOnly || board.selection.length > 0);
 
   const stylePanel =
@@ -94,23 +104,29 @@ export function BoardChrome(props: BoardChromeProps) {
 
   return (
     <>
-      {show.toolbar ? <BoardToolbar tools={props.tools} /> : null}
-      {show.topBar ? (
-        <BoardTopBar
-          handle={props.handle}
-          actions={props.toolbarActions}
-          panelToggles={show.panelToggles}
-          stylePanelOpen={board.stylePanel.open}
-          outlineAvailable={hasContent && show.outline}
-          outlineOpen={outlineOpen}
-          onToggleOutline={() => setOutlineOpen(!outlineOpen)}
-          transfer={{ exportName: props.exportName, clipboard: props.clipboard, confirmReplace: props.confirmReplace }}
-          templates={props.templates}
-          onApplyTemplate={(template) => insertTemplate(template, props.lastPress() ?? board.getViewportCenter())}
-          onPresent={() => props.onPresent("top-bar")}
-        />
+      {show.toolbar || show.topBar || show.toolHint ? (
+        <Suspense fallback={null}>
+          <EditingChrome
+            handle={props.handle}
+            toolbar={show.toolbar}
+            topBar={show.topBar}
+            toolHint={show.toolHint}
+            panelToggles={show.panelToggles}
+            tools={props.tools}
+            actions={props.toolbarActions}
+            stylePanelOpen={board.stylePanel.open}
+            outlineAvailable={hasContent && show.outline}
+            outlineOpen={outlineOpen}
+            onToggleOutline={() => setOutlineOpen(!outlineOpen)}
+            exportName={props.exportName}
+            clipboard={props.clipboard}
+            confirmReplace={props.confirmReplace}
+            templates={props.templates}
+            onApplyTemplate={(template) => insertTemplate(template, props.lastPress() ?? board.getViewportCenter())}
+            onPresent={() => props.onPresent("top-bar")}
+          />
+        </Suspense>
       ) : null}
-      {show.toolHint ? <BoardToolHint /> : null}
       {show.zoomBar ? <BoardZoomBar handle={props.handle} snapSwitch={show.snapSwitch} /> : null}
       {props.stylePanelTarget && stylePanel ? createPortal(stylePanel, props.stylePanelTarget) : stylePanel}
       {props.outlineTarget && outline ? createPortal(outline, props.outlineTarget) : outline}

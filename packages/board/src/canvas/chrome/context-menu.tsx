@@ -17,6 +17,7 @@ import {
 import type { BoardElement, Point } from "../../scene/types.ts";
 import type { BoardMenuTarget } from "../board.tsx";
 import type { BoardContextMenuAction, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
+import { BOARD_TEMPLATES } from "../../templates/templates.ts";
 import { templateIcon } from "./templates.ts";
 import { Icon } from "./icons.tsx";
 import { menuPosition } from "./menu-position.ts";
@@ -28,7 +29,8 @@ export interface BoardContextMenuProps {
   getContextMenuActions?: GetContextMenuActions | undefined;
   /** The board's box on screen, which the menu stays inside. */
   bounds: () => DOMRect | null;
-  templates: readonly BoardTemplate[];
+  /** The host's templates; the built-in ones when not given. */
+  templates: readonly BoardTemplate[] | undefined;
   /** Inserts the template with its centre at the board point. */
   onApplyTemplate: (template: BoardTemplate, at: Point) => void;
   onPresentFrame: (frameId: string) => void;
@@ -97,7 +99,7 @@ export default function BoardContextMenu(props: BoardContextMenuProps) {
     primary: bySection("primary"),
     create: bySection("create"),
     footer: bySection("footer"),
-    templates: props.templates.map((template) => ({
+    templates: (props.templates ?? BOARD_TEMPLATES).map((template) => ({
       id: `template-${template.id}`,
       label: template.name,
       title: template.description,

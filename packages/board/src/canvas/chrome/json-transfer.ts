@@ -17,10 +17,6 @@ export interface JsonTransfer {
 /** The longest JSON text an import reads; a board's snapshot is far below it. */
 export const JSON_IMPORT_MAX_CHARACTERS = 10_485_760;
 
-export function browserClipboard(): SystemClipboard | undefined {
-  return (globalThis as { navigator?: { clipboard?: SystemClipboard } }).navigator?.clipboard;
-}
-
 export function downloadJson({ handle, messages, notify, exportName }: JsonTransfer): void {
   try {
     const blob = new Blob([handle.exportJson()], { type: "application/json;charset=utf-8" });

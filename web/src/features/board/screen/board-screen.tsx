@@ -12,6 +12,7 @@ import {
 } from "@vindra/board";
 import {
   Board,
+  preloadEditingChrome,
   type BoardContextMenuContext,
   type BoardParticipant,
   type BoardTemplate,
@@ -114,6 +115,8 @@ export function BoardScreen(props: BoardScreenProps) {
   const narrow = useMediaQuery("(max-width: 760px)");
   const handleRef = useRef<BoardHandle>(null);
   const areaRef = useRef<HTMLDivElement>(null);
+  // The board's bars load while its content does, so they come with the canvas.
+  useEffect(() => void preloadEditingChrome(), []);
 
   const meta = documents.find((document) => document.id === documentId);
   const title = meta?.title.trim() ?? "";
