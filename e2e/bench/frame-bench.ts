@@ -5,7 +5,8 @@ import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
 import { launchBrowser } from "../src/browser.js";
-import { serveStatic, WEB_DIST } from "../src/browser-static.js";
+import { serveStatic } from "../src/browser-static.js";
+import { buildWebClient } from "../tests/frame-site.js";
 import { sampleStats } from "./stats.js";
 
 const runs = Number(process.argv[2] ?? 10);
@@ -19,7 +20,8 @@ interface Run {
 
 const median = (values: number[]) => sampleStats(values).median;
 
-const site = await serveStatic([WEB_DIST], "http://127.0.0.1:9");
+const web = await buildWebClient();
+const site = await serveStatic([web.dir], "http://127.0.0.1:9");
 const browser = await launchBrowser();
 try {
   const results: Run[] = [];
@@ -53,7 +55,7 @@ try {
   let raw = 0;
   let brotli = 0;
   for (const file of files) {
-    const body = await readFile(join(WEB_DIST, file));
+    const body = await readFile(join(web.dir, file));
     raw += body.length;
     brotli += brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   }
@@ -68,4 +70,5 @@ try {
 } finally {
   await browser.close();
   await site.close();
+  await web.remove();
 }

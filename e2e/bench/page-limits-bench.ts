@@ -203,7 +203,7 @@ async function webkit(): Promise<void> {
         )
         .then((clicked) => clicked ?? undefined),
     );
-    await waitFor("signed in", async () => (new URL(await program.url()).pathname === "/login" ? undefined : true));
+    await waitFor("signed in", async () => (new URL(await program.url()).pathname === "/login" ? undefined : true), 60_000);
     const address = `vindra://localhost/w/${WS}/d/${PAGE}`;
     const results = await each(async (item) => {
       await program.navigate(address);
@@ -216,13 +216,15 @@ async function webkit(): Promise<void> {
             ? true
             : undefined;
         },
-        { intervalMs: 500 },
+        60_000,
+        500,
       );
       await program.execute(WORKLOAD, [item.kind, item.payload]);
       return waitFor(
         `the figures of "${item.name}"`,
         () => program.execute<Figures | null>("return window.__limits").then((figures) => figures ?? undefined),
-        { timeoutMs: 300_000, intervalMs: 500 },
+        300_000,
+        500,
       );
     });
     report("WebKitGTK (the program)", results);

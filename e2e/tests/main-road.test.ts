@@ -23,7 +23,8 @@ function serviceOnClientPort(): Promise<DevService> {
   return waitFor(
     `port ${SERVICE_PORT} for the development service`,
     () => startDevService({ port: SERVICE_PORT }).catch(() => undefined),
-    { intervalMs: 500 },
+    90_000,
+    500,
   );
 }
 
@@ -53,7 +54,8 @@ async function waitForScreen(driver: ProgramDriver, what: string, matches: (scre
         if (screen) last = screen;
         return screen && matches(screen) ? screen : undefined;
       },
-      { intervalMs: 100 },
+      60_000,
+      100,
     );
   } catch (error) {
     throw new Error(`${String(error)}; last seen: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
