@@ -75,6 +75,15 @@ const editorText = (view: EngineView) => view.evaluate(() => document.querySelec
 
 /** Clicks the end of the text block whose text is `text`: past its last character, on its last line. */
 async function clickEndOf(view: EngineView, text: string): Promise<void> {
+  // A long page draws the blocks near the view a moment after it opens; wait for this one's box.
+  await view.waitFor(
+    `the block "${text}" drawn`,
+    (wanted) =>
+      [...document.querySelectorAll<HTMLElement>(".vindra-editor :is(p, h1, h2, h3)")].some(
+        (element) => element.textContent === wanted && element.getBoundingClientRect().height > 0,
+      ) || null,
+    text,
+  );
   const block = (await blocks(view)).find((found) => found.text === text);
   if (!block) throw new Error(`no block "${text}" in the editor`);
   await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
