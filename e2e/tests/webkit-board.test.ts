@@ -259,6 +259,12 @@ describe.each(ENGINES)("a board in %s", (engine) => {
       return field?.id === "vd-libraries-search" && field.value === "";
     });
     await view.type("banco");
+    // The results follow the typed query a render later; a tile measured before they caught up may move.
+    await view.waitFor("the results of the typed query", () => {
+      const field = document.getElementById("vd-libraries-search") as HTMLInputElement | null;
+      const results = document.querySelector("[data-testid=library-results]");
+      return field?.value === "banco" && results !== null && !results.hasAttribute("aria-busy") ? true : null;
+    });
     const tile = await controlBox(view, "button", "Inserir Banco de dados da biblioteca Fluxograma");
     const target = await emptyPoint(view);
     if (engine === "Chromium") {
