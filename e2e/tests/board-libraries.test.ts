@@ -6,26 +6,13 @@ import { readFile } from "node:fs/promises";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { rectangleElement } from "../src/board-fixture.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c71";
 const OTHER_WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c72";
 const BOARD = "0a1b2c3d-0000-4000-8000-0000000001b1";
 const OTHER_BOARD = "0a1b2c3d-0000-4000-8000-0000000001b2";
-
-const shape = (id: string, x: number, label: string) => ({
-  id,
-  type: "rectangle",
-  x,
-  y: 0,
-  width: 180,
-  height: 110,
-  rotation: 0,
-  zIndex: 1,
-  locked: false,
-  style: {},
-  label,
-});
 
 const FIXTURE = {
   workspaces: [
@@ -41,10 +28,15 @@ const FIXTURE = {
     { id: OTHER_BOARD, workspaceId: OTHER_WS, kind: "board", title: "Rascunho", createdBy: ANA },
   ],
   boards: [
-    { documentId: BOARD, scene: { version: 1, elements: [shape("api", 0, "API")], edges: [], groups: [] }, by: ANA, daysAgo: 1 },
+    {
+      documentId: BOARD,
+      scene: { version: 1, elements: [rectangleElement("api", 0, "API")], edges: [], groups: [] },
+      by: ANA,
+      daysAgo: 1,
+    },
     {
       documentId: OTHER_BOARD,
-      scene: { version: 1, elements: [shape("draft", 0, "Rascunho")], edges: [], groups: [] },
+      scene: { version: 1, elements: [rectangleElement("draft", 0, "Rascunho")], edges: [], groups: [] },
       by: ANA,
       daysAgo: 1,
     },

@@ -4,25 +4,12 @@
 // out/webkit-public/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
+import { rectangleElement } from "../src/board-fixture.js";
 
 const WS = "5e0c1d2a-3b4f-4c6d-8e9f-0a1b2c3d4e51";
 const PAGE = "5e0c1d2a-0000-4000-8000-0000000000a1";
 const BOARD = "5e0c1d2a-0000-4000-8000-0000000000b1";
 const BEARER = "e2e-public-ana";
-
-const shape = (id: string, x: number, label: string) => ({
-  id,
-  type: "rectangle",
-  x,
-  y: 0,
-  width: 180,
-  height: 110,
-  rotation: 0,
-  zIndex: 1,
-  locked: false,
-  style: {},
-  label,
-});
 
 const FIXTURE = {
   workspaces: [{ id: WS, name: "Publicações" }],
@@ -48,7 +35,12 @@ const FIXTURE = {
   boards: [
     {
       documentId: BOARD,
-      scene: { version: 1, elements: [shape("shape-a", 0, "Ideia"), shape("shape-b", 420, "Entrega")], edges: [], groups: [] },
+      scene: {
+        version: 1,
+        elements: [rectangleElement("shape-a", 0, "Ideia"), rectangleElement("shape-b", 420, "Entrega")],
+        edges: [],
+        groups: [],
+      },
       by: ANA.sub,
       daysAgo: 1,
     },
