@@ -1,7 +1,7 @@
 // A private desktop for one test: an X display with a window manager, a
 // D-Bus session with a real Secret Service, and fresh home directories.
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync } from "node:fs";
+import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { removeHome, run, startProcess, stopProcess, waitFor } from "./processes.js";
@@ -76,6 +76,10 @@ export async function startDesktopSession(options: { secretService?: boolean } =
     XDG_RUNTIME_DIR: join(root, "runtime"),
   };
   for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+  // WebDriver's two presses of a double click reach the web view one action apart, which on a busy machine
+  // is longer than the toolkit's 400 ms: this desktop's user allows more, so a double click stays one.
+  mkdirSync(join(dirs.XDG_CONFIG_HOME, "gtk-3.0"));
+  writeFileSync(join(dirs.XDG_CONFIG_HOME, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-double-click-time=1500\n");
 
   const children: ChildProcess[] = [];
   const xvfb = await startXvfb();

@@ -51,6 +51,13 @@ export function signedIn(account: Account, token: string): StandInOptions["answe
   };
 }
 
+/** Opens a path of a page document signed in as `account`, once its editor takes typing. */
+export async function openEditablePage(site: SessionSite, path: string, account: Account, token: string): Promise<Page> {
+  const page = await site.open(path, { answers: signedIn(account, token) });
+  await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
+  return page;
+}
+
 /** Saves a page's content as another session of the token's account would, answering the status. */
 export async function savePageElsewhere(
   service: TestService,

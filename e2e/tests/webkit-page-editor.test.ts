@@ -87,6 +87,14 @@ async function clickEndOf(view: EngineView, text: string): Promise<void> {
   const block = (await blocks(view)).find((found) => found.text === text);
   if (!block) throw new Error(`no block "${text}" in the editor`);
   await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
+  await view.waitFor(
+    `the caret in the block "${text}"`,
+    (wanted) => {
+      const caret = getSelection();
+      return (caret?.isCollapsed && caret.anchorNode?.parentElement?.closest("p, h1, h2, h3")?.textContent === wanted) || null;
+    },
+    text,
+  );
 }
 
 describe.each(ENGINES)("the page editor in %s", (engine) => {
@@ -108,6 +116,8 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     await view.waitFor("the shared page's editor", () =>
       document.querySelector("[data-collaborative] .vindra-editor[contenteditable=true] p") ? true : null,
     );
+    // Seeding the room and taking up a kept draft replace the document, which puts the caret back at its start.
+    await view.waitFor("the page saved for everyone", () => document.querySelector("[data-save-state=saved]") !== null);
     await view.evaluate(() => document.fonts.ready.then(() => true));
     return view;
   }
