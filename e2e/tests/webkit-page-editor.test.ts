@@ -3,6 +3,7 @@
 // and redo, copy and paste, find and replace. Screenshots go to out/webkit-page-editor/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, centerOf, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
+import { PATIENCE_MS } from "../src/processes.js";
 import { inkColumns, type Region } from "../src/pixels.js";
 
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c5e";
@@ -86,15 +87,28 @@ async function clickEndOf(view: EngineView, text: string): Promise<void> {
   );
   const block = (await blocks(view)).find((found) => found.text === text);
   if (!block) throw new Error(`no block "${text}" in the editor`);
-  await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
-  await view.waitFor(
-    `the caret in the block "${text}"`,
-    (wanted) => {
-      const caret = getSelection();
-      return (caret?.isCollapsed && caret.anchorNode?.parentElement?.closest("p, h1, h2, h3")?.textContent === wanted) || null;
-    },
-    text,
-  );
+  // On a loaded machine WebKitGTK now and then leaves the caret at the page's start after the first click of
+  // a freshly opened page; a person would click again, and so does the test, at most twice more.
+  for (let attempt = 1; ; attempt++) {
+    await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
+    const placed = view.waitFor(
+      `the caret in the block "${text}"`,
+      (wanted) => {
+        const caret = getSelection();
+        return (caret?.isCollapsed && caret.anchorNode?.parentElement?.closest("p, h1, h2, h3")?.textContent === wanted) || null;
+      },
+      text,
+      PATIENCE_MS / 3,
+    );
+    if (attempt === 3) return void (await placed);
+    if (
+      await placed.then(
+        () => true,
+        () => false,
+      )
+    )
+      return;
+  }
 }
 
 describe.each(ENGINES)("the page editor in %s", (engine) => {
