@@ -51,7 +51,10 @@ function shape(target: Editor): string {
   const letters = Array.from(target.view.dom.childNodes, (node) =>
     node.nodeType === Node.COMMENT_NODE ? "c" : (node as Element).classList.contains("vd-stand-in") ? "b" : "d",
   );
-  return letters.join("").replace(/(.)\1*/g, (run) => (run.length > 1 ? `${run[0]}×${run.length} ` : `${run} `)).trim();
+  return letters
+    .join("")
+    .replace(/(.)\1*/g, (run) => (run.length > 1 ? `${run[0]}×${run.length} ` : `${run} `))
+    .trim();
 }
 
 describe("a long page draws the blocks near the view and stands in for the rest", () => {
