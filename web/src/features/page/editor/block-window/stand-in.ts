@@ -34,16 +34,17 @@ function standInKind(decorations: readonly Decoration[]): StandInKind {
 }
 
 /**
- * A comment in the place of a block. The editor sets `contenteditable` on the element of every view without
- * content unless it has the attribute already; a comment has no attributes and needs none.
+ * A comment in the place of a block. The editor takes any node as a view's own (its types say an element),
+ * and sets `contenteditable` on the element of every view without content unless it has the attribute
+ * already; a comment has no attributes and needs none.
  */
-function blockComment(): Comment {
-  return Object.assign(document.createComment(""), { hasAttribute: () => true });
+function blockComment(): HTMLElement {
+  return Object.assign(document.createComment(""), { hasAttribute: () => true }) as unknown as HTMLElement;
 }
 
 /** An empty element or a comment in the place of a block far from the view. */
 class StandIn implements NodeView {
-  readonly dom: HTMLElement | Comment;
+  readonly dom: HTMLElement;
 
   constructor(private readonly kind: StandInKind) {
     if (kind === "comment") {
