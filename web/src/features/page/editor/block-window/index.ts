@@ -23,7 +23,7 @@ import {
 
 import { decorationsWithin } from "../highlights";
 import { BlockLayout } from "./layout";
-import { DRAWN_SPEC, RUN_START_SPEC, STAND_IN_CLASS, windowedNodeViews } from "./stand-in";
+import { DRAWN_SPEC, STAND_IN_CLASS, windowedNodeViews } from "./stand-in";
 
 /*
  * The editor draws only the top-level blocks near the view, and those holding the selection's ends; the
@@ -112,20 +112,12 @@ function selectionEnds(state: EditorState): number[] {
   return [Math.min($anchor.index(0), last), Math.min($head.index(0), last)];
 }
 
-/** Marks of the first block of each run of stand-ins, which stands for the whole run as one box. */
-function runStarts(doc: PMNode, drawn: readonly number[]): Decoration[] {
-  const starts = blockStarts(doc);
-  return segmentsOf(drawn, doc.childCount)
-    .filter((segment) => !segment.drawn)
-    .map(({ from }) => Decoration.node(starts[from]!, starts[from]! + doc.child(from).nodeSize, {}, RUN_START_SPEC));
-}
-
 function decorate(doc: PMNode, drawn: readonly number[]): DecorationSet {
   const starts = blockStarts(doc);
-  return DecorationSet.create(doc, [
-    ...drawn.map((index) => Decoration.node(starts[index]!, starts[index]! + doc.child(index).nodeSize, {}, DRAWN_SPEC)),
-    ...runStarts(doc, drawn),
-  ]);
+  return DecorationSet.create(
+    doc,
+    drawn.map((index) => Decoration.node(starts[index]!, starts[index]! + doc.child(index).nodeSize, {}, DRAWN_SPEC)),
+  );
 }
 
 /** The drawn blocks outside a change, moved along by it: the same on both sides when only the changed blocks may differ. */
@@ -180,11 +172,7 @@ function nextState(sizes: BlockSizes, tr: Transaction, value: WindowState, oldSt
     forEachInSpan(doc, span.start, span.newEnd, span.from, (block, pos) => {
       if (inSpan.has(index++)) marks.push(Decoration.node(pos, pos + block.nodeSize, {}, DRAWN_SPEC));
     });
-    // The runs' first blocks may have moved with the change: marked again (a few marks, whatever the page).
-    const stale = mapped.find(undefined, undefined, (spec: { vindraRunStart?: boolean }) => spec.vindraRunStart === true);
-    decorations = mapped
-      .remove([...new Set([...decorationsWithin(mapped, span.from, span.to), ...stale])])
-      .add(doc, [...marks, ...runStarts(doc, drawn)]);
+    decorations = mapped.remove(decorationsWithin(mapped, span.from, span.to)).add(doc, marks);
   } else decorations = decorate(doc, drawn);
   return { run, everything, drawn, standInsChanged, reveals, decorations };
 }

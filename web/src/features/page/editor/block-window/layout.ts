@@ -14,15 +14,14 @@ export class BlockLayout {
     private readonly drawn: readonly number[],
     private readonly sizeOf: (node: PMNode) => BlockSize,
   ) {
-    // Top-level nodes are the blocks' own (elements, or comments standing in) unless something else (a
-    // widget) stands between them.
-    this.direct = view.dom.childNodes.length === view.state.doc.childCount;
+    // Top-level elements are the blocks' own unless something else (a widget) stands between them.
+    this.direct = view.dom.childElementCount === view.state.doc.childCount;
   }
 
-  /** The element of top-level block `index`: drawn, or its stand-in; none for a block standing in as a comment. */
+  /** The element of top-level block `index`: drawn, or its stand-in. */
   element(index: number): HTMLElement | null {
     const { view } = this;
-    const element = this.direct ? view.dom.childNodes[index] : view.nodeDOM(blockStarts(view.state.doc)[index]!);
+    const element = this.direct ? view.dom.children[index] : view.nodeDOM(blockStarts(view.state.doc)[index]!);
     return element instanceof HTMLElement ? element : null;
   }
 

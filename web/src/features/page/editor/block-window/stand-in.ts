@@ -4,65 +4,36 @@ import { blockStartingAt } from "./rules";
 
 /*
  * Every block type that may stand at the top of a page gets a node view that draws a top-level block either
- * as itself (the view the block has anyway, or its plain HTML form) or, when it is far from the view, as a
- * stand-in. The first block of each run of stand-ins is an empty box, given the run's height by the window's
- * follower; the others are comments, so the browser lays out, styles and steps over a few boxes however long
- * the page is. Blocks inside other blocks are drawn as they always are.
+ * as itself (the view the block has anyway, or its plain HTML form) or, when it is far from the view, as an
+ * empty stand-in. Stand-ins take no room; the first of each run of them is given the run's height (see the
+ * window's follower), so the browser lays out a few boxes however long the page is. Blocks inside other
+ * blocks are drawn as they always are.
  */
 
 /** The spec of the decoration that marks a top-level block to draw. */
 export const DRAWN_SPEC = { vindraDrawn: true } as const;
-/** The spec of the decoration that marks the first block of a run of stand-ins: the run's box. */
-export const RUN_START_SPEC = { vindraRunStart: true } as const;
-
-type Spec = { vindraDrawn?: boolean; vindraRunStart?: boolean };
 
 const isDrawn = (decorations: readonly Decoration[]): boolean =>
-  decorations.some((decoration) => (decoration.spec as Spec).vindraDrawn === true);
+  decorations.some((decoration) => (decoration.spec as { vindraDrawn?: boolean }).vindraDrawn === true);
 
 export const STAND_IN_CLASS = "vd-stand-in";
 
-/**
- * What stands for a far block: the box of its run; an empty element when other decorations (a comment's
- * highlight, a selected range) set attributes on it; else a comment.
- */
-type StandInKind = "box" | "element" | "comment";
-
-function standInKind(decorations: readonly Decoration[]): StandInKind {
-  if (decorations.some((decoration) => (decoration.spec as Spec).vindraRunStart === true)) return "box";
-  return decorations.length > 0 ? "element" : "comment";
-}
-
-/**
- * A comment in the place of a block. The editor takes any node as a view's own (its types say an element),
- * and sets `contenteditable` on the element of every view without content unless it has the attribute
- * already; a comment has no attributes and needs none.
- */
-function blockComment(): HTMLElement {
-  return Object.assign(document.createComment(""), { hasAttribute: () => true }) as unknown as HTMLElement;
-}
-
-/** An empty element or a comment in the place of a block far from the view. */
+/** An empty element in the place of a block far from the view. */
 class StandIn implements NodeView {
   readonly dom: HTMLElement;
 
-  constructor(private readonly kind: StandInKind) {
-    if (kind === "comment") {
-      this.dom = blockComment();
-      return;
-    }
-    const element = document.createElement("div");
-    element.className = STAND_IN_CLASS;
-    element.setAttribute("aria-hidden", "true");
+  constructor() {
+    this.dom = document.createElement("div");
+    this.dom.className = STAND_IN_CLASS;
+    this.dom.setAttribute("aria-hidden", "true");
     // Not editable, so WebKit's editing steps over it as one piece: an editable empty element, laid out or
     // not, is somewhere a caret might go, and WebKit looked through thousands of them at each key (seconds
     // per key on a page of 5,000 blocks).
-    element.contentEditable = "false";
-    this.dom = element;
+    this.dom.contentEditable = "false";
   }
 
   update(_node: PMNode, decorations: readonly Decoration[]): boolean {
-    return !isDrawn(decorations) && standInKind(decorations) === this.kind;
+    return !isDrawn(decorations);
   }
 
   ignoreMutation(): boolean {
@@ -110,7 +81,7 @@ export function windowedNodeViews(view: EditorView): Record<string, NodeViewCons
     views[type.name] = (node, editorView, getPos, decorations, inner) => {
       if (isDrawn(decorations)) return drawnView(original?.(node, editorView, getPos, decorations, inner) ?? null, node);
       const pos = getPos();
-      if (pos !== undefined && blockStartingAt(editorView.state.doc, pos) >= 0) return new StandIn(standInKind(decorations));
+      if (pos !== undefined && blockStartingAt(editorView.state.doc, pos) >= 0) return new StandIn();
       // A block inside another one: drawn with its parent, as ever (no view: the editor's own drawing).
       return (original?.(node, editorView, getPos, decorations, inner) ?? null) as NodeView;
     };
