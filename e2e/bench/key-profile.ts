@@ -5,10 +5,10 @@
 //
 //   ENGINE=WebKitGTK|Chromium SIZES=5000,500 KEYS=9 BINARIES=<program A>,<program B> npx tsx e2e/bench/key-profile.ts
 //   (in a network namespace of its own: the service takes port 5000; BINARIES runs each program in turn, A/B)
-import { ANA as ACCOUNT, startEngineSite, type EngineName, type EngineSite, type EngineView } from "../src/engines.js";
+import { ANA as ACCOUNT, startEngineSite, type EngineName, type EngineView } from "../src/engines.js";
 import { pause } from "./engine-bench.js";
 import { intoEditor } from "./page-typing.js";
-import { buildPage, type Json } from "./large-documents.js";
+import { buildPage, storePage } from "./large-documents.js";
 
 const ANA = ACCOUNT.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a31";
@@ -16,18 +16,6 @@ const SIZES = (process.env.SIZES ?? "5000,500,50").split(",").map(Number);
 const KEYS = Number(process.env.KEYS ?? 8);
 const ENGINE = (process.env.ENGINE ?? "WebKitGTK") as EngineName;
 const id = (n: number) => `0b0b0b0b-0000-4000-8000-${String(n).padStart(12, "0")}`;
-
-async function store(site: EngineSite, docId: string, body: { html: string; json: Json }): Promise<void> {
-  const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${docId}/page-content`, {
-    method: "PUT",
-    headers: { authorization: "Bearer page-token", "content-type": "application/json" },
-    body: JSON.stringify({
-      baseRevision: 0,
-      payload: { format: "vindra.page.html", formatVersion: 1, documentId: docId, generation: 1, schemaVersion: 1, ...body },
-    }),
-  });
-  if (!answer.ok) throw new Error(`store ${answer.status}`);
-}
 
 async function open(view: EngineView, n: number) {
   await view.goto(`/w/${WS}/d/${id(n)}`);
@@ -259,7 +247,7 @@ for (const binary of (process.env.BINARIES ?? process.env.VINDRA_BINARY ?? "").s
       documents: SIZES.map((n) => ({ id: id(n), workspaceId: WS, kind: "page", title: `P${n}`, createdBy: ANA })),
     });
     await site.service.control("/api/tokens", { tokens: { "page-token": ANA } });
-    for (const n of SIZES) await store(site, id(n), buildPage(n));
+    for (const n of SIZES) await storePage(site, WS, id(n), buildPage(n));
     const view = await site.open(`/w/${WS}`);
     await view.waitFor("tree", () => document.querySelector("[data-slot=document-tree]") !== null, undefined, 60_000);
     for (const n of SIZES) {
