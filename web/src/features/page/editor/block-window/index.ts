@@ -2,6 +2,7 @@ import { Extension, type Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { Decoration, DecorationSet, type EditorView, type NodeViewConstructor } from "@tiptap/pm/view";
+import { createContentComponent, ReactNodeView } from "@tiptap/react";
 import { changedSpan, forEachInSpan, type ChangedSpan } from "../../model";
 import {
   blockAt,
@@ -367,10 +368,56 @@ function windowEditorNodeViews(editor: Editor, storage: BlockWindowStorage): voi
   const manager = editor.extensionManager;
   const own = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(manager), "nodeViews")?.get;
   if (own === undefined) return;
+  const reactViews = new Set<ReactNodeView>();
   Object.defineProperty(manager, "nodeViews", {
     configurable: true,
-    get: () => (storage.nodeViews ??= windowedNodeViews(own.call(manager) as NodeViews, editor.schema)),
+    get: () =>
+      (storage.nodeViews ??= windowedNodeViews(
+        keepReactViews(editor, own.call(manager) as NodeViews, reactViews),
+        editor.schema,
+      )),
   });
+  // The views staying the same when the editor's content component mounts, the React ones made before it
+  // are drawn into it here (the editor would otherwise make every view again, drawing the whole page).
+  const createNodeViews = editor.createNodeViews.bind(editor);
+  editor.createNodeViews = () => {
+    createNodeViews();
+    if (editor.contentComponent) for (const view of reactViews) view.renderer.render();
+  };
+}
+
+/**
+ * `given`, whose React views are real ones even when made before the editor's content component is there or
+ * while it is away (tiptap makes empty placeholders then, counting on every view being made again when the
+ * component mounts), and are kept in `live` while they are in use.
+ */
+function keepReactViews(editor: Editor, given: NodeViews, live: Set<ReactNodeView>): NodeViews {
+  const views: NodeViews = {};
+  for (const [type, make] of Object.entries(given)) {
+    views[type] = (...args) => {
+      let view;
+      if (editor.contentComponent) view = make(...args);
+      else {
+        // Drawn into the content component once it mounts (see above); until then it holds nothing.
+        editor.contentComponent = createContentComponent();
+        try {
+          view = make(...args);
+        } finally {
+          editor.contentComponent = null;
+        }
+      }
+      if (view instanceof ReactNodeView) {
+        const destroy = view.destroy.bind(view);
+        live.add(view);
+        view.destroy = () => {
+          live.delete(view);
+          destroy();
+        };
+      }
+      return view;
+    };
+  }
+  return views;
 }
 
 /** Moves the selection to an end of the page; the browser's own move would stop at the last drawn block. */

@@ -1,10 +1,15 @@
 // @vitest-environment happy-dom
 import { Editor, type JSONContent } from "@tiptap/core";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { EditorContent } from "@tiptap/react";
+import { act, createElement } from "react";
+import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { pageEditorExtensions } from "../extensions";
 import { ExternalStore } from "../store";
 import { blockWindowKey } from ".";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -153,5 +158,33 @@ describe("a long page opens drawing only the blocks near the view", () => {
     expect(element(target, 599)).toBe(far);
     expect(element(target, 0)).toBe(near);
     expect(standIns(target)).toBeGreaterThan(500);
+  });
+});
+
+describe("a page's embeds drawn from the editor's first draw", () => {
+  const timeline = {
+    type: "timeline",
+    attrs: { blockId: "t", data: { events: [{ id: "e", date: "2026-01-02", title: "Marco" }] } },
+  };
+
+  it("show their content once the editor's content component is there, and again when it is put back", async () => {
+    const target = open([timeline, ...longPage(600)]);
+    const host = document.createElement("div");
+    document.body.append(host);
+    const root = createRoot(host);
+    const shown = () => host.querySelector(".vd-timeline-block .vd-timeline-view");
+    const mount = (on: boolean) => act(async () => root.render(on ? createElement(EditorContent, { editor: target }) : null));
+    try {
+      await mount(true);
+      expect(shown()).not.toBeNull();
+      // The page's editor taken off and put back (the page's layout changing around it), its views kept.
+      await mount(false);
+      await mount(true);
+      expect(shown()).not.toBeNull();
+      expect(standIns(target)).toBeGreaterThan(500);
+    } finally {
+      await act(async () => root.unmount());
+      host.remove();
+    }
   });
 });
