@@ -364,7 +364,10 @@ type NodeViews = Record<string, NodeViewConstructor>;
  * registered, its content component mounted or unmounted). Windowed and the same each time, none of these
  * draws every block of a long page.
  */
-function windowEditorNodeViews(editor: Editor, storage: BlockWindowStorage): void {
+/** The editor as tiptap's React content component sees it: the component, once mounted, hosts React views. */
+type ContentHost = Editor & { contentComponent?: ReturnType<typeof createContentComponent> | null };
+
+function windowEditorNodeViews(editor: ContentHost, storage: BlockWindowStorage): void {
   const manager = editor.extensionManager;
   const own = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(manager), "nodeViews")?.get;
   if (own === undefined) return;
@@ -391,7 +394,7 @@ function windowEditorNodeViews(editor: Editor, storage: BlockWindowStorage): voi
  * while it is away (tiptap makes empty placeholders then, counting on every view being made again when the
  * component mounts), and are kept in `live` while they are in use.
  */
-function keepReactViews(editor: Editor, given: NodeViews, live: Set<ReactNodeView>): NodeViews {
+function keepReactViews(editor: ContentHost, given: NodeViews, live: Set<ReactNodeView>): NodeViews {
   const views: NodeViews = {};
   for (const [type, make] of Object.entries(given)) {
     views[type] = (...args) => {
