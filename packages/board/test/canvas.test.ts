@@ -1,8 +1,7 @@
-import { Position } from "@xyflow/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { isDarkCanvas, strokeInk, textInk } from "../src/controller/ink.ts";
 import { draggedBox, noteStyle } from "../src/canvas/drawing-layer.tsx";
-import { connectorGeometry } from "../src/canvas/edge-view.tsx";
+import { connectorGeometry } from "../src/connectors/routes.ts";
 import { freeArea, viewportInArea } from "../src/canvas/free-area.ts";
 import { freehandPath, normalizePenPoints } from "../src/scene/freehand.ts";
 import { gridPlacement } from "../src/canvas/grid-layer.tsx";
@@ -87,12 +86,13 @@ describe("levels of detail and ink", () => {
     const style = defaultEdgeStyle({ curve: "bezier" });
     const s = { x: 0, y: 0 };
     const t = { x: 200, y: 80 };
-    const far = connectorGeometry(s, t, Position.Right, Position.Left, style, [], true);
-    const near = connectorGeometry(s, t, Position.Right, Position.Left, style, [], false);
+    const ends = { source: s, target: t, sourceSide: "right", targetSide: "left" } as const;
+    const far = connectorGeometry(ends, style, [], true);
+    const near = connectorGeometry(ends, style, [], false);
     expect(far.path).not.toMatch(/C/);
     expect(near.path).toMatch(/C/);
     expect(near.endAngle).toBeCloseTo(0);
-    const bent = connectorGeometry(s, t, Position.Right, Position.Left, style, [{ x: 100, y: -50 }], true);
+    const bent = connectorGeometry(ends, style, [{ x: 100, y: -50 }], true);
     expect(bent.path).toMatch(/C/);
   });
 });
