@@ -4,7 +4,7 @@ import { draggedBox, noteStyle } from "../src/canvas/drawing-layer.tsx";
 import { connectorGeometry } from "../src/connectors/routes.ts";
 import { freeArea, viewportInArea } from "../src/canvas/free-area.ts";
 import { freehandPath, normalizePenPoints } from "../src/scene/freehand.ts";
-import { gridPlacement } from "../src/canvas/grid-layer.tsx";
+import { gridPlacement } from "../src/canvas/grid-dots.tsx";
 import { textZoomLevel, zoomLevel } from "../src/canvas/levels.ts";
 import { createEdgeMapper, createNodeMapper, type NodeFlags } from "../src/canvas/mapping.ts";
 import { createViewportMotion } from "../src/canvas/viewport-motion.ts";
