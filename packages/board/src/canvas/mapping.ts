@@ -1,6 +1,7 @@
 import { Position, type Edge, type Node, type NodeHandle } from "@xyflow/react";
 import { strokeInk } from "../controller/ink.ts";
 import type { BoardEdge, BoardElement, BoardScene } from "../scene/types.ts";
+import { HANDLE_SIZE } from "./viewport.ts";
 
 export interface ElementNodeData extends Record<string, unknown> {
   element: BoardElement;
@@ -39,9 +40,6 @@ export interface EdgeFlags {
   canEdit: boolean;
   bendable: boolean;
 }
-
-/** Side of a connection handle's square. */
-export const HANDLE_SIZE = 16;
 
 /**
  * The four handles, each a square centred on the midpoint of its side. Given with the node, they spare the

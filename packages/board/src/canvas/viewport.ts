@@ -1,5 +1,7 @@
 // The view onto the board: fitting a box into it, zooming about a point, panning, and the stretch of the board
 // kept drawn around it. The editable canvas and the read-only board share these.
+import type { Side } from "../connectors/routes.ts";
+import { createSpatialGrid } from "../engine/grid.ts";
 import type { BoardElement, BoardScene, Point, Rect } from "../scene/types.ts";
 
 /** Where the board's origin sits on the screen, and its scale. */
@@ -112,4 +114,46 @@ export function culledScene(
     }
   }
   return { ...scene, elements: [...held.values()], edges };
+}
+
+/** The board's elements by id and by place, for a scene that does not change. */
+export interface SceneIndex {
+  getElement(id: string): BoardElement | undefined;
+  /** Elements whose boxes overlap the rectangle widened by the margin. */
+  query(rect: Rect, margin?: number): BoardElement[];
+}
+
+export function createSceneIndex(scene: BoardScene): SceneIndex {
+  const byId = new Map(scene.elements.map((element) => [element.id, element]));
+  const grid = createSpatialGrid();
+  for (const element of scene.elements) grid.set(element.id, element);
+  return {
+    getElement: (id) => byId.get(id),
+    query: (rect, margin) => grid.query(rect, margin).flatMap((id) => byId.get(id) ?? []),
+  };
+}
+
+/** Side of a connection handle's square: a connector ends at the middle of the handle's outer side. */
+export const HANDLE_SIZE = 16;
+
+const HANDLE_SIDES: readonly Side[] = ["top", "right", "bottom", "left"];
+
+/**
+ * Where a connector meets an element: the outer middle of the handle it names, the first (top) one when it
+ * names none; null for a handle the element does not have, which the canvas does not draw either.
+ */
+export function handleEnd(element: BoardElement, handle: string | null): { point: Point; side: Side } | null {
+  const side = handle === null ? "top" : HANDLE_SIDES.find((candidate) => candidate === handle);
+  if (!side) return null;
+  const half = HANDLE_SIZE / 2;
+  const { x, y, width, height } = element;
+  const point =
+    side === "top"
+      ? { x: x + width / 2, y: y - half }
+      : side === "right"
+        ? { x: x + width + half, y: y + height / 2 }
+        : side === "bottom"
+          ? { x: x + width / 2, y: y + height + half }
+          : { x: x - half, y: y + height / 2 };
+  return { point, side };
 }
