@@ -115,7 +115,7 @@ describe.each(ENGINES)("a published document in %s", (engine) => {
     const view = await site.open(path);
     const board = await view.waitFor("the board's shapes", () => {
       const area = document.querySelector("[data-public-board]");
-      const ids = [...(area?.querySelectorAll(".react-flow__node") ?? [])].map((node) => node.getAttribute("data-id"));
+      const ids = [...(area?.querySelectorAll("[data-element-id]") ?? [])].map((node) => node.getAttribute("data-element-id"));
       return ids.length === 2
         ? { ids: ids.sort(), editable: area?.querySelector("[contenteditable=true], textarea") !== null }
         : null;
