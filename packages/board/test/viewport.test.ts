@@ -30,7 +30,12 @@ describe("the view onto the board", () => {
     { view: { x: 0, y: 0, zoom: 1 }, at: { x: 100, y: 50 }, zoom: 2, expected: { x: -100, y: -50, zoom: 2 } },
     { view: { x: 30, y: -20, zoom: 0.5 }, at: { x: 0, y: 0 }, zoom: 1, expected: { x: 60, y: -40, zoom: 1 } },
     // Held to the limits: past the largest zoom, and a step that changes nothing keeps the same view.
-    { view: { x: 0, y: 0, zoom: 3 }, at: { x: 10, y: 10 }, zoom: 9, expected: { x: -3.333333333333333, y: -3.333333333333333, zoom: 4 } },
+    {
+      view: { x: 0, y: 0, zoom: 3 },
+      at: { x: 10, y: 10 },
+      zoom: 9,
+      expected: { x: -3.333333333333333, y: -3.333333333333333, zoom: 4 },
+    },
     { view: { x: 5, y: 5, zoom: 0.1 }, at: { x: 10, y: 10 }, zoom: 0.01, expected: { x: 5, y: 5, zoom: 0.1 } },
   ])("zooms to $zoom about $at.x,$at.y, the point under it staying put", ({ view, at, zoom, expected }) => {
     const next = zoomAbout(view, at, zoom, { minZoom: 0.1, maxZoom: 4 });

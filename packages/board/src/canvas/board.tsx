@@ -71,12 +71,7 @@ import { BODY_HANDLE, ElementNodeView } from "./element-view.tsx";
 import { freeArea, measuredTools, viewportInArea } from "./free-area.ts";
 import { culledScene, cullWindow, cullWindowKey } from "./viewport.ts";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
-import {
-  createEdgeMapper,
-  createNodeMapper,
-  type ConnectorEdge,
-  type ElementNode,
-} from "./mapping.ts";
+import { createEdgeMapper, createNodeMapper, type ConnectorEdge, type ElementNode } from "./mapping.ts";
 import { PresenceOverlay } from "./presence.tsx";
 import type { BoardMenuKind } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";

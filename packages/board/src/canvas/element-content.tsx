@@ -1,7 +1,16 @@
 // An element's drawing, inside its box: shapes, text and notes, sections, images, cards, mind maps and custom
 // elements, with the text fields that edit them. The canvas wraps it with its handles and resizer; the read-only
 // board places it on its own.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type ReactNode } from "react";
+import {
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
 import { DEFAULT_INK, LIGHT_INK, isDarkColour, strokeInk, textInk } from "../controller/ink.ts";
 import { layoutMindMap } from "../mindmap/layout.ts";
 import type { MindMapData } from "../mindmap/types.ts";
@@ -435,7 +444,13 @@ function CustomBody(props: { element: CustomElement; dark: boolean; selected: bo
   );
 }
 
-export function ElementContent(props: { element: BoardElement; dark: boolean; editing: boolean; selected: boolean; target: boolean }) {
+export function ElementContent(props: {
+  element: BoardElement;
+  dark: boolean;
+  editing: boolean;
+  selected: boolean;
+  target: boolean;
+}) {
   const { element, dark, editing, selected } = props;
   switch (element.type) {
     case "text":

@@ -1,7 +1,16 @@
 // A board shown read-only, without the editable canvas or its library: the elements near the view drawn as the
 // canvas draws them, placed by one transform; far out, the whole view painted on one canvas. Dragging and the
 // wheel pan; Ctrl with the wheel (or a pinch) zooms.
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from "react";
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type PointerEvent as ReactPointerEvent,
+} from "react";
 import { markerOf } from "../connectors/markers.ts";
 import { connectorGeometry } from "../connectors/routes.ts";
 import { isDarkCanvas, strokeInk, type BoardTheme } from "../controller/ink.ts";
@@ -304,7 +313,13 @@ function ReadOnlyConnector(props: { edge: BoardEdge; index: SceneIndex; dark: bo
               strokeDasharray: dashOf(edge.style),
             }}
           />
-          <Marker at={from.point} angle={geometry.startAngle} marker={markerOf(edge.style, "start")} width={width} colour={colour} />
+          <Marker
+            at={from.point}
+            angle={geometry.startAngle}
+            marker={markerOf(edge.style, "start")}
+            width={width}
+            colour={colour}
+          />
           <Marker at={to.point} angle={geometry.endAngle} marker={markerOf(edge.style, "end")} width={width} colour={colour} />
         </g>
       </svg>

@@ -60,7 +60,7 @@ export const ZOOM_STEP = 1.2;
 
 /** Pixels of one wheel step, by the event's delta mode (pixels, lines, pages). */
 export function wheelPixels(delta: number, mode: number, page: number): number {
-  return mode === 1 ? delta * 16 : mode === 2 ? delta * page : delta;
+  return mode === 1 ? delta * 20 : mode === 2 ? delta * page : delta;
 }
 
 /** The zoom factor of a wheel turn with Ctrl (a touchpad pinch arrives the same way). */
