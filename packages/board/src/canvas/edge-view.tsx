@@ -7,11 +7,10 @@ import {
   type MouseEvent as ReactMouseEvent,
   type PointerEvent as ReactPointerEvent,
 } from "react";
-import { markerOf } from "../connectors/markers.ts";
 import { connectorGeometry } from "../connectors/routes.ts";
 import { insertBendPoint } from "../connectors/spline.ts";
 import type { Point } from "../scene/types.ts";
-import { dashOf, Marker } from "./connector-marks.tsx";
+import { ConnectorEnds, connectorLabelStyle, connectorStroke } from "./connector-marks.tsx";
 import { useBoardEdgeActions, useBoardLevels, useBoardSelection } from "./context.tsx";
 import type { ConnectorEdge } from "./mapping.ts";
 
@@ -120,20 +119,8 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
         {selected ? (
           <path d={geometry.path} fill="none" stroke={ACCENT} strokeWidth={width + 7} opacity={0.2} strokeLinecap="round" />
         ) : null}
-        <BaseEdge
-          id={props.id}
-          path={geometry.path}
-          interactionWidth={30}
-          style={{
-            stroke: colour,
-            strokeWidth: width,
-            strokeLinecap: "round",
-            strokeLinejoin: "round",
-            strokeDasharray: dashOf(edge.style),
-          }}
-        />
-        <Marker at={source} angle={geometry.startAngle} marker={markerOf(edge.style, "start")} width={width} colour={colour} />
-        <Marker at={target} angle={geometry.endAngle} marker={markerOf(edge.style, "end")} width={width} colour={colour} />
+        <BaseEdge id={props.id} path={geometry.path} interactionWidth={30} style={connectorStroke(edge.style, colour)} />
+        <ConnectorEnds source={source} target={target} geometry={geometry} style={edge.style} colour={colour} />
         {data.reconnectable ? (
           <>
             <circle className="vb-edge-end" cx={source.x} cy={source.y} r={5} />
@@ -177,11 +164,7 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
           <div
             className="vb-edge-label nodrag nopan"
             title={edge.label}
-            style={{
-              transform: `translate(-50%, -50%) translate(${geometry.label.x}px, ${geometry.label.y}px)`,
-              borderColor: colour,
-              color: colour,
-            }}
+            style={connectorLabelStyle(geometry.label, colour)}
             onPointerDown={(event) => {
               event.stopPropagation();
               select([edge.id]);

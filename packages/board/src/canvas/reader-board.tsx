@@ -11,7 +11,6 @@ import {
   type CSSProperties,
   type PointerEvent as ReactPointerEvent,
 } from "react";
-import { markerOf } from "../connectors/markers.ts";
 import { connectorGeometry } from "../connectors/routes.ts";
 import { isDarkCanvas, strokeInk, type BoardTheme } from "../controller/ink.ts";
 import { mergeBoardMessages, type BoardMessages, type BoardMessagesOverride } from "../controller/messages.ts";
@@ -19,7 +18,7 @@ import { describeElement } from "../scene/describe.ts";
 import { sceneBounds } from "../scene/geometry.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
 import type { BoardEdge, BoardScene } from "../scene/types.ts";
-import { dashOf, Marker } from "./connector-marks.tsx";
+import { ConnectorEnds, connectorLabelStyle, connectorStroke } from "./connector-marks.tsx";
 import {
   BoardElementContext,
   BoardLevelsContext,
@@ -297,42 +296,16 @@ function ReadOnlyConnector(props: { edge: BoardEdge; index: SceneIndex; dark: bo
     false,
   );
   const colour = strokeInk(edge.style.stroke, dark);
-  const width = edge.style.strokeWidth;
   return (
     <>
       <svg className="vb-reader-edge" style={{ zIndex: edge.zIndex }} aria-hidden="true">
         <g className="vb-edge">
-          <path
-            d={geometry.path}
-            fill="none"
-            style={{
-              stroke: colour,
-              strokeWidth: width,
-              strokeLinecap: "round",
-              strokeLinejoin: "round",
-              strokeDasharray: dashOf(edge.style),
-            }}
-          />
-          <Marker
-            at={from.point}
-            angle={geometry.startAngle}
-            marker={markerOf(edge.style, "start")}
-            width={width}
-            colour={colour}
-          />
-          <Marker at={to.point} angle={geometry.endAngle} marker={markerOf(edge.style, "end")} width={width} colour={colour} />
+          <path d={geometry.path} fill="none" style={connectorStroke(edge.style, colour)} />
+          <ConnectorEnds source={from.point} target={to.point} geometry={geometry} style={edge.style} colour={colour} />
         </g>
       </svg>
       {edge.label !== "" ? (
-        <div
-          className="vb-edge-label vb-reader-label"
-          title={edge.label}
-          style={{
-            transform: `translate(-50%, -50%) translate(${geometry.label.x}px, ${geometry.label.y}px)`,
-            borderColor: colour,
-            color: colour,
-          }}
-        >
+        <div className="vb-edge-label" title={edge.label} style={connectorLabelStyle(geometry.label, colour)}>
           {edge.label}
         </div>
       ) : null}
