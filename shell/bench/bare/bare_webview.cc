@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
     GtkWidget* extra = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, nullptr));
     g_signal_connect(extra, "load-changed", G_CALLBACK(extra_loaded), nullptr);
     open_window(extra, 360, 420);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(extra), ("bare://localhost/" + page).c_str());
+    // A page given with its scheme ("about:blank") is loaded as it stands.
+    const std::string uri = page.find(':') == std::string::npos ? "bare://localhost/" + page : page;
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(extra), uri.c_str());
   }
   gtk_main();
   return 0;
