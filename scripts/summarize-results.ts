@@ -1,8 +1,8 @@
-// Prints each suite's tally and the run's closing line
+// Prints each suite's tally and time, and the run's closing line
 // "N passed, N failed, N skipped"; exits 1 when anything failed.
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { closingLine, judgeSuite, parseSuites, type Tally } from "./test-results.ts";
+import { closingLine, duration, judgeSuite, parseSuites, type Tally } from "./test-results.ts";
 
 function main(directory: string): number {
   const total: Tally = { passed: 0, failed: 0, skipped: 0, notes: [] };
@@ -15,7 +15,7 @@ function main(directory: string): number {
   for (const suite of suites) {
     const file = join(directory, suite.resultFile);
     const tally = judgeSuite(suite, suite.resultFile && existsSync(file) ? readFileSync(file, "utf8") : undefined);
-    console.log(`${suite.name}: ${closingLine(tally)}`);
+    console.log(`${suite.name}: ${closingLine(tally)} (${duration(suite.seconds)})`);
     for (const note of tally.notes) console.log(`  ${note}`);
     total.passed += tally.passed;
     total.failed += tally.failed;

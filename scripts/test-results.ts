@@ -3,116 +3,120 @@
 //
 // The run leaves `suites.tsv` in the results directory, one line per suite:
 // its name, its result file (relative to the directory), the exit status of its
-// command ("not run" when it could not start) and an optional note (why it
-// timed out or did not start). Besides its failed cases, a suite counts one
-// failure for each of these:
+// command ("not run" when it could not start), an optional note (why it
+// timed out or did not start), the seconds it took, and the reasons of skips
+// the suite expects (a regular expression; empty when it expects none).
+// Besides its failed cases, a suite counts one failure for each of these:
 //   - an error outside any case (a file that could not load, a failing
-//     beforeAll, an unhandled error, a ctest test that could not run);
-//   - no case that ran: every case skipped, or none at all; everything a full
-//     run needs is prepared by the run itself, so nothing in it may skip;
+//     beforeAll, an unhandled error, a worker that died between cases, a
+//     ctest test that could not run);
+//   - a skipped case whose reason the suite does not name as expected: the
+//     run prepares all that its suites need, so nothing else may skip;
+//   - no case that ran: every case skipped, or none at all;
 //   - no result file;
 //   - a command that failed (or timed out) while no failure was counted.
 import { z } from "zod";
+
+export interface Skip {
+  name: string;
+  reason: string;
+}
 
 export interface Tally {
   passed: number;
   failed: number;
   skipped: number;
-  /** Why failures were counted beyond the failed cases. */
+  /** Why failures were counted beyond the failed cases, and what else the reader must know. */
   notes: string[];
 }
 
-const emptyTally = (): Tally => ({ passed: 0, failed: 0, skipped: 0, notes: [] });
+/** A suite's cases, its skips still to be judged. */
+interface Reading extends Tally {
+  skips: Skip[];
+}
+
+const emptyReading = (): Reading => ({ passed: 0, failed: 0, skipped: 0, notes: [], skips: [] });
 
 function decodeXml(text: string): string {
   return text.replace(
-    /&(lt|gt|quot|apos|amp);/g,
-    (_, entity: string) => ({ lt: "<", gt: ">", quot: '"', apos: "'", amp: "&" })[entity] ?? "",
+    /&(lt|gt|quot|apos|amp|#x([0-9a-fA-F]+)|#([0-9]+));/g,
+    (_, entity: string, hex?: string, decimal?: string) => {
+      if (hex) return String.fromCodePoint(Number.parseInt(hex, 16));
+      if (decimal) return String.fromCodePoint(Number.parseInt(decimal, 10));
+      return { lt: "<", gt: ">", quot: '"', apos: "'", amp: "&" }[entity] ?? "";
+    },
   );
 }
 
-// CTest's JUnit file. A test whose skip pattern matched is a skip; any other
-// test that did not run (its program missing, a fixture failed) is a failure.
-export function fromCtestJunit(xml: string): Tally {
-  const tally = emptyTally();
+const attribute = (attributes: string, name: string) => {
+  const value = new RegExp(`\\b${name}="([^"]*)"`).exec(attributes)?.[1];
+  return value === undefined ? undefined : decodeXml(value);
+};
+
+/** GoogleTest's own words for a skip, as it prints them: "<file>:<line>: Skipped", then the message. */
+function gtestSkipMessage(output: string): string {
+  return /: Skipped\n([\s\S]*?)\n\[ {2}SKIPPED \]/.exec(output)?.[1]?.trim() ?? "";
+}
+
+// CTest's JUnit file, or GoogleTest's own XML. In CTest's, a test whose skip
+// pattern matched is a skip with GoogleTest's message in its output, and any
+// other test that did not run (its program missing, a fixture failed) is a
+// failure; in GoogleTest's, a skip carries its message.
+export function fromTestXml(xml: string): Reading {
+  const reading = emptyReading();
   for (const match of xml.matchAll(/<testcase\b([^>]*?)(?:\/>|>([\s\S]*?)<\/testcase>)/g)) {
     const attributes = match[1] ?? "";
     const body = match[2] ?? "";
-    const name = decodeXml(/\bname="([^"]*)"/.exec(attributes)?.[1] ?? "?");
-    const status = /\bstatus="([^"]*)"/.exec(attributes)?.[1] ?? "run";
+    const suite = attribute(attributes, "classname");
+    const test = attribute(attributes, "name") ?? "?";
+    const name = suite && suite !== test ? `${suite}.${test}` : test;
+    const status = attribute(attributes, "status") ?? "run";
+    const result = attribute(attributes, "result");
     const skipMessage = /<skipped\b[^>]*?\bmessage="([^"]*)"/.exec(body)?.[1];
-    if (status === "fail" || /<(failure|error)\b/.test(body)) tally.failed += 1;
-    else if (status === "disabled") tally.skipped += 1;
+    if (status === "fail" || /<(failure|error)\b/.test(body)) reading.failed += 1;
+    else if (result === "skipped") {
+      // GoogleTest's message begins with the place of the skip.
+      reading.skips.push({ name, reason: decodeXml(skipMessage ?? "").replace(/^[^\n]*:\d+\n/, "") });
+    } else if (status === "disabled") reading.skips.push({ name, reason: "disabled" });
     else if (status === "notrun" || skipMessage !== undefined) {
-      if (skipMessage?.startsWith("SKIP_")) tally.skipped += 1;
-      else {
-        tally.failed += 1;
-        tally.notes.push(`${name} did not run: ${decodeXml(skipMessage ?? "no reason given")}`);
+      if (skipMessage?.startsWith("SKIP_")) {
+        const output = decodeXml(/<system-out>([\s\S]*?)<\/system-out>/.exec(body)?.[1] ?? "");
+        reading.skips.push({ name, reason: gtestSkipMessage(output) });
+      } else {
+        reading.failed += 1;
+        reading.notes.push(`${name} did not run: ${decodeXml(skipMessage ?? "no reason given")}`);
       }
-    } else tally.passed += 1;
+    } else reading.passed += 1;
   }
-  return tally;
+  return reading;
 }
 
-const gtestReport = z.object({
-  failures: z.number(),
-  testsuites: z.array(
-    z.object({
-      testsuite: z.array(
-        z.object({
-          status: z.string(),
-          result: z.string().optional(),
-          failures: z.array(z.unknown()).optional(),
-        }),
-      ),
-    }),
-  ),
-});
-
-// GoogleTest's own JSON output.
-export function fromGtestJson(report: z.infer<typeof gtestReport>): Tally {
-  const tally = emptyTally();
-  for (const suite of report.testsuites) {
-    for (const test of suite.testsuite) {
-      if (test.failures?.length) tally.failed += 1;
-      else if (test.status === "NOTRUN" || test.result === "SKIPPED") tally.skipped += 1;
-      else tally.passed += 1;
-    }
-  }
-  // Failures recorded outside a test (an environment's or a suite's set-up).
-  if (report.failures > tally.failed) {
-    tally.notes.push(`${report.failures - tally.failed} failure(s) outside a test`);
-    tally.failed = report.failures;
-  }
-  return tally;
-}
-
-// What the Vitest tally reporter writes: its cases, and one line for each
-// error outside a case.
+// What the Vitest tally reporter writes: its cases, one line for each error
+// outside a case, notes that count nothing, and the reason of each skip.
 const vitestTally = z.object({
   passed: z.number(),
   failed: z.number(),
   skipped: z.number(),
   errors: z.array(z.string()),
+  notes: z.array(z.string()),
+  skips: z.array(z.object({ name: z.string(), reason: z.string() })),
 });
 export type VitestTally = z.infer<typeof vitestTally>;
 
-export function fromVitestTally(report: VitestTally): Tally {
+function fromVitestTally(report: VitestTally): Reading {
   return {
     passed: report.passed,
     failed: report.failed + report.errors.length,
-    skipped: report.skipped,
-    notes: report.errors,
+    skipped: 0,
+    notes: [...report.errors, ...report.notes],
+    skips: report.skips,
   };
 }
 
-export function readResult(file: string, text: string): Tally {
-  if (file.endsWith(".xml")) return fromCtestJunit(text);
-  const data: unknown = JSON.parse(text);
-  const vitest = vitestTally.safeParse(data);
+export function readResult(file: string, text: string): Reading {
+  if (file.endsWith(".xml")) return fromTestXml(text);
+  const vitest = vitestTally.safeParse(JSON.parse(text));
   if (vitest.success) return fromVitestTally(vitest.data);
-  const gtest = gtestReport.safeParse(data);
-  if (gtest.success) return fromGtestJson(gtest.data);
   throw new Error("not a result file this summary knows");
 }
 
@@ -121,6 +125,9 @@ export interface SuiteRecord {
   resultFile: string;
   exitStatus: number;
   note: string;
+  seconds: number;
+  /** The reasons of skips the suite expects; null when it expects none. */
+  expectedSkips: RegExp | null;
 }
 
 export function parseSuites(text: string): SuiteRecord[] {
@@ -128,8 +135,15 @@ export function parseSuites(text: string): SuiteRecord[] {
     .split("\n")
     .filter((line) => line.trim() !== "")
     .map((line) => {
-      const [name = "", resultFile = "", exitStatus = "", note = ""] = line.split("\t");
-      return { name, resultFile, exitStatus: Number.parseInt(exitStatus, 10), note };
+      const [name = "", resultFile = "", exitStatus = "", note = "", seconds = "", expectedSkips = ""] = line.split("\t");
+      return {
+        name,
+        resultFile,
+        exitStatus: Number.parseInt(exitStatus, 10),
+        note,
+        seconds: Number.parseInt(seconds, 10) || 0,
+        expectedSkips: expectedSkips ? new RegExp(expectedSkips) : null,
+      };
     });
 }
 
@@ -138,15 +152,21 @@ export function judgeSuite(suite: SuiteRecord, result: string | undefined): Tall
   if (Number.isNaN(suite.exitStatus)) return { passed: 0, failed: 1, skipped: 0, notes: [suite.note || "it did not run"] };
   let tally: Tally;
   if (result === undefined || result.trim() === "") {
-    tally = emptyTally();
-    tally.failed = 1;
-    tally.notes.push("it left no results");
+    tally = { passed: 0, failed: 1, skipped: 0, notes: ["it left no results"] };
   } else {
     try {
-      tally = readResult(suite.resultFile, result);
+      const { skips, ...reading } = readResult(suite.resultFile, result);
+      tally = reading;
+      for (const skip of skips) {
+        if (suite.expectedSkips?.test(skip.reason)) {
+          tally.skipped += 1;
+        } else {
+          tally.failed += 1;
+          tally.notes.push(`${skip.name} skipped: ${skip.reason || "no reason given"}`);
+        }
+      }
     } catch (error) {
-      tally = emptyTally();
-      tally.failed = 1;
+      tally = { passed: 0, failed: 1, skipped: 0, notes: [] };
       tally.notes.push(`its results could not be read: ${error instanceof Error ? error.message : String(error)}`);
     }
     if (tally.passed === 0 && tally.failed === 0) {
@@ -164,3 +184,9 @@ export function judgeSuite(suite: SuiteRecord, result: string | undefined): Tall
 
 export const closingLine = (tally: Pick<Tally, "passed" | "failed" | "skipped">): string =>
   `${tally.passed} passed, ${tally.failed} failed, ${tally.skipped} skipped`;
+
+/** A suite's time as people read it: "45 s", "3 min 05 s". */
+export function duration(seconds: number): string {
+  if (seconds < 60) return `${seconds} s`;
+  return `${Math.floor(seconds / 60)} min ${String(seconds % 60).padStart(2, "0")} s`;
+}

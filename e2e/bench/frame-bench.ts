@@ -5,8 +5,7 @@ import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
 import { launchBrowser } from "../src/browser.js";
-import { serveStatic } from "../src/browser-static.js";
-import { buildWebClient } from "../tests/frame-site.js";
+import { serveStatic, WEB_DIST } from "../src/browser-static.js";
 import { sampleStats } from "./stats.js";
 
 const runs = Number(process.argv[2] ?? 10);
@@ -20,8 +19,7 @@ interface Run {
 
 const median = (values: number[]) => sampleStats(values).median;
 
-const web = await buildWebClient();
-const site = await serveStatic([web.dir], "http://127.0.0.1:9");
+const site = await serveStatic([WEB_DIST], "http://127.0.0.1:9");
 const browser = await launchBrowser();
 try {
   const results: Run[] = [];
@@ -55,7 +53,7 @@ try {
   let raw = 0;
   let brotli = 0;
   for (const file of files) {
-    const body = await readFile(join(web.dir, file));
+    const body = await readFile(join(WEB_DIST, file));
     raw += body.length;
     brotli += brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   }
@@ -70,5 +68,4 @@ try {
 } finally {
   await browser.close();
   await site.close();
-  await web.remove();
 }

@@ -203,7 +203,7 @@ async function webkit(): Promise<void> {
         )
         .then((clicked) => clicked ?? undefined),
     );
-    await waitFor("signed in", async () => (new URL(await program.url()).pathname === "/login" ? undefined : true), 60_000);
+    await waitFor("signed in", async () => (new URL(await program.url()).pathname === "/login" ? undefined : true));
     const address = `vindra://localhost/w/${WS}/d/${PAGE}`;
     const results = await each(async (item) => {
       await program.navigate(address);
@@ -216,15 +216,13 @@ async function webkit(): Promise<void> {
             ? true
             : undefined;
         },
-        60_000,
-        500,
+        { intervalMs: 500 },
       );
       await program.execute(WORKLOAD, [item.kind, item.payload]);
       return waitFor(
         `the figures of "${item.name}"`,
         () => program.execute<Figures | null>("return window.__limits").then((figures) => figures ?? undefined),
-        300_000,
-        500,
+        { timeoutMs: 300_000, intervalMs: 500 },
       );
     });
     report("WebKitGTK (the program)", results);

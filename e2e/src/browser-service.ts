@@ -29,11 +29,9 @@ export async function startTestService(port = 0): Promise<TestService> {
     cwd: REPOSITORY,
     env: { ...process.env },
   });
-  const origin = await waitFor(
-    "the development service",
-    () => /listening on (http:\/\/\S+)/.exec(started.output())?.[1],
-    SERVICE_START_MS,
-  ).catch(async (error: unknown) => {
+  const origin = await waitFor("the development service", () => /listening on (http:\/\/\S+)/.exec(started.output())?.[1], {
+    timeoutMs: SERVICE_START_MS,
+  }).catch(async (error: unknown) => {
     await stopProcess(started.child);
     throw new Error(`${error instanceof Error ? error.message : String(error)}: ${started.output().slice(-2_000)}`);
   });

@@ -1,6 +1,6 @@
 // A small static server for the web client's files, answering each page with the program's policy.
 import { once } from "node:events";
-import { readFile, stat } from "node:fs/promises";
+import { readFile, readdir, stat } from "node:fs/promises";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, sep } from "node:path";
@@ -18,8 +18,11 @@ const TYPES: Record<string, string> = {
   ".txt": "text/plain; charset=utf-8",
 };
 
-/** The built web client; its service address is the one it was built with (by default port 5000). */
+/** The built web client (`make build`), as the program embeds it. */
 export const WEB_DIST = fileURLToPath(new URL("../../web/dist", import.meta.url));
+
+/** The workspace service address the client is built with. */
+const BUILT_API_BASE = "http://127.0.0.1:5000/api";
 
 export interface StaticSite {
   readonly origin: string;
@@ -32,9 +35,15 @@ export const TEST_PAGES_PREFIX = "/__automation/";
 /**
  * Serves the files under `roots` (the first that holds a path wins) on a free loopback port. Paths without a
  * file fall back to "index.html", as the program's embedded content does for routes; with `testPages`, paths
- * under TEST_PAGES_PREFIX are that folder's files, as in a test build of the program.
+ * under TEST_PAGES_PREFIX are that folder's files, as in a test build of the program. `scripts` may change the
+ * text of each script served.
  */
-export async function serveStatic(roots: readonly string[], serviceOrigin: string, testPages?: string): Promise<StaticSite> {
+export async function serveStatic(
+  roots: readonly string[],
+  serviceOrigin: string,
+  testPages?: string,
+  scripts: (text: string) => string = (text) => text,
+): Promise<StaticSite> {
   async function inside(root: string, path: string): Promise<string | null> {
     const file = normalize(join(root, path));
     if (!file.startsWith(root.endsWith(sep) ? root : root + sep)) return null;
@@ -66,7 +75,8 @@ export async function serveStatic(roots: readonly string[], serviceOrigin: strin
         res.writeHead(404).end();
         return;
       }
-      const body = await readFile(file);
+      const read = await readFile(file);
+      const body = extname(file) === ".js" ? Buffer.from(scripts(read.toString("utf8"))) : read;
       const type = TYPES[extname(file)] ?? "application/octet-stream";
       const headers: Record<string, string> = { "content-type": type, "cache-control": "no-store" };
       if (extname(file) === ".html")
@@ -85,4 +95,18 @@ export async function serveStatic(roots: readonly string[], serviceOrigin: strin
         server.closeAllConnections();
       }),
   };
+}
+
+/**
+ * The built client, talking to the service at `serviceOrigin`: built once for the whole run, its scripts
+ * served with the service address it was built with replaced.
+ */
+export async function serveBuiltClient(serviceOrigin: string): Promise<StaticSite> {
+  const assets = join(WEB_DIST, "assets");
+  const scripts = (await readdir(assets).catch(() => [])).filter((name) => name.endsWith(".js"));
+  const texts = await Promise.all(scripts.map((name) => readFile(join(assets, name), "utf8")));
+  if (!texts.some((text) => text.includes(BUILT_API_BASE))) {
+    throw new Error(`${WEB_DIST} holds no client built for ${BUILT_API_BASE}: run make build`);
+  }
+  return serveStatic([WEB_DIST], serviceOrigin, undefined, (text) => text.replaceAll(BUILT_API_BASE, `${serviceOrigin}/api`));
 }

@@ -4,6 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { installBridge, type BridgeAnswers, type BridgeCall } from "./browser-bridge.js";
+import { PATIENCE_MS } from "./processes.js";
 
 export type { BridgeAnswers, BridgeCall } from "./browser-bridge.js";
 
@@ -46,6 +47,8 @@ export async function launchBrowser(): Promise<BrowserSession> {
     headless: true,
     args: ARGS,
   });
+  // The browser's own waits (for an element, a navigation, a response) share the tests' one limit.
+  context.setDefaultTimeout(PATIENCE_MS);
   const violations: string[] = [];
   await context.exposeFunction("__reportViolation", (text: string) => violations.push(text));
   await context.addInitScript(reportViolations);

@@ -1,7 +1,7 @@
 // A private desktop for one test: an X display with a window manager, a
 // D-Bus session with a real Secret Service, and fresh home directories.
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync } from "node:fs";
+import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { removeHome, run, startProcess, stopProcess, waitFor } from "./processes.js";
@@ -12,21 +12,35 @@ export interface DesktopSession {
   stop: () => Promise<void>;
 }
 
-async function startXvfb(): Promise<{ child: ChildProcess; display: string }> {
+function startXvfbOnce(): Promise<{ child: ChildProcess; display: string }> {
   const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "pipe", "pipe"],
   });
-  const display = await new Promise<string>((resolve, reject) => {
+  // Read to the end, so the server never blocks on a full pipe; its last words explain an early exit.
+  let errors = "";
+  child.stderr?.on("data", (chunk: Buffer) => (errors = (errors + chunk.toString()).slice(-2_000)));
+  return new Promise((resolve, reject) => {
     let text = "";
     const fd3 = child.stdio[3];
     if (!fd3 || !("on" in fd3)) return reject(new Error("Xvfb gave no display pipe"));
     fd3.on("data", (chunk: Buffer) => {
       text += chunk.toString();
-      if (text.includes("\n")) resolve(`:${text.trim()}`);
+      if (text.includes("\n")) resolve({ child, display: `:${text.trim()}` });
     });
-    child.on("exit", (code) => reject(new Error(`Xvfb exited with ${code}`)));
+    child.on("exit", (code) => reject(new Error(`Xvfb exited with ${code}: ${errors.trim()}`)));
   });
-  return { child, display };
+}
+
+// Servers started at the same moment elsewhere on the machine may race this one for a display number; the
+// loser exits, and another attempt takes the next free number.
+async function startXvfb(): Promise<{ child: ChildProcess; display: string }> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await startXvfbOnce();
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
 }
 
 async function startBus(env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; address: string }> {
@@ -62,6 +76,10 @@ export async function startDesktopSession(options: { secretService?: boolean } =
     XDG_RUNTIME_DIR: join(root, "runtime"),
   };
   for (const dir of Object.values(dirs)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+  // WebDriver's two presses of a double click reach the web view one action apart, which on a busy machine
+  // is longer than the toolkit's 400 ms: this desktop's user allows more, so a double click stays one.
+  mkdirSync(join(dirs.XDG_CONFIG_HOME, "gtk-3.0"));
+  writeFileSync(join(dirs.XDG_CONFIG_HOME, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-double-click-time=1500\n");
 
   const children: ChildProcess[] = [];
   const xvfb = await startXvfb();

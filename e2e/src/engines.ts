@@ -125,7 +125,7 @@ function pollView<R, A>(
       const value = await view.evaluate(fn, arg);
       return NONE(value) ? undefined : (value as NonNullable<R>);
     },
-    timeoutMs,
+    { timeoutMs },
   ).catch((error: unknown) => explainTimeout(view, what, error));
 }
 
@@ -424,11 +424,17 @@ export interface WebKitSite extends EngineSite {
 }
 
 async function startWebKitSite(options: EngineSiteOptions): Promise<WebKitSite> {
-  const desktop = await startDesktopSession();
-  let service: TestService | undefined;
+  // The desktop and the service start together: neither needs the other.
+  const [desktopStart, serviceStart] = await Promise.allSettled([startDesktopSession(), startTestService(CLIENT_SERVICE_PORT)]);
+  if (desktopStart.status === "rejected" || serviceStart.status === "rejected") {
+    if (desktopStart.status === "fulfilled") await desktopStart.value.stop();
+    if (serviceStart.status === "fulfilled") await serviceStart.value.stop();
+    throw desktopStart.status === "rejected" ? desktopStart.reason : (serviceStart as PromiseRejectedResult).reason;
+  }
+  const desktop = desktopStart.value;
+  const service = serviceStart.value;
   let driver: ProgramDriver | undefined;
   try {
-    service = await startTestService(CLIENT_SERVICE_PORT);
     registerTestBrowser(desktop.env, join(desktop.root, "browser"));
     await service.control("/oidc/auto-approve", { sub: ANA.sub });
     // No language of the desktop's own: the client starts in Portuguese, its default.
@@ -489,7 +495,7 @@ async function startWebKitSite(options: EngineSiteOptions): Promise<WebKitSite> 
     };
   } catch (error) {
     await driver?.quit();
-    await service?.stop();
+    await service.stop();
     await desktop.stop();
     throw error;
   }

@@ -18,17 +18,24 @@ export function startProcess(command: string, args: string[], options: SpawnOpti
 }
 
 /**
- * How long any wait of these tests gives the program or the page to get
- * there: windows and lazily loaded screens appear slowly on a busy machine.
- * Also the default of expect.poll (see vitest.config.ts).
+ * The one limit of every wait in these tests: how long the program or the page may take to get where the
+ * test waits for it (a window mapped, a request seen, a state shown). Generous, for a busy two-core machine;
+ * a wait ends as soon as its event happens, so only a failure ever waits this long. Also the default of
+ * expect.poll (see vitest.config.ts) and of the browser's own waits (see browser.ts).
  */
-export const PATIENCE_MS = 30_000;
+export const PATIENCE_MS = 60_000;
 
+/** How often a wait probes, and the limit of a wait that is not a test's (a benchmark's long workload). */
+export interface WaitOptions {
+  intervalMs?: number;
+  timeoutMs?: number;
+}
+
+/** Polls `probe` until it answers something other than undefined, for at most PATIENCE_MS unless told. */
 export async function waitFor<T>(
   what: string,
   probe: () => Promise<T | undefined> | T | undefined,
-  timeoutMs = PATIENCE_MS,
-  intervalMs = 50,
+  { intervalMs = 50, timeoutMs = PATIENCE_MS }: WaitOptions = {},
 ): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
@@ -48,9 +55,9 @@ export async function stopProcess(child: ChildProcess, signal: NodeJS.Signals = 
   clearTimeout(timer);
 }
 
-export async function exitOf(child: ChildProcess, timeoutMs = PATIENCE_MS): Promise<number | null> {
+export async function exitOf(child: ChildProcess): Promise<number | null> {
   if (child.exitCode !== null) return child.exitCode;
-  const timer = setTimeout(() => child.kill("SIGKILL"), timeoutMs);
+  const timer = setTimeout(() => child.kill("SIGKILL"), PATIENCE_MS);
   const [code] = (await once(child, "exit")) as [number | null];
   clearTimeout(timer);
   return code;
@@ -119,12 +126,12 @@ function running(pid: number): boolean {
  * Waits until every one of `pids` has ended: a program's helper processes (a web view's, writing their shader
  * cache into HOME) may outlive it for a moment, and its HOME can be removed only after them.
  */
-async function processesEnded(pids: readonly number[], timeoutMs = PATIENCE_MS): Promise<void> {
-  await waitFor("the helper processes to end", () => (pids.some(running) ? undefined : true), timeoutMs, 20);
+async function processesEnded(pids: readonly number[]): Promise<void> {
+  await waitFor("the helper processes to end", () => (pids.some(running) ? undefined : true), { intervalMs: 20 });
 }
 
 /** The processes whose environment has HOME set to `home`: everything a test started in a private desktop. */
-function processesWithHome(home: string): number[] {
+export function processesWithHome(home: string): number[] {
   const found: number[] = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
@@ -135,6 +142,26 @@ function processesWithHome(home: string): number[] {
     }
   }
   return found;
+}
+
+/**
+ * Ends processes that are not children of this one (a program its driver started): each is asked to quit
+ * (SIGTERM), and killed if it is still there after PATIENCE_MS. Resolves once all are gone.
+ */
+export async function endProcesses(pids: readonly number[]): Promise<void> {
+  const signal = (pid: number, name: NodeJS.Signals) => {
+    try {
+      process.kill(pid, name);
+    } catch {
+      // Gone meanwhile.
+    }
+  };
+  pids.filter(running).forEach((pid) => signal(pid, "SIGTERM"));
+  try {
+    await processesEnded(pids);
+  } catch {
+    pids.filter(running).forEach((pid) => signal(pid, "SIGKILL"));
+  }
 }
 
 /**

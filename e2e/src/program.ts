@@ -1,7 +1,7 @@
 // The program under test, started directly (no automation), with helpers to
 // find its windows on the test's display.
 import type { ChildProcess } from "node:child_process";
-import { PATIENCE_MS, run, startProcess, waitFor } from "./processes.js";
+import { run, startProcess, waitFor } from "./processes.js";
 
 export function programBinary(): string {
   const binary = process.env.VINDRA_BINARY;
@@ -19,8 +19,8 @@ export async function visibleWindows(title: string, env: NodeJS.ProcessEnv): Pro
   return answer.stdout.split("\n").filter(Boolean);
 }
 
-export async function waitForWindow(title: string, env: NodeJS.ProcessEnv, timeoutMs = PATIENCE_MS): Promise<string> {
-  return waitFor(`a window titled ${title}`, async () => (await visibleWindows(title, env))[0], timeoutMs, 100);
+export async function waitForWindow(title: string, env: NodeJS.ProcessEnv): Promise<string> {
+  return waitFor(`a window titled ${title}`, async () => (await visibleWindows(title, env))[0], { intervalMs: 100 });
 }
 
 // Asks the window manager to close the window, as a user clicking its close button.

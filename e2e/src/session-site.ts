@@ -1,24 +1,17 @@
 // The built web client against the development service on a free port, in Chromium with the desktop
 // stand-in: the harness of the session's browser tests.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import type { BrowserContext, Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
 import { launchBrowser, type BrowserSession } from "./browser.js";
 import { PATIENCE_MS } from "./processes.js";
 import { startTestService, type TestService } from "./browser-service.js";
-import { serveStatic, type StaticSite } from "./browser-static.js";
+import { serveBuiltClient, type StaticSite } from "./browser-static.js";
 import { installDesktopStandIn, type StandInCall, type StandInOptions } from "./session-stand-in.js";
 
 export type { StandInCall, StandInOptions } from "./session-stand-in.js";
 
 /** How long a browser test waits for the client to show something, for `waitFor` and `expect.poll`. */
 export const PATIENCE = { timeout: PATIENCE_MS } as const;
-
-const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
 
 /** Seeded accounts and workspaces of the development service. */
 export const SEEDED = {
@@ -30,6 +23,16 @@ export const SEEDED = {
   roadmap: "a649721a-949d-40bb-9991-0a75c1bb4908",
   retro: "7e2e1099-f30d-4112-a71d-d93ac534eedd",
 } as const;
+
+/**
+ * Stops the page's clock: from now on its timers run only as far as the test runs them (`page.clock.runFor`).
+ * The clock is the browser's, shared by the pages of later cases: a case that holds it resumes it when it
+ * ends (`page.clock.resume()`).
+ */
+export async function holdClock(page: Page): Promise<void> {
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1_000);
+}
 
 export interface Account {
   sub: string;
@@ -46,6 +49,13 @@ export function signedIn(account: Account, token: string): StandInOptions["answe
     desktop_auth_logout: null,
     sync_desktop_locale: null,
   };
+}
+
+/** Opens a path of a page document signed in as `account`, once its editor takes typing. */
+export async function openEditablePage(site: SessionSite, path: string, account: Account, token: string): Promise<Page> {
+  const page = await site.open(path, { answers: signedIn(account, token) });
+  await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
+  return page;
 }
 
 /** Saves a page's content as another session of the token's account would, answering the status. */
@@ -116,24 +126,10 @@ export const setAnswer = (page: Page, command: string, value: unknown): Promise<
     [command, value] as const,
   );
 
-/** Builds the client for a service on a free port, serves it with the program's policy and opens Chromium. */
+/** Serves the built client for a service on a free port, with the program's policy, and opens Chromium. */
 export async function startSessionSite(): Promise<SessionSite> {
   const service = await startTestService();
-  const dir = await mkdtemp(join(tmpdir(), "vindra-session-web-"));
-  const environment = process.env.NODE_ENV;
-  // The test runner's NODE_ENV would select the development builds of the libraries.
-  process.env.NODE_ENV = "production";
-  try {
-    await build({
-      configFile: join(WEB, "vite.config.ts"),
-      logLevel: "silent",
-      define: { "import.meta.env.VITE_VINDRA_API_BASE_URL": JSON.stringify(`${service.origin}/api`) },
-      build: { outDir: dir, emptyOutDir: true },
-    });
-  } finally {
-    process.env.NODE_ENV = environment;
-  }
-  const site: StaticSite = await serveStatic([dir], service.origin);
+  const site: StaticSite = await serveBuiltClient(service.origin);
   const browser = await launchBrowser();
   const openIn = async (context: BrowserContext, path: string, options: StandInOptions, before?: () => void) => {
     const page = await context.newPage();
@@ -155,7 +151,6 @@ export async function startSessionSite(): Promise<SessionSite> {
       await browser.close();
       await site.close();
       await service.stop();
-      await rm(dir, { recursive: true, force: true });
     },
   };
 }

@@ -5,7 +5,7 @@ import { mkdirSync, readFileSync, readdirSync, readlinkSync, writeFileSync } fro
 import { join } from "node:path";
 import { Capabilities, Key, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http";
-import { freePort, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
+import { descendants, endProcesses, freePort, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
 
 export class WebDriverError extends Error {}
 
@@ -183,10 +183,14 @@ export class ProgramDriver {
 
   async quit(): Promise<void> {
     // Closing the session closes "main", which may end the program before
-    // the driver hears back; the driver then stops what is left.
+    // the driver hears back. When closing fails (a window of the program
+    // went away meanwhile), the driver ends without ending the program: what
+    // it started is ended here, so no program outlives its test.
+    const started = this.driver.pid === undefined ? [] : descendants(this.driver.pid).map(({ pid }) => pid);
     await this.current.quit().catch(() => undefined);
     await stopProcess(this.driver);
     if (this.program) await stopProcess(this.program.child);
+    await endProcesses(started);
   }
 }
 

@@ -18,7 +18,7 @@ beforeAll(async () => {
   probe = await buildProbePage(ENTRY, "board-cards");
   site = await serveStatic([probe.dir], "http://127.0.0.1:9");
   browser = await launchBrowser();
-}, 180_000);
+});
 
 afterAll(async () => {
   await browser?.close();

@@ -140,7 +140,8 @@ describe("the board screen", () => {
     const nodes = await ana.locator(".react-flow__node").count();
     await ana.getByRole("button", { name: "Adicionar cartão de texto" }).click();
     await ana.getByRole("toolbar", { name: "Ferramentas do quadro" }).locator("button").first().click();
-    await ana.waitForTimeout(500);
+    // Two frames later the press has been handled and drawn.
+    await ana.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     expect(await ana.locator(".react-flow__node").count()).toBe(nodes);
     expect(await ana.getByRole("status").filter({ hasText: "Posicionando" }).count()).toBe(1);
     await ana.keyboard.press("Escape");

@@ -205,6 +205,7 @@ describe("managing the collection", () => {
     const name = editor.getByRole("textbox", { name: "Nome da propriedade" });
     await expect.poll(() => name.evaluate((input) => input === document.activeElement), PATIENCE).toBe(true);
     await page.keyboard.type("Estado");
+    await expect.poll(() => name.inputValue(), PATIENCE).toBe("Estado");
     await editor.getByRole("textbox", { name: "Nome da opção 1" }).fill("Aberto");
     await editor.getByRole("button", { name: "Criar propriedade" }).click();
     await page.getByRole("columnheader", { name: "Estado" }).waitFor(PATIENCE);

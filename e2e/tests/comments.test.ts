@@ -8,7 +8,7 @@ import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { boxOf, boxesOf, overlaps } from "../src/geometry.js";
-import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { openEditablePage, SEEDED, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
@@ -90,11 +90,7 @@ mkdirSync(SHOTS, { recursive: true });
 let site: SessionSite;
 useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
 
-async function openPage(query = ""): Promise<Page> {
-  const page = await site.open(`/w/${WS}/d/${PAGE}${query}`, { answers: signedIn(SEEDED.ana, "ana-token") });
-  await page.locator(".vindra-editor[contenteditable=true]").waitFor();
-  return page;
-}
+const openPage = (query = "") => openEditablePage(site, `/w/${WS}/d/${PAGE}${query}`, SEEDED.ana, "ana-token");
 
 const panel = (page: Page) => page.getByRole("region", { name: "Comentários" });
 

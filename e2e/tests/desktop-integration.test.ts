@@ -5,14 +5,14 @@
 // StatusNotifierItem, start at login, and a signed-in note made from the tray
 // that saves, pins and comes back (screenshots in out/sticky-note).
 import type { ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDevService, type DevService } from "../../devservice/src/server.js";
 import { registerTestBrowser } from "../src/browser-handler.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
-import { exitOf, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
+import { exitOf, processesWithHome, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
 import { programBinary, startProgram } from "../src/program.js";
 import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
@@ -342,6 +342,16 @@ describe("sticky notes", () => {
 
   const notes = () => settingsFile(desktop.env).stickyNotes;
   const stickyWindows = async () => (await shownWindows(desktop.env)).filter((w) => w.width === 360 && w.height === 420);
+  // The programs running in this desktop. One left running by an earlier start shows its notes beside the
+  // next start's: two windows for one note.
+  const programsRunning = () =>
+    processesWithHome(String(desktop.env.HOME)).filter((pid) => {
+      try {
+        return readlinkSync(`/proc/${pid}/exe`) === realpathSync(programBinary());
+      } catch {
+        return false;
+      }
+    });
 
   it("opens a note in its own window with its record, refusing what cannot be a window", async () => {
     const program = await ProgramDriver.launch(programBinary(), [], desktop.env);
@@ -413,6 +423,7 @@ describe("sticky notes", () => {
     await run("wmctrl", ["-i", "-c", before.id], desktop.env);
     await waitFor("the program ended", async () => ((await shownWindows(desktop.env)).length === 0 ? true : undefined));
     await driver!.quit();
+    expect(programsRunning()).toEqual([]);
     driver = await ProgramDriver.launch(programBinary(), [], desktop.env);
     await findWindowHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d1&pinned=1$/);
     await findWindowHandle(driver, /sticky-note\.html\?workspaceId=w1&documentId=d0&pinned=0$/);
@@ -443,37 +454,47 @@ describe("sticky notes", () => {
     ]);
   });
 
-  it("closes a note whose page does not answer on a second close request, and forgets to reopen it", async () => {
+  it("closes a note whose page does not answer on a later close request, and forgets to reopen it", async () => {
     const program = driver!;
     expect(await program.invoke("open_sticky_note", { workspaceId: "w1", documentId: "d2" })).toEqual({ ok: true, value: null });
     const note = await waitFor("the note's window", async () => (await stickyWindows())[0]);
-    // The page hangs: busy for a while, it answers nothing. The hang starts a little later, once the driver
-    // is back on the main window: the windows share one web process, and a hang under way would hold the
-    // driver's own switch until it ended.
-    const delayMs = 5_000;
-    const busyMs = 8_000;
-    const hangStarts = Date.now() + delayMs;
-    await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
-      program.execute(
-        `setTimeout(() => { const end = Date.now() + ${busyMs}; while (Date.now() < end); }, ${delayMs}); return true;`,
+    // The page counts the close requests it is sent, and nothing it asks of the program gets there any more:
+    // its calls stop before the bridge's channel hears them, so it cannot answer. (A hung page would do, but it
+    // would hang the main window too: they share one web process.)
+    const deaf = await inWindow(program, /sticky-note\.html\?workspaceId=w1&documentId=d2/, () =>
+      program.executeAsync<unknown>(
+        `const done = arguments[arguments.length - 1];
+         window.__closeRequests = 0;
+         window.__VINDRA__.listen("desktop:sticky-close-requested", () => window.__closeRequests++).then(() => {
+           window.addEventListener("vindra-bridge:call", (event) => event.stopImmediatePropagation(), true);
+           done(true);
+         }, (error) => done(String(error)));`,
       ),
     );
-    const hangEnds = hangStarts + busyMs;
-    await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangStarts + 300 - Date.now())));
+    expect(deaf).toBe(true);
     await run("wmctrl", ["-i", "-c", note.id], desktop.env);
-    await new Promise((resolve) => setTimeout(resolve, 2_300));
+    await waitFor("the close request at the page", () =>
+      inWindow(program, /documentId=d2/, () => program.execute<number>("return window.__closeRequests;")).then((heard) =>
+        heard > 0 ? true : undefined,
+      ),
+    );
     expect((await stickyWindows()).map((w) => w.id)).toEqual([note.id]);
 
-    await run("wmctrl", ["-i", "-c", note.id], desktop.env);
-    await waitFor("the unanswered note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined), 3_000);
-    expect(Date.now()).toBeLessThan(hangEnds);
+    // Asked again a while later, the program closes the note without its page.
+    await waitFor(
+      "the unanswered note closed",
+      async () => {
+        if ((await stickyWindows()).length === 0) return true;
+        await run("wmctrl", ["-i", "-c", note.id], desktop.env);
+        return undefined;
+      },
+      { intervalMs: 250 },
+    );
     expect(notes()).toEqual([
       { workspaceId: "w1", documentId: "d1", pinned: true, open: false },
       { workspaceId: "w1", documentId: "d0", pinned: false, open: false },
       { workspaceId: "w1", documentId: "d2", pinned: false, open: false },
     ]);
-    // The pages share one web process: let it come back before the next command.
-    await new Promise((resolve) => setTimeout(resolve, Math.max(0, hangEnds - Date.now())));
   });
 
   it("opens one window for two calls at once, and tells the main window when the list cannot be saved", async () => {
@@ -615,8 +636,7 @@ describe("a note made from the tray", () => {
     service = await waitFor(
       "port 5000 for the development service",
       () => startDevService({ port: 5000 }).catch(() => undefined),
-      90_000,
-      500,
+      { intervalMs: 500 },
     );
     registerTestBrowser(desktop.env, join(desktop.root, "browser"));
     env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
@@ -731,13 +751,9 @@ describe("a note made from the tray", () => {
     );
     await saveScreenshot(restarted, SHOTS, "reopened.png");
 
-    // Pressed again while the window stays: a press that lands while the restarted page is still settling is lost.
-    await waitFor("the note closed", async () => {
-      if ((await stickyWindows()).length === 0) return true;
-      await pressLater(restarted, "Fechar nota").catch(() => undefined);
-      await new Promise((resolve) => setTimeout(resolve, 1_000));
-      return undefined;
-    });
+    await waitFor("the reopened note saved", async () => ((await status(restarted)) === "Salvo" ? true : undefined));
+    await pressLater(restarted, "Fechar nota");
+    await waitFor("the note closed", async () => ((await stickyWindows()).length === 0 ? true : undefined));
     expect(settingsFile(env).stickyNotes).toEqual([{ workspaceId, documentId, pinned: true, open: false }]);
   });
 });

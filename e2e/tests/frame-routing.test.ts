@@ -3,26 +3,22 @@
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
-import { serveStatic, type StaticSite } from "../src/browser-static.js";
-import { buildWebClient, type BuiltFolder } from "./frame-site";
+import { serveStatic, WEB_DIST, type StaticSite } from "../src/browser-static.js";
 
 const WORKSPACE = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
 const DOCUMENT = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
 
-let web: BuiltFolder;
 let site: StaticSite;
 let browser: BrowserSession;
 
 beforeAll(async () => {
-  web = await buildWebClient();
-  site = await serveStatic([web.dir], "http://127.0.0.1:9");
+  site = await serveStatic([WEB_DIST], "http://127.0.0.1:9");
   browser = await launchBrowser();
 });
 
 afterAll(async () => {
   await browser?.close();
   await site?.close();
-  await web?.remove();
 });
 
 afterEach(() => browser.assertNoViolations());

@@ -1,4 +1,4 @@
-// The built web client and the probe pages of the browser tests, each in a temporary folder of a test.
+// The probe pages of the browser tests, each built into a temporary folder of a test.
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -6,7 +6,6 @@ import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import { build } from "vite";
 
-const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
 const PROBE_ENTRY = fileURLToPath(new URL("./frame-probe.tsx", import.meta.url));
 
 export interface BuiltFolder {
@@ -23,15 +22,6 @@ async function inProduction<T>(work: () => Promise<T>): Promise<T> {
   } finally {
     process.env.NODE_ENV = environment;
   }
-}
-
-/** The three pages as they ship, built from the sources into a fresh folder. */
-export async function buildWebClient(): Promise<BuiltFolder> {
-  const dir = await mkdtemp(join(tmpdir(), "vindra-frame-web-"));
-  await inProduction(() =>
-    build({ configFile: join(WEB, "vite.config.ts"), logLevel: "silent", build: { outDir: dir, emptyOutDir: true } }),
-  );
-  return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
 }
 
 /**

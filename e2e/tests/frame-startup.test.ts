@@ -13,8 +13,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { readStartupScript } from "../../web/vite-plugins/inline-startup";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
 import { inlineScriptHashes } from "../src/browser-policy.js";
-import { serveStatic, type StaticSite } from "../src/browser-static.js";
-import { buildWebClient, type BuiltFolder } from "./frame-site";
+import { serveStatic, WEB_DIST, type StaticSite } from "../src/browser-static.js";
 
 const REPOSITORY = fileURLToPath(new URL("../..", import.meta.url));
 const PAGES = ["index.html", "desktop-search.html", "sticky-note.html"] as const;
@@ -26,21 +25,18 @@ const generator = join(
   "vindra-manifest-gen",
 );
 
-let web: BuiltFolder;
 let site: StaticSite;
 let browser: BrowserSession;
 
 beforeAll(async () => {
-  web = await buildWebClient();
   // The pages' policy names the service; no request of these tests reaches it.
-  site = await serveStatic([web.dir], "http://127.0.0.1:9");
+  site = await serveStatic([WEB_DIST], "http://127.0.0.1:9");
   browser = await launchBrowser();
 });
 
 afterAll(async () => {
   await browser?.close();
   await site?.close();
-  await web?.remove();
 });
 
 afterEach(() => browser.assertNoViolations());
@@ -48,7 +44,7 @@ afterEach(() => browser.assertNoViolations());
 describe("the start-up script in the built pages", () => {
   it("is the one inline script of every page, the same text as its source", async () => {
     for (const page of PAGES) {
-      const html = await readFile(join(web.dir, page), "utf8");
+      const html = await readFile(join(WEB_DIST, page), "utf8");
       expect(inlineScriptHashes(html)).toEqual([`'sha256-${createHash("sha256").update(SOURCE_SCRIPT).digest("base64")}'`]);
     }
   });
@@ -62,7 +58,7 @@ describe("the start-up script in the built pages", () => {
         "--manifest-dir",
         join(REPOSITORY, "manifest"),
         "--web-dist",
-        web.dir,
+        WEB_DIST,
         "--app-id",
         "org.example.vindra.test",
         "--service-origin",

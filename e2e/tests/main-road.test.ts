@@ -23,8 +23,7 @@ function serviceOnClientPort(): Promise<DevService> {
   return waitFor(
     `port ${SERVICE_PORT} for the development service`,
     () => startDevService({ port: SERVICE_PORT }).catch(() => undefined),
-    90_000,
-    500,
+    { intervalMs: 500 },
   );
 }
 
@@ -54,8 +53,7 @@ async function waitForScreen(driver: ProgramDriver, what: string, matches: (scre
         if (screen) last = screen;
         return screen && matches(screen) ? screen : undefined;
       },
-      60_000,
-      100,
+      { intervalMs: 100 },
     );
   } catch (error) {
     throw new Error(`${String(error)}; last seen: ${last instanceof Error ? last.message : JSON.stringify(last)}`);

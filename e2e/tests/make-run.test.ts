@@ -57,7 +57,7 @@ async function portIsFree(port: number): Promise<boolean> {
 }
 
 async function programPid(env: NodeJS.ProcessEnv): Promise<number> {
-  const window = await waitForWindow("Vindra", env, 90_000);
+  const window = await waitForWindow("Vindra", env);
   return Number((await run("xdotool", ["getwindowpid", window], env)).stdout.trim());
 }
 
@@ -71,7 +71,7 @@ describe("make run", () => {
     env = { ...desktop.env };
     delete env.MAKEFLAGS;
     delete env.MAKELEVEL;
-    await waitFor(`port ${PORT} free`, async () => ((await portIsFree(PORT)) ? true : undefined), 90_000, 500);
+    await waitFor(`port ${PORT} free`, async () => ((await portIsFree(PORT)) ? true : undefined), { intervalMs: 500 });
   });
 
   // A run a failed case left behind ends as with Ctrl+C, so the next case finds the port free.
@@ -81,7 +81,7 @@ describe("make run", () => {
     if (!left || left.child.exitCode !== null || left.child.signalCode !== null) return;
     const group = -(left.child.pid ?? 0);
     process.kill(group, "SIGINT");
-    await exitOf(left.child, 20_000);
+    await exitOf(left.child);
     try {
       process.kill(group, "SIGKILL");
     } catch {
@@ -116,7 +116,7 @@ describe("make run", () => {
     expect(existsSync(dirname(store))).toBe(true);
 
     await end(started);
-    const code = await exitOf(started.child, 60_000);
+    const code = await exitOf(started.child);
     if (status !== null) expect(code, started.output()).toBe(status);
     expect(await portIsFree(PORT)).toBe(true);
   });
@@ -125,7 +125,7 @@ describe("make run", () => {
     const holder = await listenOn(PORT);
     try {
       const refused = (current = makeRun(env, true));
-      expect(await exitOf(refused.child, 60_000)).not.toBe(0);
+      expect(await exitOf(refused.child)).not.toBe(0);
       expect(refused.output()).toContain(
         `The development service could not start: port ${PORT} on 127.0.0.1 is already in use by another program.`,
       );

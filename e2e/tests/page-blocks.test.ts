@@ -4,7 +4,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE_MS } from "../src/processes.js";
-import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { openEditablePage, SEEDED, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const PATIENCE = { timeout: PATIENCE_MS };
 
@@ -55,11 +55,7 @@ const FIXTURE = {
 let site: SessionSite;
 useSessionSite({ tokens: { "blocks-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
 
-async function openPage(documentId: string): Promise<Page> {
-  const page = await site.open(`/w/${WS}/d/${documentId}`, { answers: signedIn(SEEDED.ana, "blocks-token") });
-  await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
-  return page;
-}
+const openPage = (documentId: string) => openEditablePage(site, `/w/${WS}/d/${documentId}`, SEEDED.ana, "blocks-token");
 
 const paragraphs = (page: Page) => page.locator(".vindra-editor > p").allTextContents();
 

@@ -7,7 +7,7 @@ import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { boxOf, boxesOf, overlaps, within } from "../src/geometry.js";
-import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { openEditablePage, PATIENCE, SEEDED, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const SHOTS = fileURLToPath(new URL("../../out/page-board-embed/", import.meta.url));
 mkdirSync(SHOTS, { recursive: true });
@@ -43,11 +43,7 @@ const FIXTURE = {
 let site: SessionSite;
 useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
 
-async function openPage(documentId: string): Promise<Page> {
-  const page = await site.open(`/w/${WS}/d/${documentId}`, { answers: signedIn(SEEDED.ana, "ana-token") });
-  await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
-  return page;
-}
+const openPage = (documentId: string) => openEditablePage(site, `/w/${WS}/d/${documentId}`, SEEDED.ana, "ana-token");
 
 const embed = (page: Page) => page.locator(".vindra-editor .vd-board-embed-block");
 const embedNodes = (page: Page) => embed(page).locator(".react-flow__node");

@@ -7,7 +7,7 @@ import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
-import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { holdClock, PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
@@ -80,7 +80,14 @@ async function typeAtEnd(page: Page, text: string): Promise<void> {
   await page.keyboard.type(text);
 }
 
-const tickets = async () => (await site.service.log()).filter((entry) => entry.method === "POST" && entry.path === TICKET);
+/** The collaboration tickets the page asks for from now on, as it sends each request. */
+function ticketRequests(page: Page): string[] {
+  const asked: string[] = [];
+  page.on("request", (request) => {
+    if (request.method() === "POST" && new URL(request.url()).pathname === TICKET) asked.push(request.url());
+  });
+  return asked;
+}
 
 describe("editing a page together", () => {
   it("shows each person the other's text and presence", async () => {
@@ -101,11 +108,21 @@ describe("editing a page together", () => {
     const control = (name: string) => ana.getByRole("toolbar", { name: "Editor" }).getByRole("button", { name, exact: true });
     await expect.poll(() => control("Desfazer").isEnabled(), PATIENCE).toBe(true);
     expect(await control("Refazer").isEnabled()).toBe(false);
-    await control("Desfazer").click();
-    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta e de Oliver");
+    // Typing slower than the room's history gathers it (a loaded machine) makes several steps: each click
+    // takes one back or brings it again, and Oliver sees the text change with each.
+    const step = async (name: string, before: string) => {
+      await control(name).click();
+      await expect.poll(() => textOf(oliver), PATIENCE).not.toBe(before);
+      return textOf(oliver);
+    };
+    let steps = 0;
+    for (let text = "pauta de Ana e de Oliver"; text !== "pauta e de Oliver"; steps++) {
+      expect(steps).toBeLessThan(" de Ana".length);
+      text = await step("Desfazer", text);
+    }
     await expect.poll(() => control("Refazer").isEnabled(), PATIENCE).toBe(true);
-    await control("Refazer").click();
-    await expect.poll(() => textOf(oliver), PATIENCE).toBe("pauta de Ana e de Oliver");
+    for (let text = "pauta e de Oliver"; steps > 0; steps--) text = await step("Refazer", text);
+    expect(await textOf(oliver)).toBe("pauta de Ana e de Oliver");
     await oliver.close();
     await expect.poll(() => ana.locator("[data-presence-summary]").count(), PATIENCE).toBe(0);
     await ana.close();
@@ -113,24 +130,35 @@ describe("editing a page together", () => {
 
   it("turns read-only without a new ticket when the connection is closed as revoked", async () => {
     const ana = await openShared("ana");
-    const before = (await tickets()).length;
-    await site.service.control("/api/collaboration/close", { code: 4403 });
-    await ana.getByText("Seu acesso de edição foi removido. A página está em somente leitura.").waitFor(PATIENCE);
-    await ana.locator(".vindra-editor[contenteditable=false]").waitFor(PATIENCE);
-    await ana.waitForTimeout(2_500);
-    expect((await tickets()).length).toBe(before);
+    const asked = ticketRequests(ana);
+    await holdClock(ana);
+    try {
+      await site.service.control("/api/collaboration/close", { code: 4403 });
+      await ana.getByText("Seu acesso de edição foi removido. A página está em somente leitura.").waitFor(PATIENCE);
+      await ana.locator(".vindra-editor[contenteditable=false]").waitFor(PATIENCE);
+      // Past every wait of the reconnect policy.
+      await ana.clock.runFor(30_000);
+      expect(asked).toEqual([]);
+    } finally {
+      await ana.clock.resume();
+    }
     await ana.close();
   });
 
-  it("reconnects after about 1.6 s when the connection is closed as timed out", async () => {
+  it("reconnects 1.6 s after the connection is closed as timed out", async () => {
     const ana = await openShared("ana");
-    const before = (await tickets()).length;
-    const closed = Date.now();
-    await site.service.control("/api/collaboration/close", { code: 4408 });
-    await expect.poll(async () => (await tickets()).length, PATIENCE).toBe(before + 1);
-    const waited = Date.now() - closed;
-    expect(waited).toBeGreaterThanOrEqual(1_400);
-    expect(waited).toBeLessThan(3_200);
+    const asked = ticketRequests(ana);
+    await holdClock(ana);
+    try {
+      await site.service.control("/api/collaboration/close", { code: 4408 });
+      await ana.locator('[data-save-state="offline"]').waitFor(PATIENCE);
+      await ana.clock.runFor(1_599);
+      expect(asked).toEqual([]);
+      await ana.clock.runFor(1);
+      await expect.poll(() => asked.length, PATIENCE).toBe(1);
+    } finally {
+      await ana.clock.resume();
+    }
     await ana.locator('[data-save-state="saved"]').waitFor(PATIENCE);
     await ana.close();
   });

@@ -5,7 +5,7 @@
 import { fileURLToPath } from "node:url";
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { openEditablePage, PATIENCE, SEEDED, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c81";
@@ -62,11 +62,7 @@ const FIXTURE = {
 let site: SessionSite;
 useSessionSite({ tokens: { "ana-token": ANA }, fixture: FIXTURE }, (started) => (site = started));
 
-async function openPage(documentId: string): Promise<Page> {
-  const page = await site.open(`/w/${WS}/d/${documentId}`, { answers: signedIn(SEEDED.ana, "ana-token") });
-  await page.locator(".vindra-editor[contenteditable=true]").waitFor(PATIENCE);
-  return page;
-}
+const openPage = (documentId: string) => openEditablePage(site, `/w/${WS}/d/${documentId}`, SEEDED.ana, "ana-token");
 
 /** Scrolls the page (down, or up for a negative step) until `target` is drawn: blocks far from the view are stand-ins. */
 async function scrollUntilDrawn(page: Page, target: Locator, step = 400): Promise<void> {

@@ -3,8 +3,8 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { launchBrowser, type BrowserSession } from "../src/browser.js";
 import { startTestService, type TestService } from "../src/browser-service.js";
-import { serveStatic, type StaticSite } from "../src/browser-static.js";
-import { buildClient, openPage, type BuiltClient, type StandInPage } from "./search-site";
+import { serveBuiltClient, type StaticSite } from "../src/browser-static.js";
+import { openPage, type StandInPage } from "./search-site";
 
 const ANA = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
 const PRODUCT = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
@@ -28,21 +28,18 @@ const SIGNED_IN = {
 };
 
 let service: TestService;
-let client: BuiltClient;
 let site: StaticSite;
 let browser: BrowserSession;
 
 beforeAll(async () => {
   service = await startTestService();
-  client = await buildClient(`${service.origin}/api`);
-  site = await serveStatic([client.dir], service.origin);
+  site = await serveBuiltClient(service.origin);
   browser = await launchBrowser();
 });
 
 afterAll(async () => {
   await browser?.close();
   await site?.close();
-  await client?.remove();
   await service?.stop();
 });
 

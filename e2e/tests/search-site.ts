@@ -1,39 +1,8 @@
-// The web client as it ships, built against a development service, and the search page opened with the
-// stand-in bridge; what the stand-in answers for the session survives the page's own reloads.
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
+// The search page of the built web client opened with the stand-in bridge; what the stand-in answers for the
+// session survives the page's own reloads.
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { installBridge, type BridgeAnswers, type BridgeCall } from "../src/browser-bridge.js";
 import type { BrowserSession } from "../src/browser.js";
-
-const WEB = fileURLToPath(new URL("../../web/", import.meta.url));
-
-export interface BuiltClient {
-  readonly dir: string;
-  remove(): Promise<void>;
-}
-
-/** The three pages in production mode, talking to `apiBaseUrl`. */
-export async function buildClient(apiBaseUrl: string): Promise<BuiltClient> {
-  const dir = await mkdtemp(join(tmpdir(), "vindra-search-web-"));
-  // The test runner's NODE_ENV would select the development builds of the libraries.
-  const environment = process.env.NODE_ENV;
-  process.env.NODE_ENV = "production";
-  try {
-    await build({
-      configFile: join(WEB, "vite.config.ts"),
-      logLevel: "silent",
-      define: { "import.meta.env.VITE_VINDRA_API_BASE_URL": JSON.stringify(apiBaseUrl) },
-      build: { outDir: dir, emptyOutDir: true },
-    });
-  } finally {
-    process.env.NODE_ENV = environment;
-  }
-  return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
-}
 
 const NATIVE_SESSION = "test:native-session";
 

@@ -115,10 +115,8 @@ describe("search window of the real program", () => {
         .then((done) => done ?? undefined),
     );
     expect(clicked).toBe(true);
-    await waitFor(
-      "the main window signed in",
-      async () => (new URL(await driver.url()).pathname === "/login" ? undefined : true),
-      60_000,
+    await waitFor("the main window signed in", async () =>
+      new URL(await driver.url()).pathname === "/login" ? undefined : true,
     );
   });
 

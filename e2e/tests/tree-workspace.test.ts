@@ -3,7 +3,7 @@
 // rows' tooltip and the refused removal of a document with children.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { holdClock, PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a30";
@@ -94,6 +94,9 @@ describe("document tree", () => {
     const zone = page.locator("[data-section-drop=private]");
     const target = (await zone.boundingBox())!;
     await page.mouse.move(target.x + target.width / 2, target.y + target.height / 2, { steps: 8 });
+    // The zone appears once the drag starts and is measured a moment later: drop only once it says the
+    // pointer is over it, as a person would (a busy machine measured it after the release).
+    await page.locator("[data-section-drop=private][data-over]").waitFor(PATIENCE);
     await page.mouse.up();
     await page.waitForFunction(() => document.querySelectorAll("[data-section-drop]").length === 0);
     await expect.poll(() => writes.length).toBe(1);
@@ -190,15 +193,25 @@ describe("document route", () => {
     const { page, writes } = await openWorkspace(`/w/${WS}/d/${ID.draft}`);
     const title = page.getByRole("textbox", { name: "Título do documento" });
     await expect.poll(() => title.getAttribute("readonly")).toBeNull();
-    await title.fill("");
-    await title.pressSequentially("Plano", { delay: 60 });
-    await page.waitForResponse((response) => response.request().method() === "PATCH");
+    await holdClock(page);
+    try {
+      await title.fill("");
+      for (const key of "Plano") {
+        await title.press(key);
+        await page.clock.runFor(60);
+      }
+      const saved = page.waitForResponse((response) => response.request().method() === "PATCH");
+      await page.clock.runFor(700);
+      await saved;
+      // Another pause passes without a second request.
+      await page.clock.runFor(2_000);
+      expect(writes).toEqual([
+        { method: "PATCH", path: `/api/workspaces/${WS}/documents/${ID.draft}`, body: { title: "Plano", version: 1 } },
+      ]);
+    } finally {
+      await page.clock.resume();
+    }
     await expect.poll(() => page.title()).toBe("Plano · Vindra");
-    // Another pause passes without a second request.
-    await page.waitForTimeout(1_000);
-    expect(writes).toEqual([
-      { method: "PATCH", path: `/api/workspaces/${WS}/documents/${ID.draft}`, body: { title: "Plano", version: 1 } },
-    ]);
     expect(await row(page, "Plano").count()).toBe(1);
     await page.close();
   });

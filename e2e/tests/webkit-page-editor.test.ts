@@ -3,6 +3,7 @@
 // and redo, copy and paste, find and replace. Screenshots go to out/webkit-page-editor/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, centerOf, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
+import { PATIENCE_MS } from "../src/processes.js";
 import { inkColumns, type Region } from "../src/pixels.js";
 
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c5e";
@@ -86,7 +87,28 @@ async function clickEndOf(view: EngineView, text: string): Promise<void> {
   );
   const block = (await blocks(view)).find((found) => found.text === text);
   if (!block) throw new Error(`no block "${text}" in the editor`);
-  await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
+  // On a loaded machine WebKitGTK now and then leaves the caret at the page's start after the first click of
+  // a freshly opened page; a person would click again, and so does the test, at most twice more.
+  for (let attempt = 1; ; attempt++) {
+    await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
+    const placed = view.waitFor(
+      `the caret in the block "${text}"`,
+      (wanted) => {
+        const caret = getSelection();
+        return (caret?.isCollapsed && caret.anchorNode?.parentElement?.closest("p, h1, h2, h3")?.textContent === wanted) || null;
+      },
+      text,
+      PATIENCE_MS / 3,
+    );
+    if (attempt === 3) return void (await placed);
+    if (
+      await placed.then(
+        () => true,
+        () => false,
+      )
+    )
+      return;
+  }
 }
 
 describe.each(ENGINES)("the page editor in %s", (engine) => {
@@ -108,6 +130,8 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     await view.waitFor("the shared page's editor", () =>
       document.querySelector("[data-collaborative] .vindra-editor[contenteditable=true] p") ? true : null,
     );
+    // Seeding the room and taking up a kept draft replace the document, which puts the caret back at its start.
+    await view.waitFor("the page saved for everyone", () => document.querySelector("[data-save-state=saved]") !== null);
     await view.evaluate(() => document.fonts.ready.then(() => true));
     return view;
   }

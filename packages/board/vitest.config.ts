@@ -4,6 +4,8 @@ export default defineConfig({
   test: {
     name: "board",
     environment: "node",
+    // Errors of timers a file leaves behind are the file's (see the setup file).
+    setupFiles: ["../../scripts/vitest-settle.ts"],
     include: ["src/**/*.test.ts", "test/**/*.test.{ts,tsx}"],
   },
 });

@@ -181,11 +181,13 @@ TEST_F(AuthListenerTest, IdleConnectionsDoNotHoldTheCallback) {
   std::vector<int> idle;
   for (int i = 0; i < 20; ++i) idle.push_back(connect_to(port));
   std::this_thread::sleep_for(100ms);
+  const auto asked = std::chrono::steady_clock::now();
   auto browser = std::async(std::launch::async, [port] {
     return exchange(port, {get(std::string("/callback?code=the-code&state=") + kState)});
   });
-  // One idle connection used to hold the listener for five seconds.
-  ASSERT_EQ(code.wait_for(1s), std::future_status::ready);
+  ASSERT_EQ(code.wait_for(60s), std::future_status::ready);
+  // One idle connection used to hold the listener until it gave up on it, five seconds later.
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   auto result = code.get();
   ASSERT_TRUE(result);
   answer_browser(std::move(result->browser), make_error("O login Kelbor respondeu <500>."));

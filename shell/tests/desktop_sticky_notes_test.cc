@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/sticky_close_requests.h"
 #include "desktop/sticky_notes.h"
 
 namespace vindra::desktop {
@@ -165,6 +166,20 @@ TEST(DesktopStickyNotes, ChangesFromManyThreadsAreNotLost) {
               static_cast<size_t>(kThreads));
   }
   fs::remove_all(dir);
+}
+
+// A page gets two seconds to answer a close request; a request after that closes the note without it.
+TEST(DesktopStickyNotes, ACloseRequestTwoSecondsAfterAnUnansweredOneIsOverdue) {
+  using namespace std::chrono_literals;
+  StickyCloseRequests requests;
+  const auto first = StickyCloseRequests::Clock::time_point{} + 1h;
+  EXPECT_FALSE(requests.overdue("sticky-a", first));
+  EXPECT_FALSE(requests.overdue("sticky-a", first + 1999ms));
+  EXPECT_FALSE(requests.overdue("sticky-b", first + 2s));  // each window on its own
+  EXPECT_TRUE(requests.overdue("sticky-a", first + 2s));
+  // Once the window is gone, its next request is a first one again.
+  requests.forget("sticky-a");
+  EXPECT_FALSE(requests.overdue("sticky-a", first + 10s));
 }
 
 }  // namespace

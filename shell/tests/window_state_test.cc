@@ -81,6 +81,47 @@ TEST(WindowGeometryTest, RejectsEntriesWithMissingOrIllTypedMembers) {
   EXPECT_EQ(geometry_from_json(extremes)->width, 4294967295u);
 }
 
+TEST(WindowGeometryTest, AMaximizedOrFullscreenWindowKeepsItsOrdinarySize) {
+  const WindowGeometry previous{.width = 360, .height = 420, .x = 10, .y = 20, .prev_x = 10, .prev_y = 20};
+  struct Case {
+    const char* name;
+    bool maximized;
+    bool fullscreen;
+    bool keeps_ordinary_size;
+  };
+  const Case cases[] = {
+      {"ordinary", false, false, false},
+      {"maximized", true, false, true},
+      {"fullscreen", false, true, true},
+      {"maximized and fullscreen", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowReading filling{
+        .width = 1600, .height = 1000, .x = 0, .y = 0, .maximized = c.maximized, .fullscreen = c.fullscreen};
+    WindowGeometry geometry = geometry_of(filling, &previous);
+    EXPECT_EQ(geometry.maximized, c.maximized);
+    EXPECT_EQ(geometry.fullscreen, c.fullscreen);
+    EXPECT_EQ(geometry.x, 0);  // where it is now
+    EXPECT_EQ(geometry.y, 0);
+    if (c.keeps_ordinary_size) {
+      EXPECT_EQ(geometry.width, 360u);
+      EXPECT_EQ(geometry.height, 420u);
+      EXPECT_EQ(geometry.prev_x, 10);
+      EXPECT_EQ(geometry.prev_y, 20);
+    } else {
+      EXPECT_EQ(geometry.width, 1600u);
+      EXPECT_EQ(geometry.height, 1000u);
+      EXPECT_EQ(geometry.prev_x, 0);
+      EXPECT_EQ(geometry.prev_y, 0);
+    }
+  }
+  // With nothing remembered, the screen-filling size is all there is.
+  WindowGeometry first = geometry_of({.width = 1600, .height = 1000, .maximized = true}, nullptr);
+  EXPECT_EQ(first.width, 1600u);
+  EXPECT_EQ(first.height, 1000u);
+}
+
 TEST(WindowStatePersistenceTest, KeepsGoodEntriesAndDropsExcludedAndBadOnes) {
   TempDir temp;
   fs::path file = temp.path() / ".window-state.json";

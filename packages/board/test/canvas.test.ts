@@ -60,10 +60,17 @@ describe("canvas mapping", () => {
 });
 
 describe("levels of detail and ink", () => {
+  // "far" below 0.35, "mid" below 0.75, "near" otherwise; text "far" below 0.15.
   it.each([
     [1, "near", "near"],
+    [0.75, "near", "near"],
+    [0.7499, "mid", "near"],
     [0.5, "mid", "near"],
+    [0.35, "mid", "near"],
+    [0.3499, "far", "near"],
     [0.3, "far", "near"],
+    [0.15, "far", "near"],
+    [0.1499, "far", "far"],
     [0.1, "far", "far"],
     [Number.NaN, "near", "near"],
   ])("zoom %s is %s with text %s", (zoom, level, text) => {

@@ -114,8 +114,11 @@ describe("history protocol of a mounted board", () => {
     return n;
   };
 
+  // Edits less than 550 ms apart coalesce into one undo step.
   it.each([
     { gap: 300, steps: 1 },
+    { gap: 549, steps: 1 },
+    { gap: 550, steps: 3 },
     { gap: 600, steps: 3 },
   ])("three style changes $gap ms apart make $steps undo step(s)", ({ gap, steps }) => {
     for (const colour of ["#111111", "#222222", "#333333"]) {

@@ -88,31 +88,38 @@ std::optional<WindowGeometry> geometry_from_json(const Json& value) {
   };
 }
 
-WindowGeometry capture_geometry(GtkWindow* window, const WindowGeometry* previous) {
+WindowGeometry geometry_of(const WindowReading& reading, const WindowGeometry* previous) {
   WindowGeometry geometry;
-  geometry.maximized = gtk_window_is_maximized(window);
-  geometry.fullscreen = is_fullscreen(window);
-  geometry.visible = gtk_widget_get_visible(GTK_WIDGET(window));
-  geometry.decorated = gtk_window_get_decorated(window);
-
-  int width = 0, height = 0, x = 0, y = 0;
-  gtk_window_get_size(window, &width, &height);
-  gtk_window_get_position(window, &x, &y);
-  geometry.x = x;
-  geometry.y = y;
-  if ((geometry.maximized || geometry.fullscreen) && previous) {
+  geometry.maximized = reading.maximized;
+  geometry.fullscreen = reading.fullscreen;
+  geometry.visible = reading.visible;
+  geometry.decorated = reading.decorated;
+  geometry.x = reading.x;
+  geometry.y = reading.y;
+  if ((reading.maximized || reading.fullscreen) && previous) {
     // The screen-filling size is not worth restoring; keep the ordinary one.
     geometry.width = previous->width;
     geometry.height = previous->height;
     geometry.prev_x = previous->prev_x;
     geometry.prev_y = previous->prev_y;
   } else {
-    geometry.width = static_cast<std::uint32_t>(width > 0 ? width : 0);
-    geometry.height = static_cast<std::uint32_t>(height > 0 ? height : 0);
-    geometry.prev_x = x;
-    geometry.prev_y = y;
+    geometry.width = static_cast<std::uint32_t>(reading.width > 0 ? reading.width : 0);
+    geometry.height = static_cast<std::uint32_t>(reading.height > 0 ? reading.height : 0);
+    geometry.prev_x = reading.x;
+    geometry.prev_y = reading.y;
   }
   return geometry;
+}
+
+WindowGeometry capture_geometry(GtkWindow* window, const WindowGeometry* previous) {
+  WindowReading reading;
+  reading.maximized = gtk_window_is_maximized(window);
+  reading.fullscreen = is_fullscreen(window);
+  reading.visible = gtk_widget_get_visible(GTK_WIDGET(window));
+  reading.decorated = gtk_window_get_decorated(window);
+  gtk_window_get_size(window, &reading.width, &reading.height);
+  gtk_window_get_position(window, &reading.x, &reading.y);
+  return geometry_of(reading, previous);
 }
 
 void apply_geometry(GtkWindow* window, const WindowGeometry& geometry) {

@@ -34,9 +34,24 @@ Json geometry_to_json(const WindowGeometry& geometry);
 // Nothing for an entry with missing or ill-typed members.
 std::optional<WindowGeometry> geometry_from_json(const Json& value);
 
-// Reads a window's geometry. Width, height, prev_x and prev_y describe the
-// window outside the maximized and fullscreen states: while it is in one of
-// them they are kept from `previous` (when given), and x, y report where it is.
+// What is read from a window to record its geometry.
+struct WindowReading {
+  int width = 0;
+  int height = 0;
+  int x = 0;
+  int y = 0;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool visible = true;
+  bool decorated = true;
+};
+
+// The geometry to record from a reading. Width, height, prev_x and prev_y
+// describe the window outside the maximized and fullscreen states: while it
+// is in either of them they are kept from `previous` (when given), and x, y
+// report where it is.
+WindowGeometry geometry_of(const WindowReading& reading, const WindowGeometry* previous);
+// geometry_of what the window shows now.
 WindowGeometry capture_geometry(GtkWindow* window, const WindowGeometry* previous);
 // Applies the remembered size and position (prev_x, prev_y), nothing else.
 void apply_geometry(GtkWindow* window, const WindowGeometry& geometry);

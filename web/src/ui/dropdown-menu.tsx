@@ -18,9 +18,19 @@ export function DropdownMenuContent({
   align = "start",
   sideOffset = 4,
   style,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof DropdownMenuPrimitive.Content>) {
   const layered = usePopupLayer(style);
+  // A dialog or sheet opened from the menu already holds the focus when the menu's own closing gives it back to
+  // the trigger, a moment later; the dialog would pull it back and select its field again, so what was typed
+  // meanwhile would be replaced.
+  const keepDialogFocus = (event: Event) => {
+    onCloseAutoFocus?.(event);
+    if (!event.defaultPrevented && document.activeElement?.closest("[role=dialog], [role=alertdialog]")) {
+      event.preventDefault();
+    }
+  };
   return (
     <DropdownMenuPrimitive.Portal>
       <DropdownMenuPrimitive.Content
@@ -32,6 +42,7 @@ export function DropdownMenuContent({
           className,
         )}
         style={layered}
+        onCloseAutoFocus={keepDialogFocus}
         {...props}
       />
     </DropdownMenuPrimitive.Portal>

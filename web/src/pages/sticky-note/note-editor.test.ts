@@ -1,8 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { StickyNoteDraft } from "../../frame/session/local-drafts";
-import { AUTOSAVE_DELAY_MS, NoteEditor } from "./note-editor";
+import { NoteEditor } from "./note-editor";
 
 const CONFLICT = new Error("conflict");
+/** A note saves 700 ms after the last change. */
+const AUTOSAVE_DELAY_MS = 700;
 
 /** An editor over a service stand-in whose writes wait until the test answers them. */
 function harness(readOnly = false) {

@@ -18,7 +18,7 @@ export interface NoteState {
   staleDraft: string | null;
 }
 
-export const AUTOSAVE_DELAY_MS = 700;
+const AUTOSAVE_DELAY_MS = 700;
 
 /** What becomes of a stored draft when the note's first content arrives. */
 export type DraftChoice = "none" | "remove" | "adopt" | "offer";
