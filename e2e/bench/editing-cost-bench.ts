@@ -21,6 +21,7 @@ const ALL_SHAPES = [
   "hidden stand-ins, caret block flow-root",
   "stand-ins of no height",
   "stand-ins of no height, not editable",
+  "one spacer per run, comments for the rest",
 ];
 /** A few shapes or sizes only: `SHAPES="spacers only;every block" SIZES=5000`. */
 const SHAPES = process.env.SHAPES?.split(";") ?? ALL_SHAPES;

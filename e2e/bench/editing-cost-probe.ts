@@ -13,7 +13,8 @@ type Shape =
   | "spacers only"
   | "hidden stand-ins, caret block flow-root"
   | "stand-ins of no height"
-  | "stand-ins of no height, not editable";
+  | "stand-ins of no height, not editable"
+  | "one spacer per run, comments for the rest";
 
 function paragraph(at: number): HTMLElement {
   const p = document.createElement("p");
@@ -46,6 +47,10 @@ function build(shape: Shape, count: number): HTMLElement {
     }
     if (shape === "spacers only") {
       if (runStart(at)) blocks.push(spacer(30 * (at === 0 ? from : count - to)));
+      continue;
+    }
+    if (shape === "one spacer per run, comments for the rest") {
+      blocks.push(runStart(at) ? spacer(30 * (at === 0 ? from : count - to)) : document.createComment(""));
       continue;
     }
     if (shape === "content-visibility auto") {

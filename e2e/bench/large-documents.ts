@@ -1,6 +1,8 @@
 // The large documents the benchmarks open: a page of many blocks of every common kind, with its stored HTML and
 // its editor tree, and a board of notes, shapes, cards and texts on a grid.
 
+import type { EngineSite } from "../src/engines.js";
+
 const WORDS = "planejamento entrega qualidade equipe produto cliente roteiro métrica design pesquisa decisão contexto".split(" ");
 const sentence = (n: number, length: number) =>
   Array.from({ length }, (_, at) => WORDS[(n * 7 + at * 3) % WORDS.length]).join(" ");
@@ -86,4 +88,30 @@ export function buildScene(count: number) {
     else elements.push({ ...common, type: "text", height: 64, text: `Texto ${n}` });
   }
   return { version: 1, elements, edges: [], groups: [] };
+}
+
+/** Stores `body` as the content of page `id` in workspace `workspace`, through the token "page-token" the benchmark set. */
+export async function storePage(
+  site: EngineSite,
+  workspace: string,
+  id: string,
+  body: { html: string; json: Json },
+): Promise<void> {
+  const answer = await fetch(`${site.service.origin}/api/workspaces/${workspace}/documents/${id}/page-content`, {
+    method: "PUT",
+    headers: { authorization: "Bearer page-token", "content-type": "application/json" },
+    body: JSON.stringify({
+      baseRevision: 0,
+      payload: {
+        format: "vindra.page.html",
+        formatVersion: 1,
+        documentId: id,
+        generation: 1,
+        schemaVersion: 1,
+        html: body.html,
+        json: body.json,
+      },
+    }),
+  });
+  if (!answer.ok) throw new Error(`storing the page failed: ${answer.status} ${await answer.text()}`);
 }

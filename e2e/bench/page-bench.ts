@@ -11,7 +11,7 @@ import { ANA as ACCOUNT, chromiumPage, type EngineSite, type EngineView, type We
 import { run } from "../src/processes.js";
 import { inBothEngines, pause, printRows } from "./engine-bench.js";
 import { intoEditor, intoTitle, keystrokes, recordKeys, recorded } from "./page-typing.js";
-import { buildPage, type Json } from "./large-documents.js";
+import { buildPage, storePage } from "./large-documents.js";
 
 const ANA = ACCOUNT.sub;
 const WS = "5d0f9a52-8c3e-4b7a-9e21-4f6c2d8b1a31";
@@ -91,26 +91,6 @@ async function pacedTyping(site: EngineSite, view: EngineView, focus: () => void
   return keys.shown.map((shown, at) => shown - (first + at * PACE_MS));
 }
 
-async function store(site: EngineSite, id: string, body: { html: string; json: Json }): Promise<void> {
-  const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${id}/page-content`, {
-    method: "PUT",
-    headers: { authorization: "Bearer page-token", "content-type": "application/json" },
-    body: JSON.stringify({
-      baseRevision: 0,
-      payload: {
-        format: "vindra.page.html",
-        formatVersion: 1,
-        documentId: id,
-        generation: 1,
-        schemaVersion: 1,
-        html: body.html,
-        json: body.json,
-      },
-    }),
-  });
-  if (!answer.ok) throw new Error(`storing the page failed: ${answer.status} ${await answer.text()}`);
-}
-
 /** The size of the page's shared state as the room hands it to a new reader. */
 async function sharedStateBytes(site: EngineSite, id: string): Promise<number> {
   const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${id}/collaboration-ticket`, {
@@ -146,7 +126,7 @@ async function measure(site: EngineSite) {
     documents: PAGES.map((page) => ({ id: page.id, workspaceId: WS, kind: "page", title: page.title, createdBy: ANA })),
   });
   await site.service.control("/api/tokens", { tokens: { "page-token": ANA } });
-  for (const page of PAGES) await store(site, page.id, bodies.get(page.blocks)!);
+  for (const page of PAGES) await storePage(site, WS, page.id, bodies.get(page.blocks)!);
 
   const view = await site.open(`/w/${WS}`);
   await view.waitFor("the document tree", () => document.querySelector("[data-slot=document-tree]") !== null, undefined, 60_000);
