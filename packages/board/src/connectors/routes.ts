@@ -1,8 +1,11 @@
 // The three routes a connector without bend points takes between its two handles: straight, a curve leaving and
 // arriving square to the sides, and steps with rounded corners. Each answers its SVG path and its middle point.
 // The editable canvas and the read-only board draw with these, so a connector looks the same in both.
-import type { EdgeStyle, Point } from "../scene/types.ts";
+import type { Point } from "../shapes/path.ts";
 import { edgeLabelOffset, edgeSpline, splineToText } from "./spline.ts";
+
+/** How a connector without bend points runs between its ends. */
+export type EdgeCurve = "bezier" | "step" | "straight";
 
 /** The side of an element a connector leaves or arrives at. */
 export type Side = "top" | "right" | "bottom" | "left";
@@ -190,7 +193,7 @@ export interface ConnectorGeometry {
 /** A connector's path, label point and end directions: through its bend points, or by its curve; straight when far. */
 export function connectorGeometry(
   ends: RouteEnds,
-  style: EdgeStyle,
+  style: { curve: EdgeCurve },
   bendPoints: readonly Point[],
   far: boolean,
 ): ConnectorGeometry {
