@@ -3,7 +3,7 @@
 // serving benchmark, printed as plain lines.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { createHash, randomBytes } from "node:crypto";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { startDevService, type DevService } from "../devservice/src/server.js";
@@ -296,11 +296,25 @@ async function restoredStartup(): Promise<void> {
 
 type Scenario = "main" | "search" | "notes";
 
+// What the engine itself spends on one more page in a shared web process: the bare window with STICKY_NOTES
+// related windows on an empty page, less the bare window alone beside it, per page.
+async function enginePageFloor(yardstick: Launched): Promise<number> {
+  const withPages = new Launched(bare, [dist, ...Array<string>(STICKY_NOTES).fill("about:blank")], freshHome());
+  try {
+    await withPages.marker("extra-pages-loaded");
+    const figures = await settledMemory(withPages.child.pid!);
+    return (figures.pss - treeMemory(yardstick.child.pid!).pss) / STICKY_NOTES;
+  } finally {
+    await withPages.stop();
+  }
+}
+
 // Each of the program's trees, signed in, is read beside the bare window, which stays open next to it the whole time,
 // so both share the machine's state (pages of libraries shared with other programs count less towards
 // the proportional size the more processes map them).
 async function memory(): Promise<void> {
   const readings: Record<Scenario, { ours: TreeMemory; bare: TreeMemory }[]> = { main: [], search: [], notes: [] };
+  const floors: number[] = [];
   for (let i = 0; i < memoryRuns; i++) {
     const yardstick = new Launched(bare, [dist], freshHome());
     await yardstick.marker("page-load-finished");
@@ -321,6 +335,7 @@ async function memory(): Promise<void> {
     showSearch(notes.env);
     await beside("notes", notes);
     await notes.stop();
+    floors.push(await enginePageFloor(yardstick));
     await yardstick.stop();
   }
   const mib = (kib: number) => (kib / 1024).toFixed(1);
@@ -338,14 +353,21 @@ async function memory(): Promise<void> {
         `${mib(rss)} MiB resident beside ${mib(bareMedian.rss)}, ratio ${rssRatio.toFixed(2)}; ${web} web process${web === 1 ? "" : "es"} (medians of ${memoryRuns})`,
     );
   };
+  // The program paints pages on the CPU where the machine has no GPU render node; the bare window keeps WebKit's default.
+  const renderNode = existsSync("/dev/dri") && readdirSync("/dev/dri").some((device) => device.startsWith("renderD"));
+  if (!renderNode)
+    console.log("memory: no GPU render node here, so the program paints on the CPU and the bare window on Mesa's software GL");
   line("main window alone", "main", 1.15);
   line("main + search window shown once", "search");
   line(`main + search + ${STICKY_NOTES} sticky notes`, "notes", 1.5);
   // What one more page costs in the shared web process: the difference of the medians.
   const pssOf = (scenario: Scenario) => median(readings[scenario].map((r) => r.ours.pss));
+  const floor = median(floors);
   console.log(
-    `memory, each sticky-note page: ${mib((pssOf("notes") - pssOf("search")) / STICKY_NOTES)} MiB proportional (goal ≤ 15)`,
+    `memory, each sticky-note page: ${mib((pssOf("notes") - pssOf("search")) / STICKY_NOTES)} MiB proportional (goal ≤ 15); ` +
+      `the engine's own extra page (an empty page in a related bare window): ${mib(floor)} MiB`,
   );
+  console.log(`memory, the search page once shown: ${mib(pssOf("search") - pssOf("main"))} MiB proportional`);
 }
 
 async function main(): Promise<void> {

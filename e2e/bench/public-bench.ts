@@ -35,7 +35,7 @@ async function timeToReadable(view: EngineView, path: string, ready: Ready): Pro
         document.querySelector<HTMLIFrameElement>('iframe[title="Conteúdo da página"]')?.contentDocument?.body ?? null;
       const readable = () => {
         if (what === "unavailable") return document.body.innerText.includes("Este link não está disponível");
-        if (what === "board") return document.querySelector("[data-public-board] .react-flow__viewport") !== null;
+        if (what === "board") return document.querySelector("[data-public-board] [data-board-drawn]") !== null;
         return (frameBody()?.childElementCount ?? 0) > 0;
       };
       const complete = () => what !== "page" || (frameBody()?.childElementCount ?? 0) >= blocks;

@@ -109,13 +109,13 @@ describe.each(ENGINES)("a published document in %s", (engine) => {
     await expectNoCredentials();
   });
 
-  it("opens a published board read-only with its shapes, then shows the unavailable page once withdrawn", async () => {
+  it("opens a published board read-only with its shapes, pans and zooms it, then shows the unavailable page once withdrawn", async () => {
     const token = await publication(BOARD, "POST");
     const path = `/p/${encodeURIComponent(token ?? "")}`;
     const view = await site.open(path);
     const board = await view.waitFor("the board's shapes", () => {
       const area = document.querySelector("[data-public-board]");
-      const ids = [...(area?.querySelectorAll(".react-flow__node") ?? [])].map((node) => node.getAttribute("data-id"));
+      const ids = [...(area?.querySelectorAll("[data-element-id]") ?? [])].map((node) => node.getAttribute("data-element-id"));
       return ids.length === 2
         ? { ids: ids.sort(), editable: area?.querySelector("[contenteditable=true], textarea") !== null }
         : null;
@@ -123,6 +123,46 @@ describe.each(ENGINES)("a published document in %s", (engine) => {
     expect(board).toEqual({ ids: ["shape-a", "shape-b"], editable: false });
     await showsText(view, "Quadro público");
     await site.shoot(view, "board");
+
+    // Dragging the empty board pans it under the pointer; Ctrl with the wheel zooms about the pointer.
+    const shapeBox = () =>
+      view.evaluate(() => {
+        const box = document.querySelector('[data-element-id="shape-a"]')!.getBoundingClientRect();
+        return { x: box.x, y: box.y, width: box.width };
+      });
+    const start = await shapeBox();
+    const empty = await view.evaluate(() => {
+      const box = document.querySelector("[data-public-board]")!.getBoundingClientRect();
+      return { x: box.left + 40, y: box.bottom - 40 };
+    });
+    await view.drag(empty, { x: empty.x + 120, y: empty.y - 60 }, { steps: 6 });
+    const panned = await view.waitFor(
+      "the board panned by the drag",
+      (from) => {
+        const box = document.querySelector('[data-element-id="shape-a"]')!.getBoundingClientRect();
+        // The whole way, not a step of it on the way.
+        return Math.abs(box.x - from.x - 120) < 1.5 ? { dx: box.x - from.x, dy: box.y - from.y } : null;
+      },
+      start,
+    );
+    expect(panned.dx).toBeCloseTo(120, 0);
+    expect(panned.dy).toBeCloseTo(-60, 0);
+    const before = await shapeBox();
+    await view.evaluate((at) => {
+      const board = document.querySelector("[data-public-board] .vb-board")!;
+      const wheel = { deltaY: -500, ctrlKey: true, bubbles: true, cancelable: true, clientX: at.x, clientY: at.y };
+      board.dispatchEvent(new WheelEvent("wheel", wheel));
+    }, before);
+    const zoomed = await view.waitFor(
+      "the board zoomed",
+      (from) => {
+        const box = document.querySelector('[data-element-id="shape-a"]')!.getBoundingClientRect();
+        return box.width !== from.width ? { x: box.x - from.x, y: box.y - from.y, scale: box.width / from.width } : null;
+      },
+      before,
+    );
+    expect(zoomed.scale).toBeCloseTo(2, 1);
+    expect(Math.abs(zoomed.x) + Math.abs(zoomed.y)).toBeLessThan(1);
     await expectNoCredentials();
 
     await publication(BOARD, "DELETE");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,27 @@ TEST(MainThread, PostedWorkNeverRunsInsideItsCaller) {
   post_to_main([&] { ran = true; });
   EXPECT_FALSE(ran.load());
   pump_until(ran);
+}
+
+TEST(MainThread, WorkPostedFirstRunsAheadOfOrdinaryWorkAndDrawing) {
+  bind_main_thread();
+  std::vector<std::string> order;
+  std::atomic<bool> done{false};
+  post_to_main([&] { order.push_back("ordinary"); });
+  // Drawing and idle work of the toolkit come after both.
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) {
+        static_cast<std::vector<std::string>*>(data)->push_back("drawing");
+        return G_SOURCE_REMOVE;
+      },
+      &order, nullptr);
+  post_to_main_first([&] { order.push_back("first"); });
+  post_to_main([&] { done = true; });
+  pump_until(done);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "ordinary", "drawing"}));
 }
 
 }  // namespace

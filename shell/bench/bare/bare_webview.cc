@@ -2,16 +2,22 @@
 // loads one page from a custom scheme, reading the files from a directory,
 // says so on standard error when the page has finished loading, and stays
 // open until it is ended.
+//
+// Pages named after the directory open each in a small window of their own
+// whose view is related to the first, so that they share its web content
+// process, as the program's extra windows do: what each costs there is the
+// engine's share of an extra page.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string g_root;
+int g_extra_pending = 0;
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
   std::string path = webkit_uri_scheme_request_get_path(request);
@@ -36,26 +42,54 @@ void loaded(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   std::fprintf(stderr, "page-load-finished\n");
 }
 
+void extra_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&extra_loaded), nullptr);
+  if (--g_extra_pending == 0) std::fprintf(stderr, "extra-pages-loaded\n");
+}
+
+GtkWidget* open_window(GtkWidget* view, int width, int height) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bare_webview <web dist directory>\n");
+  gtk_init(&argc, &argv);
+  std::vector<std::string> extra_pages;
+  for (int i = 1; i < argc; ++i) {
+    if (g_root.empty()) {
+      g_root = argv[i];
+    } else {
+      extra_pages.emplace_back(argv[i]);
+    }
+  }
+  if (g_root.empty()) {
+    std::fprintf(stderr, "usage: bare_webview <web dist directory> [extra page]...\n");
     return 2;
   }
-  g_root = argv[1];
-  gtk_init(&argc, &argv);
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "bare", serve, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "bare");
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
   GtkWidget* view = webkit_web_view_new_with_context(context);
-  gtk_container_add(GTK_CONTAINER(window), view);
+  GtkWidget* window = open_window(view, 1200, 800);
   g_signal_connect(view, "load-changed", G_CALLBACK(loaded), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");
-  gtk_widget_show_all(window);
+
+  g_extra_pending = static_cast<int>(extra_pages.size());
+  for (const std::string& page : extra_pages) {
+    GtkWidget* extra = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, nullptr));
+    g_signal_connect(extra, "load-changed", G_CALLBACK(extra_loaded), nullptr);
+    open_window(extra, 360, 420);
+    // A page given with its scheme ("about:blank") is loaded as it stands.
+    const std::string uri = page.find(':') == std::string::npos ? "bare://localhost/" + page : page;
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(extra), uri.c_str());
+  }
   gtk_main();
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "generated/builtin_commands.h"
 #include "platform/main_thread.h"
+#include "platform/rasterization.h"
 #include "platform/startup_probe.h"
 #include "platform/tray.h"
 #include "platform/web_context.h"
@@ -40,6 +41,8 @@ Application::Application(int argc, char** argv) {
   for (const auto& arg : args_) automation_ = automation_ || arg == kAutomationFlag;
 #endif
   bind_main_thread();
+  // Before GTK or WebKit start a thread or read it.
+  choose_rasterization();
   gtk_init(nullptr, nullptr);
 }
 

@@ -152,8 +152,9 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   }
 
   CommandResponder responder([pending](bool ok, std::string payload) {
-    // Replies are sent on the main thread, whichever thread answered.
-    post_to_main([pending, ok, payload = std::move(payload)] { send_reply(pending, ok, payload); });
+    // Replies are sent on the main thread, whichever thread answered, before
+    // the loop's other work: the page's request may be waiting on the answer.
+    post_to_main_first([pending, ok, payload = std::move(payload)] { send_reply(pending, ok, payload); });
   });
   self->app_.handle_command(CommandCall{std::move(message->command), std::move(message->args),
                                         WindowHandle(&self->app_, self->label_), std::move(responder)});

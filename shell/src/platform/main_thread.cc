@@ -23,11 +23,17 @@ void bind_main_thread() { g_main_thread.store(std::this_thread::get_id()); }
 
 bool on_main_thread() { return g_main_thread.load() == std::this_thread::get_id(); }
 
-void post_to_main(std::function<void()> work) {
+namespace {
+void post_at(int priority, std::function<void()> work) {
   auto* boxed = new std::function<void()>(std::move(work));
   // Always queued, even from the main thread, so posted work never runs
   // inside its caller.
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, boxed, free_posted);
+  g_idle_add_full(priority, run_posted, boxed, free_posted);
 }
+}  // namespace
+
+void post_to_main(std::function<void()> work) { post_at(G_PRIORITY_DEFAULT, std::move(work)); }
+
+void post_to_main_first(std::function<void()> work) { post_at(G_PRIORITY_HIGH, std::move(work)); }
 
 }  // namespace vindra::platform

@@ -16,6 +16,10 @@ bool on_main_thread();
 // Queues work on the main loop and returns at once.
 void post_to_main(std::function<void()> work);
 
+// Queues work on the main loop ahead of its ordinary work (input, drawing,
+// timers): for answers a page is waiting on, which take the loop a moment.
+void post_to_main_first(std::function<void()> work);
+
 // Runs `work` on the main thread and waits for its result. On the main thread
 // itself it runs inline, so callers never deadlock on themselves.
 template <typename F>

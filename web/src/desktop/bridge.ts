@@ -41,13 +41,15 @@ declare global {
 const UNAVAILABLE = "A interface nativa do Vindra não está disponível nesta página.";
 
 let loading: Promise<ScriptInterface> | null = null;
+let found: ScriptInterface | null = null;
 
 /** The program's script interface, looked up once for every wrapper; outside the program every call rejects. */
 function scriptInterface(): Promise<ScriptInterface> {
   loading ??= Promise.resolve().then(() => {
-    const found = typeof window === "undefined" ? undefined : window.__VINDRA__;
-    if (found === undefined || typeof found.invoke !== "function") throw UNAVAILABLE;
-    return found;
+    const candidate = typeof window === "undefined" ? undefined : window.__VINDRA__;
+    if (candidate === undefined || typeof candidate.invoke !== "function") throw UNAVAILABLE;
+    found = candidate;
+    return candidate;
   });
   return loading;
 }
@@ -73,7 +75,14 @@ async function call<Name extends Command>(
   args: Arguments<Name>,
   check: RecordCheck<Answer<Name>>,
 ): Promise<Answer<Name>> {
-  const answered = scriptInterface().then((bridge) => bridge.invoke(command, args));
+  // Once the interface is known the call leaves at once, in the caller's task: a request's token call then goes
+  // out before the drawing its caller's state changes schedule, and its round trip overlaps that drawing
+  // instead of following it.
+  const known = found;
+  const answered =
+    known !== null
+      ? new Promise<unknown>((settle) => settle(known.invoke(command, args)))
+      : scriptInterface().then((bridge) => bridge.invoke(command, args));
   const value = await answered.catch(logged(command));
   if (!check(value)) throw logged(command)(`A resposta de ${command} não é válida.`);
   return value;

@@ -69,16 +69,9 @@ import { createViewportMotion } from "./viewport-motion.ts";
 import { ConnectorView } from "./edge-view.tsx";
 import { BODY_HANDLE, ElementNodeView } from "./element-view.tsx";
 import { freeArea, measuredTools, viewportInArea } from "./free-area.ts";
+import { culledScene, cullWindow, cullWindowKey } from "./viewport.ts";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
-import {
-  createEdgeMapper,
-  createNodeMapper,
-  culledScene,
-  cullWindow,
-  cullWindowKey,
-  type ConnectorEdge,
-  type ElementNode,
-} from "./mapping.ts";
+import { createEdgeMapper, createNodeMapper, type ConnectorEdge, type ElementNode } from "./mapping.ts";
 import { PresenceOverlay } from "./presence.tsx";
 import type { BoardMenuKind } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";

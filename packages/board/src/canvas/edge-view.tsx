@@ -1,13 +1,4 @@
-import {
-  BaseEdge,
-  EdgeLabelRenderer,
-  Position,
-  getBezierPath,
-  getSmoothStepPath,
-  getStraightPath,
-  useReactFlow,
-  type EdgeProps,
-} from "@xyflow/react";
+import { BaseEdge, EdgeLabelRenderer, useReactFlow, type EdgeProps } from "@xyflow/react";
 import {
   memo,
   useEffect,
@@ -16,102 +7,14 @@ import {
   type MouseEvent as ReactMouseEvent,
   type PointerEvent as ReactPointerEvent,
 } from "react";
-import { markerGeometry, markerOf } from "../connectors/markers.ts";
-import { edgeLabelOffset, edgeSpline, insertBendPoint, splineToText } from "../connectors/spline.ts";
-import { pathToText } from "../shapes/path.ts";
-import type { EdgeStyle, Point } from "../scene/types.ts";
+import { connectorGeometry } from "../connectors/routes.ts";
+import { insertBendPoint } from "../connectors/spline.ts";
+import type { Point } from "../scene/types.ts";
+import { ConnectorEnds, connectorLabelStyle, connectorStroke } from "./connector-marks.tsx";
 import { useBoardEdgeActions, useBoardLevels, useBoardSelection } from "./context.tsx";
 import type { ConnectorEdge } from "./mapping.ts";
 
 const ACCENT = "#6f5bd0";
-
-const NORMALS: Record<Position, Point> = {
-  [Position.Top]: { x: 0, y: -1 },
-  [Position.Right]: { x: 1, y: 0 },
-  [Position.Bottom]: { x: 0, y: 1 },
-  [Position.Left]: { x: -1, y: 0 },
-};
-
-interface EdgeGeometry {
-  path: string;
-  label: Point;
-  /** Rotation of each end's marker frame, in radians. */
-  startAngle: number;
-  endAngle: number;
-}
-
-/** The connector's path, label point and end directions. */
-export function connectorGeometry(
-  source: Point,
-  target: Point,
-  sourcePosition: Position,
-  targetPosition: Position,
-  style: EdgeStyle,
-  bendPoints: readonly Point[],
-  far: boolean,
-): EdgeGeometry {
-  if (bendPoints.length > 0) {
-    const spline = edgeSpline(source, bendPoints, target);
-    return {
-      path: splineToText(source, spline),
-      label: spline.label,
-      startAngle: spline.startAngle + Math.PI,
-      endAngle: spline.endAngle,
-    };
-  }
-  const ends = {
-    sourceX: source.x,
-    sourceY: source.y,
-    targetX: target.x,
-    targetY: target.y,
-    sourcePosition,
-    targetPosition,
-  };
-  const offset = edgeLabelOffset(source.x, source.y, target.x, target.y);
-  if (far || style.curve === "straight") {
-    const [path, x, y] = getStraightPath(ends);
-    const angle = Math.atan2(target.y - source.y, target.x - source.x);
-    return { path, label: { x: x + offset.x, y: y + offset.y }, startAngle: angle + Math.PI, endAngle: angle };
-  }
-  const [path, x, y] =
-    style.curve === "bezier" ? getBezierPath({ ...ends, curvature: 0.34 }) : getSmoothStepPath({ ...ends, borderRadius: 14 });
-  const leaving = NORMALS[sourcePosition];
-  const arriving = NORMALS[targetPosition];
-  return {
-    path,
-    label: { x: x + offset.x, y: y + offset.y },
-    startAngle: Math.atan2(leaving.y, leaving.x) + Math.PI,
-    endAngle: Math.atan2(-arriving.y, -arriving.x),
-  };
-}
-
-function dashOf(style: EdgeStyle): string | undefined {
-  const w = style.strokeWidth;
-  if (style.strokeStyle === "dashed") return `${4 * w} ${3 * w}`;
-  if (style.strokeStyle === "dotted") return `1 ${2.4 * w}`;
-  return undefined;
-}
-
-function Marker(props: { at: Point; angle: number; marker: string; width: number; colour: string }) {
-  const paths = useMemo(() => markerGeometry(props.marker, props.width), [props.marker, props.width]);
-  if (paths.length === 0) return null;
-  const degrees = (props.angle * 180) / Math.PI;
-  return (
-    <g transform={`translate(${props.at.x} ${props.at.y}) rotate(${degrees})`} className="vb-marker">
-      {paths.map((path, i) => (
-        <path
-          key={i}
-          d={pathToText(path.commands)}
-          fill={path.fill === "stroke" ? props.colour : path.fill === "background" ? "var(--vb-canvas)" : "none"}
-          stroke={path.stroke ? props.colour : "none"}
-          strokeWidth={path.strokeWidth}
-          strokeLinecap="round"
-          strokeLinejoin="round"
-        />
-      ))}
-    </g>
-  );
-}
 
 /** One connector: its path, halo, markers, end circles, bend points and label. */
 export const ConnectorView = memo(function ConnectorView(props: EdgeProps<ConnectorEdge>) {
@@ -150,11 +53,9 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
   if (!data || !edge) return null;
   const source = { x: props.sourceX, y: props.sourceY };
   const target = { x: props.targetX, y: props.targetY };
+  // The canvas library's sides are named as ours are.
   const geometry = connectorGeometry(
-    source,
-    target,
-    props.sourcePosition,
-    props.targetPosition,
+    { source, target, sourceSide: props.sourcePosition, targetSide: props.targetPosition },
     edge.style,
     bends,
     levels.zoom === "far",
@@ -218,20 +119,8 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
         {selected ? (
           <path d={geometry.path} fill="none" stroke={ACCENT} strokeWidth={width + 7} opacity={0.2} strokeLinecap="round" />
         ) : null}
-        <BaseEdge
-          id={props.id}
-          path={geometry.path}
-          interactionWidth={30}
-          style={{
-            stroke: colour,
-            strokeWidth: width,
-            strokeLinecap: "round",
-            strokeLinejoin: "round",
-            strokeDasharray: dashOf(edge.style),
-          }}
-        />
-        <Marker at={source} angle={geometry.startAngle} marker={markerOf(edge.style, "start")} width={width} colour={colour} />
-        <Marker at={target} angle={geometry.endAngle} marker={markerOf(edge.style, "end")} width={width} colour={colour} />
+        <BaseEdge id={props.id} path={geometry.path} interactionWidth={30} style={connectorStroke(edge.style, colour)} />
+        <ConnectorEnds source={source} target={target} geometry={geometry} style={edge.style} colour={colour} />
         {data.reconnectable ? (
           <>
             <circle className="vb-edge-end" cx={source.x} cy={source.y} r={5} />
@@ -275,11 +164,7 @@ export const ConnectorView = memo(function ConnectorView(props: EdgeProps<Connec
           <div
             className="vb-edge-label nodrag nopan"
             title={edge.label}
-            style={{
-              transform: `translate(-50%, -50%) translate(${geometry.label.x}px, ${geometry.label.y}px)`,
-              borderColor: colour,
-              color: colour,
-            }}
+            style={connectorLabelStyle(geometry.label, colour)}
             onPointerDown={(event) => {
               event.stopPropagation();
               select([edge.id]);

@@ -1,70 +1,10 @@
 import { useViewportStore } from "@xyflow/react";
 import { useEffect, useRef } from "react";
-import { strokeInk } from "../controller/ink.ts";
 import type { SceneStore } from "../engine/store.ts";
-import { byZIndex } from "../scene/arrange.ts";
-import type { BoardElement, BoardScene } from "../scene/types.ts";
+import type { BoardScene } from "../scene/types.ts";
+import { paintFarScene } from "./far-paint.ts";
 
-const FAINT = "rgba(111, 91, 208, 0.1)";
-
-function label(element: BoardElement): string {
-  switch (element.type) {
-    case "text":
-    case "note":
-      return element.text;
-    case "rectangle":
-    case "ellipse":
-    case "diamond":
-    case "frame":
-    case "custom":
-      return element.label;
-    case "card":
-      return element.title;
-    default:
-      return "";
-  }
-}
-
-function sidePoint(element: BoardElement, side: string | null): { x: number; y: number } {
-  const cx = element.x + element.width / 2;
-  const cy = element.y + element.height / 2;
-  if (side === "top") return { x: cx, y: element.y };
-  if (side === "bottom") return { x: cx, y: element.y + element.height };
-  if (side === "left") return { x: element.x, y: cy };
-  if (side === "right") return { x: element.x + element.width, y: cy };
-  return { x: cx, y: cy };
-}
-
-function paintElement(context: CanvasRenderingContext2D, element: BoardElement, dark: boolean, zoom: number): void {
-  const { x, y, width: w, height: h, style } = element;
-  context.globalAlpha = style.opacity;
-  const plain =
-    element.type === "rectangle" ||
-    element.type === "ellipse" ||
-    element.type === "diamond" ||
-    element.type === "note" ||
-    element.type === "frame";
-  context.fillStyle = plain && style.fill !== "transparent" ? style.fill : FAINT;
-  context.strokeStyle = strokeInk(style.stroke, dark);
-  context.lineWidth = Math.max(style.strokeWidth, 1 / zoom);
-  context.beginPath();
-  if (element.type === "ellipse") context.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, Math.PI * 2);
-  else if (element.type === "diamond") {
-    context.moveTo(x + w / 2, y);
-    context.lineTo(x + w, y + h / 2);
-    context.lineTo(x + w / 2, y + h);
-    context.lineTo(x, y + h / 2);
-    context.closePath();
-  } else context.rect(x, y, w, h);
-  context.fill();
-  if (plain && element.type !== "note" && style.stroke !== "transparent") context.stroke();
-  context.globalAlpha = 1;
-}
-
-/**
- * The far level of detail on one canvas: every unselected element as a box, ellipse or rhombus, connectors
- * as straight lines, labels while text is still legible. The canvas library then holds only the selection.
- */
+/** The far level of detail under the canvas library, which then holds only the selection. */
 export function FarLayer(props: {
   store: SceneStore;
   scene: BoardScene;
@@ -73,61 +13,15 @@ export function FarLayer(props: {
   showText: boolean;
 }) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const [tx, ty, zoom] = useViewportStore((s) => s.transform);
+  const transform = useViewportStore((s) => s.transform);
   const { store, scene, selection, dark, showText } = props;
 
   useEffect(() => {
     const canvas = canvasRef.current;
-    const context = canvas?.getContext("2d");
-    if (!canvas || !context) return;
-    const frame = requestAnimationFrame(() => {
-      const ratio = window.devicePixelRatio || 1;
-      const width = canvas.clientWidth;
-      const height = canvas.clientHeight;
-      if (canvas.width !== Math.round(width * ratio) || canvas.height !== Math.round(height * ratio)) {
-        canvas.width = Math.round(width * ratio);
-        canvas.height = Math.round(height * ratio);
-      }
-      context.setTransform(1, 0, 0, 1, 0, 0);
-      context.clearRect(0, 0, canvas.width, canvas.height);
-      context.setTransform(ratio * zoom, 0, 0, ratio * zoom, ratio * tx, ratio * ty);
-      const view = { x: -tx / zoom, y: -ty / zoom, width: width / zoom, height: height / zoom };
-      const visible = byZIndex(store.query(view, 40).filter((element) => !selection.has(element.id)));
-      const shown = new Set(visible.map((element) => element.id));
-      context.lineCap = "round";
-      for (const edge of scene.edges) {
-        if (selection.has(edge.id) || (!shown.has(edge.source) && !shown.has(edge.target))) continue;
-        const source = store.getElement(edge.source);
-        const target = store.getElement(edge.target);
-        if (!source || !target) continue;
-        const from = sidePoint(source, edge.sourceHandle);
-        const to = sidePoint(target, edge.targetHandle);
-        context.strokeStyle = strokeInk(edge.style.stroke, dark);
-        context.lineWidth = Math.max(edge.style.strokeWidth, 1 / zoom);
-        context.beginPath();
-        context.moveTo(from.x, from.y);
-        context.lineTo(to.x, to.y);
-        context.stroke();
-      }
-      for (const element of visible) paintElement(context, element, dark, zoom);
-      if (!showText) return;
-      context.fillStyle = dark ? "#f1eef7" : "#2f2a3d";
-      context.textBaseline = "middle";
-      context.textAlign = "center";
-      for (const element of visible) {
-        const text = label(element);
-        if (!text) continue;
-        context.font = `${element.style.fontSize}px ${element.style.fontFamily}`;
-        context.fillText(
-          text.split("\n")[0] ?? "",
-          element.x + element.width / 2,
-          element.y + element.height / 2,
-          element.width - 8,
-        );
-      }
-    });
+    if (!canvas) return;
+    const frame = requestAnimationFrame(() => paintFarScene(canvas, transform, { store, scene, selection, dark, showText }));
     return () => cancelAnimationFrame(frame);
-  }, [store, scene, selection, dark, showText, tx, ty, zoom]);
+  }, [store, scene, selection, dark, showText, transform]);
 
   return <canvas ref={canvasRef} className="vb-far-layer" aria-hidden="true" />;
 }

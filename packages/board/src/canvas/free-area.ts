@@ -1,6 +1,6 @@
 // The part of the board's box that the tool bar leaves free, so that fitting content never puts it under
 // the tools (a section shown in a page fills the board's box).
-import { getViewportForBounds, type Viewport } from "@xyflow/react";
+import { viewportForBounds, type Viewport } from "./viewport.ts";
 import type { Rect } from "../scene/types.ts";
 
 /** A rectangle of the board's box, in pixels from its top left corner. */
@@ -37,8 +37,8 @@ export function measuredTools(root: HTMLElement): FreeArea | null {
   return { left: tools.left - box.left, top: tools.top - box.top, width: tools.width, height: tools.height };
 }
 
-/** The viewport that fits `bounds` into the free area with the padding (a share of the area). */
+/** The viewport that fits `bounds` into the free area with `padding` whole pixels free around it. */
 export function viewportInArea(bounds: Rect, area: FreeArea, minZoom: number, maxZoom: number, padding: number): Viewport {
-  const viewport = getViewportForBounds(bounds, area.width, area.height, minZoom, maxZoom, padding);
+  const viewport = viewportForBounds(bounds, area.width, area.height, minZoom, maxZoom, padding);
   return { x: viewport.x + area.left, y: viewport.y + area.top, zoom: viewport.zoom };
 }

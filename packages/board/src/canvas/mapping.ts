@@ -1,6 +1,7 @@
 import { Position, type Edge, type Node, type NodeHandle } from "@xyflow/react";
 import { strokeInk } from "../controller/ink.ts";
-import type { BoardEdge, BoardElement, BoardScene, Rect } from "../scene/types.ts";
+import type { BoardEdge, BoardElement, BoardScene } from "../scene/types.ts";
+import { HANDLE_SIZE } from "./viewport.ts";
 
 export interface ElementNodeData extends Record<string, unknown> {
   element: BoardElement;
@@ -39,9 +40,6 @@ export interface EdgeFlags {
   canEdit: boolean;
   bendable: boolean;
 }
-
-/** Side of a connection handle's square. */
-export const HANDLE_SIZE = 16;
 
 /**
  * The four handles, each a square centred on the midpoint of its side. Given with the node, they spare the
@@ -209,52 +207,4 @@ export function createEdgeMapper(): (scene: BoardScene, flags: EdgeFlags) => Con
     cache = next;
     return edges;
   };
-}
-
-/**
- * The stretch of the board the canvas library holds: the view widened by a tile on every side, its edges
- * snapped to tiles so that it changes only every few hundred pixels of panning. Answered as a key ("" while
- * the view has no size) so a selector can compare it cheaply.
- */
-export function cullWindowKey(transform: readonly [number, number, number], width: number, height: number): string {
-  const [tx, ty, zoom] = transform;
-  if (width <= 0 || height <= 0 || !(zoom > 0)) return "";
-  const tile = 2 ** Math.round(Math.log2(600 / zoom));
-  const left = Math.floor(-tx / zoom / tile) - 1;
-  const top = Math.floor(-ty / zoom / tile) - 1;
-  const right = Math.ceil((width - tx) / zoom / tile) + 1;
-  const bottom = Math.ceil((height - ty) / zoom / tile) + 1;
-  return `${left * tile},${top * tile},${right * tile},${bottom * tile}`;
-}
-
-export function cullWindow(key: string): Rect | null {
-  if (key === "") return null;
-  const [left = 0, top = 0, right = 0, bottom = 0] = key.split(",").map(Number);
-  return { x: left, y: top, width: right - left, height: bottom - top };
-}
-
-/**
- * The part of the scene the canvas library is given: the elements in the window, the selected ones, and
- * the far ends of connectors leaving the window, with the connectors between them.
- */
-export function culledScene(
-  scene: BoardScene,
-  inWindow: readonly BoardElement[],
-  selection: ReadonlySet<string>,
-  getElement: (id: string) => BoardElement | undefined,
-): BoardScene {
-  const held = new Map(inWindow.map((element) => [element.id, element]));
-  for (const id of selection) {
-    const element = getElement(id);
-    if (element) held.set(id, element);
-  }
-  const near = new Set(held.keys());
-  const edges = scene.edges.filter((edge) => near.has(edge.source) || near.has(edge.target) || selection.has(edge.id));
-  for (const edge of edges) {
-    for (const id of [edge.source, edge.target]) {
-      const element = held.has(id) ? undefined : getElement(id);
-      if (element) held.set(id, element);
-    }
-  }
-  return { ...scene, elements: [...held.values()], edges };
 }

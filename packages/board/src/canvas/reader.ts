@@ -1,5 +1,6 @@
-// What a reader of a board needs besides the canvas: the stored content turned into a scene, and the board's
-// dictionary. Narrower than the package's entry, so that a read-only board loads no saving, syncing or library code.
+// What a reader of a board needs: the stored content turned into a scene, the board's dictionary and the read-only
+// board. Narrower than the package's entry and the canvas, so that a reader loads no saving, syncing, library code
+// or canvas library.
 export { createBoardCodec } from "../persistence/codec.ts";
 export { applyOps } from "../engine/ops.ts";
 export { createEmptyScene } from "../scene/factories.ts";
@@ -9,3 +10,4 @@ export { sceneDocument } from "../scene/serialize.ts";
 export type { BoardScene } from "../scene/types.ts";
 export { boardCustomElementTypes } from "../custom/definitions.ts";
 export { boardMessages } from "../controller/dictionaries.ts";
+export { ReadOnlyBoard, type ReadOnlyBoardProps } from "./reader-board.tsx";

@@ -1,13 +1,13 @@
 import type { MarkerId } from "../connectors/markers.ts";
+import type { EdgeCurve } from "../connectors/routes.ts";
 import type { MindMapData } from "../mindmap/types.ts";
 import type { Point } from "../shapes/path.ts";
 import type { ShapeId } from "../shapes/catalogue.ts";
 
-export type { Point };
+export type { EdgeCurve, Point };
 
 export type StrokeStyle = "solid" | "dashed" | "dotted";
 export type TextAlign = "left" | "center" | "right";
-export type EdgeCurve = "bezier" | "step" | "straight";
 
 export interface ElementStyle {
   stroke: string;

@@ -25,7 +25,7 @@ import {
   AccountSettingsPage,
   StandaloneAccountPage,
 } from "../../features/settings";
-import { NotFoundScreen, RouteErrorScreen } from "../../frame/error-screens";
+import { NotFoundScreen, RouteErrorScreen } from "../../frame/route-screens";
 import { loginPath } from "../../frame/return-to";
 import { SessionGate, SessionPending } from "./session-gate";
 import type { SessionWatch } from "../../frame/session/session-watch";

@@ -1,7 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
-import { boardMessages } from "@vindra/board/reader";
-import { Board, type BoardChromeOptions } from "@vindra/board/canvas";
-import { useMemo } from "react";
+import { boardMessages, ReadOnlyBoard } from "@vindra/board/reader";
+import { useCallback, useMemo } from "react";
 import { LoadingLine } from "../../frame/placeholders";
 import { useTheme } from "../../frame/theme/theme-provider";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
@@ -9,23 +8,14 @@ import { publicAssetAddress } from "./public-reads";
 import { publishedBoardScene } from "./published-board";
 import { publicBoardQuery, TOO_MANY_OPERATIONS } from "./published-board-pages";
 
-const ZOOM_ONLY: BoardChromeOptions = {
-  toolbar: false,
-  topBar: false,
-  stylePanel: false,
-  hints: false,
-  zoom: true,
-  outline: false,
-  panelToggles: false,
-};
-
-/** A published board, read-only and in demonstration mode, with nothing but the zoom controls around it. */
+/** A published board, read-only: panned by dragging and the wheel, zoomed with Ctrl and the wheel. */
 export default function PublishedBoardBody({ token, title }: { token: string; title: string }) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { resolvedTheme } = useTheme();
   const read = useQuery(publicBoardQuery(token));
   const messages = useMemo(() => boardMessages(locale), [locale]);
+  const resolveImage = useCallback((assetId: string) => Promise.resolve(publicAssetAddress(token, assetId)), [token]);
   const scene = useMemo(() => {
     if (!read.data) return null;
     try {
@@ -46,20 +36,14 @@ export default function PublishedBoardBody({ token, title }: { token: string; ti
   }
   return (
     <div data-public-board="" className="overflow-hidden rounded-lg border" style={{ height: "clamp(420px, 72vh, 760px)" }}>
-      <Board
+      <ReadOnlyBoard
         className="h-full"
-        initialScene={scene}
-        readOnly
-        interactionMode="demo"
+        scene={scene}
         locale={locale}
         messages={messages}
         theme={resolvedTheme}
-        tools={[]}
-        templates={[]}
-        chrome={ZOOM_ONLY}
         ariaLabel={title}
-        exportName={title}
-        resolveImage={(assetId) => Promise.resolve(publicAssetAddress(token, assetId))}
+        resolveImage={resolveImage}
       />
     </div>
   );

@@ -17,7 +17,9 @@ export function GeneralTabContent() {
     <div className="grid gap-4">
       <ProfileCard />
       <LanguageCard />
-      <DesktopSettingsCard />
+      <Suspense fallback={null}>
+        <DesktopSettingsCard />
+      </Suspense>
     </div>
   );
 }

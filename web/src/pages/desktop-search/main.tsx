@@ -4,10 +4,11 @@ import { whenFirstShown } from "./first-shown";
 // loads, reads and asks for nothing, so the main window's start has the web process and the service to
 // itself and the hidden page holds next to no memory.
 void whenFirstShown(document).then(async () => {
-  const [{ mountPage }, { DesktopSearchPage }, { DESKTOP_SESSION_BRIDGE }] = await Promise.all([
+  const [{ mountPage }, { PageProviders }, { DesktopSearchPage }, { DESKTOP_SESSION_BRIDGE }] = await Promise.all([
     import("../shared/mount"),
+    import("../../app/page-providers"),
     import("./desktop-search-page"),
     import("../../features/desktop"),
   ]);
-  await mountPage(<DesktopSearchPage />, DESKTOP_SESSION_BRIDGE);
+  await mountPage(<DesktopSearchPage />, PageProviders, DESKTOP_SESSION_BRIDGE);
 });

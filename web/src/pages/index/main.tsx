@@ -1,5 +1,6 @@
+import { AppProviders } from "../../app/providers";
 import { AppRouter } from "../../app/routes/app-router";
 import { DESKTOP_SESSION_BRIDGE } from "../../features/desktop";
 import { mountPage } from "../shared/mount";
 
-void mountPage(<AppRouter />, DESKTOP_SESSION_BRIDGE);
+void mountPage(<AppRouter />, AppProviders, DESKTOP_SESSION_BRIDGE);

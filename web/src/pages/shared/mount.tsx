@@ -1,15 +1,19 @@
-import { StrictMode, type ReactNode } from "react";
+import { StrictMode, type ComponentType, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
-import { AppProviders } from "../../app/providers";
-import type { SessionBridge } from "../../frame/session/session-bridge";
+import type { PageProvidersProps } from "../../app/page-providers";
 import { initialLocale, loadLocaleCatalog, setCurrentLocale } from "../../i18n/locale";
 import "../../styles/app.css";
 
 /**
  * Starts a page: loads the initial language's catalog (a failure leaves the Portuguese texts), then renders
- * the page's tree inside the application's providers, in strict mode, into its one "root" element.
+ * the page's tree inside the given providers, in strict mode, into its one "root" element. Each entry names
+ * its providers, so that a desktop window's page loads only the ones it draws in.
  */
-export async function mountPage(tree: ReactNode, bridge?: SessionBridge): Promise<void> {
+export async function mountPage(
+  tree: ReactNode,
+  Providers: ComponentType<PageProvidersProps>,
+  bridge?: PageProvidersProps["bridge"],
+): Promise<void> {
   const element = document.getElementById("root");
   if (!element) throw new Error('The page has no element with id "root".');
   const locale = initialLocale();
@@ -17,7 +21,7 @@ export async function mountPage(tree: ReactNode, bridge?: SessionBridge): Promis
   await loadLocaleCatalog(locale).catch(() => undefined);
   createRoot(element).render(
     <StrictMode>
-      <AppProviders bridge={bridge}>{tree}</AppProviders>
+      <Providers bridge={bridge}>{tree}</Providers>
     </StrictMode>,
   );
 }

@@ -1,11 +1,11 @@
-import { CalendarIcon, CheckIcon, ChevronDownIcon } from "lucide-react";
 import { cn, Spinner, type CollectionCellValue, type CollectionField, type useTranslate } from "../outside";
 import { formatCollectionDate } from "../model/dates";
 import { formatCellValue, optionBadgeTone } from "../model/display";
 
 /*
- * A cell at rest: plain elements with no state, no menu and no popover of their own, so that a table draws
- * hundreds of them in a frame. The editors show the same faces and mount their menus only once opened.
+ * A cell at rest: plain elements with no state, no menu and no popover of their own, and icons drawn by the
+ * style sheet, so that a table draws hundreds of them in a frame. The editors show the same faces and mount
+ * their menus only once opened.
  */
 
 export type Translate = ReturnType<typeof useTranslate>;
@@ -38,11 +38,10 @@ function CheckMark({ checked, editable }: { checked: boolean; editable: boolean 
     <span
       className={cn(
         "flex size-4 items-center justify-center rounded border",
+        checked && "after:vd-glyph after:size-3 after:vd-glyph-check",
         editable && checked && "border-primary bg-primary text-primary-foreground",
       )}
-    >
-      {checked && <CheckIcon className="size-3" />}
-    </span>
+    />
   );
 }
 
@@ -50,7 +49,15 @@ function CheckMark({ checked, editable }: { checked: boolean; editable: boolean 
 export const selectCellLabel = (field: CollectionField, value: CollectionCellValue | null) =>
   `${field.label}: ${field.settings.options?.find((candidate) => candidate.id === value)?.label ?? "vazio"}`;
 
-/** What a select cell's button holds: the option's badge or the empty label, and the menu's chevron. */
+/** A select cell's button: the menu's chevron at its end, or nothing there while saving (the face shows a spinner). */
+export const selectButtonClass = (size: "sm" | "md", saving: boolean) =>
+  cn(
+    cellBox(size),
+    "group/cell justify-between",
+    !saving && "after:vd-glyph after:size-3.5 after:vd-glyph-chevron-down after:text-muted-foreground",
+  );
+
+/** What a select cell's button holds: the option's badge or the empty label, and a spinner while saving. */
 export function SelectFace(props: {
   field: CollectionField;
   value: CollectionCellValue | null;
@@ -66,33 +73,26 @@ export function SelectFace(props: {
       ) : (
         <EmptyLabel text={props.emptyLabel} hover={props.hover} />
       )}
-      {props.saving ? (
-        <Spinner className="size-3.5" />
-      ) : (
-        <ChevronDownIcon className="size-3.5 text-muted-foreground" aria-hidden />
-      )}
+      {props.saving && <Spinner className="size-3.5" />}
     </>
   );
 }
 
-export const dateButtonClass = (presentation: "cell" | "field") =>
+/** A date button: the calendar icon at its end (in a table cell only while pointed at), none while saving. */
+export const dateButtonClass = (presentation: "cell" | "field", pending: boolean) =>
   cn(
     "group/date flex min-h-8 w-full items-center justify-between gap-2 rounded-md px-2 text-left text-sm",
     presentation === "field" ? "border border-input bg-background" : "hover:bg-muted/60",
+    !pending && "after:vd-glyph after:size-3.5 after:vd-glyph-calendar after:text-muted-foreground",
+    !pending && presentation === "cell" && "after:opacity-0 hover:after:opacity-100",
   );
 
-/** What a date button holds: the day or the empty text, and the calendar icon (a spinner while saving). */
-export function DateFace(props: {
-  value: string | null;
-  pending: boolean;
-  emptyText: string;
-  quietEmpty: boolean;
-  presentation: "cell" | "field";
-}) {
+/** What a date button holds: the day or the empty text, and a spinner while saving. */
+export function DateFace(props: { value: string | null; pending: boolean; emptyText: string; quietEmpty: boolean }) {
   return (
     <>
       {props.value ? (
-        <span>{formatCollectionDate(props.value)}</span>
+        formatCollectionDate(props.value)
       ) : (
         <span
           className={cn(
@@ -103,17 +103,7 @@ export function DateFace(props: {
           {props.emptyText}
         </span>
       )}
-      {props.pending ? (
-        <Spinner className="size-3.5" />
-      ) : (
-        <CalendarIcon
-          className={cn(
-            "size-3.5 text-muted-foreground",
-            props.presentation === "cell" && "opacity-0 group-hover/date:opacity-100",
-          )}
-          aria-hidden
-        />
-      )}
+      {props.pending && <Spinner className="size-3.5" />}
     </>
   );
 }
@@ -188,7 +178,7 @@ export function CellDisplay(props: CellDisplayProps) {
         aria-haspopup="menu"
         aria-expanded={false}
         aria-label={selectCellLabel(field, value)}
-        className={cn(cellBox(size), "group/cell justify-between")}
+        className={selectButtonClass(size, props.saving)}
         onClick={props.onOpen}
       >
         <SelectFace field={field} value={value} saving={props.saving} emptyLabel={props.emptyLabel} hover={hover} />
@@ -202,16 +192,10 @@ export function CellDisplay(props: CellDisplayProps) {
         aria-haspopup="dialog"
         aria-expanded={false}
         aria-label={dateCellLabel(field, value)}
-        className={dateButtonClass("cell")}
+        className={dateButtonClass("cell", props.saving)}
         onClick={props.onOpen}
       >
-        <DateFace
-          value={day}
-          pending={props.saving}
-          emptyText={props.emptyLabel ?? tr("Vazio")}
-          quietEmpty={hover}
-          presentation="cell"
-        />
+        <DateFace value={day} pending={props.saving} emptyText={props.emptyLabel ?? tr("Vazio")} quietEmpty={hover} />
       </button>
     );
   }

@@ -15,7 +15,7 @@ import {
   type CollectionRecord,
 } from "../outside";
 import { optionBadgeTone } from "../model/display";
-import { cellBox, CellDisplay, dateCellLabel, SelectFace, selectCellLabel } from "./cell-display";
+import { cellBox, CellDisplay, dateCellLabel, selectButtonClass, SelectFace, selectCellLabel } from "./cell-display";
 import { useCommitOnLeave } from "./commit-on-leave";
 import { CollectionDatePicker } from "./date-picker";
 import { RelationCell } from "./relation-cell";
@@ -118,11 +118,7 @@ function SelectCell({ field, value, size, saving, save, emptyLabel, emptyStyle, 
   return (
     <DropdownMenu defaultOpen={startOpen} onOpenChange={(open) => !open && onClosed?.()}>
       <DropdownMenuTrigger asChild>
-        <button
-          type="button"
-          aria-label={selectCellLabel(field, value)}
-          className={cn(cellBox(size), "group/cell justify-between")}
-        >
+        <button type="button" aria-label={selectCellLabel(field, value)} className={selectButtonClass(size, saving)}>
           <SelectFace field={field} value={value} saving={saving} emptyLabel={emptyLabel} hover={emptyStyle === "hover"} />
         </button>
       </DropdownMenuTrigger>

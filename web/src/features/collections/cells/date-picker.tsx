@@ -36,13 +36,17 @@ export function CollectionDatePicker(props: CollectionDatePickerProps) {
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <button type="button" aria-label={props.label} disabled={props.disabled} className={dateButtonClass(props.presentation)}>
+        <button
+          type="button"
+          aria-label={props.label}
+          disabled={props.disabled}
+          className={dateButtonClass(props.presentation, props.pending === true)}
+        >
           <DateFace
             value={props.value}
             pending={props.pending === true}
             emptyText={props.placeholder ?? tr("Vazio")}
             quietEmpty={props.quietEmpty === true}
-            presentation={props.presentation}
           />
         </button>
       </PopoverTrigger>

@@ -1,6 +1,6 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, PlusIcon, TypeIcon } from "lucide-react";
-import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { memo, useEffect, useRef, useState, type MouseEvent } from "react";
 import {
   Button,
   COLLECTION_FIELD_KINDS,
@@ -54,14 +54,17 @@ export interface CollectionTableProps {
   onSortField: (field: CollectionField, direction: "asc" | "desc") => void;
 }
 
-const ROW_HEIGHT = 37;
+/** px: the height of the cells' buttons and the row's bottom border; rows are never measured. */
+const ROW_HEIGHT = 33;
 /** Rows drawn beyond the visible ones, above and below. */
-const OVERSCAN = 6;
+const OVERSCAN = 3;
 /*
  * Column widths, px. The table's layout is fixed: its columns take these widths (fields share what is left of a
  * wider view), so rows coming into view never make the browser measure every cell again, and columns do not
  * jump while the table scrolls.
  */
+/** The scroller's largest height, as a share of the window's (its max-h-[70vh]). */
+const SCROLLER_SHARE_OF_WINDOW = 0.7;
 const TITLE_WIDTH = 192;
 const FIELD_WIDTH = 144;
 const BUTTON_COLUMN_WIDTH = 40;
@@ -69,6 +72,15 @@ const BUTTON_COLUMN_WIDTH = 40;
 interface OpenedCell {
   recordId: string;
   cell: string;
+}
+
+type MessageText = ReturnType<typeof useLocale>["t"];
+
+/** What the header asks of its table; one object for the table's life. */
+interface HeaderActions {
+  fieldEntries(field: CollectionField): ContextMenuEntry[];
+  fieldMenu(event: MouseEvent, field: CollectionField): void;
+  addField(kind: CollectionFieldKind): void;
 }
 
 const cellKey = (recordId: string, cell: string) => `${recordId} ${cell}`;
@@ -79,6 +91,30 @@ function useSameItems<T>(items: readonly T[]): readonly T[] {
   if (last.current !== items && (last.current.length !== items.length || items.some((item, at) => item !== last.current[at])))
     last.current = items;
   return last.current;
+}
+
+/** The entries of a column's menu, in its header's menu and its context menu. */
+function fieldEntries(props: CollectionTableProps, t: MessageText, field: CollectionField): ContextMenuEntry[] {
+  return [
+    ...(props.onEditField
+      ? [
+          {
+            type: "item" as const,
+            id: "edit-field",
+            label: t("contextMenu.editProperty"),
+            onSelect: () => props.onEditField?.(field),
+          },
+        ]
+      : []),
+    ...(field.kind === "relation"
+      ? []
+      : ([
+          { type: "item", id: "sort-asc", label: t("contextMenu.sortAsc"), onSelect: () => props.onSortField(field, "asc") },
+          { type: "item", id: "sort-desc", label: t("contextMenu.sortDesc"), onSelect: () => props.onSortField(field, "desc") },
+        ] as ContextMenuEntry[])),
+    { type: "separator", id: "sep-field-hide" },
+    { type: "item", id: "hide-field", label: t("contextMenu.hideInView"), onSelect: () => props.onHideField(field) },
+  ];
 }
 
 /** The records as rows and the fields as columns; only the rows in sight are drawn. */
@@ -99,6 +135,9 @@ export function CollectionTable(props: CollectionTableProps) {
     getScrollElement: () => scroller.current,
     estimateSize: () => ROW_HEIGHT,
     overscan: OVERSCAN,
+    // The scroller's size before it is measured (its largest: 70% of the window's height), so that the first
+    // page's rows are drawn with the table instead of a frame after the measurement.
+    initialRect: { width: 0, height: typeof window === "undefined" ? 0 : window.innerHeight * SCROLLER_SHARE_OF_WINDOW },
   });
 
   // Rows call the latest props through one object that lives as long as the table.
@@ -144,6 +183,17 @@ export function CollectionTable(props: CollectionTableProps) {
   // The row menu's labels follow the language.
   const labels = useRef(t);
   labels.current = t;
+  // The header calls the latest props through one object too, so that it is drawn again only when its columns
+  // or their sorting change, never at a scroll step.
+  const [headerActions] = useState<HeaderActions>(() => ({
+    fieldEntries: (field) => fieldEntries(latest.current, labels.current, field),
+    fieldMenu: (event, field) =>
+      menu.openContextMenu(event, {
+        ariaLabel: labels.current("contextMenu.columnActions"),
+        items: fieldEntries(latest.current, labels.current, field),
+      }),
+    addField: (kind) => latest.current.onAddField?.(kind),
+  }));
 
   // A cell whose editor closed gets the focus back when the editor took it along; after the event that closed
   // it, so that a click elsewhere keeps the focus it gave.
@@ -188,27 +238,6 @@ export function CollectionTable(props: CollectionTableProps) {
       items.push({ type: "submenu", id: "add-field", label: t("contextMenu.addProperty"), items: addFieldEntries("add-field-") });
     menu.openContextMenu(event, { ariaLabel: t("collection.table"), items });
   };
-
-  const fieldEntries = (field: CollectionField): ContextMenuEntry[] => [
-    ...(props.onEditField
-      ? [
-          {
-            type: "item" as const,
-            id: "edit-field",
-            label: t("contextMenu.editProperty"),
-            onSelect: () => props.onEditField?.(field),
-          },
-        ]
-      : []),
-    ...(field.kind === "relation"
-      ? []
-      : ([
-          { type: "item", id: "sort-asc", label: t("contextMenu.sortAsc"), onSelect: () => props.onSortField(field, "asc") },
-          { type: "item", id: "sort-desc", label: t("contextMenu.sortDesc"), onSelect: () => props.onSortField(field, "desc") },
-        ] as ContextMenuEntry[])),
-    { type: "separator", id: "sep-field-hide" },
-    { type: "item", id: "hide-field", label: t("contextMenu.hideInView"), onSelect: () => props.onHideField(field) },
-  ];
 
   function recordEntries(record: CollectionRecord): ContextMenuEntry[] {
     const now = latest.current;
@@ -269,60 +298,14 @@ export function CollectionTable(props: CollectionTableProps) {
         aria-rowcount={props.records.length + 1}
       >
         <caption className="sr-only">{props.trash ? tr("Registros na lixeira") : tr("Registros da coleção")}</caption>
-        <thead className="sticky top-0 z-20 bg-background">
-          <tr aria-rowindex={1} className="border-b">
-            <th
-              scope="col"
-              className="sticky left-0 z-30 bg-background px-2 py-1.5 text-left font-medium"
-              style={{ width: TITLE_WIDTH }}
-            >
-              <span className="flex items-center gap-1.5">
-                <TypeIcon className="size-3.5 text-muted-foreground" aria-hidden />
-                {tr("Título")}
-              </span>
-            </th>
-            {fields.map((field) => (
-              <FieldHeader
-                key={field.id}
-                field={field}
-                sorted={props.sort?.fieldId === field.id ? props.sort.direction : null}
-                managing={managing}
-                entries={fieldEntries(field)}
-                openMenu={(event) =>
-                  managing &&
-                  menu.openContextMenu(event, { ariaLabel: t("contextMenu.columnActions"), items: fieldEntries(field) })
-                }
-              />
-            ))}
-            {addingFields && (
-              <th scope="col" className="px-1" style={{ width: BUTTON_COLUMN_WIDTH }}>
-                <DropdownMenu>
-                  <DropdownMenuTrigger asChild>
-                    <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Adicionar propriedade")}>
-                      <PlusIcon className="size-4" />
-                    </Button>
-                  </DropdownMenuTrigger>
-                  <DropdownMenuContent aria-label={tr("Nova propriedade")}>
-                    {COLLECTION_FIELD_KINDS.map((kind) => {
-                      const Icon = fieldKindIcon(kind);
-                      return (
-                        <DropdownMenuItem key={kind} onSelect={() => props.onAddField?.(kind)}>
-                          <Icon className="size-4" aria-hidden />
-                          {fieldKindLabel(kind)}
-                        </DropdownMenuItem>
-                      );
-                    })}
-                  </DropdownMenuContent>
-                </DropdownMenu>
-              </th>
-            )}
-            {showActions && (
-              <th scope="col" className="px-1" style={{ width: BUTTON_COLUMN_WIDTH }}>
-                <span className="sr-only">{tr("Ações")}</span>
-              </th>
-            )}
-          </tr>
-        </thead>
+        <TableHeader
+          fields={fields}
+          sort={props.sort}
+          managing={managing}
+          addingFields={addingFields}
+          showActions={showActions}
+          actions={headerActions}
+        />
         <tbody>
           {props.records.length === 0 && <EmptyRow {...props} columns={columnCount} />}
           {padTop > 0 && (
@@ -350,7 +333,7 @@ export function CollectionTable(props: CollectionTableProps) {
                 savingCells={savingIn(record.id)}
                 tr={tr}
                 actions={actions}
-                measure={rows.measureElement}
+                height={ROW_HEIGHT}
               />
             );
           })}
@@ -381,6 +364,74 @@ export function CollectionTable(props: CollectionTableProps) {
     </div>
   );
 }
+
+interface TableHeaderProps {
+  fields: readonly CollectionField[];
+  sort: CollectionViewSort | null;
+  managing: boolean;
+  addingFields: boolean;
+  showActions: boolean;
+  actions: HeaderActions;
+}
+
+/** The sticky header row: the title, each field with its menu, the new property button. */
+const TableHeader = memo(function TableHeader(props: TableHeaderProps) {
+  const tr = useTranslate();
+  const { fields, managing, actions } = props;
+  return (
+    <thead className="sticky top-0 z-20 bg-background">
+      <tr aria-rowindex={1} className="border-b">
+        <th
+          scope="col"
+          className="sticky left-0 z-30 bg-background px-2 py-1.5 text-left font-medium"
+          style={{ width: TITLE_WIDTH }}
+        >
+          <span className="flex items-center gap-1.5">
+            <TypeIcon className="size-3.5 text-muted-foreground" aria-hidden />
+            {tr("Título")}
+          </span>
+        </th>
+        {fields.map((field) => (
+          <FieldHeader
+            key={field.id}
+            field={field}
+            sorted={props.sort?.fieldId === field.id ? props.sort.direction : null}
+            managing={managing}
+            entries={actions.fieldEntries(field)}
+            openMenu={(event) => managing && actions.fieldMenu(event, field)}
+          />
+        ))}
+        {props.addingFields && (
+          <th scope="col" className="px-1" style={{ width: BUTTON_COLUMN_WIDTH }}>
+            <DropdownMenu>
+              <DropdownMenuTrigger asChild>
+                <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Adicionar propriedade")}>
+                  <PlusIcon className="size-4" />
+                </Button>
+              </DropdownMenuTrigger>
+              <DropdownMenuContent aria-label={tr("Nova propriedade")}>
+                {COLLECTION_FIELD_KINDS.map((kind) => {
+                  const Icon = fieldKindIcon(kind);
+                  return (
+                    <DropdownMenuItem key={kind} onSelect={() => actions.addField(kind)}>
+                      <Icon className="size-4" aria-hidden />
+                      {fieldKindLabel(kind)}
+                    </DropdownMenuItem>
+                  );
+                })}
+              </DropdownMenuContent>
+            </DropdownMenu>
+          </th>
+        )}
+        {props.showActions && (
+          <th scope="col" className="px-1" style={{ width: BUTTON_COLUMN_WIDTH }}>
+            <span className="sr-only">{tr("Ações")}</span>
+          </th>
+        )}
+      </tr>
+    </thead>
+  );
+});
 
 function FieldHeader(props: {
   field: CollectionField;

@@ -1,4 +1,4 @@
-import { MoreHorizontalIcon, RotateCcwIcon } from "lucide-react";
+import { RotateCcwIcon } from "lucide-react";
 import { memo, useEffect, useState, type MouseEvent } from "react";
 import {
   Button,
@@ -55,7 +55,8 @@ export interface RecordRowProps {
   savingCells: string;
   tr: Translate;
   actions: RowActions;
-  measure: (element: HTMLTableRowElement | null) => void;
+  /** px; every row has the same, so the table never measures one. */
+  height: number;
 }
 
 /**
@@ -68,11 +69,11 @@ export const RecordRow = memo(function RecordRow(props: RecordRowProps) {
   const name = record.title || tr("registro");
   return (
     <tr
-      ref={props.measure}
       data-index={props.index}
       data-record-id={record.id}
       aria-rowindex={props.index + 2}
       className={cn("border-b", props.trash && "opacity-60", props.highlighted && "bg-accent")}
+      style={{ height: props.height }}
       onContextMenu={(event) => {
         event.stopPropagation();
         actions.rowMenu(event, record);
@@ -159,13 +160,12 @@ export const RecordRow = memo(function RecordRow(props: RecordRowProps) {
               type="button"
               size="icon-sm"
               variant="ghost"
+              className="after:vd-glyph after:size-4 after:vd-glyph-more"
               aria-haspopup="menu"
               aria-expanded={false}
               aria-label={tr("Ações de {{value1}}", { value1: name })}
               onClick={() => actions.openCell(record, ACTIONS_CELL)}
-            >
-              <MoreHorizontalIcon className="size-4" />
-            </Button>
+            />
           )}
         </td>
       )}
@@ -184,9 +184,13 @@ function RecordActionsMenu(props: {
   return (
     <DropdownMenu defaultOpen onOpenChange={(open) => !open && actions.cellClosed()}>
       <DropdownMenuTrigger asChild>
-        <Button type="button" size="icon-sm" variant="ghost" aria-label={tr("Ações de {{value1}}", { value1: props.name })}>
-          <MoreHorizontalIcon className="size-4" />
-        </Button>
+        <Button
+          type="button"
+          size="icon-sm"
+          variant="ghost"
+          className="after:vd-glyph after:size-4 after:vd-glyph-more"
+          aria-label={tr("Ações de {{value1}}", { value1: props.name })}
+        />
       </DropdownMenuTrigger>
       <DropdownMenuContent align="end">
         <DropdownMenuItem onSelect={() => actions.open(record)}>{tr("Abrir detalhes")}</DropdownMenuItem>

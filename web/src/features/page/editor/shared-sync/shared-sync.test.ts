@@ -17,16 +17,9 @@ afterEach(() => {
 
 const paragraph = (text: string): JSONContent => ({ type: "paragraph", content: text ? [{ type: "text", text }] : [] });
 
-/** An editor on a shared document, and another copy of that document kept by the updates it sends. */
-function sharedEditor(blocks: number) {
-  const doc = new Y.Doc();
-  const other = new Y.Doc();
-  const updates: Uint8Array[] = [];
-  doc.on("update", (update: Uint8Array) => {
-    updates.push(update);
-    Y.applyUpdate(other, update);
-  });
-  editor = new Editor({
+/** The page editor bound to a shared document's body. */
+const editorOn = (doc: Y.Doc) =>
+  new Editor({
     element: document.createElement("div"),
     extensions: pageEditorExtensions({
       workspaceId: "ws",
@@ -38,6 +31,17 @@ function sharedEditor(blocks: number) {
       collaboration: [Collaboration.configure({ document: doc, field: "body" })],
     }),
   });
+
+/** An editor on a shared document, and another copy of that document kept by the updates it sends. */
+function sharedEditor(blocks: number) {
+  const doc = new Y.Doc();
+  const other = new Y.Doc();
+  const updates: Uint8Array[] = [];
+  doc.on("update", (update: Uint8Array) => {
+    updates.push(update);
+    Y.applyUpdate(other, update);
+  });
+  editor = editorOn(doc);
   const target = editor;
   target.commands.setContent({ type: "doc", content: Array.from({ length: blocks }, (_, n) => paragraph(`bloco ${n}`)) });
   /** Every copy holds what the editor shows. */
@@ -197,18 +201,7 @@ describe("the editor on a shared document", () => {
         fragment.insert(n, [element]);
       }
     });
-    editor = new Editor({
-      element: document.createElement("div"),
-      extensions: pageEditorExtensions({
-        workspaceId: "ws",
-        placeholder: () => "",
-        flows: {},
-        slashStore: new ExternalStore(null),
-        mentionStore: new ExternalStore(null),
-        members: () => [],
-        collaboration: [Collaboration.configure({ document: doc, field: "body" })],
-      }),
-    });
+    editor = editorOn(doc);
     const target = editor;
     const first = target.state.doc;
     expect(first.childCount).toBe(300);
