@@ -261,6 +261,19 @@ describe("loading", () => {
     expect(readDraft(env.keys, env.store)).toEqual({ html: "<p>novo</p>", dirty: false, revision: null });
   });
 
+  it.each([
+    { case: "no copy yet", draft: {} },
+    { case: "an unconfirmed copy of the same content", draft: { dirty: "1", revision: "3" } },
+    { case: "a copy marked with a revision", draft: { revision: "2" } },
+  ])("writes the service's content as the confirmed copy over $case", async ({ draft }) => {
+    const env = setUp();
+    if (Object.keys(draft).length > 0) env.store.setItem(env.keys.base, "<p>servidor</p>");
+    if ("dirty" in draft) env.store.setItem(env.keys.dirty, draft.dirty);
+    if ("revision" in draft) env.store.setItem(env.keys.revision, draft.revision);
+    await env.persistence.load(async () => content(3, "<p>servidor</p>"));
+    expect(readDraft(env.keys, env.store)).toEqual({ html: "<p>servidor</p>", dirty: false, revision: null });
+  });
+
   it("opens an empty page in error without the service and without a draft", async () => {
     const env = setUp();
     expect(await env.persistence.load(() => Promise.reject(new TypeError("rede")))).toBe("<p></p>");
