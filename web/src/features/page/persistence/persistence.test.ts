@@ -261,15 +261,13 @@ describe("loading", () => {
     expect(readDraft(env.keys, env.store)).toEqual({ html: "<p>novo</p>", dirty: false, revision: null });
   });
 
-  it.each([
+  it.each<{ case: string; draft: Partial<Record<"base" | "dirty" | "revision", string>> }>([
     { case: "no copy yet", draft: {} },
-    { case: "an unconfirmed copy of the same content", draft: { dirty: "1", revision: "3" } },
-    { case: "a copy marked with a revision", draft: { revision: "2" } },
+    { case: "an unconfirmed copy of the same content", draft: { base: "<p>servidor</p>", dirty: "1", revision: "3" } },
+    { case: "a copy marked with a revision", draft: { base: "<p>servidor</p>", revision: "2" } },
   ])("writes the service's content as the confirmed copy over $case", async ({ draft }) => {
     const env = setUp();
-    if (Object.keys(draft).length > 0) env.store.setItem(env.keys.base, "<p>servidor</p>");
-    if ("dirty" in draft) env.store.setItem(env.keys.dirty, draft.dirty);
-    if ("revision" in draft) env.store.setItem(env.keys.revision, draft.revision);
+    for (const [key, value] of Object.entries(draft)) env.store.setItem(env.keys[key as keyof typeof draft], value);
     await env.persistence.load(async () => content(3, "<p>servidor</p>"));
     expect(readDraft(env.keys, env.store)).toEqual({ html: "<p>servidor</p>", dirty: false, revision: null });
   });
