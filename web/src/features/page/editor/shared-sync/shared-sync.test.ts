@@ -215,4 +215,17 @@ describe("the editor on a shared document", () => {
     target.commands.insertContentAt(1, "x");
     expect((fragment.get(0) as Y.XmlElement).toString()).toContain("xbloco 0");
   });
+
+  it("takes the changes made to the shared document while it was off the page when it is put back", () => {
+    const doc = new Y.Doc();
+    editor = editorOn(doc);
+    const target = editor;
+    target.commands.setContent({ type: "doc", content: [paragraph("um"), paragraph("dois")] });
+    const fragment = doc.getXmlFragment("body");
+    target.unmount();
+    doc.transact(() => (fragment.get(1) as Y.XmlElement).insert(1, [new Y.XmlText(" e três")]));
+    target.mount(document.createElement("div"));
+    expect(target.state.doc.child(1).textContent).toBe("dois e três");
+    expect(yXmlFragmentToProseMirrorRootNode(fragment, target.schema).toJSON()).toEqual(target.state.doc.toJSON());
+  });
 });
