@@ -9,17 +9,7 @@
 import type { EngineName, EngineSite, EngineView } from "../src/engines.js";
 import { inBothEngines, printRows, type Row } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
-import {
-  COLL,
-  firstPageDrawn,
-  fixture,
-  loadMore,
-  OLIVER,
-  OTHER_TOKEN,
-  recordId,
-  SIZES,
-  WS,
-} from "./collection-workload.js";
+import { COLL, firstPageDrawn, fixture, loadMore, OLIVER, OTHER_TOKEN, recordId, SIZES, WS } from "./collection-workload.js";
 
 /** Frame intervals while the table scrolls 150 px a frame (or stays still with `still`), ms. */
 function frames(still: boolean): Promise<number[]> {

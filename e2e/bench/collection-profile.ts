@@ -1,10 +1,11 @@
 // Where "Carregar mais" and the first page spend their time in the collection table with 10,000 records: each
 // click split in the page into the answer's arrival, its body read, the rows committed (the record count
 // changed) and the next frame; in Chromium also a CPU profile of the clicks, its heaviest functions by self
-// time. A diagnostic, not part of `make bench`.
+// time (with PROFILE=1). A diagnostic, not part of `make bench`.
 //
 //   ENGINE=WebKitGTK|Chromium COUNT=10000 CLICKS=10 npx tsx e2e/bench/collection-profile.ts
-//   (in a network namespace of its own: the service takes port 5000)
+//   (in a network namespace of its own: the service takes port 5000; VINDRA_BINARY or VINDRA_WEB_DIST name the
+//   program or the web client of an A/B run)
 import { chromiumPage, startEngineSite, type EngineName } from "../src/engines.js";
 import { COLL, firstPageDrawn, fixture, loadMore, WS } from "./collection-workload.js";
 import { sampleStats } from "./stats.js";
@@ -23,10 +24,11 @@ function instrument() {
     if (/\/records\?/.test(this.url)) marks.read.push(performance.now());
     return body;
   };
-  new MutationObserver(() => marks.committed.push(performance.now())).observe(
-    document.querySelector("[data-record-count]")!,
-    { characterData: true, childList: true, subtree: true },
-  );
+  new MutationObserver(() => marks.committed.push(performance.now())).observe(document.querySelector("[data-record-count]")!, {
+    characterData: true,
+    childList: true,
+    subtree: true,
+  });
 }
 
 /** One click's split: answer → body read → committed → drawn (the next frame), ms. */
@@ -75,7 +77,7 @@ try {
   }
   await view.evaluate(instrument);
   const page = chromiumPage(view);
-  const cdp = page ? await page.context().newCDPSession(page) : undefined;
+  const cdp = page && process.env.PROFILE ? await page.context().newCDPSession(page) : undefined;
   if (cdp) {
     await cdp.send("Profiler.enable");
     await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
@@ -92,7 +94,11 @@ try {
   for (const name of Object.keys(splits[0] ?? {})) console.log(`  ${name.padEnd(28)} ${stat(splits.map((s) => s[name]!))}`);
   if (cdp) {
     const { profile } = (await cdp.send("Profiler.stop")) as {
-      profile: { nodes: { id: number; callFrame: { functionName: string; url: string; lineNumber: number } }[]; samples: number[]; timeDeltas: number[] };
+      profile: {
+        nodes: { id: number; callFrame: { functionName: string; url: string; lineNumber: number } }[];
+        samples: number[];
+        timeDeltas: number[];
+      };
     };
     const self = new Map<string, number>();
     const byId = new Map(profile.nodes.map((node) => [node.id, node]));

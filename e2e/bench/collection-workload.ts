@@ -99,4 +99,3 @@ export function loadMore(clicks: number): Promise<number[]> {
     return samples;
   })();
 }
-

@@ -14,7 +14,13 @@ export interface RowWindow {
  * The rows in sight of a scroller at `scrollTop` showing `viewportHeight` px, with `overscan` more on each side.
  * Rows are never measured, so this costs the same with 50 rows or 10,000 loaded.
  */
-export function rowWindow(scrollTop: number, viewportHeight: number, rowHeight: number, count: number, overscan: number): RowWindow {
+export function rowWindow(
+  scrollTop: number,
+  viewportHeight: number,
+  rowHeight: number,
+  count: number,
+  overscan: number,
+): RowWindow {
   if (count === 0) return { start: 0, end: 0, padTop: 0, padBottom: 0 };
   const first = Math.floor(Math.max(0, scrollTop) / rowHeight);
   const last = Math.ceil((Math.max(0, scrollTop) + Math.max(0, viewportHeight)) / rowHeight);
@@ -76,5 +82,8 @@ export function useRowWindow(
     },
     [scroller, rowHeight],
   );
-  return { ...rowWindow(sight.first * rowHeight, (sight.last - sight.first) * rowHeight, rowHeight, count, overscan), scrollToIndex };
+  return {
+    ...rowWindow(sight.first * rowHeight, (sight.last - sight.first) * rowHeight, rowHeight, count, overscan),
+    scrollToIndex,
+  };
 }
