@@ -85,12 +85,24 @@ try {
   }
   const splits: Record<string, number>[] = [];
   for (let click = 0; click < CLICKS; click += 1) splits.push(await view.evaluate(clickSplit));
+  // The floor: frame intervals of the same page standing still.
+  const idle = await view.evaluate(async () => {
+    const samples: number[] = [];
+    let last = await new Promise<number>((done) => requestAnimationFrame(done));
+    for (let frame = 0; frame < 60; frame += 1) {
+      const now = await new Promise<number>((done) => requestAnimationFrame(done));
+      samples.push(now - last);
+      last = now;
+    }
+    return samples;
+  });
   const stat = (values: number[]) => {
     const s = sampleStats(values);
     return `med ${s.median.toFixed(0)} p95 ${s.p95.toFixed(0)}`;
   };
   console.log(`\n${ENGINE}, ${COUNT} records: first page answer → rows drawn ${stat(first)}`);
   console.log(`"Carregar mais" with ${COUNT - CLICKS * 50}+ loaded, ${splits.length} clicks:`);
+  console.log(`  ${"idle frame (floor)".padEnd(28)} ${stat(idle)}`);
   for (const name of Object.keys(splits[0] ?? {})) console.log(`  ${name.padEnd(28)} ${stat(splits.map((s) => s[name]!))}`);
   if (cdp) {
     const { profile } = (await cdp.send("Profiler.stop")) as {
