@@ -4,11 +4,9 @@
 // the frame that shows it (p95) on the 5,000-block page, on a 500-block page and on a 50-block page (per-key
 // work follows the change, not the page), in the title field (the floor: a plain input on the same screen),
 // and how far behind typing at 10 keys a second falls on the 5,000-block page (keys sent at their pace whatever
-// the page does: through the X server in WebKitGTK, unanswered DevTools input in Chromium). The open's floor is
-// the 50-block page opened the same way, in turn with the large one.
+// the page does: through the X server in WebKitGTK, unanswered DevTools input in Chromium).
 //
-//   npx tsx e2e/bench/page-bench.ts [open]   (in a network namespace of its own: the service takes port 5000;
-//                                             "open" measures the opens only)
+//   npx tsx e2e/bench/page-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { ANA as ACCOUNT, chromiumPage, type EngineSite, type EngineView, type WebKitSite } from "../src/engines.js";
 import { run } from "../src/processes.js";
 import { inBothEngines, pause, printRows } from "./engine-bench.js";
@@ -23,7 +21,6 @@ const SMALL = "0b0b0b0b-0000-4000-8000-000000000050";
 const OPENS = 5;
 const PACED_KEYS = 60;
 const PACE_MS = 100;
-const OPEN_ONLY = process.argv.slice(2).includes("open");
 
 /**
  * From the start of the navigation to an editable editor on the shared document holding every block (drawn
@@ -135,21 +132,10 @@ async function measure(site: EngineSite) {
   await view.waitFor("the document tree", () => document.querySelector("[data-slot=document-tree]") !== null, undefined, 60_000);
   // A first visit loads the editor's code and seeds each page's room; the figures below are for pages opened
   // from their shared state with the code at hand.
-  for (const page of PAGES) if (!OPEN_ONLY || page.id !== MID) await share(view, page.id, page.blocks);
+  for (const page of PAGES) await share(view, page.id, page.blocks);
   const stateBytes = await sharedStateBytes(site, BIG);
   const opens: { total: number; afterState: number }[] = [];
-  const smallOpens: number[] = [];
-  for (let round = 0; round < OPENS; round += 1) {
-    smallOpens.push((await timeToOpen(view, `/w/${WS}/d/${SMALL}`, 50)).total);
-    opens.push(await timeToOpen(view, `/w/${WS}/d/${BIG}`, 5_000));
-  }
-  const openFigures = {
-    stateBytes: [stateBytes],
-    open: opens.map((open) => open.total),
-    afterState: opens.map((open) => open.afterState),
-    smallOpen: smallOpens,
-  };
-  if (OPEN_ONLY) return { ...openFigures, bigKeys: [], paced: [], midKeys: [], smallKeys: [], titleKeys: [], titlePaced: [] };
+  for (let round = 0; round < OPENS; round += 1) opens.push(await timeToOpen(view, `/w/${WS}/d/${BIG}`, 5_000));
 
   const bigKeys = await keystrokes(view, intoEditor);
   const paced = await pacedTyping(site, view, intoEditor);
@@ -162,7 +148,9 @@ async function measure(site: EngineSite) {
   await view.waitFor("the title field", () => document.querySelector("[data-title-field]") !== null);
   const titleKeys = await keystrokes(view, intoTitle);
   return {
-    ...openFigures,
+    stateBytes: [stateBytes],
+    open: opens.map((open) => open.total),
+    afterState: opens.map((open) => open.afterState),
     bigKeys,
     paced,
     midKeys,
@@ -187,23 +175,14 @@ console.log(
 );
 const title = { name: "keystroke to frame, the title field (floor)", samples: samples("titleKeys") };
 const titlePaced = { name: "10 keys/s, the title field: behind the typist (floor)", samples: samples("titlePaced") };
-const smallOpen = {
-  name: "open 50 blocks from the shared state (floor)",
-  samples: samples("smallOpen"),
-  statistic: "median",
-} as const;
-const openRows = [
+printRows("One frame at 60 Hz is 16.7 ms.", [
   {
     name: "open 5,000 blocks from the shared state: navigation to editable",
     samples: samples("open"),
     statistic: "median",
     target: 1_500,
-    floor: smallOpen,
   },
   { name: "open 5,000 blocks: shared state received to editable", samples: samples("afterState"), statistic: "median" },
-  smallOpen,
-] as const;
-const keyRows = [
   { name: "keystroke to frame, 5,000 blocks", samples: samples("bigKeys"), target: 50, floor: title },
   { name: "keystroke to frame, 500 blocks", samples: samples("midKeys"), target: 16, floor: title },
   { name: "keystroke to frame, 50 blocks", samples: samples("smallKeys"), floor: title },
@@ -216,5 +195,4 @@ const keyRows = [
     floor: titlePaced,
   },
   titlePaced,
-];
-printRows("One frame at 60 Hz is 16.7 ms.", [...openRows, ...(OPEN_ONLY ? [] : keyRows)]);
+]);

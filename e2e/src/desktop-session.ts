@@ -91,11 +91,24 @@ export async function startDesktopSession(options: { secretService?: boolean } =
   children.push(bus.child);
   env.DBUS_SESSION_BUS_ADDRESS = bus.address;
 
-  const wm = startProcess("openbox", ["--sm-disable"], { env });
+  let wm = startProcess("openbox", ["--sm-disable"], { env });
   children.push(wm.child);
+  const wmEnded: string[] = [];
   await waitFor("the window manager", async () => {
     const answer = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], env);
-    return answer.stdout.includes("window id") ? true : undefined;
+    if (answer.stdout.includes("window id")) return true;
+    // A window manager that ended before it took the display (seen twice on a busy machine) is started again;
+    // what it said goes into the error if it never takes it.
+    if (wm.child.exitCode !== null || wm.child.signalCode !== null) {
+      wmEnded.push(`${wm.child.exitCode ?? wm.child.signalCode}: ${wm.output().trim()}`);
+      wm = startProcess("openbox", ["--sm-disable"], { env });
+      children.push(wm.child);
+    }
+    return undefined;
+  }).catch((error: unknown) => {
+    throw new Error(
+      `${error instanceof Error ? error.message : String(error)}${wmEnded.length ? `; it ended ${wmEnded.length} time(s): ${wmEnded.join(" | ")}` : ""}`,
+    );
   });
 
   if (options.secretService !== false) {

@@ -210,7 +210,7 @@ export class PageProtocol implements ProtocolPart {
   }
 
   private readonly onDocUpdate = (update: Uint8Array, origin: unknown): void => {
-    if (origin === this || origin === STORAGE) return;
+    if (origin === this || origin === BOOTSTRAP || origin === STORAGE) return;
     this.queued.push(update);
     if (this.transport.connected()) this.transport.setStatus("saving");
     else this.transport.publishStatus();
@@ -332,14 +332,9 @@ export class PageProtocol implements ProtocolPart {
     let applied = true;
     if (page.state !== null) {
       try {
-        // Nothing of the room's own state goes out again: with no listener, Yjs does not encode the whole
-        // state a second time as the transaction's update (a large page's share of its opening).
-        this.doc.off("update", this.onDocUpdate);
         Y.applyUpdate(this.doc, fromBase64(page.state), BOOTSTRAP);
       } catch {
         applied = false;
-      } finally {
-        this.doc.on("update", this.onDocUpdate);
       }
     }
     this.seededValue = true;

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { ApiRequestError } from "../../api/client/error";
-import { fromBase64, toBase64 } from "./base64";
+import { toBase64 } from "./base64";
 import { BoardRoom, type BoardRoomOptions } from "./board-room";
 import type { BoardChannelEvent, CollaborationTicket } from "./outside";
 import { PageRoom, type PageRoomOptions } from "./page-room";
@@ -182,25 +182,6 @@ describe("the collaboration client", () => {
     expect(env.client.status).toBe("saving");
     socket.deliver({ type: "page:ack", updateId: updates[0]!.updateId });
     expect([env.client.status, env.client.getSnapshot().pending]).toEqual(["saved", 0]);
-  });
-
-  it("takes the room's state from the ticket without sending it back, and sends the edits made after it", async () => {
-    const shared = new Y.Doc();
-    shared.getText("t").insert(0, "da sala");
-    const state = toBase64(Y.encodeStateAsUpdate(shared));
-    const env = setUp([() => Promise.resolve(ticket({ seeded: true, state, lastSeq: 0, stateSeq: 0 }))]);
-    const socket = await connected(env);
-    expect(env.client.doc.getText("t").toString()).toBe("da sala");
-    await vi.advanceTimersByTimeAsync(120);
-    expect(socket.types()).not.toContain("page:update");
-    env.client.doc.getText("t").insert(0, "> ");
-    await vi.advanceTimersByTimeAsync(120);
-    const updates = socket.sent.filter((frame) => frame.type === "page:update");
-    expect(updates).toHaveLength(1);
-    const copy = new Y.Doc();
-    Y.applyUpdate(copy, Y.encodeStateAsUpdate(shared));
-    Y.applyUpdate(copy, fromBase64(updates[0]!.update as string));
-    expect(copy.getText("t").toString()).toBe("> da sala");
   });
 
   it("keeps unsent edits aside and says so when the page's generation changed", async () => {

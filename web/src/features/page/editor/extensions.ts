@@ -27,7 +27,7 @@ import { VindraMentionHighlights } from "./mention-highlights";
 import { PageIndex } from "./page-index";
 import { VindraPageBody } from "./page-body";
 import { PlainTyping } from "./plain-typing";
-import { VindraSharedRender, VindraSharedSync } from "./shared-sync";
+import { VindraSharedSync } from "./shared-sync";
 import { VindraSlash, type SlashMenuState } from "./slash";
 import type { ExternalStore } from "./store";
 import { PageTableOfContents } from "./table-of-contents";
@@ -76,7 +76,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
       flowDiagram: FlowDiagramWithView,
     }),
     Placeholder.configure({ placeholder: () => options.placeholder() }),
-    ...(options.collaboration === undefined ? [] : [...options.collaboration, VindraSharedSync, VindraSharedRender]),
+    ...(options.collaboration === undefined ? [] : [...options.collaboration, VindraSharedSync]),
     DocumentReferenceWithView,
     PlainTyping,
     VindraBlockId,

@@ -201,8 +201,7 @@ export class PagePersistence {
         this.draftWon = true;
       } else {
         this.dirty = false;
-        // The same copy is not written again: a long page's is megabytes the browser stores at once.
-        if (draft.dirty || draft.revision !== null || draft.html !== content.html) writeCleanDraft(keys, content.html, store);
+        writeCleanDraft(keys, content.html, store);
         this.saveState = "saved";
       }
     });

@@ -250,17 +250,6 @@ describe("loading", () => {
     expect(env.store.getItem(env.keys.backup)).toBe("<p>backup do conflito</p>");
   });
 
-  it("keeps the page's copy as it is when it holds the service's content already, and replaces it otherwise", async () => {
-    const env = setUp();
-    env.store.setItem(env.keys.base, "<p>servidor</p>");
-    const written = vi.spyOn(env.store, "setItem");
-    await env.persistence.load(async () => content(3, "<p>servidor</p>"));
-    expect(written).not.toHaveBeenCalled();
-    await env.persistence.load(async () => content(4, "<p>novo</p>"));
-    expect(written).toHaveBeenCalledWith(env.keys.base, "<p>novo</p>");
-    expect(readDraft(env.keys, env.store)).toEqual({ html: "<p>novo</p>", dirty: false, revision: null });
-  });
-
   it("opens an empty page in error without the service and without a draft", async () => {
     const env = setUp();
     expect(await env.persistence.load(() => Promise.reject(new TypeError("rede")))).toBe("<p></p>");

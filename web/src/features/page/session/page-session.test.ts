@@ -101,16 +101,6 @@ describe("the page's session", () => {
     expect(env.session.getSnapshot().collaborative).toBe(true);
   });
 
-  it("leaves the saving editor's content unread when a seeded room takes over", async () => {
-    const env = setUp();
-    await vi.advanceTimersByTimeAsync(0);
-    env.session.attachSavingEditor(env.savingEditor);
-    env.move({ status: "syncing", seeded: true, documentReady: true });
-    expect(env.session.getSnapshot().collaborative).toBe(true);
-    // Reading a long page whole takes time the open does not have; only a seed needs it.
-    expect(env.savingEditor.body).not.toHaveBeenCalled();
-  });
-
   it("keeps saving alone when the user typed before the room was ready, and says why", async () => {
     const env = setUp();
     await vi.advanceTimersByTimeAsync(0);

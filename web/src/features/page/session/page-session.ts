@@ -281,13 +281,8 @@ export class PageSession {
     if (decision === "stay-local") this.stayLocal = true;
     if (decision !== "switch") return;
     const editor = this.savingEditor;
-    // Only a room nobody seeded takes the page's content; reading a long page whole costs time, and a room
-    // that loses its seed later fetches the page's stored content, which an unedited page holds.
-    const seedContent: EditorBody | null = room.seeded
-      ? null
-      : editor !== null
-        ? editor.body()
-        : this.loadedSeed(this.restored === null ? this.loaded : storedContent(this.restored));
+    const seedContent: EditorBody | null =
+      editor !== null ? editor.body() : this.loadedSeed(this.restored === null ? this.loaded : storedContent(this.restored));
     // A room nobody seeded takes the restored content with the seed; a seeded one gets it once it is shown.
     if (!room.seeded) this.restored = null;
     this.collaborative = true;

@@ -1,7 +1,7 @@
 import { Extension, type Editor } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState, type Transaction } from "@tiptap/pm/state";
-import { Decoration, DecorationSet, type EditorView, type NodeViewConstructor } from "@tiptap/pm/view";
+import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 import { changedSpan, forEachInSpan, type ChangedSpan } from "../../model";
 import {
   blockAt,
@@ -65,7 +65,7 @@ declare module "@tiptap/core" {
     };
   }
   interface Storage {
-    vindraBlockWindow: BlockWindowStorage;
+    vindraBlockWindow: { sizes: BlockSizes };
   }
 }
 
@@ -216,6 +216,7 @@ class WindowFollower {
     private readonly view: EditorView,
     private readonly sizes: BlockSizes,
   ) {
+    view.setProps({ nodeViews: windowedNodeViews(view) });
     window.addEventListener("scroll", this.scrolled, { capture: true, passive: true });
     window.addEventListener("resize", this.schedule);
     window.addEventListener("beforeprint", this.drawEverything);
@@ -355,24 +356,6 @@ class WindowFollower {
   }
 }
 
-type NodeViews = Record<string, NodeViewConstructor>;
-
-/**
- * The editor's node views drawn through the window, from its very first drawing on: the editor draws its
- * content once with the views its extensions give, then again whenever they are handed to it afresh (a plugin
- * registered, its content component mounted or unmounted). Windowed and the same each time, none of these
- * draws every block of a long page.
- */
-function windowEditorNodeViews(editor: Editor, storage: BlockWindowStorage): void {
-  const manager = editor.extensionManager;
-  const own = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(manager), "nodeViews")?.get;
-  if (own === undefined) return;
-  Object.defineProperty(manager, "nodeViews", {
-    configurable: true,
-    get: () => (storage.nodeViews ??= windowedNodeViews(own.call(manager) as NodeViews, editor.schema)),
-  });
-}
-
 /** Moves the selection to an end of the page; the browser's own move would stop at the last drawn block. */
 function toEdge(view: EditorView, edge: "start" | "end", extend: boolean): boolean {
   if (!view.editable) return false;
@@ -383,21 +366,13 @@ function toEdge(view: EditorView, edge: "start" | "end", extend: boolean): boole
   return true;
 }
 
-interface BlockWindowStorage {
-  sizes: BlockSizes;
-  nodeViews: NodeViews | null;
-}
-
-export const VindraBlockWindow = Extension.create<Record<string, never>, BlockWindowStorage>({
+export const VindraBlockWindow = Extension.create<Record<string, never>, { sizes: BlockSizes }>({
   name: "vindraBlockWindow",
+  // Its view must give the editor its node views before the shared document's content is first drawn.
   priority: 1_001,
 
   addStorage() {
-    return { sizes: new BlockSizes(), nodeViews: null };
-  },
-
-  onBeforeCreate() {
-    windowEditorNodeViews(this.editor, this.storage);
+    return { sizes: new BlockSizes() };
   },
 
   addCommands() {
@@ -438,8 +413,6 @@ export const VindraBlockWindow = Extension.create<Record<string, never>, BlockWi
         },
         props: {
           decorations: (state) => blockWindowKey.getState(state)?.decorations,
-          // The same views again, for when the editor's own are taken away (its content component unmounting).
-          nodeViews: this.editor.extensionManager.nodeViews,
         },
         view: (view) => new WindowFollower(view, sizes),
       }),

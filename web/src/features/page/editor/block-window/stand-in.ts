@@ -1,4 +1,4 @@
-import { DOMSerializer, type Node as PMNode, type Schema } from "@tiptap/pm/model";
+import { DOMSerializer, type Node as PMNode } from "@tiptap/pm/model";
 import type { Decoration, EditorView, NodeView, NodeViewConstructor } from "@tiptap/pm/view";
 import { blockStartingAt } from "./rules";
 
@@ -65,37 +65,25 @@ function drawnView(given: NodeView | null, node: PMNode): NodeView {
 }
 
 /**
- * The node view another plugin gives for `type` (tables give theirs through a plugin), for blocks the window
- * draws; `windowed` is the window's own.
+ * The editor's node views with every top-level block type drawn through the window: the views the editor
+ * and its plugins give, the first one of each type winning, as the editor itself picks them.
  */
-function pluginNodeView(view: EditorView, type: string, windowed: object): NodeViewConstructor | undefined {
-  for (const plugin of view.state.plugins) {
-    const views = plugin.props.nodeViews as Record<string, NodeViewConstructor> | undefined;
-    if (views !== windowed && views?.[type]) return views[type];
-  }
-  return undefined;
-}
-
-/**
- * The editor's node views with every top-level block type drawn through the window: the view its extension
- * gives, or else the first a plugin gives, as the editor itself picks them.
- */
-export function windowedNodeViews(
-  given: Record<string, NodeViewConstructor>,
-  schema: Schema,
-): Record<string, NodeViewConstructor> {
+export function windowedNodeViews(view: EditorView): Record<string, NodeViewConstructor> {
+  const given: Record<string, NodeViewConstructor> = {};
+  view.someProp("nodeViews", (views) => {
+    for (const name of Object.keys(views)) given[name] ??= views[name]!;
+  });
   const views: Record<string, NodeViewConstructor> = { ...given };
+  const { schema } = view.state;
   for (const type of Object.values(schema.nodes)) {
     if (schema.topNodeType.contentMatch.matchType(type) === null) continue;
-    const own = given[type.name];
+    const original = given[type.name];
     views[type.name] = (node, editorView, getPos, decorations, inner) => {
-      const original = () =>
-        (own ?? pluginNodeView(editorView, type.name, views))?.(node, editorView, getPos, decorations, inner) ?? null;
-      if (isDrawn(decorations)) return drawnView(original(), node);
+      if (isDrawn(decorations)) return drawnView(original?.(node, editorView, getPos, decorations, inner) ?? null, node);
       const pos = getPos();
       if (pos !== undefined && blockStartingAt(editorView.state.doc, pos) >= 0) return new StandIn();
       // A block inside another one: drawn with its parent, as ever (no view: the editor's own drawing).
-      return original() as NodeView;
+      return (original?.(node, editorView, getPos, decorations, inner) ?? null) as NodeView;
     };
   }
   return views;

@@ -1,7 +1,6 @@
 // @vitest-environment happy-dom
 import { Editor, type JSONContent } from "@tiptap/core";
-import { Plugin, PluginKey } from "@tiptap/pm/state";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { pageEditorExtensions } from "../extensions";
 import { ExternalStore } from "../store";
 import { blockWindowKey } from ".";
@@ -126,32 +125,5 @@ describe("a long page draws the blocks near the view and stands in for the rest"
     expect(element(target, 200).outerHTML).toMatch(/^<h2[^>]*>Seção<\/h2>$/);
     expect(element(target, 201).classList.contains("vd-callout")).toBe(true);
     expect(element(target, 202).querySelector("td")?.textContent).toBe("célula");
-  });
-});
-
-describe("a long page opens drawing only the blocks near the view", () => {
-  it("never draws the far blocks, first drawing included", () => {
-    const created = vi.spyOn(document, "createElement");
-    try {
-      const target = open(longPage(600));
-      const paragraphs = created.mock.calls.filter(([tag]) => tag === "p").length;
-      expect(paragraphs).toBeLessThan(100);
-      expect(standIns(target)).toBeGreaterThan(500);
-    } finally {
-      created.mockRestore();
-    }
-  });
-
-  it("keeps its stand-ins when the editor's plugins or node views are handed to it again", () => {
-    const target = open(longPage(600));
-    const far = element(target, 599);
-    const near = element(target, 0);
-    // What the editor's React component does as it mounts and unmounts, and what menus do as they appear.
-    target.registerPlugin(new Plugin({ key: new PluginKey("menu") }));
-    target.createNodeViews();
-    target.view.setProps({ nodeViews: {} });
-    expect(element(target, 599)).toBe(far);
-    expect(element(target, 0)).toBe(near);
-    expect(standIns(target)).toBeGreaterThan(500);
   });
 });

@@ -35,10 +35,6 @@ export function differingBlocks(before: PMNode, after: PMNode): DifferingBlocks 
   return { start, oldEnd, newEnd };
 }
 
-/** Bindings already followed block by block, and those drawn once: a binding outlives its plugin's views. */
-const synced = new WeakSet<ProsemirrorBinding>();
-const rendering = new WeakSet<ProsemirrorBinding>();
-
 /** What the editor document was when the shared document last held the same content. */
 interface Held {
   doc: PMNode | null;
@@ -48,21 +44,6 @@ function showingSnapshot(binding: ProsemirrorBinding): boolean {
   const view = binding.prosemirrorView;
   const sync = view ? ySyncPluginKey.getState(view.state) : undefined;
   return !sync || sync.snapshot != null || sync.prevSnapshot != null;
-}
-
-/**
- * Whether the editor holds the shared document as the binding last drew or wrote it: each top-level element
- * maps to the editor's block in its place.
- */
-export function holdsSharedDocument(binding: ProsemirrorBinding, doc: PMNode): boolean {
-  const fragment = binding.type;
-  if (binding.invalidContentError !== null || fragment.length === 0 || fragment.length !== doc.childCount) return false;
-  let index = 0;
-  for (const element of fragment.toArray()) {
-    if (binding.mapping.get(element) !== doc.child(index)) return false;
-    index += 1;
-  }
-  return true;
 }
 
 class BlockSync {
@@ -179,43 +160,8 @@ export const VindraSharedSync = Extension.create({
           },
         },
         view(view) {
-          // The editor builds its plugins' views again whenever a plugin is registered; the binding is the same.
           const binding = ySyncPluginKey.getState(view.state)?.binding;
-          if (binding && !synced.has(binding)) {
-            synced.add(binding);
-            new BlockSync(binding, held);
-          }
-          return {};
-        },
-      }),
-    ];
-  },
-});
-
-/**
- * Draws the shared document into the editor once. The binding builds the whole editor document afresh from
- * the shared one each time its plugin's view is built, which the editor does again for every plugin registered
- * after it (its content component, menus): on a long page each of those cost as much as the first drawing.
- * Placed before the binding's plugin, so its view is built first.
- */
-export const VindraSharedRender = Extension.create({
-  name: "vindraSharedRender",
-  priority: 1_002,
-
-  addProseMirrorPlugins() {
-    return [
-      new Plugin({
-        key: new PluginKey("vindraSharedRender"),
-        view(view) {
-          const binding = ySyncPluginKey.getState(view.state)?.binding;
-          if (binding && !rendering.has(binding)) {
-            rendering.add(binding);
-            const whole = binding._forceRerender.bind(binding);
-            binding._forceRerender = () => {
-              const current = binding.prosemirrorView;
-              if (current === null || !holdsSharedDocument(binding, current.state.doc)) whole();
-            };
-          }
+          if (binding) new BlockSync(binding, held);
           return {};
         },
       }),

@@ -1,6 +1,5 @@
 // @vitest-environment happy-dom
 import { Editor, type JSONContent } from "@tiptap/core";
-import { Plugin, PluginKey } from "@tiptap/pm/state";
 import Collaboration from "@tiptap/extension-collaboration";
 import { yXmlFragmentToProseMirrorRootNode } from "@tiptap/y-tiptap";
 import { afterEach, describe, expect, it, vi } from "vitest";
@@ -17,9 +16,16 @@ afterEach(() => {
 
 const paragraph = (text: string): JSONContent => ({ type: "paragraph", content: text ? [{ type: "text", text }] : [] });
 
-/** The page editor bound to a shared document's body. */
-const editorOn = (doc: Y.Doc) =>
-  new Editor({
+/** An editor on a shared document, and another copy of that document kept by the updates it sends. */
+function sharedEditor(blocks: number) {
+  const doc = new Y.Doc();
+  const other = new Y.Doc();
+  const updates: Uint8Array[] = [];
+  doc.on("update", (update: Uint8Array) => {
+    updates.push(update);
+    Y.applyUpdate(other, update);
+  });
+  editor = new Editor({
     element: document.createElement("div"),
     extensions: pageEditorExtensions({
       workspaceId: "ws",
@@ -31,17 +37,6 @@ const editorOn = (doc: Y.Doc) =>
       collaboration: [Collaboration.configure({ document: doc, field: "body" })],
     }),
   });
-
-/** An editor on a shared document, and another copy of that document kept by the updates it sends. */
-function sharedEditor(blocks: number) {
-  const doc = new Y.Doc();
-  const other = new Y.Doc();
-  const updates: Uint8Array[] = [];
-  doc.on("update", (update: Uint8Array) => {
-    updates.push(update);
-    Y.applyUpdate(other, update);
-  });
-  editor = editorOn(doc);
   const target = editor;
   target.commands.setContent({ type: "doc", content: Array.from({ length: blocks }, (_, n) => paragraph(`bloco ${n}`)) });
   /** Every copy holds what the editor shows. */
@@ -186,33 +181,5 @@ describe("the shared document follows the blocks a change touched", () => {
     agrees();
     expect(doc.getXmlFragment("body").get(26)).toBe(element);
     expect(bytes).toBeLessThan(200);
-  });
-});
-
-describe("the editor on a shared document", () => {
-  it("builds its document from the shared one once, however often its plugins are set up again", () => {
-    const doc = new Y.Doc();
-    const fragment = doc.getXmlFragment("body");
-    doc.transact(() => {
-      for (let n = 0; n < 300; n += 1) {
-        const element = new Y.XmlElement("paragraph");
-        element.setAttribute("blockId", `00000000-0000-4000-9000-${n.toString(16).padStart(12, "0")}`);
-        element.insert(0, [new Y.XmlText(`bloco ${n}`)]);
-        fragment.insert(n, [element]);
-      }
-    });
-    editor = editorOn(doc);
-    const target = editor;
-    const first = target.state.doc;
-    expect(first.childCount).toBe(300);
-    target.registerPlugin(new Plugin({ key: new PluginKey("menu") }));
-    expect(target.state.doc).toBe(first);
-
-    // Changes still reach the editor both ways after that.
-    doc.transact(() => (fragment.get(5) as Y.XmlElement).insert(1, [new Y.XmlText(" mudado")]));
-    expect(target.state.doc.child(5).textContent).toBe("bloco 5 mudado");
-    expect(target.state.doc.child(6)).toBe(first.child(6));
-    target.commands.insertContentAt(1, "x");
-    expect((fragment.get(0) as Y.XmlElement).toString()).toContain("xbloco 0");
   });
 });
