@@ -4,23 +4,11 @@
 // out/webkit-board/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, ENGINES, startEngineSite, type EngineSite, type EngineView, type Point } from "../src/engines.js";
+import { boardElement } from "../src/board-fixture.js";
 import { inkColumns, type Region } from "../src/pixels.js";
 
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c61";
 const BOARD = "0a1b2c3d-0000-4000-8000-0000000000c1";
-
-const element = (id: string, type: string, x: number, y: number) => ({
-  id,
-  type,
-  x,
-  y,
-  width: 180,
-  height: 110,
-  rotation: 0,
-  zIndex: 1,
-  locked: false,
-  style: {},
-});
 
 const FIXTURE = {
   workspaces: [{ id: WS, name: "Quadros" }],
@@ -32,9 +20,9 @@ const FIXTURE = {
       scene: {
         version: 1,
         elements: [
-          { ...element("shape-a", "rectangle", 0, 0), label: "Ideia" },
-          { ...element("shape-b", "rectangle", 420, 0), label: "Entrega" },
-          { ...element("note-1", "note", 0, 260), width: 200, height: 180, text: "pauta" },
+          { ...boardElement("shape-a", "rectangle", 0, 0), label: "Ideia" },
+          { ...boardElement("shape-b", "rectangle", 420, 0), label: "Entrega" },
+          { ...boardElement("note-1", "note", 0, 260), width: 200, height: 180, text: "pauta" },
         ],
         edges: [],
         groups: [],
@@ -55,9 +43,9 @@ const DECK = {
         ...FIXTURE.boards[0]!.scene,
         elements: [
           ...FIXTURE.boards[0]!.scene.elements,
-          { ...element("part-1", "frame", -40, -60), width: 700, height: 560, zIndex: -1, label: "Começo" },
+          { ...boardElement("part-1", "frame", -40, -60), width: 700, height: 560, zIndex: -1, label: "Começo" },
           {
-            ...element("part-2", "frame", 900, -60),
+            ...boardElement("part-2", "frame", 900, -60),
             width: 500,
             height: 400,
             zIndex: -1,

@@ -93,27 +93,36 @@ function useSameItems<T>(items: readonly T[]): readonly T[] {
   return last.current;
 }
 
-/** The entries of a column's menu, in its header's menu and its context menu. */
-function fieldEntries(props: CollectionTableProps, t: MessageText, field: CollectionField): ContextMenuEntry[] {
+/**
+ * The entries of a column's menu, in its header's menu and its context menu. They call the table's props as
+ * they are when one is picked: the header keeps its entries while its columns stay the same, and the page's
+ * handlers are bound to the view as it is now (its revision, its other settings).
+ */
+function fieldEntries(current: () => CollectionTableProps, t: MessageText, field: CollectionField): ContextMenuEntry[] {
   return [
-    ...(props.onEditField
+    ...(current().onEditField
       ? [
           {
             type: "item" as const,
             id: "edit-field",
             label: t("contextMenu.editProperty"),
-            onSelect: () => props.onEditField?.(field),
+            onSelect: () => current().onEditField?.(field),
           },
         ]
       : []),
     ...(field.kind === "relation"
       ? []
       : ([
-          { type: "item", id: "sort-asc", label: t("contextMenu.sortAsc"), onSelect: () => props.onSortField(field, "asc") },
-          { type: "item", id: "sort-desc", label: t("contextMenu.sortDesc"), onSelect: () => props.onSortField(field, "desc") },
+          { type: "item", id: "sort-asc", label: t("contextMenu.sortAsc"), onSelect: () => current().onSortField(field, "asc") },
+          {
+            type: "item",
+            id: "sort-desc",
+            label: t("contextMenu.sortDesc"),
+            onSelect: () => current().onSortField(field, "desc"),
+          },
         ] as ContextMenuEntry[])),
     { type: "separator", id: "sep-field-hide" },
-    { type: "item", id: "hide-field", label: t("contextMenu.hideInView"), onSelect: () => props.onHideField(field) },
+    { type: "item", id: "hide-field", label: t("contextMenu.hideInView"), onSelect: () => current().onHideField(field) },
   ];
 }
 
@@ -186,11 +195,11 @@ export function CollectionTable(props: CollectionTableProps) {
   // The header calls the latest props through one object too, so that it is drawn again only when its columns
   // or their sorting change, never at a scroll step.
   const [headerActions] = useState<HeaderActions>(() => ({
-    fieldEntries: (field) => fieldEntries(latest.current, labels.current, field),
+    fieldEntries: (field) => fieldEntries(() => latest.current, labels.current, field),
     fieldMenu: (event, field) =>
       menu.openContextMenu(event, {
         ariaLabel: labels.current("contextMenu.columnActions"),
-        items: fieldEntries(latest.current, labels.current, field),
+        items: fieldEntries(() => latest.current, labels.current, field),
       }),
     addField: (kind) => latest.current.onAddField?.(kind),
   }));
@@ -300,6 +309,7 @@ export function CollectionTable(props: CollectionTableProps) {
           fields={fields}
           sort={props.sort}
           managing={managing}
+          editingFields={props.onEditField !== undefined}
           addingFields={addingFields}
           showActions={showActions}
           actions={headerActions}
@@ -367,6 +377,8 @@ interface TableHeaderProps {
   fields: readonly CollectionField[];
   sort: CollectionViewSort | null;
   managing: boolean;
+  /** Whether the columns' menus offer the property editor; drawn again when that changes. */
+  editingFields: boolean;
   addingFields: boolean;
   showActions: boolean;
   actions: HeaderActions;

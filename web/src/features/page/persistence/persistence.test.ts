@@ -250,6 +250,17 @@ describe("loading", () => {
     expect(env.store.getItem(env.keys.backup)).toBe("<p>backup do conflito</p>");
   });
 
+  it.each<{ case: string; draft: Partial<Record<"base" | "dirty" | "revision", string>> }>([
+    { case: "no copy yet", draft: {} },
+    { case: "an unconfirmed copy of the same content", draft: { base: "<p>servidor</p>", dirty: "1", revision: "3" } },
+    { case: "a copy marked with a revision", draft: { base: "<p>servidor</p>", revision: "2" } },
+  ])("writes the service's content as the confirmed copy over $case", async ({ draft }) => {
+    const env = setUp();
+    for (const [key, value] of Object.entries(draft)) env.store.setItem(env.keys[key as keyof typeof draft], value);
+    await env.persistence.load(async () => content(3, "<p>servidor</p>"));
+    expect(readDraft(env.keys, env.store)).toEqual({ html: "<p>servidor</p>", dirty: false, revision: null });
+  });
+
   it("opens an empty page in error without the service and without a draft", async () => {
     const env = setUp();
     expect(await env.persistence.load(() => Promise.reject(new TypeError("rede")))).toBe("<p></p>");
