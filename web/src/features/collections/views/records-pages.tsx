@@ -43,25 +43,26 @@ export function useScreenRecords(selection: RecordsSelection, enabled: boolean) 
   };
 }
 
-/** The loaded records, in order (the trash shows its first page only), and whether more can be loaded. */
+/** The pages loaded (the trash shows its first page only), and whether more can be loaded. */
 function useRecordsPages(selection: RecordsSelection) {
   const records = useInfiniteQuery(recordsSelectionQuery(selection));
   const { trash } = selection;
-  const loaded = useMemo(() => {
-    const pages = records.data?.pages ?? [];
-    return (trash ? pages.slice(0, 1) : pages).flatMap((page) => page.records);
+  const pages = useMemo(() => {
+    const all = records.data?.pages ?? [];
+    return trash ? all.slice(0, 1) : all;
   }, [records.data, trash]);
-  return { records, loaded, more: !trash && records.hasNextPage };
+  return { records, pages, more: !trash && records.hasNextPage };
 }
 
 /** The record count, what stands between it and the spinner (the presence badge), and the spinner while records load. */
 export function RecordsStatus(props: { selection: RecordsSelection; children?: ReactNode }) {
   const tr = useTranslate();
-  const { records, loaded, more } = useRecordsPages(props.selection);
+  const { records, pages, more } = useRecordsPages(props.selection);
+  const count = pages.reduce((sum, page) => sum + page.records.length, 0);
   return (
     <>
       <span data-record-count="" className="text-sm text-muted-foreground">
-        {recordCountText(loaded.length, more, props.selection.search !== "", props.selection.trash)}
+        {recordCountText(count, more, props.selection.search !== "", props.selection.trash)}
       </span>
       {props.children}
       {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
@@ -80,7 +81,8 @@ export interface RecordsBodyProps {
 /** The records' failure, their first load, their layout and "Carregar mais". */
 export function RecordsBody(props: RecordsBodyProps) {
   const tr = useTranslate();
-  const { records, loaded, more } = useRecordsPages(props.selection);
+  const { records, pages, more } = useRecordsPages(props.selection);
+  const loaded = useMemo(() => pages.flatMap((page) => page.records), [pages]);
   if (records.isError && records.data === undefined) {
     return (
       <div role="alert" className="flex flex-col items-start gap-2">
