@@ -18,7 +18,6 @@ import {
   lazy,
   Suspense,
   useCallback,
-  useDeferredValue,
   useEffect,
   useImperativeHandle,
   useLayoutEffect,
@@ -33,6 +32,7 @@ import {
 import {
   createBoardController,
   type BoardController,
+  type BoardContextState,
   type BoardControllerOptions,
   type SystemClipboard,
 } from "../controller/controller.ts";
@@ -215,7 +215,8 @@ function BoardCanvas(props: BoardProps) {
   const [dropHint, setDropHint] = useState(false);
   const [progress, setProgress] = useState<string | null>(null);
   const drag = useRef<DragSession | null>(null);
-  const [dragging, setDragging] = useState(false);
+  /** The board as a drag of elements found it: what the chrome shows until the drop. */
+  const [dragStart, setDragStart] = useState<BoardContextState | null>(null);
   const navigationRef = useRef<NavigationBounds>({});
   navigationRef.current = props.navigationBounds ?? {};
 
@@ -385,9 +386,9 @@ function BoardCanvas(props: BoardProps) {
         { id: node.id, position: node.position },
         dragged.map((entry) => entry.id),
       );
-      setDragging(true);
+      setDragStart(controller.getSnapshot());
     },
-    [operations, store],
+    [controller, operations, store],
   );
 
   const onNodeDrag: OnNodeDrag<ElementNode> = useCallback(() => {
@@ -398,7 +399,7 @@ function BoardCanvas(props: BoardProps) {
   const endDrag = useCallback(() => {
     if (!drag.current) return;
     drag.current = null;
-    setDragging(false);
+    setDragStart(null);
     setSectionTarget(null);
     operations.endInteraction();
   }, [operations]);
@@ -406,7 +407,7 @@ function BoardCanvas(props: BoardProps) {
   useEffect(() => {
     const clear = () => {
       setSectionTarget(null);
-      setDragging(false);
+      setDragStart(null);
     };
     window.addEventListener("pointerup", clear);
     window.addEventListener("pointercancel", clear);
@@ -597,11 +598,11 @@ function BoardCanvas(props: BoardProps) {
     [operations, store, props.renderCard, elementTypes],
   );
   const boardValue = useMemo(() => contextValue(state), [contextValue, state]);
-  // While elements are dragged the chrome (bars, panels, outline) follows a beat behind: each step paints the
-  // canvas first, and the chrome catches up when the engine has time between frames. Otherwise it follows at
-  // once, so a menu opened with a click shows the selection that click made.
-  const deferredState = useDeferredValue(state);
-  const chromeState = dragging ? deferredState : state;
+  // While elements are dragged the chrome (bars, panels, outline) keeps the board as the drag found it, so a step
+  // renders and paints the canvas alone: the selection, tool and styles it shows do not change under a move, and
+  // what it shows of the moved elements (their places in the outline, the sections' order) catches up on the drop.
+  // Otherwise it follows at once, so a menu opened with a click shows the selection that click made.
+  const chromeState = dragStart ?? state;
   const chromeValue = useMemo(() => contextValue(chromeState), [contextValue, chromeState]);
 
   // A focused element is framed once it is known.
@@ -682,8 +683,7 @@ function BoardCanvas(props: BoardProps) {
     <BoardStoreContext.Provider value={store}>
       <BoardLocaleContext.Provider value={props.locale ?? "pt-BR"}>
         <BoardMessagesContext.Provider value={messages}>
-          <BoardContext.Provider value={boardValue}>
-            <BoardSelectionContext.Provider value={operations.setSelection}>
+          <BoardSelectionContext.Provider value={operations.setSelection}>
               <BoardEdgeActionsContext.Provider value={edgeActions}>
                 <BoardElementContext.Provider value={elementContext}>
                   <BoardLevelsContext.Provider value={levels}>
@@ -822,7 +822,11 @@ function BoardCanvas(props: BoardProps) {
                           <PresenceOverlay participants={props.presence} store={store} />
                         ) : null}
                       </ReactFlow>
-                      {drawing ? <DrawingLayer /> : null}
+                      {drawing ? (
+                        <BoardContext.Provider value={boardValue}>
+                          <DrawingLayer />
+                        </BoardContext.Provider>
+                      ) : null}
                       {empty && props.emptyState ? <div className="vb-empty">{props.emptyState}</div> : null}
                       {show.embeddedHistory ? (
                         <div className="vb-history" role="group" aria-label={messages.historyAriaLabel}>
@@ -889,8 +893,7 @@ function BoardCanvas(props: BoardProps) {
                   </BoardLevelsContext.Provider>
                 </BoardElementContext.Provider>
               </BoardEdgeActionsContext.Provider>
-            </BoardSelectionContext.Provider>
-          </BoardContext.Provider>
+          </BoardSelectionContext.Provider>
         </BoardMessagesContext.Provider>
       </BoardLocaleContext.Provider>
     </BoardStoreContext.Provider>
