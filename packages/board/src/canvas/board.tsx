@@ -869,7 +869,7 @@ function BoardCanvas(props: BoardProps) {
                           templates={props.templates}
                           lastPress={getLastPress}
                           presenting={presenting}
-                          onPresent={(origin, frameId) => presentation.start(origin, frameId)}
+                          onPresent={presentation.start}
                         />
                       </BoardContext.Provider>
                       {presenting ? (
