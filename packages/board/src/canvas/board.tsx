@@ -31,8 +31,8 @@ import {
 } from "react";
 import {
   createBoardController,
-  type BoardController,
   type BoardContextState,
+  type BoardController,
   type BoardControllerOptions,
   type SystemClipboard,
 } from "../controller/controller.ts";
@@ -215,7 +215,7 @@ function BoardCanvas(props: BoardProps) {
   const [dropHint, setDropHint] = useState(false);
   const [progress, setProgress] = useState<string | null>(null);
   const drag = useRef<DragSession | null>(null);
-  /** The board as a drag of elements found it: what the chrome shows until the drop. */
+  /** The board as a drag of elements found it, shown around the canvas until the drop. */
   const [dragStart, setDragStart] = useState<BoardContextState | null>(null);
   const navigationRef = useRef<NavigationBounds>({});
   navigationRef.current = props.navigationBounds ?? {};
@@ -597,13 +597,13 @@ function BoardCanvas(props: BoardProps) {
     (of: typeof state): BoardContextValue => ({ ...of, ...operations, store, renderCard: props.renderCard, elementTypes }),
     [operations, store, props.renderCard, elementTypes],
   );
-  const boardValue = useMemo(() => contextValue(state), [contextValue, state]);
-  // While elements are dragged the chrome (bars, panels, outline) keeps the board as the drag found it, so a step
-  // renders and paints the canvas alone: the selection, tool and styles it shows do not change under a move, and
-  // what it shows of the moved elements (their places in the outline, the sections' order) catches up on the drop.
-  // Otherwise it follows at once, so a menu opened with a click shows the selection that click made.
-  const chromeState = dragStart ?? state;
-  const chromeValue = useMemo(() => contextValue(chromeState), [contextValue, chromeState]);
+  // While elements are dragged, the board the context gives (to the chrome: bars, panels, outline) stays as the
+  // drag found it, so a step renders and paints the canvas alone and no step walks the canvas's tree for readers:
+  // the selection, tool and styles shown do not change under a move, and what the chrome shows of the moved
+  // elements (their places in the outline, the sections' order) catches up on the drop. Otherwise it follows at
+  // once, so a menu opened with a click shows the selection that click made.
+  const shownState = dragStart ?? state;
+  const boardValue = useMemo(() => contextValue(shownState), [contextValue, shownState]);
 
   // A focused element is framed once it is known.
   const framed = useRef<string | null>(null);
@@ -683,7 +683,8 @@ function BoardCanvas(props: BoardProps) {
     <BoardStoreContext.Provider value={store}>
       <BoardLocaleContext.Provider value={props.locale ?? "pt-BR"}>
         <BoardMessagesContext.Provider value={messages}>
-          <BoardSelectionContext.Provider value={operations.setSelection}>
+          <BoardContext.Provider value={boardValue}>
+            <BoardSelectionContext.Provider value={operations.setSelection}>
               <BoardEdgeActionsContext.Provider value={edgeActions}>
                 <BoardElementContext.Provider value={elementContext}>
                   <BoardLevelsContext.Provider value={levels}>
@@ -822,11 +823,7 @@ function BoardCanvas(props: BoardProps) {
                           <PresenceOverlay participants={props.presence} store={store} />
                         ) : null}
                       </ReactFlow>
-                      {drawing ? (
-                        <BoardContext.Provider value={boardValue}>
-                          <DrawingLayer />
-                        </BoardContext.Provider>
-                      ) : null}
+                      {drawing ? <DrawingLayer /> : null}
                       {empty && props.emptyState ? <div className="vb-empty">{props.emptyState}</div> : null}
                       {show.embeddedHistory ? (
                         <div className="vb-history" role="group" aria-label={messages.historyAriaLabel}>
@@ -849,29 +846,27 @@ function BoardCanvas(props: BoardProps) {
                           {progress}
                         </div>
                       ) : null}
-                      <BoardContext.Provider value={chromeValue}>
-                        <BoardChrome
-                          handle={controller.handle}
-                          chrome={props.chrome}
-                          demo={demo}
-                          embedded={props.embedded === true}
-                          tools={props.tools ?? BOARD_TOOLS}
-                          toolbarActions={props.toolbarActions}
-                          getContextMenuActions={props.getContextMenuActions}
-                          stylePanelTarget={props.stylePanelTarget}
-                          outlineTarget={props.outlineTarget}
-                          menu={menu}
-                          onCloseMenu={closeMenu}
-                          bounds={bounds}
-                          exportName={props.exportName}
-                          clipboard={clipboard}
-                          confirmReplace={props.confirmReplace}
-                          templates={props.templates}
-                          lastPress={getLastPress}
-                          presenting={presenting}
-                          onPresent={presentation.start}
-                        />
-                      </BoardContext.Provider>
+                      <BoardChrome
+                        handle={controller.handle}
+                        chrome={props.chrome}
+                        demo={demo}
+                        embedded={props.embedded === true}
+                        tools={props.tools ?? BOARD_TOOLS}
+                        toolbarActions={props.toolbarActions}
+                        getContextMenuActions={props.getContextMenuActions}
+                        stylePanelTarget={props.stylePanelTarget}
+                        outlineTarget={props.outlineTarget}
+                        menu={menu}
+                        onCloseMenu={closeMenu}
+                        bounds={bounds}
+                        exportName={props.exportName}
+                        clipboard={clipboard}
+                        confirmReplace={props.confirmReplace}
+                        templates={props.templates}
+                        lastPress={getLastPress}
+                        presenting={presenting}
+                        onPresent={presentation.start}
+                      />
                       {presenting ? (
                         <Suspense fallback={null}>
                           <PresentationControls presentation={presentation} canReorder={!contentReadOnly} />
@@ -893,7 +888,8 @@ function BoardCanvas(props: BoardProps) {
                   </BoardLevelsContext.Provider>
                 </BoardElementContext.Provider>
               </BoardEdgeActionsContext.Provider>
-          </BoardSelectionContext.Provider>
+            </BoardSelectionContext.Provider>
+          </BoardContext.Provider>
         </BoardMessagesContext.Provider>
       </BoardLocaleContext.Provider>
     </BoardStoreContext.Provider>
