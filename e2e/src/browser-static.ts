@@ -18,8 +18,8 @@ const TYPES: Record<string, string> = {
   ".txt": "text/plain; charset=utf-8",
 };
 
-/** The built web client (`make build`), as the program embeds it. */
-export const WEB_DIST = fileURLToPath(new URL("../../web/dist", import.meta.url));
+/** The built web client (`make build`), as the program embeds it; VINDRA_WEB_DIST names another build (A/B runs). */
+export const WEB_DIST = process.env.VINDRA_WEB_DIST ?? fileURLToPath(new URL("../../web/dist", import.meta.url));
 
 /** The workspace service address the client is built with. */
 const BUILT_API_BASE = "http://127.0.0.1:5000/api";

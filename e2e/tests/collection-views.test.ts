@@ -1,9 +1,9 @@
 // The collection screen in Chromium against the development service: a typed cell sends one idempotent write
-// from the revision it read, a checked box clicked empties it, the record counts read as the screen writes them,
-// a filter refuses a number that is not one, a record's body typed on its page is there after a reload, and a
-// second person's change shows within one poll of the change events; a property added through the editor
-// shows as a column, and an imported CSV's rows appear with the rejected ones listed; on the kanban, a card
-// dragged to another column writes its group cell from the revision it showed.
+// from the revision it read, a checked box clicked empties it, the record counts read as the screen writes them
+// (the next page loaded too), a filter refuses a number that is not one, a record's body typed on its page is
+// there after a reload, and a second person's change shows within one poll of the change events; a property
+// added through the editor shows as a column, and an imported CSV's rows appear with the rejected ones listed;
+// on the kanban, a card dragged to another column writes its group cell from the revision it showed.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -124,6 +124,9 @@ describe("the collection table", () => {
     await rowOf(page, "Tarefa 1").getByRole("button", { name: "Feito: não marcado" }).waitFor(PATIENCE);
     expect(writes[1]!.body.cells).toEqual([{ fieldId: DONE, value: null, expectedRevision: 1 }]);
 
+    await page.getByRole("button", { name: "Carregar mais" }).click();
+    await page.getByText("51 registros", { exact: true }).waitFor(PATIENCE);
+    expect(await page.getByRole("button", { name: "Carregar mais" }).count()).toBe(0);
     await page.getByRole("searchbox", { name: "Buscar registros…" }).fill("única");
     await page.getByText("1 registro encontrado", { exact: true }).waitFor(PATIENCE);
     await page.getByRole("button", { name: "Limpar busca" }).first().click();

@@ -92,6 +92,7 @@ export {
   type ImportCollectionCsvResult,
   type CollectionFilterCondition,
   type CollectionRecord,
+  type CollectionRecordsPage,
   type CollectionRecordBody,
   type CollectionViewConfig,
   type CollectionViewLayout,

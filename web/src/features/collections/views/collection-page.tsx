@@ -1,4 +1,4 @@
-import { useInfiniteQuery, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
 import { ArchiveIcon, ColumnsIcon, PlusIcon, SearchIcon, TrashIcon, TriangleAlertIcon, XIcon } from "lucide-react";
 import { useMemo, useState } from "react";
@@ -17,7 +17,6 @@ import {
   DropdownMenuItem,
   DropdownMenuTrigger,
   queryKeys,
-  recordsListQuery,
   restoreRecord,
   Spinner,
   trashRecord,
@@ -50,7 +49,8 @@ import { CollectionTable } from "./collection-table";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
 import { useDebounced } from "./use-debounced";
-import { activeFields, recordCountText, SEARCH_MAX, toggleVisibleField, visibleFields } from "./view-rules";
+import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
+import { activeFields, SEARCH_MAX, toggleVisibleField, visibleFields } from "./view-rules";
 
 export interface CollectionPageProps {
   workspaceId: string;
@@ -93,15 +93,8 @@ export function CollectionPage(props: CollectionPageProps) {
   const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
   const conditions = view?.config.filter?.conditions.length ?? 0;
 
-  const records = useInfiniteQuery({
-    ...recordsListQuery(workspaceId, collectionId, { viewId: view?.id ?? null, trashed: trash, search: appliedSearch }),
-    enabled: view !== undefined,
-  });
-  const loaded = useMemo(() => {
-    const pages = records.data?.pages ?? [];
-    return (trash ? pages.slice(0, 1) : pages).flatMap((page) => page.records);
-  }, [records.data, trash]);
-  const more = !trash && records.hasNextPage;
+  const selection: RecordsSelection = { workspaceId, collectionId, viewId: view?.id ?? null, trash, search: appliedSearch };
+  const records = useScreenRecords(selection, view !== undefined);
 
   const refresh = () => void refreshCollection(client, workspaceId, collectionId);
   const syncStatus = useCollectionEvents(workspaceId, collectionId, { onRemoteEvents: refresh, onExpired: refresh });
@@ -146,7 +139,7 @@ export function CollectionPage(props: CollectionPageProps) {
     client,
     workspaceId,
     collectionId,
-    schemaVersion: records.data?.pages[0]?.schemaVersion ?? detail.data?.schemaVersion ?? 1,
+    schemaVersion: records.schemaVersion ?? detail.data?.schemaVersion ?? 1,
     onFailure: (error, fallback) => {
       notify(apiErrorMessage(error, fallback));
       void reloadDetail();
@@ -172,8 +165,8 @@ export function CollectionPage(props: CollectionPageProps) {
         return;
       }
       setAutoEditRecordId(record.id);
-      const answer = await records.refetch();
-      const found = (answer.data?.pages ?? []).some((page) => page.records.some((candidate) => candidate.id === record.id));
+      const pages = await records.refetch();
+      const found = pages.some((page) => page.records.some((candidate) => candidate.id === record.id));
       if (!found) {
         setAutoEditRecordId(null);
         setOpenRecordId(record.id);
@@ -416,11 +409,9 @@ export function CollectionPage(props: CollectionPageProps) {
             </button>
           )}
         </div>
-        <span data-record-count="" className="text-sm text-muted-foreground">
-          {recordCountText(loaded.length, more, searching, trash)}
-        </span>
-        {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
-        {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
+        <RecordsStatus selection={selection}>
+          {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
+        </RecordsStatus>
         <span className="ml-auto">
           {trash ? (
             <Button type="button" size="sm" variant="outline" onClick={() => enterTrash(false)}>
@@ -487,97 +478,73 @@ export function CollectionPage(props: CollectionPageProps) {
       )}
       {trash && <p className="text-sm text-muted-foreground">{tr("Mostrando os registros na lixeira da coleção.")}</p>}
 
-      {records.isError && records.data === undefined ? (
-        <div role="alert" className="flex flex-col items-start gap-2">
-          <p>{tr("Não foi possível carregar os registros.")}</p>
-          <p className="text-sm text-muted-foreground">
-            {apiErrorMessage(records.error, tr("Revise a visão e tente novamente."))}
-          </p>
-          {canManage && (
-            <Button type="button" size="sm" variant="outline" onClick={() => setFilterOpen(true)}>
-              {tr("Ajustar filtros")}
-            </Button>
-          )}
-        </div>
-      ) : records.isPending ? (
-        <p className="text-sm text-muted-foreground">{tr("Carregando registros…")}</p>
-      ) : !trash && view.layout === "kanban" && groupField ? (
-        <CollectionKanban
-          records={loaded}
-          groupField={groupField}
-          visibleFields={shown}
-          canEdit={canEdit}
-          movingRecordId={layoutFlows.movingRecordId}
-          creating={creating}
-          onOpen={(record) => setOpenRecordId(record.id)}
-          onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
-          onTrash={setToTrash}
-          onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
-        />
-      ) : !trash && view.layout === "calendar" && dateField ? (
-        <CollectionCalendar
-          records={loaded}
-          dateFieldId={dateField.id}
-          dateFieldLabel={dateField.label}
-          canEdit={canEdit}
-          creating={creating}
-          onOpen={(record) => setOpenRecordId(record.id)}
-          onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
-        />
-      ) : (
-        <CollectionTable
-          workspaceId={workspaceId}
-          fields={shown}
-          records={loaded}
-          canEdit={canEdit}
-          canManage={canManage}
-          trash={trash}
-          sort={view.config.sort}
-          appliedSearch={appliedSearch}
-          filtered={conditions > 0}
-          busy={records.isFetching}
-          creating={creating}
-          openRecordId={openRecordId}
-          autoEditRecordId={autoEditRecordId}
-          onSaveCell={(record, field, value, revision) =>
-            trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision)
-          }
-          onSaveTitle={(record, title, revision) =>
-            trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)
-          }
-          onOpen={(record) => setOpenRecordId(record.id)}
-          onOpenFull={(record) =>
-            void navigate({
-              to: "/w/$workspaceId/d/$documentId/r/$recordId",
-              params: { workspaceId, documentId: collectionId, recordId: record.id },
-            })
-          }
-          onTrash={setToTrash}
-          onRestore={(record) => void restore(record)}
-          onAutoEditHandled={() => setAutoEditRecordId(null)}
-          onCreate={() => void create()}
-          onAddField={props.onEditProperty && ((kind) => props.onEditProperty?.({ kind }))}
-          onEditField={props.onEditProperty && ((field) => props.onEditProperty?.({ fieldId: field.id }))}
-          onHideField={(field) =>
-            void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })
-          }
-          onSortField={(field, direction) => void saveView({ config: { sort: { fieldId: field.id, direction } } })}
-        />
-      )}
-
-      {more && (
-        <Button
-          type="button"
-          variant="outline"
-          size="sm"
-          className="self-center"
-          disabled={records.isFetchingNextPage}
-          onClick={() => void records.fetchNextPage()}
-        >
-          {records.isFetchingNextPage && <Spinner className="size-3.5" />}
-          {tr("Carregar mais")}
-        </Button>
-      )}
+      <RecordsBody selection={selection} canManage={canManage} onAdjustFilters={() => setFilterOpen(true)}>
+        {(loaded, busy) =>
+          !trash && view.layout === "kanban" && groupField ? (
+            <CollectionKanban
+              records={loaded}
+              groupField={groupField}
+              visibleFields={shown}
+              canEdit={canEdit}
+              movingRecordId={layoutFlows.movingRecordId}
+              creating={creating}
+              onOpen={(record) => setOpenRecordId(record.id)}
+              onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
+              onTrash={setToTrash}
+              onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
+            />
+          ) : !trash && view.layout === "calendar" && dateField ? (
+            <CollectionCalendar
+              records={loaded}
+              dateFieldId={dateField.id}
+              dateFieldLabel={dateField.label}
+              canEdit={canEdit}
+              creating={creating}
+              onOpen={(record) => setOpenRecordId(record.id)}
+              onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
+            />
+          ) : (
+            <CollectionTable
+              workspaceId={workspaceId}
+              fields={shown}
+              records={loaded}
+              canEdit={canEdit}
+              canManage={canManage}
+              trash={trash}
+              sort={view.config.sort}
+              appliedSearch={appliedSearch}
+              filtered={conditions > 0}
+              busy={busy}
+              creating={creating}
+              openRecordId={openRecordId}
+              autoEditRecordId={autoEditRecordId}
+              onSaveCell={(record, field, value, revision) =>
+                trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision)
+              }
+              onSaveTitle={(record, title, revision) =>
+                trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)
+              }
+              onOpen={(record) => setOpenRecordId(record.id)}
+              onOpenFull={(record) =>
+                void navigate({
+                  to: "/w/$workspaceId/d/$documentId/r/$recordId",
+                  params: { workspaceId, documentId: collectionId, recordId: record.id },
+                })
+              }
+              onTrash={setToTrash}
+              onRestore={(record) => void restore(record)}
+              onAutoEditHandled={() => setAutoEditRecordId(null)}
+              onCreate={() => void create()}
+              onAddField={props.onEditProperty && ((kind) => props.onEditProperty?.({ kind }))}
+              onEditField={props.onEditProperty && ((field) => props.onEditProperty?.({ fieldId: field.id }))}
+              onHideField={(field) =>
+                void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })
+              }
+              onSortField={(field, direction) => void saveView({ config: { sort: { fieldId: field.id, direction } } })}
+            />
+          )
+        }
+      </RecordsBody>
 
       {openRecordId !== null && (
         <RecordSidePanel

@@ -1,4 +1,3 @@
-import { useVirtualizer } from "@tanstack/react-virtual";
 import { ArrowDownIcon, ArrowUpIcon, PlusIcon, TypeIcon } from "lucide-react";
 import { memo, useEffect, useRef, useState, type MouseEvent } from "react";
 import {
@@ -24,6 +23,7 @@ import type { SaveCell } from "../cells/cell-editor";
 import { fieldKindLabel } from "../model/display";
 import { fieldKindIcon } from "../model/field-icons";
 import { RecordRow, TITLE_CELL, type RowActions } from "./record-row";
+import { useRowWindow } from "./row-window";
 
 export interface CollectionTableProps {
   workspaceId: string;
@@ -139,15 +139,15 @@ export function CollectionTable(props: CollectionTableProps) {
   const [opened, setOpened] = useState<OpenedCell | null>(null);
   // Cells and titles being saved, by cellKey.
   const [saving, setSaving] = useState<ReadonlySet<string>>(() => new Set());
-  const rows = useVirtualizer({
-    count: props.records.length,
-    getScrollElement: () => scroller.current,
-    estimateSize: () => ROW_HEIGHT,
-    overscan: OVERSCAN,
-    // The scroller's size before it is measured (its largest: 70% of the window's height), so that the first
-    // page's rows are drawn with the table instead of a frame after the measurement.
-    initialRect: { width: 0, height: typeof window === "undefined" ? 0 : window.innerHeight * SCROLLER_SHARE_OF_WINDOW },
-  });
+  // The scroller's size before it is measured (its largest: 70% of the window's height), so that the first
+  // page's rows are drawn with the table instead of a frame after the measurement.
+  const rows = useRowWindow(
+    scroller,
+    props.records.length,
+    ROW_HEIGHT,
+    OVERSCAN,
+    typeof window === "undefined" ? 0 : window.innerHeight * SCROLLER_SHARE_OF_WINDOW,
+  );
 
   // Rows call the latest props through one object that lives as long as the table.
   const latest = useRef(props);
@@ -225,7 +225,7 @@ export function CollectionTable(props: CollectionTableProps) {
   const autoIndex = autoEdit === null ? -1 : props.records.findIndex((record) => record.id === autoEdit);
   useEffect(() => {
     if (autoIndex < 0 || !editable) return;
-    rows.scrollToIndex(autoIndex, { align: "auto" });
+    rows.scrollToIndex(autoIndex);
     setRenaming(props.records[autoIndex]!.id);
     // Scrolls once per record made.
   }, [autoIndex, editable]);
@@ -284,9 +284,7 @@ export function CollectionTable(props: CollectionTableProps) {
   const buttonColumns = (addingFields ? 1 : 0) + (showActions ? 1 : 0);
   const columnCount = 1 + fields.length + buttonColumns;
   const tableWidth = TITLE_WIDTH + fields.length * FIELD_WIDTH + buttonColumns * BUTTON_COLUMN_WIDTH;
-  const items = rows.getVirtualItems();
-  const padTop = items[0]?.start ?? 0;
-  const padBottom = items.length > 0 ? rows.getTotalSize() - items[items.length - 1]!.end : 0;
+  const { padTop, padBottom } = rows;
   const savingIn = (recordId: string) => {
     if (saving.size === 0) return "";
     const prefix = `${recordId} `;
@@ -323,13 +321,13 @@ export function CollectionTable(props: CollectionTableProps) {
               <td colSpan={columnCount} />
             </tr>
           )}
-          {items.map((item) => {
-            const record = props.records[item.index]!;
+          {props.records.slice(rows.start, rows.end).map((record, at) => {
+            const index = rows.start + at;
             return (
               <RecordRow
                 key={record.id}
                 record={record}
-                index={item.index}
+                index={index}
                 fields={fields}
                 workspaceId={props.workspaceId}
                 editable={editable}

@@ -12,6 +12,7 @@ import {
   toggleVisibleField,
   type FilterRow,
 } from "./view-rules";
+import { rowWindow, scrollToShow } from "./row-window";
 
 const id = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, "0")}`;
 const field = (n: number, kind: CollectionField["kind"], label = `Campo ${n}`): CollectionField => ({
@@ -39,6 +40,35 @@ describe("the record count", () => {
     [1, false, false, true, "1 registro na lixeira"],
   ])("%i loaded, more %s, searching %s, trash %s: %s", (count, more, searching, trash, text) => {
     expect(recordCountText(count, more, searching, trash)).toBe(text);
+  });
+});
+
+describe("the table's row window (rows of 33 px, 3 overscan)", () => {
+  it.each([
+    ["the top of 10,000", 0, 330, 10_000, { start: 0, end: 13, padTop: 0, padBottom: (10_000 - 13) * 33 }],
+    ["the middle of 10,000", 3300, 330, 10_000, { start: 97, end: 113, padTop: 97 * 33, padBottom: (10_000 - 113) * 33 }],
+    ["mid-row scroll", 3310, 330, 10_000, { start: 97, end: 114, padTop: 97 * 33, padBottom: (10_000 - 114) * 33 }],
+    ["the bottom of 10,000", 9_999 * 33, 330, 10_000, { start: 9_996, end: 10_000, padTop: 9_996 * 33, padBottom: 0 }],
+    ["fewer rows than fit", 0, 330, 4, { start: 0, end: 4, padTop: 0, padBottom: 0 }],
+    ["a scroll past the end after records went", 5_000, 330, 4, { start: 3, end: 4, padTop: 99, padBottom: 0 }],
+    ["no rows", 0, 330, 0, { start: 0, end: 0, padTop: 0, padBottom: 0 }],
+  ])("%s", (_, scrollTop, height, count, expected) => {
+    expect(rowWindow(scrollTop, height, 33, count, 3)).toEqual(expected);
+  });
+
+  it("keeps drawing the rows in sight when more records load below", () => {
+    const before = rowWindow(3300, 330, 33, 9_950, 3);
+    const after = rowWindow(3300, 330, 33, 10_000, 3);
+    expect([after.start, after.end, after.padTop]).toEqual([before.start, before.end, before.padTop]);
+    expect(after.padBottom - before.padBottom).toBe(50 * 33);
+  });
+
+  it.each([
+    ["above sight: its top at the top", 5, 330, 5 * 33],
+    ["in sight: no scroll", 12, 330, null],
+    ["below sight: its bottom at the bottom", 30, 330, 31 * 33 - 330],
+  ])("brings a row into sight, %s", (_, index, scrollTop, expected) => {
+    expect(scrollToShow(index, scrollTop, 330, 33)).toBe(expected);
   });
 });
 

@@ -1,0 +1,107 @@
+// @vitest-environment happy-dom
+import { notifyManager, QueryClient, QueryClientProvider, type InfiniteData } from "@tanstack/react-query";
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { CollectionRecord, CollectionRecordsPage } from "../outside";
+import { RecordsBody, recordsSelectionQuery, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+// The cache tells its observers at once, inside the act() that changed it, instead of on a later task.
+notifyManager.setScheduler((notify) => notify());
+
+let root: Root | null = null;
+afterEach(() => {
+  act(() => root?.unmount());
+  root = null;
+  document.body.innerHTML = "";
+  vi.unstubAllGlobals();
+});
+
+const selection: RecordsSelection = {
+  workspaceId: "0b6f8a52-3c1d-4e2f-9a7b-1c2d3e4f5a6b",
+  collectionId: "7e0c9d3a-5b2f-4c1e-8d6a-9f0e1d2c3b4a",
+  viewId: null,
+  trash: false,
+  search: "",
+};
+
+/** A page of `count` records from `from`, of the given schema version; only what the screen reads is filled. */
+const page = (from: number, count: number, hasMore: boolean, schemaVersion = 3): CollectionRecordsPage =>
+  ({
+    schemaVersion,
+    records: Array.from({ length: count }, (_, index) => ({ id: `r${from + index}`, title: "" }) as unknown as CollectionRecord),
+    hasMore,
+    nextCursor: hasMore ? `after-${from + count}` : null,
+  }) as unknown as CollectionRecordsPage;
+
+const pages = (...list: CollectionRecordsPage[]): InfiniteData<CollectionRecordsPage, string | null> => ({
+  pages: list,
+  pageParams: list.map((_, index) => (index === 0 ? null : `after-${index * 50}`)),
+});
+
+let screenDraws = 0;
+
+/** The screen's side of its records, as the collection screen holds them, with the rows as a plain list. */
+function Screen() {
+  screenDraws += 1;
+  const records = useScreenRecords(selection, true);
+  return (
+    <div>
+      <span data-schema-version="">{records.schemaVersion}</span>
+      <RecordsStatus selection={selection} />
+      <RecordsBody selection={selection} canManage onAdjustFilters={() => undefined}>
+        {(loaded) => (
+          <ol>
+            {loaded.map((record) => (
+              <li key={record.id}>{record.id}</li>
+            ))}
+          </ol>
+        )}
+      </RecordsBody>
+    </div>
+  );
+}
+
+function mount(first: CollectionRecordsPage) {
+  const client = new QueryClient({ defaultOptions: { queries: { staleTime: Infinity, retry: false } } });
+  const key = recordsSelectionQuery(selection).queryKey;
+  client.setQueryData(key, pages(first));
+  const host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+  screenDraws = 0;
+  act(() => root?.render(<QueryClientProvider client={client}>{<Screen />}</QueryClientProvider>));
+  const shown = () => ({
+    count: host.querySelector("[data-record-count]")?.textContent,
+    rows: host.querySelectorAll("li").length,
+    schemaVersion: host.querySelector("[data-schema-version]")?.textContent,
+    loading: host.querySelector('[aria-label="Atualizando registros"]') !== null,
+    more: [...host.querySelectorAll("button")].find((button) => button.textContent === "Carregar mais"),
+  });
+  return { client, key, shown };
+}
+
+describe("a collection screen's records", () => {
+  it("draw the count and rows again when a page arrives or loads, not the screen around them", () => {
+    const { client, key, shown } = mount(page(0, 50, true));
+    expect(shown()).toMatchObject({ count: "50+ registros", rows: 50, schemaVersion: "3", loading: false });
+    const drawn = screenDraws;
+
+    // "Carregar mais" asks for the next page: the spinners show while it is on its way.
+    vi.stubGlobal("fetch", () => new Promise<Response>(() => undefined));
+    act(() => shown().more?.click());
+    expect(shown()).toMatchObject({ count: "50+ registros", rows: 50, loading: true });
+    expect(shown().more?.disabled).toBe(true);
+
+    // The page arrives (as the cache takes it when its answer is read).
+    act(() => client.setQueryData(key, pages(page(0, 50, true), page(50, 50, false))));
+    expect(shown()).toMatchObject({ count: "100 registros", rows: 100, more: undefined });
+    expect(screenDraws).toBe(drawn);
+
+    // A new schema version is the one change of the list the screen itself follows (its writes name it).
+    act(() => client.setQueryData(key, pages(page(0, 50, false, 4))));
+    expect(shown()).toMatchObject({ count: "50 registros", rows: 50, schemaVersion: "4" });
+    expect(screenDraws).toBe(drawn + 1);
+  });
+});
