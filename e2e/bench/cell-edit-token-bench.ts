@@ -5,46 +5,12 @@
 // Chromium has no bridge: the client's token answer is immediate there and only the whole edit is measured.
 //
 //   npx tsx e2e/bench/cell-edit-token-bench.ts   (in a network namespace of its own: the service takes port 5000)
-import { ANA } from "../src/engines.js";
 import { inBothEngines } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
+import { COLL, fixture, WS } from "./collection-workload.js";
 
-const WS = "5c0d1e2f-3a4b-4c5d-8e6f-7a8b9c0d1e30";
-const COLL = "0a1b2c3d-0000-4000-8000-0000000000c2";
 const RECORDS = 1_000;
 const EDITS = 15;
-const hex = (n: number, width = 12) => n.toString(16).padStart(width, "0");
-const fieldId = (n: number) => `0a1b2c3d-0000-4000-8000-${hex(0xf00 + n)}`;
-const recordId = (n: number) => `0a1b2c3d-0000-4000-9000-${hex(n)}`;
-
-/** Ten fields, the fifth to seventh numbers, the rest texts. */
-function fixture(count: number) {
-  const fields = Array.from({ length: 10 }, (_, n) => ({
-    id: fieldId(n),
-    label: `Campo ${n + 1}`,
-    kind: n >= 4 && n < 7 ? "number" : "text",
-    settings: {},
-  }));
-  return {
-    workspaces: [{ id: WS, name: "Medidas" }],
-    members: [{ workspaceId: WS, userId: ANA.sub, role: "owner" }],
-    documents: [{ id: COLL, workspaceId: WS, kind: "collection", title: "Grande", createdBy: ANA.sub }],
-    collections: [
-      {
-        documentId: COLL,
-        fields,
-        records: Array.from({ length: count }, (_, n) => ({
-          id: recordId(n),
-          title: `Registro ${n}`,
-          by: ANA.sub,
-          cells: Object.fromEntries(
-            fields.map((field, index) => [field.id, field.kind === "number" ? n * (index + 1) : `Texto ${n}-${index}`]),
-          ),
-        })),
-      },
-    ],
-  };
-}
 
 interface BridgeLog {
   calls: [text: string, at: number][];

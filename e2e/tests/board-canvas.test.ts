@@ -142,7 +142,11 @@ describe("board canvas", () => {
       (now[id]?.[0] ?? 0) - from[0],
       (now[id]?.[1] ?? 0) - from[1],
     ];
+    const undo = page.locator(".vb-top-bar").getByRole("button", { name: "Desfazer", exact: true });
+    expect(await undo.isDisabled()).toBe(true);
     await drag([130, 470], [230, 520]);
+    // The bars keep the board as the drag found it, and catch up on the drop.
+    await expect.poll(() => undo.isDisabled()).toBe(false);
     const moved = await positions();
     const sectionShift = shift(moved, "section", [100, 100]);
     expect(sectionShift[0]).toBeGreaterThan(50);

@@ -18,7 +18,6 @@ import {
   lazy,
   Suspense,
   useCallback,
-  useDeferredValue,
   useEffect,
   useImperativeHandle,
   useLayoutEffect,
@@ -32,6 +31,7 @@ import {
 } from "react";
 import {
   createBoardController,
+  type BoardContextState,
   type BoardController,
   type BoardControllerOptions,
   type SystemClipboard,
@@ -215,7 +215,8 @@ function BoardCanvas(props: BoardProps) {
   const [dropHint, setDropHint] = useState(false);
   const [progress, setProgress] = useState<string | null>(null);
   const drag = useRef<DragSession | null>(null);
-  const [dragging, setDragging] = useState(false);
+  /** The board as a drag of elements found it, shown around the canvas until the drop. */
+  const [dragStart, setDragStart] = useState<BoardContextState | null>(null);
   const navigationRef = useRef<NavigationBounds>({});
   navigationRef.current = props.navigationBounds ?? {};
 
@@ -385,9 +386,9 @@ function BoardCanvas(props: BoardProps) {
         { id: node.id, position: node.position },
         dragged.map((entry) => entry.id),
       );
-      setDragging(true);
+      setDragStart(controller.getSnapshot());
     },
-    [operations, store],
+    [controller, operations, store],
   );
 
   const onNodeDrag: OnNodeDrag<ElementNode> = useCallback(() => {
@@ -398,7 +399,7 @@ function BoardCanvas(props: BoardProps) {
   const endDrag = useCallback(() => {
     if (!drag.current) return;
     drag.current = null;
-    setDragging(false);
+    setDragStart(null);
     setSectionTarget(null);
     operations.endInteraction();
   }, [operations]);
@@ -406,7 +407,7 @@ function BoardCanvas(props: BoardProps) {
   useEffect(() => {
     const clear = () => {
       setSectionTarget(null);
-      setDragging(false);
+      setDragStart(null);
     };
     window.addEventListener("pointerup", clear);
     window.addEventListener("pointercancel", clear);
@@ -596,13 +597,13 @@ function BoardCanvas(props: BoardProps) {
     (of: typeof state): BoardContextValue => ({ ...of, ...operations, store, renderCard: props.renderCard, elementTypes }),
     [operations, store, props.renderCard, elementTypes],
   );
-  const boardValue = useMemo(() => contextValue(state), [contextValue, state]);
-  // While elements are dragged the chrome (bars, panels, outline) follows a beat behind: each step paints the
-  // canvas first, and the chrome catches up when the engine has time between frames. Otherwise it follows at
+  // While elements are dragged, the board the context gives (to the chrome: bars, panels, outline) stays as the
+  // drag found it, so a step renders and paints the canvas alone and no step walks the canvas's tree for readers:
+  // the selection, tool and styles shown do not change under a move, and what the chrome shows of the moved
+  // elements (their places in the outline, the sections' order) catches up on the drop. Otherwise it follows at
   // once, so a menu opened with a click shows the selection that click made.
-  const deferredState = useDeferredValue(state);
-  const chromeState = dragging ? deferredState : state;
-  const chromeValue = useMemo(() => contextValue(chromeState), [contextValue, chromeState]);
+  const shownState = dragStart ?? state;
+  const boardValue = useMemo(() => contextValue(shownState), [contextValue, shownState]);
 
   // A focused element is framed once it is known.
   const framed = useRef<string | null>(null);
@@ -845,29 +846,27 @@ function BoardCanvas(props: BoardProps) {
                           {progress}
                         </div>
                       ) : null}
-                      <BoardContext.Provider value={chromeValue}>
-                        <BoardChrome
-                          handle={controller.handle}
-                          chrome={props.chrome}
-                          demo={demo}
-                          embedded={props.embedded === true}
-                          tools={props.tools ?? BOARD_TOOLS}
-                          toolbarActions={props.toolbarActions}
-                          getContextMenuActions={props.getContextMenuActions}
-                          stylePanelTarget={props.stylePanelTarget}
-                          outlineTarget={props.outlineTarget}
-                          menu={menu}
-                          onCloseMenu={closeMenu}
-                          bounds={bounds}
-                          exportName={props.exportName}
-                          clipboard={clipboard}
-                          confirmReplace={props.confirmReplace}
-                          templates={props.templates}
-                          lastPress={getLastPress}
-                          presenting={presenting}
-                          onPresent={(origin, frameId) => presentation.start(origin, frameId)}
-                        />
-                      </BoardContext.Provider>
+                      <BoardChrome
+                        handle={controller.handle}
+                        chrome={props.chrome}
+                        demo={demo}
+                        embedded={props.embedded === true}
+                        tools={props.tools ?? BOARD_TOOLS}
+                        toolbarActions={props.toolbarActions}
+                        getContextMenuActions={props.getContextMenuActions}
+                        stylePanelTarget={props.stylePanelTarget}
+                        outlineTarget={props.outlineTarget}
+                        menu={menu}
+                        onCloseMenu={closeMenu}
+                        bounds={bounds}
+                        exportName={props.exportName}
+                        clipboard={clipboard}
+                        confirmReplace={props.confirmReplace}
+                        templates={props.templates}
+                        lastPress={getLastPress}
+                        presenting={presenting}
+                        onPresent={presentation.start}
+                      />
                       {presenting ? (
                         <Suspense fallback={null}>
                           <PresentationControls presentation={presentation} canReorder={!contentReadOnly} />

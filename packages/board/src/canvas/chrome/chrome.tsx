@@ -1,6 +1,6 @@
 // Everything drawn around the canvas, each piece shown by the visibility rules. The editing chrome, the style
 // panel, the context menu and the outline load the first time they show, so a read-only board loads none of them.
-import { lazy, Suspense, useCallback, useEffect, useState, type ComponentType, type ReactNode } from "react";
+import { lazy, memo, Suspense, useCallback, useEffect, useState, type ComponentType, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
 import type { Point } from "../../scene/types.ts";
@@ -52,7 +52,8 @@ export interface BoardChromeProps {
   onPresent: (origin: PresentationOrigin, frameId?: string) => void;
 }
 
-export function BoardChrome(props: BoardChromeProps) {
+// Kept from rendering again while its props and the board it hears stay the same, as during a drag of elements.
+export const BoardChrome = memo(function BoardChrome(props: BoardChromeProps) {
   const board = useBoard();
   const messages = useBoardMessages();
   const { outlineOpen, setOutlineOpen } = board;
@@ -147,4 +148,4 @@ export function BoardChrome(props: BoardChromeProps) {
       ) : null}
     </>
   );
-}
+});
