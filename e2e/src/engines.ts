@@ -316,13 +316,18 @@ class WebKitView implements EngineView {
 
   async evaluate<R, A = undefined>(fn: (arg: A) => R | Promise<R>, arg?: A): Promise<R> {
     const driver = await this.driver();
+    // The error's text and its stack: JavaScriptCore's stack holds the frames only, V8's starts with the text.
     const answer = await driver.executeAsync<{ ok: boolean; value?: R; error?: string }>(
       `const done = arguments[arguments.length - 1];
        const __name = (target) => target;
        Promise.resolve()
          .then(() => (${fn.toString()})(arguments[0]))
          .then((value) => done({ ok: true, value: value === undefined ? null : value }),
-               (error) => done({ ok: false, error: String((error && error.stack) || error) }));`,
+               (error) => {
+                 const text = String(error);
+                 const stack = (error && error.stack) || "";
+                 done({ ok: false, error: stack.startsWith(text) ? stack : stack ? text + "\\n" + stack : text });
+               });`,
       [arg ?? null],
     );
     if (!answer.ok) throw new Error(`in the page: ${answer.error}`);
