@@ -16,6 +16,15 @@ export async function inBothEngines<T>(
     const site = await startEngineSite(engine, options);
     try {
       figures[engine] = await measure(site);
+    } catch (error) {
+      // What the main window showed when the measure stopped, beside the error.
+      const shot = await site.shoot(site.main, "failed").then(
+        () => `out/${options.shots}/${engine}/failed.png`,
+        () => "none",
+      );
+      throw new Error(`${engine}: ${error instanceof Error ? error.message : String(error)} (screenshot: ${shot})`, {
+        cause: error,
+      });
     } finally {
       await site.stop();
     }
