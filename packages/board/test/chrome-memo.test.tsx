@@ -28,9 +28,9 @@ afterEach(() => {
 });
 
 /** The board as a host screen gives it: every option written inline. */
-const screen = (saving: number) =>
+const screen = (saving: number, bars = true) =>
   createElement(Board, {
-    chrome: { panelToggles: true },
+    chrome: { panelToggles: true, toolbar: bars, topBar: bars, hints: bars },
     getContextMenuActions: () => [],
     toolbarActions: createElement("span", { "data-saving": "" }, String(saving)),
   });
@@ -50,5 +50,9 @@ describe("the board's chrome under a host that draws again", () => {
     await act(async () => root?.render(screen(1)));
     expect(host.querySelector("[data-saving]")?.textContent).toBe("1");
     expect(drawn.editingChrome).toBe(drawnFirst);
+
+    // Options that read otherwise are taken.
+    await act(async () => root?.render(screen(1, false)));
+    expect(host.querySelector("[data-saving]")).toBeNull();
   });
 });

@@ -97,6 +97,7 @@ const PAN_DEMO = [0];
 const PAN_ANY = [0, 1, 2];
 const PAN_MIDDLE_RIGHT = [1, 2];
 const EDGE_TYPES = { boardEdge: ConnectorView };
+
 /** The host's chrome options, the same object while each of them reads the same. */
 function useSameChromeOptions(options: BoardChromeOptions | undefined): BoardChromeOptions | undefined {
   const kept = useRef(options);
@@ -693,14 +694,16 @@ function BoardCanvas(props: BoardProps) {
   const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
   const closeMenu = useCallback(() => setMenu(null), []);
   // A host draws its board again on each change the board reports, a drag's every step among them, with its
-  // options written anew: the chrome keeps them while they read the same, and asks the menu's actions of the
-  // host's latest callback when it opens.
+  // options written anew: the chrome keeps them while they read the same. The host's menu actions are its own
+  // callback while a menu is open, so the menu follows the host's changes; a stand-in that calls the latest one
+  // otherwise.
   const chromeOptions = useSameChromeOptions(props.chrome);
   const hasMenuActions = props.getContextMenuActions !== undefined;
-  const getContextMenuActions = useMemo<GetContextMenuActions | undefined>(
+  const latestMenuActions = useMemo<GetContextMenuActions | undefined>(
     () => (hasMenuActions ? (context) => latest.current.getContextMenuActions?.(context) ?? [] : undefined),
     [hasMenuActions],
   );
+  const getContextMenuActions = menu === null ? latestMenuActions : props.getContextMenuActions;
   const lastPress = useRef<Point | null>(null);
   const getLastPress = useCallback(() => lastPress.current, []);
 
