@@ -51,6 +51,7 @@ import { usePresentationEffects } from "./use-presentation.ts";
 import type { BoardElement, ElementPatch, Point } from "../scene/types.ts";
 import {
   BoardContext,
+  BoardToolbarActionsContext,
   BoardEdgeActionsContext,
   BoardElementContext,
   BoardLevelsContext,
@@ -73,7 +74,7 @@ import { culledScene, cullWindow, cullWindowKey } from "./viewport.ts";
 import { textZoomLevel, zoomLevel } from "./levels.ts";
 import { createEdgeMapper, createNodeMapper, type ConnectorEdge, type ElementNode } from "./mapping.ts";
 import { PresenceOverlay } from "./presence.tsx";
-import type { BoardMenuKind } from "./host-options.ts";
+import type { BoardChromeOptions, BoardMenuKind, GetContextMenuActions } from "./host-options.ts";
 import { BoardChrome } from "./chrome/chrome.tsx";
 import { CONTROL, FIELD, isField, isImage, listenForBoardKeys } from "./board-keys.ts";
 import { beginDrag, dropSection, followerPatches, type DragSession } from "./drag-session.ts";
@@ -96,6 +97,22 @@ const PAN_DEMO = [0];
 const PAN_ANY = [0, 1, 2];
 const PAN_MIDDLE_RIGHT = [1, 2];
 const EDGE_TYPES = { boardEdge: ConnectorView };
+
+/** The host's chrome options, the same object while each of them reads the same. */
+function useSameChromeOptions(options: BoardChromeOptions | undefined): BoardChromeOptions | undefined {
+  const kept = useRef(options);
+  const before = kept.current;
+  const same =
+    before === options ||
+    (before !== undefined &&
+      options !== undefined &&
+      Object.keys({ ...before, ...options }).every(
+        (key) => before[key as keyof BoardChromeOptions] === options[key as keyof BoardChromeOptions],
+      ));
+  if (!same) kept.current = options;
+  return kept.current;
+}
+
 /** The interactive canvas of one board. */
 export function Board(props: BoardProps) {
   return (
@@ -676,6 +693,17 @@ function BoardCanvas(props: BoardProps) {
   });
   const bounds = useCallback(() => rootRef.current?.getBoundingClientRect() ?? null, []);
   const closeMenu = useCallback(() => setMenu(null), []);
+  // A host draws its board again on each change the board reports, a drag's every step among them, with its
+  // options written anew: the chrome keeps them while they read the same. The host's menu actions are its own
+  // callback while a menu is open, so the menu follows the host's changes; a stand-in that calls the latest one
+  // otherwise.
+  const chromeOptions = useSameChromeOptions(props.chrome);
+  const hasMenuActions = props.getContextMenuActions !== undefined;
+  const latestMenuActions = useMemo<GetContextMenuActions | undefined>(
+    () => (hasMenuActions ? (context) => latest.current.getContextMenuActions?.(context) ?? [] : undefined),
+    [hasMenuActions],
+  );
+  const getContextMenuActions = menu === null ? latestMenuActions : props.getContextMenuActions;
   const lastPress = useRef<Point | null>(null);
   const getLastPress = useCallback(() => lastPress.current, []);
 
@@ -846,27 +874,28 @@ function BoardCanvas(props: BoardProps) {
                           {progress}
                         </div>
                       ) : null}
-                      <BoardChrome
-                        handle={controller.handle}
-                        chrome={props.chrome}
-                        demo={demo}
-                        embedded={props.embedded === true}
-                        tools={props.tools ?? BOARD_TOOLS}
-                        toolbarActions={props.toolbarActions}
-                        getContextMenuActions={props.getContextMenuActions}
-                        stylePanelTarget={props.stylePanelTarget}
-                        outlineTarget={props.outlineTarget}
-                        menu={menu}
-                        onCloseMenu={closeMenu}
-                        bounds={bounds}
-                        exportName={props.exportName}
-                        clipboard={clipboard}
-                        confirmReplace={props.confirmReplace}
-                        templates={props.templates}
-                        lastPress={getLastPress}
-                        presenting={presenting}
-                        onPresent={presentation.start}
-                      />
+                      <BoardToolbarActionsContext.Provider value={props.toolbarActions}>
+                        <BoardChrome
+                          handle={controller.handle}
+                          chrome={chromeOptions}
+                          demo={demo}
+                          embedded={props.embedded === true}
+                          tools={props.tools ?? BOARD_TOOLS}
+                          getContextMenuActions={getContextMenuActions}
+                          stylePanelTarget={props.stylePanelTarget}
+                          outlineTarget={props.outlineTarget}
+                          menu={menu}
+                          onCloseMenu={closeMenu}
+                          bounds={bounds}
+                          exportName={props.exportName}
+                          clipboard={clipboard}
+                          confirmReplace={props.confirmReplace}
+                          templates={props.templates}
+                          lastPress={getLastPress}
+                          presenting={presenting}
+                          onPresent={presentation.start}
+                        />
+                      </BoardToolbarActionsContext.Provider>
                       {presenting ? (
                         <Suspense fallback={null}>
                           <PresentationControls presentation={presentation} canReorder={!contentReadOnly} />

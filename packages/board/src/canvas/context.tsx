@@ -78,6 +78,8 @@ export const BoardStoreContext = createContext<SceneStore | null>(null);
 export const BoardLevelsContext = createContext<BoardLevels | null>(null);
 export const BoardMessagesContext = createContext<BoardMessages | null>(null);
 export const BoardLocaleContext = createContext<string | null>(null);
+/** The host's content at the start of the top bar, heard by the top bar's slot alone. */
+export const BoardToolbarActionsContext = createContext<ReactNode>(null);
 
 function required<T>(value: T | null, hook: string): T {
   if (value === null) throw new Error(`${hook} precisa ser usado dentro de <Board>.`);

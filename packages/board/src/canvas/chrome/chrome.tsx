@@ -1,13 +1,13 @@
 // Everything drawn around the canvas, each piece shown by the visibility rules. The editing chrome, the style
 // panel, the context menu and the outline load the first time they show, so a read-only board loads none of them.
-import { lazy, memo, Suspense, useCallback, useEffect, useState, type ComponentType, type ReactNode } from "react";
+import { lazy, memo, Suspense, useCallback, useContext, useEffect, useState, type ComponentType } from "react";
 import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
 import type { Point } from "../../scene/types.ts";
 import type { BoardTool } from "../../controller/tools.ts";
 import type { BoardMenuTarget } from "../board.tsx";
 import type { PresentationOrigin } from "../../presentation/session.ts";
-import { useBoard, useBoardMessages } from "../context.tsx";
+import { BoardToolbarActionsContext, useBoard, useBoardMessages } from "../context.tsx";
 import type { BoardChromeOptions, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
 import { applyTemplate } from "./templates.ts";
 import type { EditingChromeProps } from "./editing-chrome.tsx";
@@ -28,13 +28,18 @@ const StylePanel = lazy(() => import("./style-panel.tsx"));
 const BoardContextMenu = lazy(() => import("./context-menu.tsx"));
 const BoardOutline = lazy(() => import("./outline.tsx"));
 
+/** The host's top-bar content: a host draws it anew with each change of its own, which redraws this slot alone. */
+function HostToolbarActions() {
+  return useContext(BoardToolbarActionsContext);
+}
+const HOST_TOOLBAR_ACTIONS = <HostToolbarActions />;
+
 export interface BoardChromeProps {
   handle: BoardHandle;
   chrome: BoardChromeOptions | undefined;
   demo: boolean;
   embedded: boolean;
   tools: readonly BoardTool[];
-  toolbarActions: ReactNode;
   getContextMenuActions: GetContextMenuActions | undefined;
   stylePanelTarget: HTMLElement | null | undefined;
   outlineTarget: HTMLElement | null | undefined;
@@ -114,7 +119,7 @@ export const BoardChrome = memo(function BoardChrome(props: BoardChromeProps) {
             toolHint={show.toolHint}
             panelToggles={show.panelToggles}
             tools={props.tools}
-            actions={props.toolbarActions}
+            actions={HOST_TOOLBAR_ACTIONS}
             stylePanelOpen={board.stylePanel.open}
             outlineAvailable={hasContent && show.outline}
             outlineOpen={outlineOpen}
