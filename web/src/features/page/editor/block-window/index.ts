@@ -358,15 +358,15 @@ class WindowFollower {
 
 type NodeViews = Record<string, NodeViewConstructor>;
 
+/** The editor as tiptap's React content component sees it: the component, once mounted, hosts React views. */
+type ContentHost = Editor & { contentComponent?: ReturnType<typeof createContentComponent> | null };
+
 /**
  * The editor's node views drawn through the window, from its very first drawing on: the editor draws its
  * content once with the views its extensions give, then again whenever they are handed to it afresh (a plugin
  * registered, its content component mounted or unmounted). Windowed and the same each time, none of these
  * draws every block of a long page.
  */
-/** The editor as tiptap's React content component sees it: the component, once mounted, hosts React views. */
-type ContentHost = Editor & { contentComponent?: ReturnType<typeof createContentComponent> | null };
-
 function windowEditorNodeViews(editor: ContentHost, storage: BlockWindowStorage): void {
   const manager = editor.extensionManager;
   const own = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(manager), "nodeViews")?.get;
