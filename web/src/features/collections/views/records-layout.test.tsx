@@ -11,7 +11,6 @@ import { RecordsLayout, type RecordsLayoutProps } from "./records-layout";
 let root: Root | null = null;
 afterEach(() => {
   act(() => root?.unmount());
-  root = null;
   document.body.innerHTML = "";
 });
 
