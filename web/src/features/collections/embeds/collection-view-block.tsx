@@ -20,16 +20,14 @@ import {
   type CollectionViewConfig,
   type DocumentMetadata,
 } from "../outside";
-import { CollectionCalendar } from "../layouts/collection-calendar";
-import { CollectionKanban } from "../layouts/collection-kanban";
 import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { RecordSidePanel } from "../record/record-surfaces";
-import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
+import type { RecordWriteContext } from "../sync/record-writes";
 import { ChoiceSelect } from "../views/choice-select";
-import { CollectionTable } from "../views/collection-table";
+import { RecordsLayout } from "../views/records-layout";
 import { useDebounced } from "../views/use-debounced";
 import { LAYOUT_ICONS } from "../views/view-menus";
-import { activeFields, SEARCH_MAX, toggleVisibleField, visibleFields } from "../views/view-rules";
+import { activeFields, SEARCH_MAX, visibleFields } from "../views/view-rules";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
 
@@ -173,8 +171,6 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const openCollection = () => props.openDocument(collectionId);
   const failed = !known || detail.isError || (records.isError && records.data === undefined) || viewGone;
   const searching = appliedSearch !== "";
-  const groupField = view && active.find((field) => field.id === view.config.groupFieldId && field.kind === "select");
-  const dateField = view && active.find((field) => field.id === view.config.dateFieldId && field.kind === "date");
   const sortField = view?.config.sort ? active.find((field) => field.id === view.config.sort?.fieldId) : undefined;
   const LayoutIcon = LAYOUT_ICONS[view?.layout ?? "table"];
 
@@ -373,55 +369,24 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             </div>
           )}
 
-          {view.layout === "kanban" && groupField ? (
-            <CollectionKanban
-              records={loaded}
-              groupField={groupField}
-              visibleFields={shown}
-              canEdit={canEdit}
-              movingRecordId={layoutFlows.movingRecordId}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
-              onTrash={setToTrash}
-              onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
-            />
-          ) : view.layout === "calendar" && dateField ? (
-            <CollectionCalendar
-              records={loaded}
-              dateFieldId={dateField.id}
-              dateFieldLabel={dateField.label}
-              canEdit={canEdit}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
-            />
-          ) : (
-            <CollectionTable
-              workspaceId={workspaceId}
-              fields={shown}
-              records={loaded}
-              canEdit={canEdit}
-              canManage={canManage}
-              trash={false}
-              sort={view.config.sort}
-              appliedSearch={appliedSearch}
-              filtered={conditions > 0}
-              busy={records.isFetching}
-              creating={creating}
-              openRecordId={openRecordId}
-              autoEditRecordId={autoEditRecordId}
-              onSaveCell={(record, field, value, revision) => saveRecordCell(writeContext, record, field, value, revision)}
-              onSaveTitle={(record, text, revision) => saveRecordTitle(writeContext, record, text, revision)}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onTrash={setToTrash}
-              onRestore={() => undefined}
-              onAutoEditHandled={() => setAutoEditRecordId(null)}
-              onCreate={() => void create()}
-              onHideField={(field) => void saveView({ visibleFieldIds: toggleVisibleField(view.config, active, field.id) })}
-              onSortField={(field, direction) => void saveView({ sort: { fieldId: field.id, direction } })}
-            />
-          )}
+          <RecordsLayout
+            view={view}
+            active={active}
+            shown={shown}
+            records={loaded}
+            busy={records.isFetching}
+            appliedSearch={appliedSearch}
+            canEdit={canEdit}
+            canManage={canManage}
+            flows={layoutFlows}
+            writeContext={writeContext}
+            onSaveConfig={(config) => void saveView(config)}
+            openRecordId={openRecordId}
+            onOpenRecord={setOpenRecordId}
+            autoEditRecordId={autoEditRecordId}
+            onAutoEditHandled={() => setAutoEditRecordId(null)}
+            onTrash={setToTrash}
+          />
         </>
       )}
 

@@ -34,23 +34,21 @@ import { CollectionManageSurfaces } from "../manage/manage-surfaces";
 import { useCollectionPermissions } from "../manage/permissions";
 import { RecordSidePanel } from "../record/record-surfaces";
 import { exportCollectionCsv } from "../sync/export-csv";
-import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
+import type { RecordWriteContext } from "../sync/record-writes";
 import {
   CollectionPresenceBadge,
   refreshCollection,
   useCollectionEvents,
   useCollectionPresence,
 } from "../sync/use-collection-sync";
-import { CollectionCalendar } from "../layouts/collection-calendar";
-import { CollectionKanban } from "../layouts/collection-kanban";
 import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { ChoiceSelect } from "./choice-select";
-import { CollectionTable } from "./collection-table";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
 import { useDebounced } from "./use-debounced";
+import { RecordsLayout } from "./records-layout";
 import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
-import { activeFields, SEARCH_MAX, toggleVisibleField, visibleFields } from "./view-rules";
+import { activeFields, dateFieldOf, groupFieldOf, SEARCH_MAX, visibleFields } from "./view-rules";
 
 export interface CollectionPageProps {
   workspaceId: string;
@@ -227,8 +225,8 @@ export function CollectionPage(props: CollectionPageProps) {
   }
 
   const searching = appliedSearch !== "";
-  const groupField = active.find((field) => field.id === view.config.groupFieldId && field.kind === "select");
-  const dateField = active.find((field) => field.id === view.config.dateFieldId && field.kind === "date");
+  const groupField = groupFieldOf(view, active);
+  const dateField = dateFieldOf(view, active);
   const invalid = view.invalidFieldIds.length > 0;
   const conditionWord = conditions === 1 ? tr("condição") : tr("condições");
 
@@ -479,71 +477,35 @@ export function CollectionPage(props: CollectionPageProps) {
       {trash && <p className="text-sm text-muted-foreground">{tr("Mostrando os registros na lixeira da coleção.")}</p>}
 
       <RecordsBody selection={selection} canManage={canManage} onAdjustFilters={() => setFilterOpen(true)}>
-        {(loaded, busy) =>
-          !trash && view.layout === "kanban" && groupField ? (
-            <CollectionKanban
-              records={loaded}
-              groupField={groupField}
-              visibleFields={shown}
-              canEdit={canEdit}
-              movingRecordId={layoutFlows.movingRecordId}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
-              onTrash={setToTrash}
-              onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
-            />
-          ) : !trash && view.layout === "calendar" && dateField ? (
-            <CollectionCalendar
-              records={loaded}
-              dateFieldId={dateField.id}
-              dateFieldLabel={dateField.label}
-              canEdit={canEdit}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
-            />
-          ) : (
-            <CollectionTable
-              workspaceId={workspaceId}
-              fields={shown}
-              records={loaded}
-              canEdit={canEdit}
-              canManage={canManage}
-              trash={trash}
-              sort={view.config.sort}
-              appliedSearch={appliedSearch}
-              filtered={conditions > 0}
-              busy={busy}
-              creating={creating}
-              openRecordId={openRecordId}
-              autoEditRecordId={autoEditRecordId}
-              onSaveCell={(record, field, value, revision) =>
-                trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision)
-              }
-              onSaveTitle={(record, title, revision) =>
-                trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)
-              }
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onOpenFull={(record) =>
-                void navigate({
-                  to: "/w/$workspaceId/d/$documentId/r/$recordId",
-                  params: { workspaceId, documentId: collectionId, recordId: record.id },
-                })
-              }
-              onTrash={setToTrash}
-              onRestore={(record) => void restore(record)}
-              onAutoEditHandled={() => setAutoEditRecordId(null)}
-              onCreate={() => void create()}
-              onAddField={props.onEditProperty && ((kind) => props.onEditProperty?.({ kind }))}
-              onEditField={props.onEditProperty && ((field) => props.onEditProperty?.({ fieldId: field.id }))}
-              onHideField={(field) =>
-                void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })
-              }
-              onSortField={(field, direction) => void saveView({ config: { sort: { fieldId: field.id, direction } } })}
-            />
-          )
-        }
+        {(loaded, busy) => (
+          <RecordsLayout
+            view={view}
+            active={active}
+            shown={shown}
+            records={loaded}
+            busy={busy}
+            appliedSearch={appliedSearch}
+            trash={trash}
+            canEdit={canEdit}
+            canManage={canManage}
+            flows={layoutFlows}
+            writeContext={writeContext}
+            onSaveConfig={(config) => void saveView({ config })}
+            openRecordId={openRecordId}
+            onOpenRecord={setOpenRecordId}
+            onOpenFull={(record) =>
+              void navigate({
+                to: "/w/$workspaceId/d/$documentId/r/$recordId",
+                params: { workspaceId, documentId: collectionId, recordId: record.id },
+              })
+            }
+            autoEditRecordId={autoEditRecordId}
+            onAutoEditHandled={() => setAutoEditRecordId(null)}
+            onTrash={setToTrash}
+            onRestore={(record) => void restore(record)}
+            onEditProperty={props.onEditProperty}
+          />
+        )}
       </RecordsBody>
 
       {openRecordId !== null && (
