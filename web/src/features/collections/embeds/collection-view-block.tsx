@@ -1,5 +1,5 @@
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { ColumnsIcon, PlusIcon, SearchIcon, XIcon } from "lucide-react";
+import { ColumnsIcon, PlusIcon, XIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import {
   apiErrorMessage,
@@ -27,7 +27,8 @@ import { ChoiceSelect } from "../views/choice-select";
 import { RecordsLayout } from "../views/records-layout";
 import { useDebounced } from "../views/use-debounced";
 import { LAYOUT_ICONS } from "../views/view-menus";
-import { activeFields, SEARCH_MAX, visibleFields } from "../views/view-rules";
+import { activeFields, visibleFields } from "../views/view-rules";
+import { RecordSearchField } from "../views/record-search-field";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
 
@@ -300,29 +301,13 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
                 )}
               </>
             )}
-            <div className="relative w-52 max-w-full">
-              <SearchIcon className="absolute top-2 left-2 size-4 text-muted-foreground" aria-hidden />
-              <input
-                type="search"
-                aria-label={tr("Buscar registros")}
-                placeholder={tr("Buscar…")}
-                maxLength={SEARCH_MAX}
-                value={search}
-                className="h-8 w-full rounded-md border bg-background pr-8 pl-8 text-sm outline-none focus:border-ring"
-                onChange={(event) => setSearch(event.target.value)}
-                onKeyDown={(event) => event.key === "Escape" && setSearch("")}
-              />
-              {search !== "" && (
-                <button
-                  type="button"
-                  aria-label={tr("Limpar busca")}
-                  className="absolute top-2 right-2"
-                  onClick={() => setSearch("")}
-                >
-                  <XIcon className="size-4" />
-                </button>
-              )}
-            </div>
+            <RecordSearchField
+              className="w-52"
+              label={tr("Buscar registros")}
+              placeholder={tr("Buscar…")}
+              value={search}
+              onChange={setSearch}
+            />
             <span className="text-sm text-muted-foreground">{embedCountText(loaded.length, more, searching)}</span>
             {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
             {canEdit && (

@@ -1,6 +1,6 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
-import { ArchiveIcon, ColumnsIcon, PlusIcon, SearchIcon, TrashIcon, TriangleAlertIcon, XIcon } from "lucide-react";
+import { ArchiveIcon, ColumnsIcon, PlusIcon, TrashIcon, TriangleAlertIcon, XIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import {
   apiErrorMessage,
@@ -44,11 +44,12 @@ import {
 import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { ChoiceSelect } from "./choice-select";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
+import { RecordSearchField } from "./record-search-field";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
 import { useDebounced } from "./use-debounced";
 import { RecordsLayout } from "./records-layout";
 import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
-import { activeFields, dateFieldOf, groupFieldOf, SEARCH_MAX, visibleFields } from "./view-rules";
+import { activeFields, dateFieldOf, groupFieldOf, visibleFields } from "./view-rules";
 
 export interface CollectionPageProps {
   workspaceId: string;
@@ -384,29 +385,13 @@ export function CollectionPage(props: CollectionPageProps) {
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        <div className="relative w-64 max-w-full">
-          <SearchIcon className="absolute top-2 left-2 size-4 text-muted-foreground" aria-hidden />
-          <input
-            type="search"
-            aria-label={tr("Buscar registros…")}
-            placeholder={tr("Buscar registros…")}
-            maxLength={SEARCH_MAX}
-            value={search}
-            className="h-8 w-full rounded-md border bg-background pr-8 pl-8 text-sm outline-none focus:border-ring"
-            onChange={(event) => setSearch(event.target.value)}
-            onKeyDown={(event) => event.key === "Escape" && setSearch("")}
-          />
-          {search !== "" && (
-            <button
-              type="button"
-              aria-label={tr("Limpar busca")}
-              className="absolute top-2 right-2"
-              onClick={() => setSearch("")}
-            >
-              <XIcon className="size-4" />
-            </button>
-          )}
-        </div>
+        <RecordSearchField
+          className="w-64"
+          label={tr("Buscar registros…")}
+          placeholder={tr("Buscar registros…")}
+          value={search}
+          onChange={setSearch}
+        />
         <RecordsStatus selection={selection}>
           {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
         </RecordsStatus>
