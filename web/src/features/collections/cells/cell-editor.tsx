@@ -16,7 +16,7 @@ import {
 } from "../outside";
 import { optionBadgeTone } from "../model/display";
 import { cellBox, CellDisplay, dateCellLabel, selectButtonClass, SelectFace, selectCellLabel } from "./cell-display";
-import { useCommitOnLeave } from "./commit-on-leave";
+import { drawNextFrame, useCommitOnLeave } from "./commit-on-leave";
 import { CollectionDatePicker } from "./date-picker";
 import { RelationCell } from "./relation-cell";
 
@@ -55,10 +55,13 @@ export function CollectionCellEditor(props: CollectionCellEditorProps) {
   const { value, revision } = recordCell(record, field.id);
   const [saving, setSaving] = useState(false);
   const save = async (next: CollectionCellValue | null) => {
-    setSaving(true);
+    const written = props.onSave(record, field, next, revision);
+    let settled = false;
+    drawNextFrame(() => !settled && setSaving(true));
     try {
-      return await props.onSave(record, field, next, revision);
+      return await written;
     } finally {
+      settled = true;
       setSaving(false);
     }
   };
@@ -161,9 +164,9 @@ function TextCell(props: EditableKindProps & { revision: number }) {
       close();
       return;
     }
-    close();
-    const saved = await save(parsed.value);
-    if (!saved) setText(storedText());
+    const written = save(parsed.value);
+    drawNextFrame(close);
+    if (!(await written)) setText(storedText());
   };
   const keys = useCommitOnLeave(
     () => void commit(),

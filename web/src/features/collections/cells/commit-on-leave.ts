@@ -22,3 +22,14 @@ export function useCommitOnLeave(commit: () => void, cancel: () => void) {
     },
   };
 }
+
+/**
+ * Runs `draw` with the next frame, or at once where there are no frames. An edit's commit sends its write first
+ * and leaves its drawing (the editor closing, the saving mark) to the frame that would show it anyway: in the
+ * program's web view the write's access token arrives as a task of the page's thread, so drawing in between
+ * would hold the write back without showing anything sooner.
+ */
+export function drawNextFrame(draw: () => void): void {
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => draw());
+  else draw();
+}

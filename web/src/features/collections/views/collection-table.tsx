@@ -20,6 +20,7 @@ import {
   type ContextMenuSubmenuEntry,
 } from "../outside";
 import type { SaveCell } from "../cells/cell-editor";
+import { drawNextFrame } from "../cells/commit-on-leave";
 import { fieldKindLabel } from "../model/display";
 import { fieldKindIcon } from "../model/field-icons";
 import { RecordRow, TITLE_CELL, type RowActions } from "./record-row";
@@ -155,16 +156,21 @@ export function CollectionTable(props: CollectionTableProps) {
   const [actions] = useState(() => {
     const mark = (key: string, on: boolean) =>
       setSaving((keys) => {
+        if (keys.has(key) === on) return keys;
         const next = new Set(keys);
         if (on) next.add(key);
         else next.delete(key);
         return next;
       });
+    // The write leaves before its cell is marked: the mark draws with the next frame.
     const whileSaving = async (key: string, save: () => Promise<boolean>) => {
-      mark(key, true);
+      const written = save();
+      let settled = false;
+      drawNextFrame(() => !settled && mark(key, true));
       try {
-        return await save();
+        return await written;
       } finally {
+        settled = true;
         mark(key, false);
       }
     };
