@@ -2,7 +2,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { CollectionField } from "../outside";
+import type { CollectionField, CollectionRecord } from "../outside";
 import { CollectionTable, type CollectionTableProps } from "./collection-table";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -103,5 +103,71 @@ describe("the collection table's column menu", () => {
     act(() => root!.render(<CollectionTable {...tableProps({ onEditField: edit })} />));
     pickFromHeader("Editar propriedade");
     expect(edit).toHaveBeenCalledWith(field);
+  });
+});
+
+describe("a cell edit in the table", () => {
+  const record = {
+    id: "00000000-0000-4000-8000-000000000010",
+    collectionId: field.collectionId,
+    title: "Registro",
+    titleRevision: 1,
+    properties: { [field.id]: { value: "antes", revision: 3 } },
+    generation: 1,
+    sortKey: 1,
+    createdAt: "2026-01-01T00:00:00.000Z",
+    updatedAt: "2026-01-01T00:00:00.000Z",
+    deletedAt: null,
+  } as unknown as CollectionRecord;
+  const editor = () => document.querySelector<HTMLInputElement>(`input[aria-label="Editar ${field.label}"]`);
+  const cell = () => document.querySelector(`[data-cell="${field.id}"]`)!;
+
+  /** Frames run only when the test says so. */
+  function heldFrames() {
+    const waiting: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (draw: FrameRequestCallback) => waiting.push(draw));
+    return () => act(() => waiting.splice(0).forEach((draw) => draw(performance.now())));
+  }
+
+  /** Opens the cell's editor, types `text` and leaves it; the write's answer is the test's to give. */
+  function editCell(text: string) {
+    let answer!: (saved: boolean) => void;
+    const save = vi.fn(() => new Promise<boolean>((done) => (answer = done)));
+    const host = document.body.appendChild(document.createElement("div"));
+    root = createRoot(host);
+    act(() => root!.render(<CollectionTable {...tableProps({ records: [record], onSaveCell: save })} />));
+    act(() => cell().querySelector("button")!.click());
+    const input = editor()!;
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(input, text);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    act(() => input.blur());
+    return { save, answer: (saved: boolean) => act(async () => answer(saved)) };
+  }
+
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("sends its write when the editor is left, and draws the closed cell and its saving mark with the next frame", async () => {
+    const nextFrame = heldFrames();
+    const { save, answer } = editCell("depois");
+    expect(save).toHaveBeenCalledTimes(1);
+    expect(save).toHaveBeenCalledWith(record, field, "depois", 3);
+    // Nothing drawn before the frame: the write's request is not held back by the table's drawing.
+    expect(editor()).not.toBeNull();
+    nextFrame();
+    expect(editor()).toBeNull();
+    expect(cell().querySelector('[role="status"]')).not.toBeNull();
+    await answer(true);
+    expect(cell().querySelector('[role="status"]')).toBeNull();
+  });
+
+  it("leaves no saving mark behind when the write answered before the frame", async () => {
+    const nextFrame = heldFrames();
+    const { answer } = editCell("depois");
+    await answer(true);
+    nextFrame();
+    expect(editor()).toBeNull();
+    expect(cell().querySelector('[role="status"]')).toBeNull();
   });
 });
