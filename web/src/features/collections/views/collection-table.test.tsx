@@ -120,7 +120,7 @@ describe("a cell edit in the table", () => {
     deletedAt: null,
   } as unknown as CollectionRecord;
   const editor = () => document.querySelector<HTMLInputElement>(`input[aria-label="Editar ${field.label}"]`);
-  const cell = () => document.querySelector(`[data-cell="${field.id}"]`)!;
+  const cell = () => document.querySelector(`tr[data-record-id="${record.id}"] [data-cell="${field.id}"]`)!;
 
   /** Frames run only when the test says so. */
   function heldFrames() {
@@ -130,12 +130,12 @@ describe("a cell edit in the table", () => {
   }
 
   /** Opens the cell's editor, types `text` and leaves it; the write's answer is the test's to give. */
-  function editCell(text: string) {
+  function editCell(text: string, records: CollectionRecord[] = [record]) {
     let answer!: (saved: boolean) => void;
     const save = vi.fn(() => new Promise<boolean>((done) => (answer = done)));
     const host = document.body.appendChild(document.createElement("div"));
     root = createRoot(host);
-    act(() => root!.render(<CollectionTable {...tableProps({ records: [record], onSaveCell: save })} />));
+    act(() => root!.render(<CollectionTable {...tableProps({ records, onSaveCell: save })} />));
     act(() => cell().querySelector("button")!.click());
     const input = editor()!;
     act(() => {
@@ -160,6 +160,16 @@ describe("a cell edit in the table", () => {
     expect(cell().querySelector('[role="status"]')).not.toBeNull();
     await answer(true);
     expect(cell().querySelector('[role="status"]')).toBeNull();
+  });
+
+  it("keeps a cell opened before the frame open", () => {
+    const nextFrame = heldFrames();
+    const other = { ...record, id: "00000000-0000-4000-8000-000000000011", title: "Outro" } as CollectionRecord;
+    editCell("depois", [record, other]);
+    act(() => document.querySelector(`tr[data-record-id="${other.id}"] [data-cell="${field.id}"] button`)!.click());
+    nextFrame();
+    expect(editor()).not.toBeNull();
+    expect(editor()!.closest("tr")!.dataset.recordId).toBe(other.id);
   });
 
   it("leaves no saving mark behind when the write answered before the frame", async () => {

@@ -33,7 +33,8 @@ export interface RowActions {
   restore(record: CollectionRecord): void;
   /** Mounts the editor, menu or calendar of one cell (a field id, or the actions column). */
   openCell(record: CollectionRecord, cell: string): void;
-  cellClosed(): void;
+  /** The editor of `cell` closed; a cell opened since stays open. */
+  cellClosed(record: CollectionRecord, cell: string): void;
   rowMenu(event: MouseEvent, record: CollectionRecord): void;
 }
 
@@ -119,7 +120,7 @@ export const RecordRow = memo(function RecordRow(props: RecordRowProps) {
                 workspaceId={props.workspaceId}
                 onSave={actions.saveCell}
                 startOpen={props.openedCell === field.id}
-                onClosed={actions.cellClosed}
+                onClosed={() => actions.cellClosed(record, field.id)}
               />
             ) : (
               <CellDisplay
@@ -182,7 +183,7 @@ function RecordActionsMenu(props: {
 }) {
   const { record, tr, actions } = props;
   return (
-    <DropdownMenu defaultOpen onOpenChange={(open) => !open && actions.cellClosed()}>
+    <DropdownMenu defaultOpen onOpenChange={(open) => !open && actions.cellClosed(record, ACTIONS_CELL)}>
       <DropdownMenuTrigger asChild>
         <Button
           type="button"
