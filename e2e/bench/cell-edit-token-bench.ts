@@ -1,7 +1,7 @@
 // Where a collection cell edit's time to its write goes in each engine: from the commit to the access-token call
 // over the native bridge, the call's round trip, and from its answer to the write's request starting; beside
-// them the same token call, a small fetch and the frame interval while the page is idle (the floors), and the longest stretch
-// the page's own thread was busy during the round trip (a bridge answer waits for that thread to be free).
+// them the same token call, a small fetch and the frame interval while the page is idle (the floors), and the
+// longest stretch the page's own thread was busy during the round trip (a bridge answer waits for that thread).
 // Chromium has no bridge: the client's token answer is immediate there and only the whole edit is measured.
 //
 //   npx tsx e2e/bench/cell-edit-token-bench.ts   (in a network namespace of its own: the service takes port 5000)
@@ -144,7 +144,9 @@ async function main() {
     for (let round = 0; round < EDITS; round += 1) edits.push(await view.evaluate(cellEdit, round));
     return { idle, edits };
   });
-  const load = loadavg().map((value) => value.toFixed(1)).join(" ");
+  const load = loadavg()
+    .map((value) => value.toFixed(1))
+    .join(" ");
   console.log(`\nCell edit → write sent (target p95 ≤ 50 ms), ${RECORDS} records, ${EDITS} edits, ms (load ${load}):`);
   for (const [engine, { idle, edits }] of Object.entries(figures)) {
     const of = (key: keyof EditSplit) => edits.map((edit) => edit[key]).filter((value): value is number => value !== null);

@@ -166,7 +166,9 @@ describe("a cell edit in the table", () => {
     const nextFrame = heldFrames();
     const other = { ...record, id: "00000000-0000-4000-8000-000000000011", title: "Outro" } as CollectionRecord;
     editCell("depois", [record, other]);
-    act(() => document.querySelector(`tr[data-record-id="${other.id}"] [data-cell="${field.id}"] button`)!.click());
+    act(() =>
+      document.querySelector<HTMLButtonElement>(`tr[data-record-id="${other.id}"] [data-cell="${field.id}"] button`)!.click(),
+    );
     nextFrame();
     expect(editor()).not.toBeNull();
     expect(editor()!.closest("tr")!.dataset.recordId).toBe(other.id);

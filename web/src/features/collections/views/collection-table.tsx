@@ -190,8 +190,7 @@ export function CollectionTable(props: CollectionTableProps) {
       restore: (record) => latest.current.onRestore(record),
       openCell: (record, cell) => setOpened({ recordId: record.id, cell }),
       // An editor's close is drawn with the frame after it was left: by then another cell may have opened.
-      cellClosed: (record, cell) =>
-        setOpened((now) => (now?.recordId === record.id && now.cell === cell ? null : now)),
+      cellClosed: (record, cell) => setOpened((now) => (now?.recordId === record.id && now.cell === cell ? null : now)),
       rowMenu: (event, record) =>
         menu.openContextMenu(event, { ariaLabel: t("contextMenu.recordActions"), items: recordEntries(record) }),
     };
