@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { flushSync } from "react-dom";
 import {
   cellValueToText,
   cn,
@@ -165,8 +166,18 @@ function TextCell(props: EditableKindProps & { revision: number }) {
       return;
     }
     const written = save(parsed.value);
-    drawNextFrame(close);
-    if (!(await written)) setText(storedText());
+    // Closed with the next frame, or at once with the write's answer when that comes first: drawn before the
+    // answer's new revision, which would otherwise mount the still open editor again.
+    let closed = false;
+    const closeOnce = (draw: (work: () => void) => void) => {
+      if (closed) return;
+      closed = true;
+      draw(close);
+    };
+    drawNextFrame(() => closeOnce((work) => work()));
+    const saved = await written;
+    closeOnce(flushSync);
+    if (!saved) setText(storedText());
   };
   const keys = useCommitOnLeave(
     () => void commit(),

@@ -174,10 +174,11 @@ describe("a cell edit in the table", () => {
     expect(editor()!.closest("tr")!.dataset.recordId).toBe(other.id);
   });
 
-  it("leaves no saving mark behind when the write answered before the frame", async () => {
+  it("closes, and leaves no saving mark behind, when the write answered before the frame", async () => {
     const nextFrame = heldFrames();
     const { answer } = editCell("depois");
     await answer(true);
+    expect(editor()).toBeNull();
     nextFrame();
     expect(editor()).toBeNull();
     expect(cell().querySelector('[role="status"]')).toBeNull();
