@@ -12,6 +12,8 @@ export interface RequestOptions {
   body?: unknown;
   headers?: Readonly<Record<string, string>>;
   signal?: AbortSignal;
+  /** Called when the request has left: its credentials are got and it is handed to the network. */
+  onSent?: () => void;
 }
 
 export interface DownloadedFile {
@@ -31,7 +33,7 @@ async function send(path: string, options: RequestOptions, auth: AuthHeaders): P
     ...options.headers,
   };
   try {
-    return await fetch(`${apiBaseUrl}${path}`, {
+    const answer = fetch(`${apiBaseUrl}${path}`, {
       method: options.method ?? "GET",
       headers,
       ...(hasBody ? { body: JSON.stringify(options.body) } : {}),
@@ -39,6 +41,8 @@ async function send(path: string, options: RequestOptions, auth: AuthHeaders): P
       cache: "no-store",
       credentials: "omit",
     });
+    options.onSent?.();
+    return await answer;
   } catch (error) {
     if (isAbort(error, options.signal)) throw error;
     throw networkError();

@@ -17,7 +17,7 @@ import {
 } from "../outside";
 import { optionBadgeTone } from "../model/display";
 import { cellBox, CellDisplay, dateCellLabel, selectButtonClass, SelectFace, selectCellLabel } from "./cell-display";
-import { drawNextFrame, useCommitOnLeave } from "./commit-on-leave";
+import { drawWhenSent, useCommitOnLeave } from "./commit-on-leave";
 import { CollectionDatePicker } from "./date-picker";
 import { RelationCell } from "./relation-cell";
 
@@ -26,6 +26,8 @@ export type SaveCell = (
   field: CollectionField,
   value: CollectionCellValue | null,
   expectedRevision: number,
+  /** Called when the write has left. */
+  onSent?: () => void,
 ) => Promise<boolean>;
 
 export interface CollectionCellEditorProps {
@@ -55,14 +57,17 @@ export function CollectionCellEditor(props: CollectionCellEditorProps) {
   const tr = useTranslate();
   const { value, revision } = recordCell(record, field.id);
   const [saving, setSaving] = useState(false);
-  const save = async (next: CollectionCellValue | null) => {
-    const written = props.onSave(record, field, next, revision);
+  const save = async (next: CollectionCellValue | null, onSent?: () => void) => {
     let settled = false;
-    drawNextFrame(() => !settled && setSaving(true));
+    const mark = drawWhenSent(() => !settled && setSaving(true));
     try {
-      return await written;
+      return await props.onSave(record, field, next, revision, () => {
+        mark();
+        onSent?.();
+      });
     } finally {
       settled = true;
+      mark();
       setSaving(false);
     }
   };
@@ -113,7 +118,7 @@ interface KindProps extends CollectionCellEditorProps {
 
 interface EditableKindProps extends KindProps {
   saving: boolean;
-  save: (value: CollectionCellValue | null) => Promise<boolean>;
+  save: (value: CollectionCellValue | null, onSent?: () => void) => Promise<boolean>;
 }
 
 function SelectCell({ field, value, size, saving, save, emptyLabel, emptyStyle, startOpen, onClosed }: EditableKindProps) {
@@ -165,18 +170,11 @@ function TextCell(props: EditableKindProps & { revision: number }) {
       close();
       return;
     }
-    const written = save(parsed.value);
-    // Closed with the next frame, or at once with the write's answer when that comes first: drawn before the
-    // answer's new revision, which would otherwise mount the still open editor again.
-    let closed = false;
-    const closeOnce = (draw: (work: () => void) => void) => {
-      if (closed) return;
-      closed = true;
-      draw(close);
-    };
-    drawNextFrame(() => closeOnce((work) => work()));
-    const saved = await written;
-    closeOnce(flushSync);
+    // Closed once the write has left, and at the latest with its answer, drawn before the answer's new revision
+    // (which would mount the editor still open again).
+    const closeNow = drawWhenSent(close);
+    const saved = await save(parsed.value, closeNow);
+    flushSync(closeNow);
     if (!saved) setText(storedText());
   };
   const keys = useCommitOnLeave(

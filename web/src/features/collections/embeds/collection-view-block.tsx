@@ -411,7 +411,9 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
               creating={creating}
               openRecordId={openRecordId}
               autoEditRecordId={autoEditRecordId}
-              onSaveCell={(record, field, value, revision) => saveRecordCell(writeContext, record, field, value, revision)}
+              onSaveCell={(record, field, value, revision, onSent) =>
+                saveRecordCell(writeContext, record, field, value, revision, onSent)
+              }
               onSaveTitle={(record, text, revision) => saveRecordTitle(writeContext, record, text, revision)}
               onOpen={(record) => setOpenRecordId(record.id)}
               onTrash={setToTrash}

@@ -28,7 +28,12 @@ export interface RecordDetailProps {
   saving: boolean;
   restoring: boolean;
   onSaveTitle: (title: string, expectedRevision: number) => Promise<boolean>;
-  onSaveCell: (field: CollectionField, value: CollectionCellValue | null, expectedRevision: number) => Promise<boolean>;
+  onSaveCell: (
+    field: CollectionField,
+    value: CollectionCellValue | null,
+    expectedRevision: number,
+    onSent?: () => void,
+  ) => Promise<boolean>;
   onRestore: () => void;
 }
 
@@ -75,7 +80,7 @@ export function RecordDetail(props: RecordDetailProps) {
                   emptyLabel={tr("Vazio")}
                   size="md"
                   workspaceId={props.workspaceId}
-                  onSave={(_record, changed, value, revision) => props.onSaveCell(changed, value, revision)}
+                  onSave={(_record, changed, value, revision, onSent) => props.onSaveCell(changed, value, revision, onSent)}
                 />
               </dd>
             </div>

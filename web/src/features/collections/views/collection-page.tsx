@@ -518,8 +518,8 @@ export function CollectionPage(props: CollectionPageProps) {
               creating={creating}
               openRecordId={openRecordId}
               autoEditRecordId={autoEditRecordId}
-              onSaveCell={(record, field, value, revision) =>
-                trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision)
+              onSaveCell={(record, field, value, revision, onSent) =>
+                trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision, onSent)
               }
               onSaveTitle={(record, title, revision) =>
                 trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)

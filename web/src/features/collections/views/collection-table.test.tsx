@@ -119,68 +119,74 @@ describe("a cell edit in the table", () => {
     updatedAt: "2026-01-01T00:00:00.000Z",
     deletedAt: null,
   } as unknown as CollectionRecord;
+  const other = { ...record, id: "00000000-0000-4000-8000-000000000011", title: "Outro" } as CollectionRecord;
   const editor = () => document.querySelector<HTMLInputElement>(`input[aria-label="Editar ${field.label}"]`);
-  const cell = () => document.querySelector(`tr[data-record-id="${record.id}"] [data-cell="${field.id}"]`)!;
+  const cellOf = (of: CollectionRecord) =>
+    document.querySelector<HTMLElement>(`tr[data-record-id="${of.id}"] [data-cell="${field.id}"]`)!;
+  const marked = () => cellOf(record).querySelector('[role="status"]') !== null;
 
-  /** Frames run only when the test says so. */
-  function heldFrames() {
-    const waiting: FrameRequestCallback[] = [];
-    vi.stubGlobal("requestAnimationFrame", (draw: FrameRequestCallback) => waiting.push(draw));
-    return () => act(() => waiting.splice(0).forEach((draw) => draw(performance.now())));
-  }
-
-  /** Opens the cell's editor, types `text` and leaves it; the write's answer is the test's to give. */
-  function editCell(text: string, records: CollectionRecord[] = [record]) {
+  /** Opens the first record's cell, types `text` and leaves it; the write's leaving and answer are the test's to give. */
+  function editCell(text: string) {
     let answer!: (saved: boolean) => void;
-    const save = vi.fn(() => new Promise<boolean>((done) => (answer = done)));
+    let sent!: () => void;
+    const save = vi.fn((...args: Parameters<CollectionTableProps["onSaveCell"]>) => {
+      sent = args[4]!;
+      return new Promise<boolean>((done) => (answer = done));
+    });
     const host = document.body.appendChild(document.createElement("div"));
     root = createRoot(host);
-    act(() => root!.render(<CollectionTable {...tableProps({ records, onSaveCell: save })} />));
-    act(() => cell().querySelector("button")!.click());
+    act(() => root!.render(<CollectionTable {...tableProps({ records: [record, other], onSaveCell: save })} />));
+    act(() => cellOf(record).querySelector("button")!.click());
     const input = editor()!;
     act(() => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(input, text);
       input.dispatchEvent(new Event("input", { bubbles: true }));
     });
     act(() => input.blur());
-    return { save, answer: (saved: boolean) => act(async () => answer(saved)) };
+    return {
+      save,
+      sent: () => act(() => sent()),
+      answer: (saved: boolean) => act(async () => answer(saved)),
+    };
   }
 
-  afterEach(() => vi.unstubAllGlobals());
+  afterEach(() => vi.useRealTimers());
 
-  it("sends its write when the editor is left, and draws the closed cell and its saving mark with the next frame", async () => {
-    const nextFrame = heldFrames();
-    const { save, answer } = editCell("depois");
+  it("sends its write when the editor is left, and draws the closed cell and its saving mark once it has left", async () => {
+    const { save, sent, answer } = editCell("depois");
     expect(save).toHaveBeenCalledTimes(1);
-    expect(save).toHaveBeenCalledWith(record, field, "depois", 3);
-    // Nothing drawn before the frame: the write's request is not held back by the table's drawing.
+    expect(save.mock.calls[0]!.slice(0, 4)).toEqual([record, field, "depois", 3]);
+    // Nothing drawn before the write has left: its request is not held back by the table's drawing.
     expect(editor()).not.toBeNull();
-    nextFrame();
+    expect(marked()).toBe(false);
+    sent();
     expect(editor()).toBeNull();
-    expect(cell().querySelector('[role="status"]')).not.toBeNull();
+    expect(marked()).toBe(true);
     await answer(true);
-    expect(cell().querySelector('[role="status"]')).toBeNull();
+    expect(marked()).toBe(false);
   });
 
-  it("keeps a cell opened before the frame open", () => {
-    const nextFrame = heldFrames();
-    const other = { ...record, id: "00000000-0000-4000-8000-000000000011", title: "Outro" } as CollectionRecord;
-    editCell("depois", [record, other]);
-    act(() =>
-      document.querySelector<HTMLButtonElement>(`tr[data-record-id="${other.id}"] [data-cell="${field.id}"] button`)!.click(),
-    );
-    nextFrame();
+  it("draws them after a while when the write has not left", () => {
+    vi.useFakeTimers();
+    editCell("depois");
     expect(editor()).not.toBeNull();
-    expect(editor()!.closest("tr")!.dataset.recordId).toBe(other.id);
+    act(() => vi.advanceTimersByTime(100));
+    expect(editor()).toBeNull();
+    expect(marked()).toBe(true);
   });
 
-  it("closes, and leaves no saving mark behind, when the write answered before the frame", async () => {
-    const nextFrame = heldFrames();
-    const { answer } = editCell("depois");
+  it("keeps a cell opened in the meantime open", () => {
+    const { sent } = editCell("depois");
+    act(() => cellOf(other).querySelector("button")!.click());
+    sent();
+    expect(editor()?.closest("tr")?.dataset.recordId).toBe(other.id);
+  });
+
+  it("closes at once, and leaves no saving mark, when the write answered first", async () => {
+    const { sent, answer } = editCell("depois");
     await answer(true);
     expect(editor()).toBeNull();
-    nextFrame();
-    expect(editor()).toBeNull();
-    expect(cell().querySelector('[role="status"]')).toBeNull();
+    sent();
+    expect(marked()).toBe(false);
   });
 });

@@ -20,7 +20,7 @@ import {
   type ContextMenuSubmenuEntry,
 } from "../outside";
 import type { SaveCell } from "../cells/cell-editor";
-import { drawNextFrame } from "../cells/commit-on-leave";
+import { drawWhenSent } from "../cells/commit-on-leave";
 import { fieldKindLabel } from "../model/display";
 import { fieldKindIcon } from "../model/field-icons";
 import { RecordRow, TITLE_CELL, type RowActions } from "./record-row";
@@ -162,15 +162,15 @@ export function CollectionTable(props: CollectionTableProps) {
         else next.delete(key);
         return next;
       });
-    // The write leaves before its cell is marked: the mark draws with the next frame.
-    const whileSaving = async (key: string, save: () => Promise<boolean>) => {
-      const written = save();
+    // The cell is marked once its write has left.
+    const whileSaving = async (key: string, save: (sent: () => void) => Promise<boolean>) => {
       let settled = false;
-      drawNextFrame(() => !settled && mark(key, true));
+      const sent = drawWhenSent(() => !settled && mark(key, true));
       try {
-        return await written;
+        return await save(sent);
       } finally {
         settled = true;
+        sent();
         mark(key, false);
       }
     };
@@ -184,8 +184,13 @@ export function CollectionTable(props: CollectionTableProps) {
       },
       saveTitle: (record, title) =>
         whileSaving(cellKey(record.id, TITLE_CELL), () => latest.current.onSaveTitle(record, title, record.titleRevision)),
-      saveCell: (record, field, value, revision) =>
-        whileSaving(cellKey(record.id, field.id), () => latest.current.onSaveCell(record, field, value, revision)),
+      saveCell: (record, field, value, revision, onSent) =>
+        whileSaving(cellKey(record.id, field.id), (sent) =>
+          latest.current.onSaveCell(record, field, value, revision, () => {
+            sent();
+            onSent?.();
+          }),
+        ),
       trash: (record) => latest.current.onTrash(record),
       restore: (record) => latest.current.onRestore(record),
       openCell: (record, cell) => setOpened({ recordId: record.id, cell }),
