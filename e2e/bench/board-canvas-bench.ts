@@ -1,6 +1,6 @@
 // The board canvas with 10,000 elements, in Chromium and in the program's WebKitGTK web view (the probe page
 // served as one of the program's test pages), both at the main window's 1200 × 800: time from opening the page
-// until the board answers, then frame times (the interval between painted frames, one step per frame) while
+// until the first frame painted with the board ready (beside it, the same for an empty board), then frame times (the interval between painted frames, one step per frame) while
 // panning at zoom 1, panning with everything in view at zoom 0.1, and dragging one element and 200 elements.
 // Beside each, the script time of a step (the event or call with the store update and React's commit, before
 // painting). The floor is the same frames with no step at all: what the engine's frame loop gives an idle page;
@@ -92,13 +92,29 @@ const settle = (view: EngineView) =>
 const setViewport = (view: EngineView, viewport: { x: number; y: number; zoom: number }) =>
   view.evaluate((v) => (window as unknown as { __board: { setViewport(v: object): void } }).__board.setViewport(v), viewport);
 
-async function measure(view: EngineView, open: () => Promise<void>) {
+/**
+ * Opens the probe with `count` elements and answers the time from the navigation's start to the first frame
+ * painted after the board is ready, read in the page: a wait through WebDriver would add its round trips.
+ */
+async function mount(view: EngineView, count: number): Promise<number> {
+  await view.goto(`/__automation/board/index.html?count=${count}`);
+  return view.evaluate(async () => {
+    const deadline = performance.now() + 120_000;
+    while (document.body.dataset.probe !== "ready") {
+      if (performance.now() > deadline) throw new Error("the probe never became ready");
+      await new Promise((done) => setTimeout(done, 5));
+    }
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    return performance.now();
+  });
+}
+
+async function measure(view: EngineView) {
   const mounts: number[] = [];
+  const emptyMounts: number[] = [];
   for (let round = 0; round < 3; round++) {
-    await open();
-    await view.waitFor("the probe", () => document.body.dataset.probe === "ready", undefined, 120_000);
-    await settle(view);
-    mounts.push(await view.evaluate(() => performance.now()));
+    emptyMounts.push(await mount(view, 0));
+    mounts.push(await mount(view, COUNT));
   }
   const idle = await frames(
     view,
@@ -132,13 +148,13 @@ async function measure(view: EngineView, open: () => Promise<void>) {
   });
   await settle(view);
   const dragMany = await dragNode(view, "el-0", 240);
-  return { mounts, idle, repaint, pan, wide, dragOne, dragMany };
+  return { mounts, emptyMounts, idle, repaint, pan, wide, dragOne, dragMany };
 }
 
 const probe = await buildProbePage(ENTRY, "board-bench", "board");
 try {
   const figures = await inBothEngines({ shots: "board-canvas-bench", testPages: probe.dir, signedOut: true }, (site) =>
-    measure(site.main, () => site.main.goto(`/__automation/board/index.html?count=${COUNT}`)),
+    measure(site.main),
   );
   const of = <K extends keyof (typeof figures)["Chromium"]>(key: K): ByEngine<(typeof figures)["Chromium"][K]> => ({
     Chromium: figures.Chromium[key],
@@ -149,11 +165,13 @@ try {
     WebKitGTK: runs.WebKitGTK.intervals,
   });
   const work = (runs: ByEngine<Run>): ByEngine<number[]> => ({ Chromium: runs.Chromium.work, WebKitGTK: runs.WebKitGTK.work });
+  const emptyMount: Row = { name: "mount of an empty board (floor)", samples: of("emptyMounts"), statistic: "median" };
   const floor: Row = { name: "idle frames (floor)", samples: intervals(of("idle")) };
   // What the engine takes to paint the whole view again with nothing moved: a pan can do no better without layers.
   const repaint: Row = { name: "view painted again (floor)", samples: intervals(of("repaint")) };
   printRows(`board canvas, ${COUNT.toLocaleString("en")} elements, 1200 × 800: frame intervals`, [
-    { name: "mount to interactive", samples: of("mounts"), target: 2_500, statistic: "median" },
+    emptyMount,
+    { name: "mount to interactive", samples: of("mounts"), target: 2_500, statistic: "median", floor: emptyMount },
     floor,
     repaint,
     { name: "pan at zoom 1", samples: intervals(of("pan")), target: FRAME_TARGET, floor },

@@ -1,6 +1,6 @@
 import { useInfiniteQuery, useQuery } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
-import { ArrowDownIcon, ArrowUpIcon, ArrowUpRightIcon, SearchIcon, TableIcon, XIcon } from "lucide-react";
+import { ArrowDownIcon, ArrowUpIcon, ArrowUpRightIcon, TableIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import {
   Button,
@@ -14,7 +14,8 @@ import {
 import { ChoiceSelect } from "../views/choice-select";
 import { CollectionTable } from "../views/collection-table";
 import { useDebounced } from "../views/use-debounced";
-import { activeFields, SEARCH_MAX, visibleFields } from "../views/view-rules";
+import { activeFields, visibleFields } from "../views/view-rules";
+import { RecordSearchField } from "../views/record-search-field";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
 
 export interface BoardCollectionViewBodyProps {
@@ -184,29 +185,14 @@ export function BoardCollectionViewBody(props: BoardCollectionViewBodyProps) {
               {sortField?.label ?? tr("Ordenação")}
             </span>
           )}
-          <div className="relative w-40 max-w-full">
-            <SearchIcon className="absolute top-1.5 left-1.5 size-3.5" aria-hidden />
-            <input
-              type="search"
-              aria-label={tr("Buscar registros")}
-              placeholder={tr("Buscar…")}
-              maxLength={SEARCH_MAX}
-              value={search}
-              className="h-7 w-full rounded-md border bg-background pr-7 pl-6 text-xs text-foreground outline-none focus:border-ring"
-              onChange={(event) => setSearch(event.target.value)}
-              onKeyDown={(event) => event.key === "Escape" && setSearch("")}
-            />
-            {search !== "" && (
-              <button
-                type="button"
-                aria-label={tr("Limpar busca")}
-                className="absolute top-1.5 right-1.5"
-                onClick={() => setSearch("")}
-              >
-                <XIcon className="size-3.5" />
-              </button>
-            )}
-          </div>
+          <RecordSearchField
+            compact
+            className="w-40"
+            label={tr("Buscar registros")}
+            placeholder={tr("Buscar…")}
+            value={search}
+            onChange={setSearch}
+          />
           <span>{embedCountText(loaded.length, records.hasNextPage, searching)}</span>
           {records.isFetching && <Spinner className="size-3.5" aria-label={tr("Atualizando registros")} />}
         </div>

@@ -1,5 +1,5 @@
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { ColumnsIcon, PlusIcon, SearchIcon, XIcon } from "lucide-react";
+import { ColumnsIcon, PlusIcon, XIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import {
   apiErrorMessage,
@@ -20,16 +20,15 @@ import {
   type CollectionViewConfig,
   type DocumentMetadata,
 } from "../outside";
-import { CollectionCalendar } from "../layouts/collection-calendar";
-import { CollectionKanban } from "../layouts/collection-kanban";
 import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { RecordSidePanel } from "../record/record-surfaces";
-import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
+import type { RecordWriteContext } from "../sync/record-writes";
 import { ChoiceSelect } from "../views/choice-select";
-import { CollectionTable } from "../views/collection-table";
+import { RecordsLayout } from "../views/records-layout";
 import { useDebounced } from "../views/use-debounced";
 import { LAYOUT_ICONS } from "../views/view-menus";
-import { activeFields, SEARCH_MAX, toggleVisibleField, visibleFields } from "../views/view-rules";
+import { activeFields, visibleFields } from "../views/view-rules";
+import { RecordSearchField } from "../views/record-search-field";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
 
@@ -173,8 +172,6 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const openCollection = () => props.openDocument(collectionId);
   const failed = !known || detail.isError || (records.isError && records.data === undefined) || viewGone;
   const searching = appliedSearch !== "";
-  const groupField = view && active.find((field) => field.id === view.config.groupFieldId && field.kind === "select");
-  const dateField = view && active.find((field) => field.id === view.config.dateFieldId && field.kind === "date");
   const sortField = view?.config.sort ? active.find((field) => field.id === view.config.sort?.fieldId) : undefined;
   const LayoutIcon = LAYOUT_ICONS[view?.layout ?? "table"];
 
@@ -304,29 +301,13 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
                 )}
               </>
             )}
-            <div className="relative w-52 max-w-full">
-              <SearchIcon className="absolute top-2 left-2 size-4 text-muted-foreground" aria-hidden />
-              <input
-                type="search"
-                aria-label={tr("Buscar registros")}
-                placeholder={tr("Buscar…")}
-                maxLength={SEARCH_MAX}
-                value={search}
-                className="h-8 w-full rounded-md border bg-background pr-8 pl-8 text-sm outline-none focus:border-ring"
-                onChange={(event) => setSearch(event.target.value)}
-                onKeyDown={(event) => event.key === "Escape" && setSearch("")}
-              />
-              {search !== "" && (
-                <button
-                  type="button"
-                  aria-label={tr("Limpar busca")}
-                  className="absolute top-2 right-2"
-                  onClick={() => setSearch("")}
-                >
-                  <XIcon className="size-4" />
-                </button>
-              )}
-            </div>
+            <RecordSearchField
+              className="w-52"
+              label={tr("Buscar registros")}
+              placeholder={tr("Buscar…")}
+              value={search}
+              onChange={setSearch}
+            />
             <span className="text-sm text-muted-foreground">{embedCountText(loaded.length, more, searching)}</span>
             {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
             {canEdit && (
@@ -373,57 +354,24 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             </div>
           )}
 
-          {view.layout === "kanban" && groupField ? (
-            <CollectionKanban
-              records={loaded}
-              groupField={groupField}
-              visibleFields={shown}
-              canEdit={canEdit}
-              movingRecordId={layoutFlows.movingRecordId}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
-              onTrash={setToTrash}
-              onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
-            />
-          ) : view.layout === "calendar" && dateField ? (
-            <CollectionCalendar
-              records={loaded}
-              dateFieldId={dateField.id}
-              dateFieldLabel={dateField.label}
-              canEdit={canEdit}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
-            />
-          ) : (
-            <CollectionTable
-              workspaceId={workspaceId}
-              fields={shown}
-              records={loaded}
-              canEdit={canEdit}
-              canManage={canManage}
-              trash={false}
-              sort={view.config.sort}
-              appliedSearch={appliedSearch}
-              filtered={conditions > 0}
-              busy={records.isFetching}
-              creating={creating}
-              openRecordId={openRecordId}
-              autoEditRecordId={autoEditRecordId}
-              onSaveCell={(record, field, value, revision, onSent) =>
-                saveRecordCell(writeContext, record, field, value, revision, onSent)
-              }
-              onSaveTitle={(record, text, revision) => saveRecordTitle(writeContext, record, text, revision)}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onTrash={setToTrash}
-              onRestore={() => undefined}
-              onAutoEditHandled={() => setAutoEditRecordId(null)}
-              onCreate={() => void create()}
-              onHideField={(field) => void saveView({ visibleFieldIds: toggleVisibleField(view.config, active, field.id) })}
-              onSortField={(field, direction) => void saveView({ sort: { fieldId: field.id, direction } })}
-            />
-          )}
+          <RecordsLayout
+            view={view}
+            active={active}
+            shown={shown}
+            records={loaded}
+            busy={records.isFetching}
+            appliedSearch={appliedSearch}
+            canEdit={canEdit}
+            canManage={canManage}
+            flows={layoutFlows}
+            writeContext={writeContext}
+            onSaveConfig={(config) => void saveView(config)}
+            openRecordId={openRecordId}
+            onOpenRecord={setOpenRecordId}
+            autoEditRecordId={autoEditRecordId}
+            onAutoEditHandled={() => setAutoEditRecordId(null)}
+            onTrash={setToTrash}
+          />
         </>
       )}
 

@@ -14,7 +14,10 @@ export interface LayoutFlowsOptions {
   onCreateFailed: (error: unknown) => void;
 }
 
-/** A host's kanban and calendar actions: the card being moved, and creations that set a cell. */
+/**
+ * A host's record creations and moves: its own creation and whether one is under way, the card being moved,
+ * and the kanban's and calendar's creations that set a cell.
+ */
 export function useLayoutFlows(options: LayoutFlowsOptions) {
   const [movingRecordId, setMovingRecordId] = useState<string | null>(null);
   const busy = useRef(false);
@@ -51,5 +54,7 @@ export function useLayoutFlows(options: LayoutFlowsOptions) {
     }
   };
 
-  return { movingRecordId, move, createWith };
+  return { creating: options.creating, createPlain: options.createPlain, movingRecordId, move, createWith };
 }
+
+export type LayoutFlows = ReturnType<typeof useLayoutFlows>;

@@ -1,6 +1,6 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
-import { ArchiveIcon, ColumnsIcon, PlusIcon, SearchIcon, TrashIcon, TriangleAlertIcon, XIcon } from "lucide-react";
+import { ArchiveIcon, ColumnsIcon, PlusIcon, TrashIcon, TriangleAlertIcon, XIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import {
   apiErrorMessage,
@@ -34,23 +34,22 @@ import { CollectionManageSurfaces } from "../manage/manage-surfaces";
 import { useCollectionPermissions } from "../manage/permissions";
 import { RecordSidePanel } from "../record/record-surfaces";
 import { exportCollectionCsv } from "../sync/export-csv";
-import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "../sync/record-writes";
+import type { RecordWriteContext } from "../sync/record-writes";
 import {
   CollectionPresenceBadge,
   refreshCollection,
   useCollectionEvents,
   useCollectionPresence,
 } from "../sync/use-collection-sync";
-import { CollectionCalendar } from "../layouts/collection-calendar";
-import { CollectionKanban } from "../layouts/collection-kanban";
 import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { ChoiceSelect } from "./choice-select";
-import { CollectionTable } from "./collection-table";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
+import { RecordSearchField } from "./record-search-field";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
 import { useDebounced } from "./use-debounced";
+import { RecordsLayout } from "./records-layout";
 import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
-import { activeFields, SEARCH_MAX, toggleVisibleField, visibleFields } from "./view-rules";
+import { activeFields, dateFieldOf, groupFieldOf, visibleFields } from "./view-rules";
 
 export interface CollectionPageProps {
   workspaceId: string;
@@ -227,8 +226,8 @@ export function CollectionPage(props: CollectionPageProps) {
   }
 
   const searching = appliedSearch !== "";
-  const groupField = active.find((field) => field.id === view.config.groupFieldId && field.kind === "select");
-  const dateField = active.find((field) => field.id === view.config.dateFieldId && field.kind === "date");
+  const groupField = groupFieldOf(view, active);
+  const dateField = dateFieldOf(view, active);
   const invalid = view.invalidFieldIds.length > 0;
   const conditionWord = conditions === 1 ? tr("condição") : tr("condições");
 
@@ -386,29 +385,13 @@ export function CollectionPage(props: CollectionPageProps) {
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        <div className="relative w-64 max-w-full">
-          <SearchIcon className="absolute top-2 left-2 size-4 text-muted-foreground" aria-hidden />
-          <input
-            type="search"
-            aria-label={tr("Buscar registros…")}
-            placeholder={tr("Buscar registros…")}
-            maxLength={SEARCH_MAX}
-            value={search}
-            className="h-8 w-full rounded-md border bg-background pr-8 pl-8 text-sm outline-none focus:border-ring"
-            onChange={(event) => setSearch(event.target.value)}
-            onKeyDown={(event) => event.key === "Escape" && setSearch("")}
-          />
-          {search !== "" && (
-            <button
-              type="button"
-              aria-label={tr("Limpar busca")}
-              className="absolute top-2 right-2"
-              onClick={() => setSearch("")}
-            >
-              <XIcon className="size-4" />
-            </button>
-          )}
-        </div>
+        <RecordSearchField
+          className="w-64"
+          label={tr("Buscar registros…")}
+          placeholder={tr("Buscar registros…")}
+          value={search}
+          onChange={setSearch}
+        />
         <RecordsStatus selection={selection}>
           {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
         </RecordsStatus>
@@ -479,71 +462,35 @@ export function CollectionPage(props: CollectionPageProps) {
       {trash && <p className="text-sm text-muted-foreground">{tr("Mostrando os registros na lixeira da coleção.")}</p>}
 
       <RecordsBody selection={selection} canManage={canManage} onAdjustFilters={() => setFilterOpen(true)}>
-        {(loaded, busy) =>
-          !trash && view.layout === "kanban" && groupField ? (
-            <CollectionKanban
-              records={loaded}
-              groupField={groupField}
-              visibleFields={shown}
-              canEdit={canEdit}
-              movingRecordId={layoutFlows.movingRecordId}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onMove={(record, value) => void layoutFlows.move(record, groupField.id, value)}
-              onTrash={setToTrash}
-              onCreateInColumn={(key) => void layoutFlows.createWith(groupField.id, key)}
-            />
-          ) : !trash && view.layout === "calendar" && dateField ? (
-            <CollectionCalendar
-              records={loaded}
-              dateFieldId={dateField.id}
-              dateFieldLabel={dateField.label}
-              canEdit={canEdit}
-              creating={creating}
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onCreateOnDate={(date) => void layoutFlows.createWith(dateField.id, date)}
-            />
-          ) : (
-            <CollectionTable
-              workspaceId={workspaceId}
-              fields={shown}
-              records={loaded}
-              canEdit={canEdit}
-              canManage={canManage}
-              trash={trash}
-              sort={view.config.sort}
-              appliedSearch={appliedSearch}
-              filtered={conditions > 0}
-              busy={busy}
-              creating={creating}
-              openRecordId={openRecordId}
-              autoEditRecordId={autoEditRecordId}
-              onSaveCell={(record, field, value, revision, onSent) =>
-                trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision, onSent)
-              }
-              onSaveTitle={(record, title, revision) =>
-                trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)
-              }
-              onOpen={(record) => setOpenRecordId(record.id)}
-              onOpenFull={(record) =>
-                void navigate({
-                  to: "/w/$workspaceId/d/$documentId/r/$recordId",
-                  params: { workspaceId, documentId: collectionId, recordId: record.id },
-                })
-              }
-              onTrash={setToTrash}
-              onRestore={(record) => void restore(record)}
-              onAutoEditHandled={() => setAutoEditRecordId(null)}
-              onCreate={() => void create()}
-              onAddField={props.onEditProperty && ((kind) => props.onEditProperty?.({ kind }))}
-              onEditField={props.onEditProperty && ((field) => props.onEditProperty?.({ fieldId: field.id }))}
-              onHideField={(field) =>
-                void saveView({ config: { visibleFieldIds: toggleVisibleField(view.config, active, field.id) } })
-              }
-              onSortField={(field, direction) => void saveView({ config: { sort: { fieldId: field.id, direction } } })}
-            />
-          )
-        }
+        {(loaded, busy) => (
+          <RecordsLayout
+            view={view}
+            active={active}
+            shown={shown}
+            records={loaded}
+            busy={busy}
+            appliedSearch={appliedSearch}
+            trash={trash}
+            canEdit={canEdit}
+            canManage={canManage}
+            flows={layoutFlows}
+            writeContext={writeContext}
+            onSaveConfig={(config) => void saveView({ config })}
+            openRecordId={openRecordId}
+            onOpenRecord={setOpenRecordId}
+            onOpenFull={(record) =>
+              void navigate({
+                to: "/w/$workspaceId/d/$documentId/r/$recordId",
+                params: { workspaceId, documentId: collectionId, recordId: record.id },
+              })
+            }
+            autoEditRecordId={autoEditRecordId}
+            onAutoEditHandled={() => setAutoEditRecordId(null)}
+            onTrash={setToTrash}
+            onRestore={(record) => void restore(record)}
+            onEditProperty={props.onEditProperty}
+          />
+        )}
       </RecordsBody>
 
       {openRecordId !== null && (

@@ -65,6 +65,14 @@ export function sortableFields(active: readonly CollectionField[]): CollectionFi
   return active.filter((field) => field.kind !== "relation" && field.kind !== "formula" && field.kind !== "rollup");
 }
 
+/** The active select field a kanban view groups by; none when it is unset, archived or no longer a select. */
+export const groupFieldOf = (view: Pick<CollectionViewState, "config">, active: readonly CollectionField[]) =>
+  active.find((field) => field.id === view.config.groupFieldId && field.kind === "select");
+
+/** The active date field a calendar view places its records by; none when it is unset, archived or no longer a date. */
+export const dateFieldOf = (view: Pick<CollectionViewState, "config">, active: readonly CollectionField[]) =>
+  active.find((field) => field.id === view.config.dateFieldId && field.kind === "date");
+
 export const firstFieldOfKind = (active: readonly CollectionField[], kind: CollectionField["kind"]) =>
   active.find((field) => field.kind === kind) ?? null;
 
