@@ -167,17 +167,8 @@ export async function createRecord(ws: string, coll: string): Promise<Collection
   return collectionRecordSchema.parse(await idempotentWrite(resources.records(ws, coll), { method: "POST", body: {} }));
 }
 
-/** `onSent` is called when the write has left (again if it is sent again). */
-export async function updateRecord(
-  ws: string,
-  coll: string,
-  rec: string,
-  input: RecordUpdateInput,
-  onSent?: () => void,
-): Promise<CollectionRecord> {
-  return collectionRecordSchema.parse(
-    await idempotentWrite(resources.record(ws, coll, rec), { method: "PATCH", body: input, ...(onSent ? { onSent } : {}) }),
-  );
+export async function updateRecord(ws: string, coll: string, rec: string, input: RecordUpdateInput): Promise<CollectionRecord> {
+  return collectionRecordSchema.parse(await idempotentWrite(resources.record(ws, coll, rec), { method: "PATCH", body: input }));
 }
 
 export async function trashRecord(ws: string, coll: string, rec: string, generation: number): Promise<void> {

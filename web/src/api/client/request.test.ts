@@ -149,15 +149,6 @@ describe("apiRequest", () => {
     ]);
   });
 
-  it("tells the caller each time the request has left, before its answer", async () => {
-    const sent = scriptFetch([refused(401, "UNAUTHENTICATED"), ok({})]);
-    provide(FRESH);
-    const left: number[] = [];
-    await apiRequest("/feedback", { method: "POST", body: {}, onSent: () => left.push(sent.length) });
-    // Once for the first request and once for its retry, each when it had been handed to fetch.
-    expect(left).toEqual([1, 2]);
-  });
-
   it("passes a caller's abort on unchanged", async () => {
     vi.stubGlobal("fetch", async () => {
       throw new DOMException("aborted", "AbortError");

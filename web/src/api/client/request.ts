@@ -12,8 +12,6 @@ export interface RequestOptions {
   body?: unknown;
   headers?: Readonly<Record<string, string>>;
   signal?: AbortSignal;
-  /** Called when the request has left: its credentials are got and it is handed to the network. */
-  onSent?: () => void;
 }
 
 export interface DownloadedFile {
@@ -33,7 +31,7 @@ async function send(path: string, options: RequestOptions, auth: AuthHeaders): P
     ...options.headers,
   };
   try {
-    const answer = fetch(`${apiBaseUrl}${path}`, {
+    return await fetch(`${apiBaseUrl}${path}`, {
       method: options.method ?? "GET",
       headers,
       ...(hasBody ? { body: JSON.stringify(options.body) } : {}),
@@ -41,8 +39,6 @@ async function send(path: string, options: RequestOptions, auth: AuthHeaders): P
       cache: "no-store",
       credentials: "omit",
     });
-    options.onSent?.();
-    return await answer;
   } catch (error) {
     if (isAbort(error, options.signal)) throw error;
     throw networkError();

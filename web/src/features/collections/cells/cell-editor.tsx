@@ -1,5 +1,4 @@
 import { useState } from "react";
-import { flushSync } from "react-dom";
 import {
   cellValueToText,
   cn,
@@ -17,7 +16,7 @@ import {
 } from "../outside";
 import { optionBadgeTone } from "../model/display";
 import { cellBox, CellDisplay, dateCellLabel, selectButtonClass, SelectFace, selectCellLabel } from "./cell-display";
-import { drawWhenSent, useCommitOnLeave } from "./commit-on-leave";
+import { useCommitOnLeave } from "./commit-on-leave";
 import { CollectionDatePicker } from "./date-picker";
 import { RelationCell } from "./relation-cell";
 
@@ -26,8 +25,6 @@ export type SaveCell = (
   field: CollectionField,
   value: CollectionCellValue | null,
   expectedRevision: number,
-  /** Called when the write has left. */
-  onSent?: () => void,
 ) => Promise<boolean>;
 
 export interface CollectionCellEditorProps {
@@ -57,17 +54,11 @@ export function CollectionCellEditor(props: CollectionCellEditorProps) {
   const tr = useTranslate();
   const { value, revision } = recordCell(record, field.id);
   const [saving, setSaving] = useState(false);
-  const save = async (next: CollectionCellValue | null, onSent?: () => void) => {
-    let settled = false;
-    const mark = drawWhenSent(() => !settled && setSaving(true));
+  const save = async (next: CollectionCellValue | null) => {
+    setSaving(true);
     try {
-      return await props.onSave(record, field, next, revision, () => {
-        mark();
-        onSent?.();
-      });
+      return await props.onSave(record, field, next, revision);
     } finally {
-      settled = true;
-      mark();
       setSaving(false);
     }
   };
@@ -118,7 +109,7 @@ interface KindProps extends CollectionCellEditorProps {
 
 interface EditableKindProps extends KindProps {
   saving: boolean;
-  save: (value: CollectionCellValue | null, onSent?: () => void) => Promise<boolean>;
+  save: (value: CollectionCellValue | null) => Promise<boolean>;
 }
 
 function SelectCell({ field, value, size, saving, save, emptyLabel, emptyStyle, startOpen, onClosed }: EditableKindProps) {
@@ -170,11 +161,8 @@ function TextCell(props: EditableKindProps & { revision: number }) {
       close();
       return;
     }
-    // Closed once the write has left, and at the latest with its answer, drawn before the answer's new revision
-    // (which would mount the editor still open again).
-    const closeNow = drawWhenSent(close);
-    const saved = await save(parsed.value, closeNow);
-    flushSync(closeNow);
+    close();
+    const saved = await save(parsed.value);
     if (!saved) setText(storedText());
   };
   const keys = useCommitOnLeave(

@@ -28,12 +28,7 @@ export interface RecordDetailProps {
   saving: boolean;
   restoring: boolean;
   onSaveTitle: (title: string, expectedRevision: number) => Promise<boolean>;
-  onSaveCell: (
-    field: CollectionField,
-    value: CollectionCellValue | null,
-    expectedRevision: number,
-    onSent?: () => void,
-  ) => Promise<boolean>;
+  onSaveCell: (field: CollectionField, value: CollectionCellValue | null, expectedRevision: number) => Promise<boolean>;
   onRestore: () => void;
 }
 
@@ -80,7 +75,7 @@ export function RecordDetail(props: RecordDetailProps) {
                   emptyLabel={tr("Vazio")}
                   size="md"
                   workspaceId={props.workspaceId}
-                  onSave={(_record, changed, value, revision, onSent) => props.onSaveCell(changed, value, revision, onSent)}
+                  onSave={(_record, changed, value, revision) => props.onSaveCell(changed, value, revision)}
                 />
               </dd>
             </div>

@@ -60,8 +60,8 @@ function useRecordEditing(
     restoring,
     saveTitle: (title: string, revision: number) =>
       record ? run(() => saveRecordTitle(context, record, title, revision)) : Promise.resolve(false),
-    saveCell: (field: CollectionField, value: CollectionCellValue | null, revision: number, onSent?: () => void) =>
-      record ? run(() => saveRecordCell(context, record, field, value, revision, onSent)) : Promise.resolve(false),
+    saveCell: (field: CollectionField, value: CollectionCellValue | null, revision: number) =>
+      record ? run(() => saveRecordCell(context, record, field, value, revision)) : Promise.resolve(false),
     restore: async () => {
       if (!record) return;
       setRestoring(true);

@@ -31,17 +31,14 @@ async function write(
   record: CollectionRecord,
   change: Pick<Parameters<typeof updateRecord>[3], "title" | "cells">,
   fallback: string,
-  onSent?: () => void,
 ): Promise<boolean> {
   const { client, workspaceId, collectionId, schemaVersion } = context;
   try {
-    const answer = await updateRecord(
-      workspaceId,
-      collectionId,
-      record.id,
-      { generation: record.generation, schemaVersion, ...change },
-      onSent,
-    );
+    const answer = await updateRecord(workspaceId, collectionId, record.id, {
+      generation: record.generation,
+      schemaVersion,
+      ...change,
+    });
     await cacheEffects.recordWritten(client, workspaceId, collectionId, answer);
     return true;
   } catch (error) {
@@ -52,8 +49,7 @@ async function write(
 
 /**
  * Writes one cell from the revision the editor read. A value equal to the one read is not sent when the cell
- * was written before; a never-written cell is written even when empty, at revision 0. `onSent` is called when
- * the write has left.
+ * was written before; a never-written cell is written even when empty, at revision 0.
  */
 export function saveRecordCell(
   context: RecordWriteContext,
@@ -61,7 +57,6 @@ export function saveRecordCell(
   field: Pick<CollectionField, "id">,
   value: CollectionCellValue | null,
   expectedRevision: number,
-  onSent?: () => void,
 ): Promise<boolean> {
   const read = record.properties[field.id];
   if (expectedRevision > 0 && (read?.revision ?? 0) === expectedRevision && sameCellValue(read?.value, value)) {
@@ -72,7 +67,6 @@ export function saveRecordCell(
     record,
     { cells: [{ fieldId: field.id, value, expectedRevision }] },
     translate("Não foi possível salvar a célula."),
-    onSent,
   );
 }
 

@@ -20,7 +20,6 @@ import {
   type ContextMenuSubmenuEntry,
 } from "../outside";
 import type { SaveCell } from "../cells/cell-editor";
-import { drawWhenSent } from "../cells/commit-on-leave";
 import { fieldKindLabel } from "../model/display";
 import { fieldKindIcon } from "../model/field-icons";
 import { RecordRow, TITLE_CELL, type RowActions } from "./record-row";
@@ -156,21 +155,16 @@ export function CollectionTable(props: CollectionTableProps) {
   const [actions] = useState(() => {
     const mark = (key: string, on: boolean) =>
       setSaving((keys) => {
-        if (keys.has(key) === on) return keys;
         const next = new Set(keys);
         if (on) next.add(key);
         else next.delete(key);
         return next;
       });
-    // The cell is marked once its write has left.
-    const whileSaving = async (key: string, save: (sent: () => void) => Promise<boolean>) => {
-      let settled = false;
-      const sent = drawWhenSent(() => !settled && mark(key, true));
+    const whileSaving = async (key: string, save: () => Promise<boolean>) => {
+      mark(key, true);
       try {
-        return await save(sent);
+        return await save();
       } finally {
-        settled = true;
-        sent();
         mark(key, false);
       }
     };
@@ -184,18 +178,12 @@ export function CollectionTable(props: CollectionTableProps) {
       },
       saveTitle: (record, title) =>
         whileSaving(cellKey(record.id, TITLE_CELL), () => latest.current.onSaveTitle(record, title, record.titleRevision)),
-      saveCell: (record, field, value, revision, onSent) =>
-        whileSaving(cellKey(record.id, field.id), (sent) =>
-          latest.current.onSaveCell(record, field, value, revision, () => {
-            sent();
-            onSent?.();
-          }),
-        ),
+      saveCell: (record, field, value, revision) =>
+        whileSaving(cellKey(record.id, field.id), () => latest.current.onSaveCell(record, field, value, revision)),
       trash: (record) => latest.current.onTrash(record),
       restore: (record) => latest.current.onRestore(record),
       openCell: (record, cell) => setOpened({ recordId: record.id, cell }),
-      // An editor's close is drawn with the frame after it was left: by then another cell may have opened.
-      cellClosed: (record, cell) => setOpened((now) => (now?.recordId === record.id && now.cell === cell ? null : now)),
+      cellClosed: () => setOpened(null),
       rowMenu: (event, record) =>
         menu.openContextMenu(event, { ariaLabel: t("contextMenu.recordActions"), items: recordEntries(record) }),
     };

@@ -33,8 +33,7 @@ export interface RowActions {
   restore(record: CollectionRecord): void;
   /** Mounts the editor, menu or calendar of one cell (a field id, or the actions column). */
   openCell(record: CollectionRecord, cell: string): void;
-  /** The editor of `cell` closed; a cell opened since stays open. */
-  cellClosed(record: CollectionRecord, cell: string): void;
+  cellClosed(): void;
   rowMenu(event: MouseEvent, record: CollectionRecord): void;
 }
 
@@ -120,7 +119,7 @@ export const RecordRow = memo(function RecordRow(props: RecordRowProps) {
                 workspaceId={props.workspaceId}
                 onSave={actions.saveCell}
                 startOpen={props.openedCell === field.id}
-                onClosed={() => actions.cellClosed(record, field.id)}
+                onClosed={actions.cellClosed}
               />
             ) : (
               <CellDisplay
@@ -183,7 +182,7 @@ function RecordActionsMenu(props: {
 }) {
   const { record, tr, actions } = props;
   return (
-    <DropdownMenu defaultOpen onOpenChange={(open) => !open && actions.cellClosed(record, ACTIONS_CELL)}>
+    <DropdownMenu defaultOpen onOpenChange={(open) => !open && actions.cellClosed()}>
       <DropdownMenuTrigger asChild>
         <Button
           type="button"

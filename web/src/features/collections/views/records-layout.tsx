@@ -94,8 +94,8 @@ export function RecordsLayout(props: RecordsLayoutProps) {
       creating={flows.creating}
       openRecordId={props.openRecordId}
       autoEditRecordId={props.autoEditRecordId}
-      onSaveCell={(record, field, value, revision, onSent) =>
-        trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision, onSent)
+      onSaveCell={(record, field, value, revision) =>
+        trash ? Promise.resolve(false) : saveRecordCell(writeContext, record, field, value, revision)
       }
       onSaveTitle={(record, title, revision) =>
         trash ? Promise.resolve(false) : saveRecordTitle(writeContext, record, title, revision)
