@@ -1,10 +1,11 @@
 // Where a collection cell edit's time to its write goes in each engine: from the commit to the access-token call
 // over the native bridge, the call's round trip, and from its answer to the write's request starting; beside
-// them the same token call and a small fetch made while the page is idle (the floors), and the longest stretch
-// the page's own thread was busy during the round trip (a bridge answer waits for that thread to be free).
+// them the same token call, a small fetch and the frame interval while the page is idle (the floors), and the
+// longest stretch the page's own thread was busy during the round trip (a bridge answer waits for that thread).
 // Chromium has no bridge: the client's token answer is immediate there and only the whole edit is measured.
 //
 //   npx tsx e2e/bench/cell-edit-token-bench.ts   (in a network namespace of its own: the service takes port 5000)
+import { loadavg } from "node:os";
 import { inBothEngines } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
 import { COLL, fixture, WS } from "./collection-workload.js";
@@ -36,8 +37,8 @@ function watchBridge(): Promise<void> {
   })();
 }
 
-/** Token calls and small fetches one after the other on an idle page, ms each. */
-function idleRoundTrips(): Promise<{ token: number[]; fetch: number[] }> {
+/** Token calls and small fetches one after the other on an idle page, then its frame intervals, ms each. */
+function idleRoundTrips(): Promise<{ token: number[]; fetch: number[]; frame: number[] }> {
   return (async () => {
     const bridge = (window as unknown as { __VINDRA__?: { invoke(command: string, args: object): Promise<unknown> } }).__VINDRA__;
     const token: number[] = [];
@@ -52,7 +53,14 @@ function idleRoundTrips(): Promise<{ token: number[]; fetch: number[] }> {
       await fetch("/favicon.ico", { cache: "no-store" }).then((answer) => answer.arrayBuffer());
       fetches.push(performance.now() - start);
     }
-    return { token, fetch: fetches };
+    const frame: number[] = [];
+    let last = await new Promise<number>((done) => requestAnimationFrame(done));
+    for (let count = 0; count < 60; count += 1) {
+      const now = await new Promise<number>((done) => requestAnimationFrame(done));
+      frame.push(now - last);
+      last = now;
+    }
+    return { token, fetch: fetches, frame };
   })();
 }
 
@@ -136,11 +144,16 @@ async function main() {
     for (let round = 0; round < EDITS; round += 1) edits.push(await view.evaluate(cellEdit, round));
     return { idle, edits };
   });
-  console.log(`\nCell edit → write sent (target p95 ≤ 50 ms), ${RECORDS} records, ${EDITS} edits, ms:`);
+  const load = loadavg()
+    .map((value) => value.toFixed(1))
+    .join(" ");
+  console.log(`\nCell edit → write sent (target p95 ≤ 50 ms), ${RECORDS} records, ${EDITS} edits, ms (load ${load}):`);
   for (const [engine, { idle, edits }] of Object.entries(figures)) {
     const of = (key: keyof EditSplit) => edits.map((edit) => edit[key]).filter((value): value is number => value !== null);
     console.log(`  ${engine}:`);
-    console.log(`    floors (idle page): token call ${describe(idle.token)}; small fetch ${describe(idle.fetch)}`);
+    console.log(
+      `    floors (idle page): token call ${describe(idle.token)}; small fetch ${describe(idle.fetch)}; frame ${describe(idle.frame)}`,
+    );
     console.log(`    edit → write sent ${describe(of("total"))}`);
     console.log(`    commit → token call ${describe(of("toTokenCall"))}`);
     console.log(`    token call round trip ${describe(of("tokenRoundTrip"))}`);

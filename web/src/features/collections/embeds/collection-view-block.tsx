@@ -6,7 +6,6 @@ import {
   Button,
   cacheEffects,
   collectionDetailQuery,
-  ConfirmDialog,
   createRecord,
   documentAccessQuery,
   queryKeys,
@@ -31,6 +30,7 @@ import { activeFields, visibleFields } from "../views/view-rules";
 import { RecordSearchField } from "../views/record-search-field";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
+import { TrashRecordDialog } from "../views/trash-record-dialog";
 
 export interface CollectionViewBlockAttributes {
   collectionId: string | null;
@@ -417,21 +417,14 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
           onApply={(visibleFieldIds) => saveView({ visibleFieldIds })}
         />
       )}
-      {toTrash && (
-        <ConfirmDialog
-          open
-          destructive
-          onOpenChange={(open) => !open && setToTrash(null)}
-          title={tr("Mover registro para a lixeira?")}
-          description={`“${toTrash.title || tr("Sem título")}” ${tr("sai das visões ativas e pode ser restaurado na lixeira da coleção.")}`}
-          confirmLabel={tr("Mover para a lixeira")}
-          onConfirm={() => {
-            const record = toTrash;
-            setToTrash(null);
-            void moveToTrash(record);
-          }}
-        />
-      )}
+      <TrashRecordDialog
+        record={toTrash}
+        onCancel={() => setToTrash(null)}
+        onConfirm={(record) => {
+          setToTrash(null);
+          void moveToTrash(record);
+        }}
+      />
     </div>
   );
 }

@@ -8,7 +8,6 @@ import {
   cacheEffects,
   cn,
   collectionDetailQuery,
-  ConfirmDialog,
   createRecord,
   createView,
   deleteView,
@@ -50,6 +49,7 @@ import { useDebounced } from "./use-debounced";
 import { RecordsLayout } from "./records-layout";
 import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
 import { activeFields, dateFieldOf, groupFieldOf, visibleFields } from "./view-rules";
+import { TrashRecordDialog } from "./trash-record-dialog";
 
 export interface CollectionPageProps {
   workspaceId: string;
@@ -522,21 +522,14 @@ export function CollectionPage(props: CollectionPageProps) {
           onApply={(visibleFieldIds) => saveView({ config: { visibleFieldIds } })}
         />
       )}
-      {toTrash && (
-        <ConfirmDialog
-          open
-          destructive
-          onOpenChange={(open) => !open && setToTrash(null)}
-          title={tr("Mover registro para a lixeira?")}
-          description={`“${toTrash.title || tr("Sem título")}” ${tr("sai das visões ativas e pode ser restaurado na lixeira da coleção.")}`}
-          confirmLabel={tr("Mover para a lixeira")}
-          onConfirm={() => {
-            const record = toTrash;
-            setToTrash(null);
-            void moveToTrash(record);
-          }}
-        />
-      )}
+      <TrashRecordDialog
+        record={toTrash}
+        onCancel={() => setToTrash(null)}
+        onConfirm={(record) => {
+          setToTrash(null);
+          void moveToTrash(record);
+        }}
+      />
     </div>
   );
 }
