@@ -18,16 +18,23 @@ const ENGINE = (process.env.ENGINE ?? "WebKitGTK") as EngineName;
 const id = (n: number) => `0b0b0b0b-0000-4000-8000-${String(n).padStart(12, "0")}`;
 
 async function open(view: EngineView, n: number) {
-  await view.goto(`/w/${WS}/d/${id(n)}`);
-  await view.waitFor(
-    "editor",
-    (count) => {
-      const editor = document.querySelector(".vindra-editor[contenteditable=true]");
-      return !!editor && editor.childNodes.length >= count;
-    },
-    n,
-    300_000,
-  );
+  // The workspace's start page may move on to the page it last showed after this address is asked for: then
+  // it is asked for again.
+  for (let attempt = 1; ; attempt += 1) {
+    await view.goto(`/w/${WS}/d/${id(n)}`);
+    const shown = await view.waitFor(
+      "editor",
+      (wanted) => {
+        if (!location.pathname.endsWith(wanted.id)) return "elsewhere";
+        const editor = document.querySelector(".vindra-editor[contenteditable=true]");
+        return !!editor && editor.childNodes.length >= wanted.count ? "open" : null;
+      },
+      { id: id(n), count: n },
+      300_000,
+    );
+    if (shown === "open") return;
+    if (attempt === 3) throw new Error(`page ${n} never stayed open`);
+  }
 }
 
 const instrument = () => {

@@ -153,6 +153,8 @@ describe("commenting with a mention", () => {
 
     await panel(page).getByRole("button", { name: "Fechar comentários" }).click();
     await expect.poll(() => page.locator(".vd-block-commented").count()).toBe(0);
+    // Closed, the panel gives the page its width back.
+    await expect.poll(editorRight).toBeGreaterThan(side.x);
     await page.close();
   });
 });

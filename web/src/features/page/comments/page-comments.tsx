@@ -1,7 +1,7 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import type { Editor } from "@tiptap/core";
 import { XIcon } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { ensureBlockIdAtSelection } from "../editor/block-id";
 import { copyToClipboard, findBlock, listBlocks, blockIdOf } from "../model";
 import {
@@ -127,6 +127,15 @@ export function PageComments({
     switched: false,
     focused: false,
   });
+
+  // The page beside the open panel narrows (page-editor.css) by this mark on its `main`, set before the panel is
+  // first painted so the page never lies under it.
+  useLayoutEffect(() => {
+    const main = region.current?.closest("main");
+    if (!main) return;
+    main.setAttribute("data-page-comments-open", "");
+    return () => main.removeAttribute("data-page-comments-open");
+  }, []);
 
   const list = comments.data;
   const threads = useMemo(() => buildThreads(list ?? []), [list]);

@@ -198,6 +198,13 @@ export function scrollerOf(element: Element): HTMLElement | null {
 }
 
 const RUN_CLASS = "vd-stand-in-run";
+/**
+ * The last stand-in of the page's last run, given a box of `END_HEIGHT`: at every selection change WebKit works
+ * out the editable area's last caret position, walking back from its end through every stand-in without a box
+ * to the first with one, which without this box is the run's first, far before the caret.
+ */
+const END_CLASS = "vd-stand-in-end";
+const END_HEIGHT = 1;
 /** Frames without scrolling after which a scroll to a revealed block counts as over. */
 const SETTLED_FRAMES = 3;
 
@@ -209,6 +216,8 @@ class WindowFollower {
   private frame = 0;
   /** The first stand-in of each run, with the height it was given. */
   private spacers = new Map<HTMLElement, string>();
+  /** The last stand-in of the page's last run, when it has a box (see END_CLASS). */
+  private end: HTMLElement | null = null;
   private laidOut: WindowState | null = null;
   /** While a scroll to a revealed block runs, nothing is drawn again, so the block stays where the scroll goes. */
   private holding = { reveals: 0, quiet: 0, scrolled: false, active: false };
@@ -261,11 +270,15 @@ class WindowFollower {
     const { doc } = this.view.state;
     const layout = this.layout();
     const next = new Map<HTMLElement, string>();
+    let end: HTMLElement | null = null;
     for (const segment of segmentsOf(state.drawn, doc.childCount)) {
       if (segment.drawn) continue;
       const spacer = layout.element(segment.from);
       if (spacer === null) continue;
-      const height = `${runHeight(doc, segment.from, segment.to, this.sizes.sizeOf)}px`;
+      // The page's last run ends in a box of its own (see END_CLASS), taken from the run's height.
+      const last = segment.to === doc.childCount && segment.to - segment.from > 1 ? layout.element(segment.to - 1) : null;
+      const total = runHeight(doc, segment.from, segment.to, this.sizes.sizeOf);
+      const height = `${last === null ? total : Math.max(0, total - END_HEIGHT)}px`;
       const margin = segment.from === 0 ? "0px" : `${this.sizes.sizeOf(doc.child(segment.from)).gap}px`;
       if (this.spacers.get(spacer) !== height || spacer.style.marginTop !== margin) {
         spacer.classList.add(RUN_CLASS);
@@ -273,6 +286,7 @@ class WindowFollower {
         spacer.style.marginTop = margin;
       }
       next.set(spacer, height);
+      end = last;
     }
     for (const spacer of this.spacers.keys()) {
       if (next.has(spacer)) continue;
@@ -281,6 +295,11 @@ class WindowFollower {
       spacer.style.marginTop = "";
     }
     this.spacers = next;
+    if (end !== this.end) {
+      this.end?.classList.remove(END_CLASS);
+      end?.classList.add(END_CLASS);
+      this.end = end;
+    }
   }
 
   private readonly scrolled = () => {

@@ -62,6 +62,18 @@ describe("a long page draws the blocks near the view and stands in for the rest"
     expect(target.getText().split("\n\n")).toHaveLength(600);
   });
 
+  it("ends the page's last run in a box of its own, and drops it once the last block is drawn", () => {
+    // WebKit walks back from the editable area's end to the first stand-in with a box at every selection change.
+    const target = open(longPage(600));
+    const ends = () => Array.from(target.view.dom.querySelectorAll(":scope > .vd-stand-in-end"));
+    expect(ends()).toEqual([element(target, 599)]);
+    target.commands.setTextSelection(start(target, 599) + 2);
+    expect(element(target, 599).tagName).toBe("P");
+    expect(ends()).toEqual([]);
+    target.commands.setTextSelection(start(target, 1) + 2);
+    expect(ends()).toEqual([element(target, 599)]);
+  });
+
   it("draws the blocks the selection's ends are in, and only those beside the run", () => {
     const target = open(longPage(600));
     const before = standIns(target);
