@@ -45,7 +45,8 @@ export function RecordSearchField(props: {
           className={cn("absolute", inset, compact ? "right-1.5" : "right-2")}
           onClick={() => {
             onChange("");
-            input.current?.focus();
+            // Beside the button just clicked, the box is in view: no scroll (a board's card moves with its canvas).
+            input.current?.focus({ preventScroll: true });
           }}
         >
           <XIcon className={icon} />
