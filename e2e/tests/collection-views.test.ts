@@ -130,6 +130,10 @@ describe("the collection table", () => {
     await page.getByRole("searchbox", { name: "Buscar registros…" }).fill("única");
     await page.getByText("1 registro encontrado", { exact: true }).waitFor(PATIENCE);
     await page.getByRole("button", { name: "Limpar busca" }).first().click();
+    // Cleared, the box keeps the caret for the next search.
+    await expect
+      .poll(() => page.getByRole("searchbox", { name: "Buscar registros…" }).evaluate((box) => box === document.activeElement))
+      .toBe(true);
     await page.getByRole("button", { name: "Lixeira", description: "Ver lixeira da coleção" }).click();
     await page.getByText("1 registro na lixeira", { exact: true }).waitFor(PATIENCE);
     await page.close();

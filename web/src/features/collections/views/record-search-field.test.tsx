@@ -52,9 +52,13 @@ describe.each([false, true])("the records' search box (compact: %s)", (compact) 
     expect(clear()).toBeNull();
   });
 
-  it("is emptied by its clear button", () => {
+  it("is emptied by its clear button, which gives the box the focus back as it goes", () => {
     const { input, clear } = draw(compact);
-    act(() => clear()!.click());
+    const button = clear()!;
+    button.focus();
+    act(() => button.click());
     expect(input().value).toBe("");
+    expect(clear()).toBeNull();
+    expect(document.activeElement).toBe(input());
   });
 });

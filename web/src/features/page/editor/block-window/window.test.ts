@@ -74,6 +74,42 @@ describe("a long page draws the blocks near the view and stands in for the rest"
     expect(ends()).toEqual([element(target, 599)]);
   });
 
+  it("keeps the end box on the page's last block through changes at the end made away from the caret", () => {
+    const target = open(longPage(600));
+    const ends = () => Array.from(target.view.dom.querySelectorAll(":scope > .vd-stand-in-end"));
+    const last = () => element(target, target.state.doc.childCount - 1);
+    const changes: [string, () => void][] = [
+      [
+        "a block added at the end",
+        () =>
+          target.view.dispatch(
+            target.state.tr.insert(
+              target.state.doc.content.size,
+              target.schema.nodes.paragraph!.create(null, target.schema.text("novo")),
+            ),
+          ),
+      ],
+      [
+        "the last blocks deleted",
+        () => target.view.dispatch(target.state.tr.delete(start(target, 590), target.state.doc.content.size)),
+      ],
+      ["the last block rewritten", () => target.view.dispatch(target.state.tr.insertText("x", start(target, 589) + 1))],
+      [
+        "printed",
+        () => {
+          window.dispatchEvent(new Event("beforeprint"));
+          expect(ends()).toEqual([]);
+          window.dispatchEvent(new Event("afterprint"));
+        },
+      ],
+    ];
+    for (const [change, make] of changes) {
+      make();
+      expect(ends(), change).toEqual([last()]);
+      expect(last().classList.contains("vd-stand-in"), change).toBe(true);
+    }
+  });
+
   it("draws the blocks the selection's ends are in, and only those beside the run", () => {
     const target = open(longPage(600));
     const before = standIns(target);
