@@ -161,8 +161,10 @@ const instrument = () => {
   timeRead(Range.prototype as unknown as Holder, "getBoundingClientRect", "Range.getBoundingClientRect");
   timeRead(Element.prototype as unknown as Holder, "getClientRects", "getClientRects");
   timeRead(Document.prototype as unknown as Holder, "elementFromPoint", "elementFromPoint");
-  for (const name of ["offsetWidth", "offsetHeight", "offsetTop", "offsetLeft", "offsetParent"]) timeGetter(HTMLElement.prototype, name);
-  for (const name of ["clientWidth", "clientHeight", "scrollWidth", "scrollHeight", "scrollTop", "scrollLeft"]) timeGetter(Element.prototype, name);
+  for (const name of ["offsetWidth", "offsetHeight", "offsetTop", "offsetLeft", "offsetParent"])
+    timeGetter(HTMLElement.prototype, name);
+  for (const name of ["clientWidth", "clientHeight", "scrollWidth", "scrollHeight", "scrollTop", "scrollLeft"])
+    timeGetter(Element.prototype, name);
   wrap(view as unknown as Holder, "coordsAtPos", "coordsAtPos");
   wrap(view as unknown as Holder, "scrollToSelection", "scrollToSelection");
   const grect = Element.prototype.getBoundingClientRect;
