@@ -61,19 +61,70 @@ const instrument = () => {
     pluginViews: Holder[];
     state: { plugins: PluginLike[]; config: { fields: (Holder & { name: string })[] }; doc: { content: { size: number } } };
   }
+  // The innermost timed step running now, so a layout or style read is charged to the step that made it.
+  const steps: string[] = [];
   const wrap = (obj: Holder, name: string, label: string) => {
+    const orig = obj[name] as Fn;
+    obj[name] = function (this: unknown, ...args: unknown[]) {
+      const t = now();
+      steps.push(label);
+      try {
+        return orig.apply(this, args);
+      } finally {
+        steps.pop();
+        add(label, now() - t);
+      }
+    };
+  };
+  // Reads that make the engine bring style and layout up to date, each charged to the step that made it.
+  const read = (what: string, ms: number) => add(`read ${what} in ${steps.at(-1) ?? "(no step)"}`, ms);
+  const timeRead = (obj: Holder, name: string, what: string) => {
     const orig = obj[name] as Fn;
     obj[name] = function (this: unknown, ...args: unknown[]) {
       const t = now();
       try {
         return orig.apply(this, args);
       } finally {
-        add(label, now() - t);
+        read(what, now() - t);
       }
     };
   };
+  const timeGetter = (proto: object, name: string) => {
+    const own = Object.getOwnPropertyDescriptor(proto, name);
+    if (!own?.get) return;
+    const get = own.get;
+    Object.defineProperty(proto, name, {
+      ...own,
+      get(this: unknown) {
+        const t = now();
+        try {
+          return get.call(this);
+        } finally {
+          read(name, now() - t);
+        }
+      },
+    });
+  };
   const el = document.querySelector(".vindra-editor") as unknown as HTMLElement & { editor: { view: ViewInternals } };
   const view = el.editor.view;
+  // The editor's own events ("transaction", "update", "selectionUpdate"...), each listener timed on its own and
+  // named by the start of its source, since the bundle's names are minified.
+  const editor = el.editor as unknown as Holder & { callbacks: Record<string, Fn[]> };
+  editor.emit = function (this: unknown, event: string, ...args: unknown[]) {
+    for (const listener of editor.callbacks[event] ?? []) {
+      const label = `on ${event}: ${String(listener).replace(/\s+/g, " ").slice(0, 70)}`;
+      const t = now();
+      steps.push(label);
+      try {
+        listener.apply(this, args);
+      } finally {
+        steps.pop();
+        add(label, now() - t);
+      }
+    }
+    return this;
+  };
+  wrap(Object.getPrototypeOf(view.state) as Holder, "applyTransaction", "applyTransaction");
   wrap(view.domObserver, "flush", "flush");
   wrap(view as unknown as Holder, "dispatch", "dispatch");
   wrap(view as unknown as Holder, "updateState", "updateState");
@@ -106,13 +157,23 @@ const instrument = () => {
     }
   };
   wrapPlugins();
+  timeRead(Range.prototype as unknown as Holder, "getClientRects", "Range.getClientRects");
+  timeRead(Range.prototype as unknown as Holder, "getBoundingClientRect", "Range.getBoundingClientRect");
+  timeRead(Element.prototype as unknown as Holder, "getClientRects", "getClientRects");
+  timeRead(Document.prototype as unknown as Holder, "elementFromPoint", "elementFromPoint");
+  for (const name of ["offsetWidth", "offsetHeight", "offsetTop", "offsetLeft", "offsetParent"])
+    timeGetter(HTMLElement.prototype, name);
+  for (const name of ["clientWidth", "clientHeight", "scrollWidth", "scrollHeight", "scrollTop", "scrollLeft"])
+    timeGetter(Element.prototype, name);
+  wrap(view as unknown as Holder, "coordsAtPos", "coordsAtPos");
+  wrap(view as unknown as Holder, "scrollToSelection", "scrollToSelection");
   const grect = Element.prototype.getBoundingClientRect;
   Element.prototype.getBoundingClientRect = function () {
     const t = now();
     try {
       return grect.call(this);
     } finally {
-      add("getBoundingClientRect", now() - t);
+      read("getBoundingClientRect", now() - t);
     }
   };
   const gcs = window.getComputedStyle;
@@ -121,7 +182,7 @@ const instrument = () => {
     try {
       return gcs.apply(window, a);
     } finally {
-      add("getComputedStyle", now() - t);
+      read("getComputedStyle", now() - t);
     }
   } as typeof gcs;
   const mo = new MutationObserver(() => {
@@ -263,10 +324,11 @@ for (const binary of (process.env.BINARIES ?? process.env.VINDRA_BINARY ?? "").s
       const names = [...new Set(keys.flatMap((k) => Object.keys(k)))]
         .filter((x) => !["t0", "eventStamp", "docBefore"].includes(x))
         .sort();
-      console.log(`\n${ENGINE} ${n} blocks, ${keys.length} keys after the first, median (max) ms`);
+      console.log(`\n${ENGINE} ${n} blocks, ${keys.length} keys after the first, median (p95, max) ms`);
       for (const name of names) {
         const v = keys.map((k) => k[name] ?? 0).sort((a, b) => a - b);
-        console.log(`  ${name.padEnd(48)} ${v[Math.floor(v.length / 2)]!.toFixed(1).padStart(9)} (${v.at(-1)!.toFixed(1)})`);
+        const at = (q: number) => v[Math.min(v.length - 1, Math.floor(v.length * q))]!.toFixed(1);
+        console.log(`  ${name.padEnd(48)} ${at(0.5).padStart(9)} (${at(0.95)}, ${v.at(-1)!.toFixed(1)})`);
       }
     }
   } finally {
