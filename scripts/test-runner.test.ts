@@ -22,7 +22,7 @@ it("counts a late timer's error, names a blocked case and a crashed worker, and 
     const [status] = (await once(run, "exit")) as [number | null];
     expect(status).toBe(1);
     expect(JSON.parse(readFileSync(output, "utf8"))).toEqual({
-      // "passes first" and the late timer's case passed; the skip is judged by the summary.
+      // The case beside the blocked worker and the late timer's case passed; the skip is judged by the summary.
       passed: 2,
       // The blocked case, the case after it, and the crashed one.
       failed: 3,
