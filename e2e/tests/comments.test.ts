@@ -182,19 +182,34 @@ describe("threads and links", () => {
 });
 
 describe("mentions in the page body", () => {
-  it("offer six people after “@ma”, and keep the token in the text while showing “@Maria Silva”", async () => {
-    const page = await openPage();
-    await page.getByText("Segundo bloco").click();
-    await page.keyboard.press("End");
-    await page.keyboard.type(" @ma");
-    const picker = page.getByRole("listbox", { name: "Mencionar pessoa" });
-    await expect.poll(() => picker.getByRole("option").count()).toBe(6);
-    await page.keyboard.press("Enter");
-    const badge = page.locator(".vindra-editor .mention-badge");
-    await expect.poll(() => badge.getAttribute("data-mention-name")).toBe("@Maria Silva");
-    expect(await badge.textContent()).toBe(`@[Maria Silva](${MARIA})`);
-    expect(await picker.count()).toBe(0);
-    await page.close();
+  it("offer six people after “@ma”, also once a late member list arrives, and keep the token in the text while showing “@Maria Silva”", async () => {
+    // The member list is held back until the picker is open: it offers the people as soon as they arrive.
+    const members = new RegExp(`/api/workspaces/${WS}/members(\\?|$)`);
+    let release = () => {};
+    const held = new Promise<void>((done) => (release = done));
+    await site.browser.context.route(members, async (route) => {
+      await held;
+      await route.continue();
+    });
+    try {
+      const page = await openPage();
+      await page.getByText("Segundo bloco").click();
+      await page.keyboard.press("End");
+      await page.keyboard.type(" @ma");
+      const picker = page.getByRole("listbox", { name: "Mencionar pessoa" });
+      await picker.getByText("Sem resultados").waitFor();
+      release();
+      await expect.poll(() => picker.getByRole("option").count()).toBe(6);
+      await page.keyboard.press("Enter");
+      const badge = page.locator(".vindra-editor .mention-badge");
+      await expect.poll(() => badge.getAttribute("data-mention-name")).toBe("@Maria Silva");
+      expect(await badge.textContent()).toBe(`@[Maria Silva](${MARIA})`);
+      expect(await picker.count()).toBe(0);
+      await page.close();
+    } finally {
+      release();
+      await site.browser.context.unroute(members);
+    }
   });
 });
 

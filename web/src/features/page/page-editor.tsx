@@ -25,7 +25,7 @@ import { useImageFileInsertion } from "./editor/image-files/use-image-files";
 import { useMediaDialog } from "./editor/media-dialog";
 import type { PageInsertionFlows } from "./editor/flows";
 import { MentionPicker } from "./editor/mention/picker";
-import type { MentionPickerState } from "./editor/mention";
+import { offerLoadedMembers, type MentionPickerState } from "./editor/mention";
 import { PAGE_CONTENT_FITTED } from "./editor/limits";
 import { INITIALIZED, isUserTransaction, MARK_DIRTY } from "./editor/meta";
 import { MetaLine, type PageSaveState } from "./editor/meta-line";
@@ -144,6 +144,9 @@ export function PageEditor({
   const members = useQuery({ ...membersQuery(workspaceId), enabled: !readOnly });
   const memberList = useRef<readonly WorkspaceMember[]>([]);
   memberList.current = members.data ?? [];
+  useEffect(() => {
+    if (members.data) offerLoadedMembers(stores.mention, members.data);
+  }, [stores.mention, members.data]);
   const latestUserChange = useRef(onUserChange);
   latestUserChange.current = onUserChange;
   const latestDocumentChange = useRef(onDocumentChange);

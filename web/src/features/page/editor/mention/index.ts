@@ -28,6 +28,16 @@ export function mentionCandidates(members: readonly WorkspaceMember[], query: st
     .slice(0, MENTION_PICKER_SIZE);
 }
 
+/**
+ * Offers the people of a member list that arrived while the picker was open: the suggestion asks for its
+ * candidates only as the query changes, so a picker opened before the list loaded would say "no results"
+ * until the next key.
+ */
+export function offerLoadedMembers(store: ExternalStore<MentionPickerState | null>, members: readonly WorkspaceMember[]): void {
+  const state = store.get();
+  if (state !== null) store.set({ ...state, items: mentionCandidates(members, state.query), index: 0 });
+}
+
 /** "@" at the start of a text or after a blank offers the workspace's people; choosing one writes its token. */
 export const VindraMention = Extension.create<MentionOptions>({
   name: "vindraMention",
