@@ -97,7 +97,8 @@ describe("self-update", () => {
 
     const marker = join(desktop.root, "restarted-with");
     const release = join(desktop.root, "vindra-0.16.0");
-    writeFileSync(release, `#!/bin/sh\nprintf '%s\\n' "$@" > '${marker}'\n`);
+    // Written aside and moved into place, so the marker is never seen half written.
+    writeFileSync(release, `#!/bin/sh\nprintf '%s\\n' "$@" > '${marker}.part' && mv '${marker}.part' '${marker}'\n`);
     const trusted = makeKeyPair(join(desktop.root, "trusted"));
     const stranger = makeKeyPair(join(desktop.root, "stranger"));
 
