@@ -136,11 +136,15 @@ export function CollectionPage(props: CollectionPageProps) {
     }
   };
 
+  const detailSchemaVersion = detail.data?.schemaVersion;
+  const schemaVersion = () => records.schemaVersion() ?? detailSchemaVersion ?? 1;
   const writeContext: RecordWriteContext = {
     client,
     workspaceId,
     collectionId,
-    schemaVersion: records.schemaVersion ?? detail.data?.schemaVersion ?? 1,
+    get schemaVersion() {
+      return schemaVersion();
+    },
     onFailure: (error, fallback) => {
       notify(apiErrorMessage(error, fallback));
       void reloadDetail();
@@ -184,7 +188,13 @@ export function CollectionPage(props: CollectionPageProps) {
   };
 
   const layoutFlows = useLayoutFlows({
-    target: { workspaceId, collectionId, schemaVersion: writeContext.schemaVersion },
+    target: {
+      workspaceId,
+      collectionId,
+      get schemaVersion() {
+        return schemaVersion();
+      },
+    },
     createPlain: () => void create(),
     creating,
     setCreating,
