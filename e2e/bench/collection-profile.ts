@@ -1,6 +1,6 @@
 // Where "Carregar mais" and the first page spend their time in the collection table with 10,000 records: each
-// click split in the page into the answer's arrival, its body read, the rows committed (the record count
-// changed) and the next frame; in Chromium also a CPU profile of the clicks, its heaviest functions by self
+// click split in the page into the answer's arrival, its body read, its JSON parsed, the rows committed (the record
+// count changed) and the next frame; in Chromium also a CPU profile of the clicks, its heaviest functions by self
 // time (with PROFILE=1). A diagnostic, not part of `make bench`.
 //
 //   ENGINE=WebKitGTK|Chromium COUNT=10000 CLICKS=10 npx tsx e2e/bench/collection-profile.ts
@@ -14,15 +14,22 @@ const ENGINE = (process.env.ENGINE ?? "WebKitGTK") as EngineName;
 const COUNT = Number(process.env.COUNT ?? 10_000);
 const CLICKS = Number(process.env.CLICKS ?? 10);
 
-/** Marks, in the page, each records answer's body read and each change of the record count. */
+/** Marks, in the page, each records answer's body read and parsed, and each change of the record count. */
 function instrument() {
-  const marks = { read: [] as number[], committed: [] as number[] };
+  const marks = { read: [] as number[], parsed: [] as number[], committed: [] as number[] };
   (window as unknown as { __marks: typeof marks }).__marks = marks;
   const text = Response.prototype.text;
   Response.prototype.text = async function (this: Response) {
     const body = await text.call(this);
     if (/\/records\?/.test(this.url)) marks.read.push(performance.now());
     return body;
+  };
+  // A records page is the one large answer a click reads.
+  const parse = JSON.parse;
+  JSON.parse = function (text: string, reviver?: (this: unknown, key: string, value: unknown) => unknown) {
+    const value: unknown = parse(text, reviver);
+    if (text.length > 10_000) marks.parsed.push(performance.now());
+    return value;
   };
   new MutationObserver(() => marks.committed.push(performance.now())).observe(document.querySelector("[data-record-count]")!, {
     characterData: true,
@@ -34,8 +41,9 @@ function instrument() {
 /** One click's split: answer → body read → committed → drawn (the next frame), ms. */
 function clickSplit(): Promise<Record<string, number>> {
   return (async () => {
-    const marks = (window as unknown as { __marks: { read: number[]; committed: number[] } }).__marks;
+    const marks = (window as unknown as { __marks: { read: number[]; parsed: number[]; committed: number[] } }).__marks;
     marks.read.length = 0;
+    marks.parsed.length = 0;
     marks.committed.length = 0;
     const button = [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === "Carregar mais")!;
     const seen = performance.getEntriesByType("resource").length;
@@ -47,13 +55,15 @@ function clickSplit(): Promise<Record<string, number>> {
       .slice(seen)
       .find((entry) => /\/records\?/.test(entry.name))!;
     const read = marks.read[0] ?? answer.responseEnd;
+    const parsed = marks.parsed[0] ?? read;
     const committed = marks.committed[0]!;
     // Waits for the button to come back before the next page (it goes with the last page).
     while ((button.disabled || !button.isConnected) && /\+/.test(document.querySelector("[data-record-count]")!.textContent!))
       await new Promise((done) => setTimeout(done, 2));
     return {
       "answer → body read": read - answer.responseEnd,
-      "body read → rows committed": committed - read,
+      "body read → JSON parsed": parsed - read,
+      "JSON parsed → rows committed": committed - parsed,
       "committed → next frame": drawn - committed,
       "answer → drawn": drawn - answer.responseEnd,
     };

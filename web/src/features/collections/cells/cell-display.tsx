@@ -78,13 +78,18 @@ export function SelectFace(props: {
   );
 }
 
-/** A date button: the calendar icon at its end (in a table cell only while pointed at), none while saving. */
+/**
+ * A date button: the calendar icon at its end (in a table cell only while pointed at), none while saving. A
+ * cell's icon exists only while pointed at: a masked glyph costs WebKitGTK's painting even when transparent.
+ */
 export const dateButtonClass = (presentation: "cell" | "field", pending: boolean) =>
   cn(
     "group/date flex min-h-8 w-full items-center justify-between gap-2 rounded-md px-2 text-left text-sm",
     presentation === "field" ? "border border-input bg-background" : "hover:bg-muted/60",
-    !pending && "after:vd-glyph after:size-3.5 after:vd-glyph-calendar after:text-muted-foreground",
-    !pending && presentation === "cell" && "after:opacity-0 hover:after:opacity-100",
+    !pending &&
+      (presentation === "field"
+        ? "after:vd-glyph after:size-3.5 after:vd-glyph-calendar after:text-muted-foreground"
+        : "hover:after:vd-glyph hover:after:size-3.5 hover:after:vd-glyph-calendar hover:after:text-muted-foreground"),
   );
 
 /** What a date button holds: the day or the empty text, and a spinner while saving. */

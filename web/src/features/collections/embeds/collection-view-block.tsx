@@ -1,6 +1,6 @@
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { ColumnsIcon, PlusIcon, XIcon } from "lucide-react";
-import { useMemo, useState } from "react";
+import { ColumnsIcon, PlusIcon } from "lucide-react";
+import { useMemo, useRef, useState } from "react";
 import {
   apiErrorMessage,
   Button,
@@ -28,6 +28,7 @@ import { useDebounced } from "../views/use-debounced";
 import { LAYOUT_ICONS } from "../views/view-menus";
 import { activeFields, visibleFields } from "../views/view-rules";
 import { RecordSearchField } from "../views/record-search-field";
+import { RecordsQuerySummary } from "../views/records-query-summary";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
 import { TrashRecordDialog } from "../views/trash-record-dialog";
@@ -66,6 +67,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const title = listed?.title || props.attributes.title || tr("Coleção");
 
   const [search, setSearch] = useState("");
+  const searchBox = useRef<HTMLInputElement>(null);
   const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const [message, setMessage] = useState("");
   const [openRecordId, setOpenRecordId] = useState<string | null>(null);
@@ -302,6 +304,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
               </>
             )}
             <RecordSearchField
+              inputRef={searchBox}
               className="w-52"
               label={tr("Buscar registros")}
               placeholder={tr("Buscar…")}
@@ -318,25 +321,13 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             )}
           </div>
 
-          {(searching || conditions > 0) && (
-            <div className="flex flex-wrap items-center gap-2 text-sm">
-              {searching && (
-                <span className="flex items-center gap-1">
-                  {tr("Busca:")} “{appliedSearch}”
-                  <Button
-                    type="button"
-                    size="icon-xs"
-                    variant="ghost"
-                    aria-label={tr("Limpar busca")}
-                    onClick={() => setSearch("")}
-                  >
-                    <XIcon />
-                  </Button>
-                </span>
-              )}
-              {canManage && conditions > 0 && (
-                <span className="flex items-center gap-1">
-                  {tr("Filtros:")}
+          <RecordsQuerySummary
+            appliedSearch={appliedSearch}
+            onClearSearch={() => setSearch("")}
+            searchBox={searchBox}
+            filters={
+              canManage && conditions > 0 ? (
+                <>
                   <Button
                     type="button"
                     size="xs"
@@ -349,10 +340,10 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
                   <Button type="button" size="xs" variant="ghost" onClick={() => void saveView({ filter: null })}>
                     {tr("Limpar filtros da visão")}
                   </Button>
-                </span>
-              )}
-            </div>
-          )}
+                </>
+              ) : null
+            }
+          />
 
           <RecordsLayout
             view={view}

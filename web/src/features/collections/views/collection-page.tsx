@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
-import { ArchiveIcon, ColumnsIcon, PlusIcon, TrashIcon, TriangleAlertIcon, XIcon } from "lucide-react";
-import { useMemo, useState } from "react";
+import { ArchiveIcon, ColumnsIcon, PlusIcon, TrashIcon, TriangleAlertIcon } from "lucide-react";
+import { useMemo, useRef, useState } from "react";
 import {
   apiErrorMessage,
   Button,
@@ -44,6 +44,7 @@ import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { ChoiceSelect } from "./choice-select";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
 import { RecordSearchField } from "./record-search-field";
+import { RecordsQuerySummary } from "./records-query-summary";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
 import { useDebounced } from "./use-debounced";
 import { RecordsLayout } from "./records-layout";
@@ -75,6 +76,7 @@ export function CollectionPage(props: CollectionPageProps) {
   const [selectedViewId, setSelectedViewId] = useState<string | null>(null);
   const [trash, setTrash] = useState(false);
   const [search, setSearch] = useState("");
+  const searchBox = useRef<HTMLInputElement>(null);
   const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const [openRecordId, setOpenRecordId] = useState<string | null>(null);
   const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
@@ -134,11 +136,15 @@ export function CollectionPage(props: CollectionPageProps) {
     }
   };
 
+  const detailSchemaVersion = detail.data?.schemaVersion;
+  const schemaVersion = () => records.schemaVersion() ?? detailSchemaVersion ?? 1;
   const writeContext: RecordWriteContext = {
     client,
     workspaceId,
     collectionId,
-    schemaVersion: records.schemaVersion ?? detail.data?.schemaVersion ?? 1,
+    get schemaVersion() {
+      return schemaVersion();
+    },
     onFailure: (error, fallback) => {
       notify(apiErrorMessage(error, fallback));
       void reloadDetail();
@@ -182,7 +188,13 @@ export function CollectionPage(props: CollectionPageProps) {
   };
 
   const layoutFlows = useLayoutFlows({
-    target: { workspaceId, collectionId, schemaVersion: writeContext.schemaVersion },
+    target: {
+      workspaceId,
+      collectionId,
+      get schemaVersion() {
+        return schemaVersion();
+      },
+    },
     createPlain: () => void create(),
     creating,
     setCreating,
@@ -225,7 +237,6 @@ export function CollectionPage(props: CollectionPageProps) {
     );
   }
 
-  const searching = appliedSearch !== "";
   const groupField = groupFieldOf(view, active);
   const dateField = dateFieldOf(view, active);
   const invalid = view.invalidFieldIds.length > 0;
@@ -386,6 +397,7 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <div className="flex flex-wrap items-center gap-2">
         <RecordSearchField
+          inputRef={searchBox}
           className="w-64"
           label={tr("Buscar registros…")}
           placeholder={tr("Buscar registros…")}
@@ -411,37 +423,27 @@ export function CollectionPage(props: CollectionPageProps) {
         </span>
       </div>
 
-      {!trash && (searching || conditions > 0) && (
-        <div className="flex flex-wrap items-center gap-2 text-sm">
-          {searching && (
-            <span className="flex items-center gap-1">
-              {tr("Busca:")} “{appliedSearch}”
-              <Button type="button" size="icon-xs" variant="ghost" aria-label={tr("Limpar busca")} onClick={() => setSearch("")}>
-                <XIcon />
+      <RecordsQuerySummary
+        appliedSearch={trash ? "" : appliedSearch}
+        onClearSearch={() => setSearch("")}
+        searchBox={searchBox}
+        filters={
+          trash || conditions === 0 ? null : canManage ? (
+            <>
+              <Button type="button" size="xs" variant="outline" onClick={() => setFilterOpen(true)}>
+                {tr("Ver filtros ({{value1}} {{value2}})", { value1: conditions, value2: conditionWord })}
               </Button>
-            </span>
-          )}
-          {conditions > 0 && (
-            <span className="flex items-center gap-1">
-              {tr("Filtros:")}
-              {canManage ? (
-                <>
-                  <Button type="button" size="xs" variant="outline" onClick={() => setFilterOpen(true)}>
-                    {tr("Ver filtros ({{value1}} {{value2}})", { value1: conditions, value2: conditionWord })}
-                  </Button>
-                  <Button type="button" size="xs" variant="ghost" onClick={() => void saveView({ config: { filter: null } })}>
-                    {tr("Limpar filtros da visão")}
-                  </Button>
-                </>
-              ) : (
-                <Button type="button" size="xs" variant="outline" disabled>
-                  {tr("Filtros ativos ({{value1}} {{value2}})", { value1: conditions, value2: conditionWord })}
-                </Button>
-              )}
-            </span>
-          )}
-        </div>
-      )}
+              <Button type="button" size="xs" variant="ghost" onClick={() => void saveView({ config: { filter: null } })}>
+                {tr("Limpar filtros da visão")}
+              </Button>
+            </>
+          ) : (
+            <Button type="button" size="xs" variant="outline" disabled>
+              {tr("Filtros ativos ({{value1}} {{value2}})", { value1: conditions, value2: conditionWord })}
+            </Button>
+          )
+        }
+      />
 
       {invalid && (
         <p role="status" className="text-sm text-amber-700 dark:text-amber-400">

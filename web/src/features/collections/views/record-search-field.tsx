@@ -1,11 +1,11 @@
 import { SearchIcon, XIcon } from "lucide-react";
-import { useRef } from "react";
+import { useRef, type RefObject } from "react";
 import { cn, useTranslate } from "../outside";
 import { SEARCH_MAX } from "./view-rules";
 
 /**
  * The records' search box: Escape or its clear button empties it (the button, gone once the box is empty, leaves
- * the caret in the box); `compact` is the smaller one of a board card.
+ * the caret in the box); `compact` is the smaller one of a board card, `inputRef` lets the host focus the box.
  */
 export function RecordSearchField(props: {
   value: string;
@@ -14,10 +14,12 @@ export function RecordSearchField(props: {
   placeholder: string;
   className: string;
   compact?: boolean;
+  inputRef?: RefObject<HTMLInputElement | null>;
 }) {
   const { value, onChange, compact = false } = props;
   const tr = useTranslate();
-  const input = useRef<HTMLInputElement>(null);
+  const own = useRef<HTMLInputElement>(null);
+  const input = props.inputRef ?? own;
   const icon = compact ? "size-3.5" : "size-4";
   const inset = compact ? "top-1.5" : "top-2";
   return (

@@ -41,14 +41,15 @@ const pages = (...list: CollectionRecordsPage[]): InfiniteData<CollectionRecords
 });
 
 let screenDraws = 0;
+let screenRecords: ReturnType<typeof useScreenRecords> | null = null;
 
 /** The screen's side of its records, as the collection screen holds them, with the rows as a plain list. */
 function Screen() {
   screenDraws += 1;
   const records = useScreenRecords(selection, true);
+  screenRecords = records;
   return (
     <div>
-      <span data-schema-version="">{records.schemaVersion}</span>
       <RecordsStatus selection={selection} />
       <RecordsBody selection={selection} canManage onAdjustFilters={() => undefined}>
         {(loaded) => (
@@ -63,10 +64,10 @@ function Screen() {
   );
 }
 
-function mount(first: CollectionRecordsPage) {
+function mount(first: CollectionRecordsPage | null) {
   const client = new QueryClient({ defaultOptions: { queries: { staleTime: Infinity, retry: false } } });
   const key = recordsSelectionQuery(selection).queryKey;
-  client.setQueryData(key, pages(first));
+  if (first) client.setQueryData(key, pages(first));
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
@@ -75,7 +76,7 @@ function mount(first: CollectionRecordsPage) {
   const shown = () => ({
     count: host.querySelector("[data-record-count]")?.textContent,
     rows: host.querySelectorAll("li").length,
-    schemaVersion: host.querySelector("[data-schema-version]")?.textContent,
+    schemaVersion: screenRecords?.schemaVersion(),
     loading: host.querySelector('[aria-label="Atualizando registros"]') !== null,
     more: [...host.querySelectorAll("button")].find((button) => button.textContent === "Carregar mais"),
   });
@@ -85,7 +86,7 @@ function mount(first: CollectionRecordsPage) {
 describe("a collection screen's records", () => {
   it("draw the count and rows again when a page arrives or loads, not the screen around them", () => {
     const { client, key, shown } = mount(page(0, 50, true));
-    expect(shown()).toMatchObject({ count: "50+ registros", rows: 50, schemaVersion: "3", loading: false });
+    expect(shown()).toMatchObject({ count: "50+ registros", rows: 50, schemaVersion: 3, loading: false });
     const drawn = screenDraws;
 
     // "Carregar mais" asks for the next page: the spinners show while it is on its way.
@@ -99,9 +100,19 @@ describe("a collection screen's records", () => {
     expect(shown()).toMatchObject({ count: "100 registros", rows: 100, more: undefined });
     expect(screenDraws).toBe(drawn);
 
-    // A new schema version is the one change of the list the screen itself follows (its writes name it).
+    // A new schema version draws nothing of the screen either: its writes read the version as it is then.
     act(() => client.setQueryData(key, pages(page(0, 50, false, 4))));
-    expect(shown()).toMatchObject({ count: "50 registros", rows: 50, schemaVersion: "4" });
-    expect(screenDraws).toBe(drawn + 1);
+    expect(shown()).toMatchObject({ count: "50 registros", rows: 50, schemaVersion: 4 });
+    expect(screenDraws).toBe(drawn);
+  });
+
+  it("draw the first page without drawing the screen again", () => {
+    vi.stubGlobal("fetch", () => new Promise<Response>(() => undefined));
+    const { client, key, shown } = mount(null);
+    expect(shown()).toMatchObject({ rows: 0, schemaVersion: undefined });
+    const drawn = screenDraws;
+    act(() => client.setQueryData(key, pages(page(0, 50, true))));
+    expect(shown()).toMatchObject({ count: "50+ registros", rows: 50, schemaVersion: 3 });
+    expect(screenDraws).toBe(drawn);
   });
 });

@@ -26,16 +26,16 @@ export const recordsSelectionQuery = (selection: RecordsSelection) =>
   });
 
 /**
- * What the screen itself follows of its records: their schema version (its record writes name it) and a
- * refetch of every page loaded that answers the pages. It reads nothing else of the list, so that a page
- * arriving does not draw the screen again.
+ * What the screen itself needs of its records: their schema version as now read (its record writes name it) and
+ * a refetch of every page loaded that answers the pages. It follows no change of the list, so that no page
+ * arriving, the first one included, draws the screen again.
  */
 export function useScreenRecords(selection: RecordsSelection, enabled: boolean) {
   const client = useQueryClient();
   const query = recordsSelectionQuery(selection);
-  const records = useInfiniteQuery({ ...query, enabled, select: (data) => data.pages[0]?.schemaVersion });
+  const records = useInfiniteQuery({ ...query, enabled, notifyOnChangeProps: [] });
   return {
-    schemaVersion: records.data,
+    schemaVersion: () => client.getQueryData(query.queryKey)?.pages[0]?.schemaVersion,
     refetch: async () => {
       await records.refetch();
       return client.getQueryData(query.queryKey)?.pages ?? [];
