@@ -3,7 +3,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:f
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "vite";
+import { build, type Plugin } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { readStartupScript } from "../vite-plugins/inline-startup";
 
@@ -13,6 +13,41 @@ const FONT_SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext", "greek",
 
 let outDir = "";
 let files: string[] = [];
+/** Each emitted chunk's modules and the chunks it imports, statically and dynamically. */
+const chunks = new Map<string, { modules: string[]; imports: string[]; dynamicImports: string[]; facade: string | null }>();
+
+const recordChunks: Plugin = {
+  name: "record-chunks",
+  generateBundle(_options, bundle) {
+    for (const output of Object.values(bundle)) {
+      if (output.type !== "chunk") continue;
+      chunks.set(output.fileName, {
+        modules: output.moduleIds,
+        imports: output.imports,
+        dynamicImports: output.dynamicImports,
+        facade: output.facadeModuleId,
+      });
+    }
+  },
+};
+
+/** The modules a page loads: its chunk's static imports, and for each chunk named first its dynamic imports too. */
+function loadedModules(first: string[]): string[] {
+  const loaded = new Set<string>();
+  const visit = (file: string) => {
+    if (loaded.has(file)) return;
+    loaded.add(file);
+    chunks.get(file)?.imports.forEach(visit);
+  };
+  for (const file of first) {
+    visit(file);
+    chunks.get(file)?.dynamicImports.forEach(visit);
+  }
+  return [...loaded].flatMap((file) => chunks.get(file)?.modules ?? []);
+}
+
+const chunkOf = (facade: string) =>
+  [...chunks].find(([, chunk]) => chunk.facade?.endsWith(facade))?.[0] ?? `no chunk for ${facade}`;
 
 function listFiles(dir: string): string[] {
   return readdirSync(dir).flatMap((name) => {
@@ -43,6 +78,7 @@ beforeAll(async () => {
       configFile: join(webRoot, "vite.config.ts"),
       logLevel: "silent",
       build: { outDir, emptyOutDir: true },
+      plugins: [recordChunks],
     });
   } finally {
     process.env.NODE_ENV = environment;
@@ -138,5 +174,24 @@ describe("embedded pages", () => {
     }
     expect(read("robots.txt")).toBe("User-agent: *\nDisallow: /\n");
     expect(JSON.parse(read(".vite/manifest.json"))).toHaveProperty(["index.html", "isEntry"], true);
+  });
+});
+
+describe("the desktop windows' pages", () => {
+  // Each extra window is one more page in the main window's web process: every module it runs costs memory
+  // there, so a page loads only what it draws. Neither window routes, nor reads boards, collections, the
+  // assistant or the real-time frames.
+  const NEVER_DRAWN = [
+    /\/@tanstack\/(react-router|router-core)\//,
+    /\/packages\/contract\/src\/content\/(assistant|board|collections\/|frames|libraries)/,
+  ];
+  it.each([
+    ["the sticky note", "sticky-note.html"],
+    // The search page's entry loads the rest of it when the window is first shown.
+    ["the search window", "desktop-search.html"],
+  ])("%s loads no module it never draws", (_name, page) => {
+    const modules = loadedModules([chunkOf(page)]);
+    expect(modules.length).toBeGreaterThan(0);
+    for (const pattern of NEVER_DRAWN) expect(modules.filter((id) => pattern.test(id))).toEqual([]);
   });
 });
