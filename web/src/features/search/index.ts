@@ -7,8 +7,8 @@ import { lazy } from "react";
 export { SEARCH_INPUT_ID, SEARCH_RESULTS_ID } from "./rows";
 export { SearchPaletteBody } from "./search-palette-body";
 export { usePalette } from "./use-palette";
-// The workspace's dialog loads when it first shows, so the desktop search window, which takes only the body,
-// loads none of the dialog and the routing it needs.
+// The workspace's dialog loads when it first shows (inside a Suspense boundary), so the desktop search window,
+// which takes only the body, loads none of the dialog and the routing it needs.
 export const WorkspaceSearchPalette = lazy(() =>
   import("./workspace-search-palette").then((palette) => ({ default: palette.WorkspaceSearchPalette })),
 );
