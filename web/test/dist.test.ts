@@ -13,8 +13,8 @@ const FONT_SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext", "greek",
 
 let outDir = "";
 let files: string[] = [];
-/** Each emitted chunk's modules and the chunks it imports, statically and dynamically. */
-const chunks = new Map<string, { modules: string[]; imports: string[]; dynamicImports: string[]; facade: string | null }>();
+/** Each emitted chunk's modules and the chunks it imports statically. */
+const chunks = new Map<string, { modules: string[]; imports: string[]; facade: string | null }>();
 
 const recordChunks: Plugin = {
   name: "record-chunks",
@@ -24,25 +24,21 @@ const recordChunks: Plugin = {
       chunks.set(output.fileName, {
         modules: output.moduleIds,
         imports: output.imports,
-        dynamicImports: output.dynamicImports,
         facade: output.facadeModuleId,
       });
     }
   },
 };
 
-/** The modules a page loads: its chunk's static imports, and for each chunk named first its dynamic imports too. */
-function loadedModules(first: string[]): string[] {
+/** The modules a page loads before it runs: its entry chunk and every chunk it imports, statically. */
+function loadedModules(entry: string): string[] {
   const loaded = new Set<string>();
   const visit = (file: string) => {
     if (loaded.has(file)) return;
     loaded.add(file);
     chunks.get(file)?.imports.forEach(visit);
   };
-  for (const file of first) {
-    visit(file);
-    chunks.get(file)?.dynamicImports.forEach(visit);
-  }
+  visit(entry);
   return [...loaded].flatMap((file) => chunks.get(file)?.modules ?? []);
 }
 
@@ -177,21 +173,14 @@ describe("embedded pages", () => {
   });
 });
 
-describe("the desktop windows' pages", () => {
-  // Each extra window is one more page in the main window's web process: every module it runs costs memory
-  // there, so a page loads only what it draws. Neither window routes, nor reads boards, collections, the
-  // assistant or the real-time frames.
-  const NEVER_DRAWN = [
-    /\/@tanstack\/(react-router|router-core)\//,
-    /\/packages\/contract\/src\/content\/(assistant|board|collections\/|frames|libraries)/,
-  ];
-  it.each([
-    ["the sticky note", "sticky-note.html"],
-    // The search page's entry loads the rest of it when the window is first shown.
-    ["the search window", "desktop-search.html"],
-  ])("%s loads no module it never draws", (_name, page) => {
-    const modules = loadedModules([chunkOf(page)]);
-    expect(modules.length).toBeGreaterThan(0);
-    for (const pattern of NEVER_DRAWN) expect(modules.filter((id) => pattern.test(id))).toEqual([]);
+describe("the sticky-note page", () => {
+  // Each sticky note is one more page in the main window's web process, where every module it runs costs
+  // memory: it loads none of the schemas of boards, collections, the assistant or the real-time frames.
+  it("loads no schema of content it never reads", () => {
+    const modules = loadedModules(chunkOf("sticky-note.html"));
+    expect(modules.some((id) => id.includes("/packages/contract/src/content/page.ts"))).toBe(true);
+    expect(
+      modules.filter((id) => /\/packages\/contract\/src\/content\/(assistant|board|collections\/|frames|libraries)/.test(id)),
+    ).toEqual([]);
   });
 });

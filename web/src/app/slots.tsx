@@ -1,5 +1,4 @@
 import { lazy, Suspense, type ComponentType } from "react";
-import { WorkspaceSearchPalette } from "../features/search";
 import { AppearanceDialogSlot, NewWorkspaceSlot, TemplatesDialogSlot, UserMenuSlot, workspaceSlots } from "../features/workspace";
 
 /** A component that may still be loading; nothing shows in its place until it arrives. */
@@ -26,7 +25,7 @@ function deferred<Props extends object>(load: () => Promise<ComponentType<Props>
  * offer nothing.
  */
 export function fillWorkspaceSlots(): void {
-  workspaceSlots.searchPalette = whenLoaded(WorkspaceSearchPalette);
+  workspaceSlots.searchPalette = deferred(() => import("../features/search").then((feature) => feature.WorkspaceSearchPalette));
   workspaceSlots.shareDialog = deferred(() => import("../features/sharing").then((feature) => feature.ShareDialogSlot));
   workspaceSlots.historyDialog = deferred(() => import("../features/page").then((feature) => feature.PageHistoryDialog));
   workspaceSlots.notificationsButton = deferred(() =>
