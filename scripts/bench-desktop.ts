@@ -11,7 +11,10 @@ import { SEEDED_USERS } from "../devservice/src/users.js";
 import { SEED } from "../devservice/src/workspace/seed.js";
 import { descendants, removeHome, stopProcess, waitFor } from "../e2e/src/processes.js";
 
-const buildDir = resolve(process.argv[2] ?? "build/shell");
+// `--memory` runs the memory figures alone.
+const args = process.argv.slice(2);
+const memoryOnly = args.includes("--memory");
+const buildDir = resolve(args.find((arg) => !arg.startsWith("--")) ?? "build/shell");
 const program = join(buildDir, "vindra");
 const bare = join(buildDir, "vindra_bare_webview");
 const dist = resolve("web/dist");
@@ -373,13 +376,14 @@ async function memory(): Promise<void> {
 async function main(): Promise<void> {
   const services = await BenchServices.start();
   try {
-    await startup();
+    if (!memoryOnly) await startup();
     await services.signIn();
-    await restoredStartup();
+    if (!memoryOnly) await restoredStartup();
     await memory();
   } finally {
     await services.close();
   }
+  if (memoryOnly) return;
   const assets = spawnSync(join(buildDir, "vindra_bench"), ["--benchmark_min_time=0.5"], { encoding: "utf8" });
   process.stdout.write(assets.stdout);
 }

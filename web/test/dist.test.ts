@@ -3,7 +3,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:f
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "vite";
+import { build, type Plugin } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { readStartupScript } from "../vite-plugins/inline-startup";
 
@@ -13,6 +13,37 @@ const FONT_SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext", "greek",
 
 let outDir = "";
 let files: string[] = [];
+/** Each emitted chunk's modules and the chunks it imports statically. */
+const chunks = new Map<string, { modules: string[]; imports: string[]; facade: string | null }>();
+
+const recordChunks: Plugin = {
+  name: "record-chunks",
+  generateBundle(_options, bundle) {
+    for (const output of Object.values(bundle)) {
+      if (output.type !== "chunk") continue;
+      chunks.set(output.fileName, {
+        modules: output.moduleIds,
+        imports: output.imports,
+        facade: output.facadeModuleId,
+      });
+    }
+  },
+};
+
+/** The modules a page loads before it runs: its entry chunk and every chunk it imports, statically. */
+function loadedModules(entry: string): string[] {
+  const loaded = new Set<string>();
+  const visit = (file: string) => {
+    if (loaded.has(file)) return;
+    loaded.add(file);
+    chunks.get(file)?.imports.forEach(visit);
+  };
+  visit(entry);
+  return [...loaded].flatMap((file) => chunks.get(file)?.modules ?? []);
+}
+
+const chunkOf = (facade: string) =>
+  [...chunks].find(([, chunk]) => chunk.facade?.endsWith(facade))?.[0] ?? `no chunk for ${facade}`;
 
 function listFiles(dir: string): string[] {
   return readdirSync(dir).flatMap((name) => {
@@ -43,6 +74,7 @@ beforeAll(async () => {
       configFile: join(webRoot, "vite.config.ts"),
       logLevel: "silent",
       build: { outDir, emptyOutDir: true },
+      plugins: [recordChunks],
     });
   } finally {
     process.env.NODE_ENV = environment;
@@ -138,5 +170,17 @@ describe("embedded pages", () => {
     }
     expect(read("robots.txt")).toBe("User-agent: *\nDisallow: /\n");
     expect(JSON.parse(read(".vite/manifest.json"))).toHaveProperty(["index.html", "isEntry"], true);
+  });
+});
+
+describe("the sticky-note page", () => {
+  // Each sticky note is one more page in the main window's web process, where every module it runs costs
+  // memory: it loads none of the schemas of boards, collections, the assistant or the real-time frames.
+  it("loads no schema of content it never reads", () => {
+    const modules = loadedModules(chunkOf("sticky-note.html"));
+    expect(modules.some((id) => id.includes("/packages/contract/src/content/page.ts"))).toBe(true);
+    expect(
+      modules.filter((id) => /\/packages\/contract\/src\/content\/(assistant|board|collections\/|frames|libraries)/.test(id)),
+    ).toEqual([]);
   });
 });
