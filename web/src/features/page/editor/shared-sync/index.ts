@@ -162,6 +162,14 @@ class BlockSync {
 export const VindraSharedSync = Extension.create({
   name: "vindraSharedSync",
 
+  // What the binding draws from the shared document was linked, if at all, where it was typed: linking it here
+  // would write into the others' text, and on a page's first drawing reads the whole page for links.
+  dispatchTransaction({ transaction, next }) {
+    const sync = transaction.getMeta(ySyncPluginKey) as { isChangeOrigin?: boolean } | undefined;
+    if (sync?.isChangeOrigin === true) transaction.setMeta("preventAutolink", true);
+    next(transaction);
+  },
+
   addProseMirrorPlugins() {
     const held: Held = { doc: null };
     return [

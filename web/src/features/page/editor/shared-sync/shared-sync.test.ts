@@ -228,4 +228,25 @@ describe("the editor on a shared document", () => {
     expect(target.state.doc.child(1).textContent).toBe("dois e três");
     expect(yXmlFragmentToProseMirrorRootNode(fragment, target.schema).toJSON()).toEqual(target.state.doc.toJSON());
   });
+
+  it("links an address where it is typed, not where it is drawn from the shared document", () => {
+    const doc = new Y.Doc();
+    editor = editorOn(doc);
+    const target = editor;
+    target.commands.setContent({ type: "doc", content: [paragraph("um")] });
+    const peer = new Y.Doc();
+    Y.applyUpdate(peer, Y.encodeStateAsUpdate(doc));
+    peer.on("update", (update: Uint8Array) => Y.applyUpdate(doc, update));
+    const block = new Y.XmlElement("paragraph");
+    block.insert(0, [new Y.XmlText("veja https://a.test ")]);
+    peer.getXmlFragment("body").insert(1, [block]);
+    const links = () => target.state.doc.child(1).content.toJSON().filter((text: JSONContent) => text.marks?.length);
+    expect(target.state.doc.child(1).textContent).toBe("veja https://a.test ");
+    expect(links()).toEqual([]);
+    expect(peer.getXmlFragment("body").toString()).not.toContain("link");
+
+    target.chain().setTextSelection(target.state.doc.content.size - 1).insertContent("e https://b.test").run();
+    target.chain().insertContent(" ").run();
+    expect(links()).toEqual([expect.objectContaining({ text: "https://b.test" })]);
+  });
 });
