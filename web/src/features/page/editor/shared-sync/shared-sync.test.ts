@@ -240,12 +240,20 @@ describe("the editor on a shared document", () => {
     const block = new Y.XmlElement("paragraph");
     block.insert(0, [new Y.XmlText("veja https://a.test ")]);
     peer.getXmlFragment("body").insert(1, [block]);
-    const links = () => target.state.doc.child(1).content.toJSON().filter((text: JSONContent) => text.marks?.length);
+    const links = () =>
+      target.state.doc
+        .child(1)
+        .content.toJSON()
+        .filter((text: JSONContent) => text.marks?.length);
     expect(target.state.doc.child(1).textContent).toBe("veja https://a.test ");
     expect(links()).toEqual([]);
     expect(peer.getXmlFragment("body").toString()).not.toContain("link");
 
-    target.chain().setTextSelection(target.state.doc.content.size - 1).insertContent("e https://b.test").run();
+    target
+      .chain()
+      .setTextSelection(target.state.doc.content.size - 1)
+      .insertContent("e https://b.test")
+      .run();
     target.chain().insertContent(" ").run();
     expect(links()).toEqual([expect.objectContaining({ text: "https://b.test" })]);
   });
