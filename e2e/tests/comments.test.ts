@@ -201,6 +201,8 @@ describe("mentions in the page body", () => {
       const page = await openPage();
       await arrived;
       await page.getByText("Segundo bloco").click();
+      const badges = page.locator(".vindra-editor .mention-badge");
+      const written = await badges.count();
       await page.keyboard.press("End");
       await page.keyboard.type(" @ma");
       const picker = page.getByRole("listbox", { name: "Mencionar pessoa" });
@@ -210,7 +212,9 @@ describe("mentions in the page body", () => {
       }
       await expect.poll(() => picker.getByRole("option").count()).toBe(6);
       await page.keyboard.press("Enter");
-      const badge = page.locator(".vindra-editor .mention-badge");
+      await expect.poll(() => badges.count()).toBe(written + 1);
+      // The page keeps what the case before wrote: the mention just written is the last one.
+      const badge = badges.last();
       await expect.poll(() => badge.getAttribute("data-mention-name")).toBe("@Maria Silva");
       expect(await badge.textContent()).toBe(`@[Maria Silva](${MARIA})`);
       expect(await picker.count()).toBe(0);
