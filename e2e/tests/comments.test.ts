@@ -182,33 +182,46 @@ describe("threads and links", () => {
 });
 
 describe("mentions in the page body", () => {
-  it("offer six people after “@ma”, also once a late member list arrives, and keep the token in the text while showing “@Maria Silva”", async () => {
-    // The member list is held back until the picker is open: it offers the people as soon as they arrive.
+  it.each([
+    ["with the member list loaded", false],
+    ["once a member list held back until the picker is open arrives", true],
+  ])("offer six people after “@ma” %s, and keep the token in the text while showing “@Maria Silva”", async (_, late) => {
     const members = new RegExp(`/api/workspaces/${WS}/members(\\?|$)`);
     let release = () => {};
     const held = new Promise<void>((done) => (release = done));
-    await site.browser.context.route(members, async (route) => {
-      await held;
-      await route.continue();
-    });
+    // Held back, the list arrives while the picker is open; else it has arrived before "@" is typed.
+    if (late) {
+      await site.browser.context.route(members, async (route) => {
+        await held;
+        await route.continue();
+      });
+    }
+    const arrived = late ? null : site.browser.context.waitForEvent("requestfinished", (request) => members.test(request.url()));
     try {
       const page = await openPage();
+      await arrived;
       await page.getByText("Segundo bloco").click();
+      const badges = page.locator(".vindra-editor .mention-badge");
+      const written = await badges.count();
       await page.keyboard.press("End");
       await page.keyboard.type(" @ma");
       const picker = page.getByRole("listbox", { name: "Mencionar pessoa" });
-      await picker.getByText("Sem resultados").waitFor();
-      release();
+      if (late) {
+        await picker.getByText("Sem resultados").waitFor();
+        release();
+      }
       await expect.poll(() => picker.getByRole("option").count()).toBe(6);
       await page.keyboard.press("Enter");
-      const badge = page.locator(".vindra-editor .mention-badge");
+      await expect.poll(() => badges.count()).toBe(written + 1);
+      // The page keeps what the case before wrote: the mention just written is the last one.
+      const badge = badges.last();
       await expect.poll(() => badge.getAttribute("data-mention-name")).toBe("@Maria Silva");
       expect(await badge.textContent()).toBe(`@[Maria Silva](${MARIA})`);
       expect(await picker.count()).toBe(0);
       await page.close();
     } finally {
       release();
-      await site.browser.context.unroute(members);
+      if (late) await site.browser.context.unroute(members);
     }
   });
 });

@@ -15,7 +15,7 @@ afterEach(() => {
 const member = (userId: string, displayName: string): WorkspaceMember =>
   ({ userId, displayName, role: "editor", status: "active" }) as WorkspaceMember;
 
-it("offers the people of a member list that arrives while the picker is open", () => {
+it("offers the people of a member list that arrives while the picker is open, and of one already there", async () => {
   let members: readonly WorkspaceMember[] = [];
   const store = new ExternalStore<MentionPickerState | null>(null);
   editor = new Editor({
@@ -43,4 +43,17 @@ it("offers the people of a member list that arrives while the picker is open", (
   // Closed, the picker stays closed when the list changes again.
   offerLoadedMembers(store, members);
   expect(store.get()).toBeNull();
+
+  // With the list there, a new "@" offers the people through the suggestion's own lookup, which answers later.
+  const offered = new Promise<MentionPickerState>((resolve) => {
+    const stop = store.subscribe(() => {
+      const state = store.get();
+      if (state !== null && state.items.length > 0) {
+        stop();
+        resolve(state);
+      }
+    });
+  });
+  editor.commands.insertContent("@mar");
+  expect((await offered).items.map((item) => item.displayName)).toEqual(["Maria Silva", "Marta Dias"]);
 });
