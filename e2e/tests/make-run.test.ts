@@ -94,7 +94,16 @@ describe("make run", () => {
   });
 
   it.each([
-    { ending: "the main window closed", end: (_: MakeRun) => closeWindow("Vindra", env), status: 0, scriptOnly: false },
+    {
+      ending: "the main window closed",
+      // Closed as a person would: once the window shows (the program's process starts before it).
+      end: async () => {
+        await waitForWindow("Vindra", env);
+        await closeWindow("Vindra", env);
+      },
+      status: 0,
+      scriptOnly: false,
+    },
     {
       ending: "Ctrl+C in the terminal",
       end: async (r: MakeRun) => process.kill(-(r.child.pid ?? 0), "SIGINT"),
