@@ -124,7 +124,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   };
 
   const layoutFlows = useLayoutFlows({
-    target: { workspaceId, collectionId, schemaVersion },
+    target: writeContext,
     createPlain: () => void create(),
     creating,
     setCreating,

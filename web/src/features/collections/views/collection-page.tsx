@@ -137,13 +137,13 @@ export function CollectionPage(props: CollectionPageProps) {
   };
 
   const detailSchemaVersion = detail.data?.schemaVersion;
-  const schemaVersion = () => records.schemaVersion() ?? detailSchemaVersion ?? 1;
+  // Read as each write leaves: the screen follows no change of its records (see useScreenRecords).
   const writeContext: RecordWriteContext = {
     client,
     workspaceId,
     collectionId,
     get schemaVersion() {
-      return schemaVersion();
+      return records.schemaVersion() ?? detailSchemaVersion ?? 1;
     },
     onFailure: (error, fallback) => {
       notify(apiErrorMessage(error, fallback));
@@ -188,13 +188,7 @@ export function CollectionPage(props: CollectionPageProps) {
   };
 
   const layoutFlows = useLayoutFlows({
-    target: {
-      workspaceId,
-      collectionId,
-      get schemaVersion() {
-        return schemaVersion();
-      },
-    },
+    target: writeContext,
     createPlain: () => void create(),
     creating,
     setCreating,
