@@ -13,6 +13,13 @@ export function startProgram(args: string[], env: NodeJS.ProcessEnv): { child: C
   return startProcess(programBinary(), args, { env });
 }
 
+/** Runs xdotool on the test's display, as a person's mouse and keyboard there; answers what it printed. */
+export async function xdotool(env: NodeJS.ProcessEnv, args: string[]): Promise<string> {
+  const answer = await run("xdotool", args, env);
+  if (answer.code !== 0) throw new Error(`xdotool ${args.join(" ")}: ${answer.stderr}`);
+  return answer.stdout;
+}
+
 // X window ids of visible windows whose title matches `pattern` exactly.
 export async function visibleWindows(title: string, env: NodeJS.ProcessEnv): Promise<string[]> {
   const answer = await run("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`], env);

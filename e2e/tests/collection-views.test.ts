@@ -6,79 +6,30 @@
 // on the kanban, a card dragged to another column writes its group cell from the revision it showed.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import {
+  BOARD,
+  CARD,
+  COLL,
+  COLLECTION_FIXTURE,
+  DONE,
+  FIRST,
+  OPTION_A,
+  OPTION_B,
+  POINTS,
+  RECORDS,
+  STATUS,
+  WS,
+} from "../src/collection-fixture.js";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const ANA = SEEDED.ana.sub;
 const OLIVER = SEEDED.oliver.sub;
-const WS = "5c0d1e2f-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
-const COLL = "0a1b2c3d-0000-4000-8000-0000000000c1";
-const POINTS = "0a1b2c3d-0000-4000-8000-0000000000f1";
-const DONE = "0a1b2c3d-0000-4000-8000-0000000000f2";
-const record = (n: number) => `0a1b2c3d-0000-4000-8000-${String(1000 + n).padStart(12, "0")}`;
-const FIRST = record(0);
-const TRASHED = record(99);
-const RECORDS = `/api/workspaces/${WS}/collections/${COLL}/records`;
-const BOARD = "0a1b2c3d-0000-4000-8000-0000000000c2";
-const STATUS = "0a1b2c3d-0000-4000-8000-0000000000f3";
-const OPTION_A = "0a1b2c3d-0000-4000-8000-0000000000a1";
-const OPTION_B = "0a1b2c3d-0000-4000-8000-0000000000a2";
-const GONE_OPTION = "0a1b2c3d-0000-4000-8000-0000000000a9";
-const CARD = "0a1b2c3d-0000-4000-8000-000000002001";
-
-const FIXTURE = {
-  workspaces: [{ id: WS, name: "Registros" }],
-  members: [
-    { workspaceId: WS, userId: ANA, role: "owner" },
-    { workspaceId: WS, userId: OLIVER, role: "editor" },
-  ],
-  documents: [
-    { id: COLL, workspaceId: WS, kind: "collection", title: "Tarefas", createdBy: ANA },
-    { id: BOARD, workspaceId: WS, kind: "collection", title: "Quadro de tarefas", createdBy: ANA },
-  ],
-  collections: [
-    {
-      documentId: COLL,
-      fields: [
-        { id: POINTS, label: "Pontos", kind: "number" },
-        { id: DONE, label: "Feito", kind: "checkbox" },
-      ],
-      records: [
-        // More than one page of the service's 50, in creation order.
-        ...Array.from({ length: 51 }, (_, n) => ({
-          id: record(n),
-          title: n === 0 ? "Primeira tarefa" : n === 7 ? "Única achada" : `Tarefa ${n}`,
-          cells: n === 1 ? { [DONE]: true } : {},
-          by: ANA,
-        })),
-        { id: TRASHED, title: "Descartada", by: ANA, deletedDaysAgo: 1 },
-      ],
-    },
-    {
-      documentId: BOARD,
-      fields: [
-        {
-          id: STATUS,
-          label: "Status",
-          kind: "select",
-          settings: {
-            options: [
-              { id: OPTION_A, label: "A", color: "red" },
-              { id: OPTION_B, label: "B" },
-            ],
-          },
-        },
-      ],
-      views: [{ id: "0a1b2c3d-0000-4000-8000-0000000000b1", name: "Quadro", layout: "kanban", config: { groupFieldId: STATUS } }],
-      records: [
-        { id: CARD, title: "Cartão em A", cells: { [STATUS]: OPTION_A }, by: ANA },
-        { id: record(1002), title: "Opção apagada", cells: { [STATUS]: GONE_OPTION }, by: ANA },
-      ],
-    },
-  ],
-};
 
 let site: SessionSite;
-useSessionSite({ tokens: { "ana-token": ANA, "oliver-token": OLIVER }, fixture: FIXTURE }, (started) => (site = started));
+useSessionSite(
+  { tokens: { "ana-token": ANA, "oliver-token": OLIVER }, fixture: COLLECTION_FIXTURE },
+  (started) => (site = started),
+);
 
 interface Write {
   body: { generation: number; schemaVersion: number; cells?: { fieldId: string; value: unknown; expectedRevision: number }[] };

@@ -10,7 +10,7 @@ import { startDevService, type DevService } from "../../devservice/src/server.js
 import { SEED } from "../../devservice/src/workspace/seed.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { run, waitFor } from "../src/processes.js";
-import { programBinary } from "../src/program.js";
+import { programBinary, xdotool } from "../src/program.js";
 import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
 
 // The web client inside the program talks to the service it was built for.
@@ -67,11 +67,6 @@ async function shownSearchWindow(env: NodeJS.ProcessEnv): Promise<string | undef
 
 async function activeWindow(env: NodeJS.ProcessEnv): Promise<number> {
   return Number((await run("xprop", ["-root", "_NET_ACTIVE_WINDOW"], env)).stdout.split("#")[1]);
-}
-
-async function xdotool(env: NodeJS.ProcessEnv, args: string[]): Promise<void> {
-  const answer = await run("xdotool", args, env);
-  if (answer.code !== 0) throw new Error(`xdotool ${args.join(" ")}: ${answer.stderr}`);
 }
 
 describe("search window of the real program", () => {
