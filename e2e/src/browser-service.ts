@@ -5,6 +5,7 @@ import { startProcess, stopProcess, waitFor, type Started } from "./processes.js
 const REPOSITORY = fileURLToPath(new URL("../..", import.meta.url));
 
 export interface LoggedRequest {
+  requestId: string;
   method: string;
   path: string;
   query: Record<string, string | string[]>;

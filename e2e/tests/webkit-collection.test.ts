@@ -1,0 +1,256 @@
+// The collection screen as a person uses it in the program's own WebKitGTK web view, against the development
+// service (Chromium runs its flows in collection-views.test.ts): a number typed in a cell and a checked box
+// clicked, each written once from the revision shown; the search box filtering the rows and keeping the caret
+// once cleared; a day picked in a date cell's calendar; a record's body typed on its page and there after a
+// reload; a kanban card dragged to another column with the desktop's own pointer. Screenshots go to
+// out/webkit-collection/WebKitGTK/.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import {
+  BOARD,
+  CARD,
+  CHECKED,
+  COLL,
+  COLLECTION_FIXTURE,
+  DONE,
+  DUE,
+  FIRST,
+  OPTION_A,
+  OPTION_B,
+  POINTS,
+  STATUS,
+  WS,
+} from "../src/collection-fixture.js";
+import { ANA, centerOf, startEngineSite, type EngineView, type Point, type WebKitSite } from "../src/engines.js";
+import { waitFor } from "../src/processes.js";
+import { xdotool } from "../src/program.js";
+
+const TOKEN = "webkit-collection-ana";
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
+
+interface StoredRecord {
+  title: string;
+  titleRevision: number;
+  generation: number;
+  properties: Record<string, { value?: unknown; revision: number }>;
+}
+
+const row = (id: string) => `tr[data-record-id="${id}"]`;
+
+describe("the collection screen in WebKitGTK", () => {
+  let site: WebKitSite;
+
+  beforeAll(async () => {
+    site = await startEngineSite("WebKitGTK", { shots: "webkit-collection" });
+    await site.service.control("/api/tokens", { tokens: { [TOKEN]: ANA.sub } });
+  });
+  afterAll(async () => {
+    await site?.stop();
+  });
+  /** The requests of the cases before this one: the service's log spans the whole file. */
+  let earlier = new Set<string>();
+  beforeEach(async () => {
+    await site.load(COLLECTION_FIXTURE);
+    earlier = new Set((await site.service.log()).map((entry) => entry.requestId));
+  });
+
+  const recordPath = (collection: string, id: string) => `/api/workspaces/${WS}/collections/${collection}/records/${id}`;
+
+  const fromService = async (path: string): Promise<unknown> =>
+    (await fetch(`${site.service.origin}${path}`, { headers: { authorization: `Bearer ${TOKEN}` } })).json();
+  /** The record as the service keeps it. */
+  const stored = async (id: string, collection = COLL) =>
+    ((await fromService(recordPath(collection, id))) as { record: StoredRecord }).record;
+  /** The HTML of the record's body as the service keeps it. */
+  const storedBody = async (id: string) => ((await fromService(`${recordPath(COLL, id)}/body`)) as { html: string }).html;
+
+  /** The writes of one record the service received in this case, once every one of them is answered. */
+  const answeredWrites = (id: string, collection = COLL) =>
+    waitFor(`the writes of ${id} answered`, async () => {
+      const writes = (await site.service.log()).filter(
+        (entry) => !earlier.has(entry.requestId) && entry.method === "PATCH" && entry.path === recordPath(collection, id),
+      );
+      return writes.length > 0 && writes.every((write) => write.status !== null) ? writes : undefined;
+    });
+
+  const shows = (view: EngineView, text: string) =>
+    view.waitFor(
+      `the text ${text}`,
+      (wanted) =>
+        [...document.querySelectorAll("body *")].some((node) => node.childElementCount === 0 && node.textContent === wanted),
+      text,
+    );
+
+  async function openTable(): Promise<EngineView> {
+    const view = await site.open(`/w/${WS}/d/${COLL}`);
+    await shows(view, "50+ registros");
+    return view;
+  }
+
+  it("writes a number typed in a cell once, and empties a checked box with a click", async () => {
+    const view = await openTable();
+    await view.click(await centerOf(view, `${row(FIRST)} [aria-label="Pontos: vazio"]`));
+    await view.waitFor(
+      "the number's input focused",
+      () => document.activeElement?.getAttribute("aria-label") === "Editar Pontos",
+    );
+    await view.type("1,5");
+    await view.press("Enter");
+    await centerOf(view, `${row(FIRST)} [aria-label="Pontos: 1,5"]`);
+
+    await view.click(await centerOf(view, `${row(CHECKED)} [aria-label="Feito: marcado"]`));
+    await centerOf(view, `${row(CHECKED)} [aria-label="Feito: não marcado"]`);
+    const [emptied] = await answeredWrites(CHECKED);
+    await site.shoot(view, "cells");
+
+    // The service applies a write only when its generation, schema version and cell revision are the ones it
+    // holds, and keeps the cell at the revision after the one named: what it holds is what it was sent.
+    const typed = await answeredWrites(FIRST);
+    expect(typed.map((write) => [write.status, write.headers.idempotencyKey])).toEqual([[200, expect.stringMatching(UUID)]]);
+    const first = await stored(FIRST);
+    expect(first.properties[POINTS]).toEqual({ value: 1.5, revision: 1 });
+    expect([first.title, first.titleRevision, first.generation]).toEqual(["Primeira tarefa", 1, 1]);
+    expect(emptied?.status).toBe(200);
+    expect((await stored(CHECKED)).properties[DONE]).toEqual({ revision: 2 });
+  });
+
+  it("filters the rows as the search is typed, and gives the caret back to the box when it is cleared", async () => {
+    const view = await openTable();
+    const box = 'input[type=search][aria-label="Buscar registros…"]';
+    await view.click(await centerOf(view, box));
+    // The box's own clear button, then the one of the line that names the search.
+    for (const clear of [
+      `${box} + button[aria-label="Limpar busca"]`,
+      `button[aria-label="Limpar busca"]:not(${box} + button)`,
+    ]) {
+      await view.type("única");
+      await shows(view, "1 registro encontrado");
+      expect(await view.evaluate(() => [...document.querySelectorAll("tr[data-record-id]")].map((tr) => tr.textContent))).toEqual(
+        [expect.stringContaining("Única achada")],
+      );
+      await view.click(await centerOf(view, clear));
+      await view.waitFor(
+        "the box emptied, with the caret",
+        (css) =>
+          document.activeElement === document.querySelector(css) && (document.activeElement as HTMLInputElement).value === "",
+        box,
+      );
+      await shows(view, "50+ registros");
+    }
+    // Typed straight after the clear, with no click: the keys go to the box.
+    await view.type("Tarefa 4");
+    await shows(view, "11 registros encontrados");
+    await site.shoot(view, "search");
+  });
+
+  it("writes the day picked in a date cell's calendar", async () => {
+    const view = await openTable();
+    await view.click(await centerOf(view, `${row(FIRST)} [aria-label="Prazo: vazio"]`));
+    const day = `[aria-label="Escolher data"] td[data-day$="-15"]:not([data-outside])`;
+    const picked = await view.waitFor("the calendar", (css) => document.querySelector(css)?.getAttribute("data-day"), day);
+    await view.click(await centerOf(view, `${day} button`));
+    const [year, month] = picked.split("-");
+    await centerOf(view, `${row(FIRST)} [aria-label="Prazo: 15/${month}/${year}"]`);
+    await view.waitFor("the calendar closed", () => document.querySelector('[aria-label="Escolher data"]') === null);
+    await site.shoot(view, "date");
+    expect((await answeredWrites(FIRST)).map((write) => write.status)).toEqual([200]);
+    expect((await stored(FIRST)).properties[DUE]).toEqual({ value: picked, revision: 1 });
+  });
+
+  it("saves a record's body typed on its page, and shows it after a reload", async () => {
+    const path = `/w/${WS}/d/${COLL}/r/${FIRST}`;
+    const view = await site.open(path);
+    // The body takes the caret once loaded: typing needs no click.
+    await view.waitFor("the body focused", () => document.activeElement?.getAttribute("aria-label") === "Corpo do registro");
+    expect(await site.driver.title()).toBe("Primeira tarefa · Registros");
+    await view.type("Notas do registro");
+    // A pause in the typing may save part of it first: the last keys are kept once the service holds them all.
+    await waitFor("the whole body saved", async () =>
+      (await storedBody(FIRST)).includes("Notas do registro") ? true : undefined,
+    );
+    await view.goto(path);
+    await view.waitFor(
+      "the body after the reload",
+      () => document.querySelector('[aria-label="Corpo do registro"]')?.textContent === "Notas do registro",
+    );
+    await site.shoot(view, "record-page");
+  });
+
+  it("moves a kanban card dragged to another column with the pointer", async () => {
+    const view = await site.open(`/w/${WS}/d/${BOARD}`);
+    const column = (option: string) => `[data-kanban-column="${option}"]`;
+    const card = `[data-record-card="${CARD}"]`;
+    const from = await centerOf(view, `${column(OPTION_A)} ${card}`);
+    // WebKitWebDriver's pointer never starts the toolkit's drag session: the drag is the desktop's pointer's.
+    const pointer = await desktopPointer(view);
+    await pointer.press(from);
+    await pointer.moveUntil("the drag started", { x: from.x + 40, y: from.y + 20 }, "[data-drop-target]");
+    const to = await centerOf(view, column(OPTION_B));
+    await pointer.moveUntil("column B marked as the target", to, `${column(OPTION_B)}[data-drop-target]`);
+    await pointer.release();
+    await centerOf(view, `${column(OPTION_B)} ${card}`);
+    await view.waitFor(
+      "column A emptied",
+      (css) => document.querySelector(`${css} [data-record-card]`) === null,
+      column(OPTION_A),
+    );
+    await site.shoot(view, "kanban");
+    expect((await answeredWrites(CARD, BOARD)).map((write) => write.status)).toEqual([200]);
+    expect((await stored(CARD, BOARD)).properties[STATUS]).toEqual({ value: OPTION_B, revision: 2 });
+  });
+
+  /**
+   * The desktop's own pointer over the main window, taking the page's coordinates: where the page starts on the
+   * screen is read from a move into the window that the page sees. Each move ends once the page shows what it
+   * should do, the pointer nudged by a pixel until then (the toolkit's drag takes over the pointer a few
+   * events after it starts).
+   */
+  async function desktopPointer(view: EngineView) {
+    const { env } = site.desktop;
+    const shell = await xdotool(env, ["getactivewindow", "getwindowgeometry", "--shell"]);
+    const geometry = (name: string) => Number(new RegExp(`^${name}=(-?\\d+)$`, "m").exec(shell)?.[1]);
+    const inside = { x: geometry("X") + geometry("WIDTH") / 2, y: geometry("Y") + geometry("HEIGHT") / 2 };
+    await view.evaluate(() =>
+      addEventListener(
+        "mousemove",
+        (event) => (document.documentElement.dataset.pointerSeen = `${event.clientX},${event.clientY}`),
+        {
+          once: true,
+        },
+      ),
+    );
+    const moveTo = (at: { x: number; y: number }) =>
+      xdotool(env, ["mousemove", "--sync", String(Math.round(at.x)), String(Math.round(at.y))]);
+    await moveTo(inside);
+    const [seenX, seenY] = (
+      await view.waitFor("the pointer seen by the page", () => document.documentElement.dataset.pointerSeen)
+    )
+      .split(",")
+      .map(Number) as [number, number];
+    const screen = (point: Point) => ({ x: point.x + inside.x - seenX, y: point.y + inside.y - seenY });
+    let current: Point = { x: seenX, y: seenY };
+    return {
+      press: async (at: Point) => {
+        await moveTo(screen(at));
+        current = at;
+        await xdotool(env, ["mousedown", "1"]);
+      },
+      /** Moves to `to` in steps, then until the page has an element matching `shown`. */
+      moveUntil: async (what: string, to: Point, shown: string) => {
+        const steps = 8;
+        for (let step = 1; step <= steps; step++) {
+          await moveTo(
+            screen({ x: current.x + ((to.x - current.x) * step) / steps, y: current.y + ((to.y - current.y) * step) / steps }),
+          );
+        }
+        current = to;
+        let nudge = 0;
+        await waitFor(what, async () => {
+          if (await view.evaluate((css) => document.querySelector(css) !== null, shown)) return true;
+          await moveTo(screen({ x: to.x + (++nudge % 2), y: to.y }));
+          return undefined;
+        });
+      },
+      release: () => xdotool(env, ["mouseup", "1"]),
+    };
+  }
+});
