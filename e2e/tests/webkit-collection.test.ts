@@ -1,9 +1,9 @@
 // The collection screen as a person uses it in the program's own WebKitGTK web view, against the development
 // service (Chromium runs its flows in collection-views.test.ts): a number typed in a cell and a checked box
-// clicked, each written once from the revision shown; the search box filtering the rows and keeping the caret
-// once cleared; a day picked in a date cell's calendar; a record's body typed on its page and there after a
-// reload; a kanban card dragged to another column with the desktop's own pointer. Screenshots go to
-// out/webkit-collection/WebKitGTK/.
+// clicked, each written once from the revision shown; a title renamed after a double click (whose first click
+// opens the side panel); the search box filtering the rows and keeping the caret once cleared; a day picked in
+// a date cell's calendar; a record's body typed on its page and there after a reload; a kanban card dragged to
+// another column with the desktop's own pointer. Screenshots go to out/webkit-collection/WebKitGTK/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import {
   BOARD,
@@ -17,6 +17,7 @@ import {
   OPTION_A,
   OPTION_B,
   POINTS,
+  record,
   STATUS,
   WS,
 } from "../src/collection-fixture.js";
@@ -86,16 +87,23 @@ describe("the collection screen in WebKitGTK", () => {
     return view;
   }
 
-  it("writes a number typed in a cell once, and empties a checked box with a click", async () => {
+  it("writes numbers typed in cells once each, left by a click on the next cell or Enter, and empties a checked box", async () => {
     const view = await openTable();
-    await view.click(await centerOf(view, `${row(FIRST)} [aria-label="Pontos: vazio"]`));
-    await view.waitFor(
-      "the number's input focused",
-      () => document.activeElement?.getAttribute("aria-label") === "Editar Pontos",
-    );
-    await view.type("1,5");
+    const second = record(2);
+    const typeInto = async (id: string, text: string) => {
+      await view.click(await centerOf(view, `${row(id)} [aria-label="Pontos: vazio"]`));
+      await view.waitFor(
+        "the number's input focused",
+        () => document.activeElement?.getAttribute("aria-label") === "Editar Pontos",
+      );
+      await view.type(text);
+    };
+    await typeInto(FIRST, "1,5");
+    // Left by opening the next row's cell.
+    await typeInto(second, "2");
     await view.press("Enter");
     await centerOf(view, `${row(FIRST)} [aria-label="Pontos: 1,5"]`);
+    await centerOf(view, `${row(second)} [aria-label="Pontos: 2"]`);
 
     await view.click(await centerOf(view, `${row(CHECKED)} [aria-label="Feito: marcado"]`));
     await centerOf(view, `${row(CHECKED)} [aria-label="Feito: não marcado"]`);
@@ -104,13 +112,33 @@ describe("the collection screen in WebKitGTK", () => {
 
     // The service applies a write only when its generation, schema version and cell revision are the ones it
     // holds, and keeps the cell at the revision after the one named: what it holds is what it was sent.
-    const typed = await answeredWrites(FIRST);
-    expect(typed.map((write) => [write.status, write.headers.idempotencyKey])).toEqual([[200, expect.stringMatching(UUID)]]);
-    const first = await stored(FIRST);
-    expect(first.properties[POINTS]).toEqual({ value: 1.5, revision: 1 });
-    expect([first.title, first.titleRevision, first.generation]).toEqual(["Primeira tarefa", 1, 1]);
+    for (const [id, value] of [
+      [FIRST, 1.5],
+      [second, 2],
+    ] as const) {
+      const writes = await answeredWrites(id);
+      expect(writes.map((write) => [write.status, write.headers.idempotencyKey])).toEqual([[200, expect.stringMatching(UUID)]]);
+      const kept = await stored(id);
+      expect(kept.properties[POINTS]).toEqual({ value, revision: 1 });
+      expect([kept.titleRevision, kept.generation]).toEqual([1, 1]);
+    }
     expect(emptied?.status).toBe(200);
     expect((await stored(CHECKED)).properties[DONE]).toEqual({ revision: 2 });
+  });
+
+  it("renames a record typed over its title after a double click", async () => {
+    const view = await openTable();
+    await view.click(await centerOf(view, `${row(FIRST)} [aria-label="Abrir detalhes de Primeira tarefa"]`), { count: 2 });
+    await view.waitFor(
+      "the title's input focused",
+      () => document.activeElement?.getAttribute("aria-label") === "Título de Primeira tarefa",
+    );
+    await view.type("Renomeada");
+    await view.press("Enter");
+    await centerOf(view, `${row(FIRST)} [aria-label="Abrir detalhes de Renomeada"]`);
+    await site.shoot(view, "renamed");
+    expect((await answeredWrites(FIRST)).map((write) => write.status)).toEqual([200]);
+    expect(await stored(FIRST)).toMatchObject({ title: "Renomeada", titleRevision: 2 });
   });
 
   it("filters the rows as the search is typed, and gives the caret back to the box when it is cleared", async () => {
@@ -209,17 +237,15 @@ describe("the collection screen in WebKitGTK", () => {
     const shell = await xdotool(env, ["getactivewindow", "getwindowgeometry", "--shell"]);
     const geometry = (name: string) => Number(new RegExp(`^${name}=(-?\\d+)$`, "m").exec(shell)?.[1]);
     const inside = { x: geometry("X") + geometry("WIDTH") / 2, y: geometry("Y") + geometry("HEIGHT") / 2 };
-    await view.evaluate(() =>
+    await view.evaluate(() => {
+      delete document.documentElement.dataset.pointerSeen;
       addEventListener(
         "mousemove",
         (event) => (document.documentElement.dataset.pointerSeen = `${event.clientX},${event.clientY}`),
-        {
-          once: true,
-        },
-      ),
-    );
-    const moveTo = (at: { x: number; y: number }) =>
-      xdotool(env, ["mousemove", "--sync", String(Math.round(at.x)), String(Math.round(at.y))]);
+        { once: true },
+      );
+    });
+    const moveTo = (at: Point) => xdotool(env, ["mousemove", "--sync", String(Math.round(at.x)), String(Math.round(at.y))]);
     await moveTo(inside);
     const [seenX, seenY] = (
       await view.waitFor("the pointer seen by the page", () => document.documentElement.dataset.pointerSeen)
