@@ -153,9 +153,9 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
       await trashRecord(workspaceId, collectionId, record.id, record.generation);
       setMessage(tr("Registro movido para a lixeira da coleção."));
       if (openRecordId === record.id) setOpenRecordId(null);
+      await cacheEffects.recordDeleted(client, workspaceId, collectionId);
     } catch (error) {
       setMessage(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
-    } finally {
       await reloadRecords();
     }
   };
