@@ -225,7 +225,7 @@ describe("a page's embeds drawn from the editor's first draw", () => {
     await showEditor(true);
     expect(shown()).not.toBeNull();
     expect(standIns(target)).toBeGreaterThan(500);
-    // Taken off before the editor is destroyed after the case, whose views would then change outside act().
+    // Taken off before the case's end destroys the editor, which would otherwise update it outside act().
     await showEditor(false);
   });
 });
