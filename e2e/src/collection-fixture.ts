@@ -1,6 +1,7 @@
 // One workspace of collections for the collection screen's tests in either engine: "Tarefas", a table of more
-// than one page of records with a number, a checkbox and a date field, one record in the trash; and "Quadro de
-// tarefas", a kanban grouped by a select field, with a card in its first option and one whose option is gone.
+// than one page of records with a number, a checkbox and a date field, one record in the trash; "Quadro de
+// tarefas", a kanban grouped by a select field, with a card in its first option and one whose option is gone;
+// and "Notas", a page showing "Tarefas" in a collection block.
 import { SEEDED } from "./session-site.js";
 
 export const WS = "5c0d1e2f-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
@@ -22,6 +23,7 @@ export const OPTION_B = "0a1b2c3d-0000-4000-8000-0000000000a2";
 const GONE_OPTION = "0a1b2c3d-0000-4000-8000-0000000000a9";
 /** "Cartão em A". */
 export const CARD = "0a1b2c3d-0000-4000-8000-000000002001";
+export const NOTES = "0a1b2c3d-0000-4000-8000-0000000000d1";
 
 const ANA = SEEDED.ana.sub;
 
@@ -34,6 +36,19 @@ export const COLLECTION_FIXTURE = {
   documents: [
     { id: COLL, workspaceId: WS, kind: "collection", title: "Tarefas", createdBy: ANA },
     { id: BOARD, workspaceId: WS, kind: "collection", title: "Quadro de tarefas", createdBy: ANA },
+    { id: NOTES, workspaceId: WS, kind: "page", title: "Notas", createdBy: ANA },
+  ],
+  pages: [
+    {
+      documentId: NOTES,
+      revisions: [
+        {
+          html: `<div data-vindra-collection data-collection-id="${COLL}" data-title="Tarefas"></div><p></p>`,
+          by: ANA,
+          daysAgo: 1,
+        },
+      ],
+    },
   ],
   collections: [
     {
@@ -41,7 +56,7 @@ export const COLLECTION_FIXTURE = {
       fields: [
         { id: POINTS, label: "Pontos", kind: "number" },
         { id: DONE, label: "Feito", kind: "checkbox" },
-        { id: DUE, label: "Prazo", kind: "date" },
+        { id: DUE, label: "Entrega", kind: "date" },
       ],
       records: [
         // More than one page of the service's 50, in creation order.

@@ -3,7 +3,9 @@
 // (the next page loaded too), a filter refuses a number that is not one, a record's body typed on its page is
 // there after a reload, and a second person's change shows within one poll of the change events; a property
 // added through the editor shows as a column, and an imported CSV's rows appear with the rejected ones listed;
-// on the kanban, a card dragged to another column writes its group cell from the revision it showed.
+// on the kanban, a card dragged to another column writes its group cell from the revision it showed; after the
+// fields changed elsewhere, a cell written before the records are read again names the fields' new version, on
+// the screen as in a page's collection block.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import {
@@ -13,9 +15,11 @@ import {
   COLLECTION_FIXTURE,
   DONE,
   FIRST,
+  NOTES,
   OPTION_A,
   OPTION_B,
   POINTS,
+  record,
   RECORDS,
   STATUS,
   WS,
@@ -201,6 +205,53 @@ describe("a record on its own page", () => {
     await page.getByText("Salvo", { exact: true }).waitFor(PATIENCE);
     await page.reload();
     await page.getByRole("textbox", { name: "Corpo do registro" }).getByText("Notas do registro").waitFor(PATIENCE);
+    await page.close();
+  });
+});
+
+describe("a cell written after the fields changed elsewhere", () => {
+  // The service takes a write only at the collection's current schema version. Here the detail has been read
+  // again (by a record's panel, once it went stale) while the records on show are still those read before the
+  // change: the write names the detail's new version, not theirs.
+  it.each([
+    { surface: "the collection screen", path: `/w/${WS}/d/${COLL}` },
+    { surface: "a page's collection block", path: `/w/${WS}/d/${NOTES}` },
+  ])("names the new schema version on $surface", async ({ path }) => {
+    // The browser's clock, installed afresh ahead of the page, runs on as usual until the case moves it on.
+    await site.browser.context.clock.install();
+    const page = await site.open(path, { answers: signedIn(SEEDED.ana, "ana-token") });
+    await rowOf(page, "Tarefa 2").waitFor(PATIENCE);
+
+    const added = await fetch(`${site.service.origin}/api/workspaces/${WS}/collections/${COLL}/fields`, {
+      method: "POST",
+      headers: { authorization: "Bearer ana-token", "content-type": "application/json" },
+      body: JSON.stringify({ label: "Prazo", kind: "date" }),
+    });
+    expect(added.status).toBe(201);
+    // The records' reads are held from here on: left unanswered, they never land while the case runs.
+    await page.route(
+      (url) => url.pathname === RECORDS,
+      () => undefined,
+    );
+    // Past the detail's freshness: the panel reads it again as it opens.
+    await page.clock.fastForward(11_000);
+    await page.getByRole("button", { name: "Abrir detalhes de Primeira tarefa", exact: true }).click();
+    await page.getByRole("columnheader", { name: "Prazo" }).waitFor(PATIENCE);
+    await page.getByRole("button", { name: "Fechar detalhes" }).click();
+
+    await rowOf(page, "Tarefa 2").getByRole("button", { name: "Pontos: vazio" }).click();
+    await page.getByRole("textbox", { name: "Editar Pontos" }).fill("3");
+    const written = page.waitForResponse(
+      (response) => response.request().method() === "PATCH" && new URL(response.url()).pathname === `${RECORDS}/${record(2)}`,
+    );
+    await page.keyboard.press("Enter");
+    const answer = await written;
+    expect(answer.request().postDataJSON()).toEqual({
+      generation: 1,
+      schemaVersion: 2,
+      cells: [{ fieldId: POINTS, value: 3, expectedRevision: 0 }],
+    });
+    expect(answer.status()).toBe(200);
     await page.close();
   });
 });

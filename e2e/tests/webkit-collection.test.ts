@@ -172,12 +172,12 @@ describe("the collection screen in WebKitGTK", () => {
 
   it("writes the day picked in a date cell's calendar", async () => {
     const view = await openTable();
-    await view.click(await centerOf(view, `${row(FIRST)} [aria-label="Prazo: vazio"]`));
+    await view.click(await centerOf(view, `${row(FIRST)} [aria-label="Entrega: vazio"]`));
     const day = `[aria-label="Escolher data"] td[data-day$="-15"]:not([data-outside])`;
     const picked = await view.waitFor("the calendar", (css) => document.querySelector(css)?.getAttribute("data-day"), day);
     await view.click(await centerOf(view, `${day} button`));
     const [year, month] = picked.split("-");
-    await centerOf(view, `${row(FIRST)} [aria-label="Prazo: 15/${month}/${year}"]`);
+    await centerOf(view, `${row(FIRST)} [aria-label="Entrega: 15/${month}/${year}"]`);
     await view.waitFor("the calendar closed", () => document.querySelector('[aria-label="Escolher data"]') === null);
     await site.shoot(view, "date");
     expect((await answeredWrites(FIRST)).map((write) => write.status)).toEqual([200]);

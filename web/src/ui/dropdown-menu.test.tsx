@@ -1,18 +1,9 @@
 // @vitest-environment happy-dom
 import { act, useRef, useState } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from "./dialog";
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "./dropdown-menu";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-afterEach(() => {
-  act(() => root?.unmount());
-  root = null;
-  document.body.innerHTML = "";
-});
+import { mount } from "./test-mount";
 
 /** A menu whose item opens a dialog with a named field that takes the focus, its text selected. */
 function MenuOpeningDialog({ onReady }: { onReady: (choose: () => void, closeMenu: () => void) => void }) {
@@ -54,26 +45,22 @@ function MenuOpeningDialog({ onReady }: { onReady: (choose: () => void, closeMen
 const settle = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
 
 describe("a dropdown menu closing", () => {
-  function mount() {
+  function openMenu() {
     let choose = () => {};
     let closeMenu = () => {};
-    const host = document.body.appendChild(document.createElement("div"));
-    root = createRoot(host);
-    act(() =>
-      root!.render(
-        <MenuOpeningDialog
-          onReady={(onChoose, onClose) => {
-            choose = onChoose;
-            closeMenu = onClose;
-          }}
-        />,
-      ),
+    mount(
+      <MenuOpeningDialog
+        onReady={(onChoose, onClose) => {
+          choose = onChoose;
+          closeMenu = onClose;
+        }}
+      />,
     );
     return { choose: () => act(choose), closeMenu: () => act(closeMenu) };
   }
 
   it("leaves the focus and the typed text in a dialog its item opened", async () => {
-    const { choose } = mount();
+    const { choose } = openMenu();
     choose();
     const field = document.querySelector<HTMLInputElement>("input[aria-label=Nome]")!;
     expect(document.activeElement).toBe(field);
@@ -86,7 +73,7 @@ describe("a dropdown menu closing", () => {
   });
 
   it("gives the focus back to its trigger when nothing else took it", async () => {
-    const { closeMenu } = mount();
+    const { closeMenu } = openMenu();
     closeMenu();
     await settle();
     expect(document.activeElement?.textContent).toBe("Adicionar");

@@ -11,16 +11,13 @@ import {
   type BoardScene,
 } from "@vindra/board";
 import type { DocumentContent } from "@vindra/contract/content";
-import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import { WORKSPACE_BOARD_TYPES } from "../screen/registry";
 import { ComparisonResult } from "./comparison";
 import { outlineMarks, previewViewBox } from "./preview-geometry";
 import { rebuildCheckpointScene } from "./rebuild";
 import { diffScenes, summarise } from "./scene-diff";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const WS = "3d291acf-5037-466c-8b66-0754e777a8ba";
 const DOC = "d201c441-63b4-431b-8281-fcbc0498b480";
@@ -72,17 +69,9 @@ describe("scene difference", () => {
 });
 
 describe("comparison", () => {
-  let root: Root | null = null;
-  afterEach(() => {
-    act(() => root?.unmount());
-    document.body.innerHTML = "";
-  });
   function show(older: BoardScene, newer: BoardScene): string {
-    const host = document.createElement("div");
-    document.body.append(host);
-    root = createRoot(host);
-    act(() =>
-      root?.render(<ComparisonResult older={older} newer={newer} generation={2} currentGeneration={5} workspaceId={WS} />),
+    const { host } = mount(
+      <ComparisonResult older={older} newer={newer} generation={2} currentGeneration={5} workspaceId={WS} />,
     );
     return host.textContent ?? "";
   }

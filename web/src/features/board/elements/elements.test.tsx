@@ -2,37 +2,23 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { createCardElement, createCustomElement, type CustomElement, type ElementPatch } from "@vindra/board";
 import { act, useState, type ReactNode } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import type { DocumentMetadata } from "../outside";
 import { BoardCardBody } from "./board-card-body";
 import { DocumentReferenceCard } from "./document-reference-card";
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
 const WS = "0b6f8a52-3c1d-4e2f-9a7b-1c2d3e4f5a6b";
 const ANA = "7e0c9d3a-5b2f-4c1e-8d6a-9f0e1d2c3b4a";
 
-let root: Root | null = null;
-let host: HTMLElement | null = null;
-
-afterEach(() => {
-  act(() => root?.unmount());
-  host?.remove();
-  root = null;
-});
-
-function mount(node: ReactNode): HTMLElement {
+/** Draws `node` where the workspace's members are known: Ana Souza. */
+function show(node: ReactNode): HTMLElement {
   const client = new QueryClient({ defaultOptions: { queries: { staleTime: Infinity, retry: false } } });
   client.setQueryData(
     ["workspaces", WS, "members"],
     [{ userId: ANA, displayName: "Ana Souza", role: "editor", status: "active", createdAt: "2026-01-01T00:00:00.000Z" }],
   );
-  host = document.createElement("div");
-  document.body.append(host);
-  root = createRoot(host);
-  act(() => root?.render(<QueryClientProvider client={client}>{node}</QueryClientProvider>));
-  return host;
+  return mount(<QueryClientProvider client={client}>{node}</QueryClientProvider>).host;
 }
 
 const type = (field: HTMLTextAreaElement, value: string) =>
@@ -59,7 +45,7 @@ describe("document reference card", () => {
   it("offers the preview only for listed pages and grows or shrinks the element with it", () => {
     const patches: ElementPatch[] = [];
     const element = reference({ documentId: "p", kind: "page", extra: 1 }, { width: 300, height: 60 });
-    const view = mount(
+    const view = show(
       <DocumentReferenceCard
         document={page("p", "page")}
         openDocument={() => undefined}
@@ -71,9 +57,8 @@ describe("document reference card", () => {
     );
     act(() => (view.querySelector('[aria-label="Mostrar prévia da página"]') as HTMLButtonElement).click());
     expect(patches).toEqual([{ data: { documentId: "p", kind: "page", extra: 1, showPreview: true }, width: 300, height: 220 }]);
-    act(() => root?.unmount());
 
-    const board = mount(
+    const board = show(
       <DocumentReferenceCard
         document={page("b", "board")}
         openDocument={() => undefined}
@@ -89,7 +74,7 @@ describe("document reference card", () => {
   });
 
   it("names a deleted page unavailable and offers no way to open it", () => {
-    const view = mount(
+    const view = show(
       <DocumentReferenceCard
         document={undefined}
         openDocument={() => undefined}
@@ -125,14 +110,11 @@ describe("card body", () => {
   it("stores a typed line break in the title as a space and shows mentions by name when read-only", () => {
     const patches: ElementPatch[] = [];
     const card = createCardElement({ title: "", body: "" });
-    const view = mount(
-      <BoardCardBody element={card} update={(patch) => patches.push(patch)} readOnly={false} workspaceId={WS} />,
-    );
+    const view = show(<BoardCardBody element={card} update={(patch) => patches.push(patch)} readOnly={false} workspaceId={WS} />);
     type(view.querySelector('textarea[aria-label="Título do cartão"]') as HTMLTextAreaElement, "Um\ndois");
     expect(patches.at(-1)).toEqual({ title: "Um dois" });
-    act(() => root?.unmount());
 
-    const shown = mount(
+    const shown = show(
       <BoardCardBody
         element={{ ...card, title: "", body: `Com @[Ana Souza](${ANA}) hoje` }}
         update={() => undefined}
@@ -146,7 +128,7 @@ describe("card body", () => {
 
   it("offers people while @ is typed, inserts with Enter and keeps Escape from the board", () => {
     let body = "";
-    const view = mount(<LiveCard onBody={(next) => (body = next)} />);
+    const view = show(<LiveCard onBody={(next) => (body = next)} />);
     const field = view.querySelector('textarea[aria-label="Descrição do cartão"]') as HTMLTextAreaElement;
     let reachedBoard = 0;
     document.addEventListener("keydown", () => reachedBoard++);

@@ -21,7 +21,7 @@ import {
 } from "../outside";
 import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { RecordSidePanel } from "../record/record-surfaces";
-import type { RecordWriteContext } from "../sync/record-writes";
+import { recordWriteSchemaVersion, type RecordWriteContext } from "../sync/record-writes";
 import { ChoiceSelect } from "../views/choice-select";
 import { RecordsLayout } from "../views/records-layout";
 import { useDebounced } from "../views/use-debounced";
@@ -97,13 +97,12 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
   const more = records.hasNextPage;
   const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });
-  const schemaVersion = detail.data?.schemaVersion ?? records.data?.pages[0]?.schemaVersion ?? 1;
 
   const writeContext: RecordWriteContext = {
     client,
     workspaceId,
     collectionId,
-    schemaVersion,
+    schemaVersion: recordWriteSchemaVersion(detail.data?.schemaVersion, records.data?.pages[0]?.schemaVersion),
     onFailure: () => void reloadRecords(),
   };
 
@@ -154,9 +153,9 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
       await trashRecord(workspaceId, collectionId, record.id, record.generation);
       setMessage(tr("Registro movido para a lixeira da coleção."));
       if (openRecordId === record.id) setOpenRecordId(null);
+      await cacheEffects.recordDeleted(client, workspaceId, collectionId);
     } catch (error) {
       setMessage(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
-    } finally {
       await reloadRecords();
     }
   };

@@ -26,6 +26,16 @@ export interface RecordWriteContext {
   readonly onFailure: (error: unknown, fallback: string) => void;
 }
 
+/**
+ * The schema version a surface's record writes name; the service takes a write only at the collection's current
+ * one. After the fields change, the detail comes back as one small answer, while a records list keeps its earlier
+ * pages on show until each page loaded has been read again: the records' version is the one that lags. So the
+ * detail's version, else the first records page's, else 1.
+ */
+export function recordWriteSchemaVersion(detailVersion: number | undefined, recordsVersion: number | undefined): number {
+  return detailVersion ?? recordsVersion ?? 1;
+}
+
 async function write(
   context: RecordWriteContext,
   record: CollectionRecord,

@@ -33,7 +33,7 @@ import { CollectionManageSurfaces } from "../manage/manage-surfaces";
 import { useCollectionPermissions } from "../manage/permissions";
 import { RecordSidePanel } from "../record/record-surfaces";
 import { exportCollectionCsv } from "../sync/export-csv";
-import type { RecordWriteContext } from "../sync/record-writes";
+import { recordWriteSchemaVersion, type RecordWriteContext } from "../sync/record-writes";
 import {
   CollectionPresenceBadge,
   refreshCollection,
@@ -143,7 +143,7 @@ export function CollectionPage(props: CollectionPageProps) {
     workspaceId,
     collectionId,
     get schemaVersion() {
-      return records.schemaVersion() ?? detailSchemaVersion ?? 1;
+      return recordWriteSchemaVersion(detailSchemaVersion, records.schemaVersion());
     },
     onFailure: (error, fallback) => {
       notify(apiErrorMessage(error, fallback));

@@ -1,18 +1,9 @@
 // @vitest-environment happy-dom
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import type { CollectionField } from "../outside";
 import { CollectionTable, type CollectionTableProps } from "./collection-table";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-afterEach(() => {
-  act(() => root?.unmount());
-  root = null;
-  document.body.innerHTML = "";
-});
 
 const field: CollectionField = {
   id: "00000000-0000-4000-8000-000000000001",
@@ -71,21 +62,14 @@ function pickFromHeader(label: string) {
 
 describe("the collection table's column menu", () => {
   it("calls the table's latest handlers, though its columns and sorting stayed the same", () => {
-    const host = document.body.appendChild(document.createElement("div"));
-    root = createRoot(host);
     const first = { sort: vi.fn(), hide: vi.fn(), edit: vi.fn() };
     const later = { sort: vi.fn(), hide: vi.fn(), edit: vi.fn() };
-    const draw = (handlers: typeof first) =>
-      act(() =>
-        root!.render(
-          <CollectionTable
-            {...tableProps({ onSortField: handlers.sort, onHideField: handlers.hide, onEditField: handlers.edit })}
-          />,
-        ),
-      );
-    draw(first);
+    const table = (handlers: typeof first) => (
+      <CollectionTable {...tableProps({ onSortField: handlers.sort, onHideField: handlers.hide, onEditField: handlers.edit })} />
+    );
+    const { rerender } = mount(table(first));
     // The view changed elsewhere (its filter, its revision): the page hands new handlers bound to it.
-    draw(later);
+    rerender(table(later));
     for (const label of ["Ordenar crescente", "Ocultar nesta visão", "Editar propriedade"]) pickFromHeader(label);
     expect(first.sort).not.toHaveBeenCalled();
     expect(first.hide).not.toHaveBeenCalled();
@@ -96,11 +80,9 @@ describe("the collection table's column menu", () => {
   });
 
   it("offers the property editor once the page offers it", () => {
-    const host = document.body.appendChild(document.createElement("div"));
-    root = createRoot(host);
     const edit = vi.fn();
-    act(() => root!.render(<CollectionTable {...tableProps({ onEditField: undefined })} />));
-    act(() => root!.render(<CollectionTable {...tableProps({ onEditField: edit })} />));
+    const { rerender } = mount(<CollectionTable {...tableProps({ onEditField: undefined })} />);
+    rerender(<CollectionTable {...tableProps({ onEditField: edit })} />);
     pickFromHeader("Editar propriedade");
     expect(edit).toHaveBeenCalledWith(field);
   });

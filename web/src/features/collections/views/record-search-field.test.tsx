@@ -1,16 +1,8 @@
 // @vitest-environment happy-dom
 import { act, useState } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import { RecordSearchField } from "./record-search-field";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-afterEach(() => {
-  act(() => root?.unmount());
-  document.body.innerHTML = "";
-});
 
 function Search({ compact }: { compact: boolean }) {
   const [value, setValue] = useState("contrato");
@@ -27,10 +19,7 @@ function Search({ compact }: { compact: boolean }) {
 }
 
 function draw(compact: boolean) {
-  const host = document.createElement("div");
-  document.body.append(host);
-  root = createRoot(host);
-  act(() => root!.render(<Search compact={compact} />));
+  const { host } = mount(<Search compact={compact} />);
   return {
     input: () => host.querySelector<HTMLInputElement>("input[type=search]")!,
     clear: () => host.querySelector<HTMLButtonElement>("button[aria-label='Limpar busca']"),

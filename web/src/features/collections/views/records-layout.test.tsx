@@ -1,18 +1,10 @@
 // @vitest-environment happy-dom
 import { QueryClient } from "@tanstack/react-query";
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import type { CollectionField, CollectionRecord, CollectionViewLayout, CollectionViewState } from "../outside";
 import { RecordsLayout, type RecordsLayoutProps } from "./records-layout";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-afterEach(() => {
-  act(() => root?.unmount());
-  document.body.innerHTML = "";
-});
 
 const STAMP = "2026-01-01T00:00:00.000Z";
 const COLLECTION = "00000000-0000-4000-8000-000000000099";
@@ -77,9 +69,7 @@ function draw(layout: CollectionViewLayout, active: CollectionField[], overrides
     onTrash: none,
     ...overrides,
   };
-  const host = document.body.appendChild(document.createElement("div"));
-  root = createRoot(host);
-  act(() => root!.render(<RecordsLayout {...props} />));
+  const { host } = mount(<RecordsLayout {...props} />);
   if (host.querySelector("[data-collection-table]")) return "table";
   if (host.querySelector("[data-kanban-column]")) return "kanban";
   if (host.querySelector("[data-calendar-day]")) return "calendar";

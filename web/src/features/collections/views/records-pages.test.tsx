@@ -1,22 +1,15 @@
 // @vitest-environment happy-dom
 import { notifyManager, QueryClient, QueryClientProvider, type InfiniteData } from "@tanstack/react-query";
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import type { CollectionRecord, CollectionRecordsPage } from "../outside";
 import { RecordsBody, recordsSelectionQuery, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 // The cache tells its observers at once, inside the act() that changed it, instead of on a later task.
 notifyManager.setScheduler((notify) => notify());
 
-let root: Root | null = null;
-afterEach(() => {
-  act(() => root?.unmount());
-  root = null;
-  document.body.innerHTML = "";
-  vi.unstubAllGlobals();
-});
+afterEach(() => vi.unstubAllGlobals());
 
 const selection: RecordsSelection = {
   workspaceId: "0b6f8a52-3c1d-4e2f-9a7b-1c2d3e4f5a6b",
@@ -64,15 +57,12 @@ function Screen() {
   );
 }
 
-function mount(first: CollectionRecordsPage | null) {
+function showScreen(first: CollectionRecordsPage | null) {
   const client = new QueryClient({ defaultOptions: { queries: { staleTime: Infinity, retry: false } } });
   const key = recordsSelectionQuery(selection).queryKey;
   if (first) client.setQueryData(key, pages(first));
-  const host = document.createElement("div");
-  document.body.append(host);
-  root = createRoot(host);
   screenDraws = 0;
-  act(() => root?.render(<QueryClientProvider client={client}>{<Screen />}</QueryClientProvider>));
+  const { host } = mount(<QueryClientProvider client={client}>{<Screen />}</QueryClientProvider>);
   const shown = () => ({
     count: host.querySelector("[data-record-count]")?.textContent,
     rows: host.querySelectorAll("li").length,
@@ -85,7 +75,7 @@ function mount(first: CollectionRecordsPage | null) {
 
 describe("a collection screen's records", () => {
   it("draw the count and rows again when a page arrives or loads, not the screen around them", () => {
-    const { client, key, shown } = mount(page(0, 50, true));
+    const { client, key, shown } = showScreen(page(0, 50, true));
     expect(shown()).toMatchObject({ count: "50+ registros", rows: 50, schemaVersion: 3, loading: false });
     const drawn = screenDraws;
 
@@ -108,7 +98,7 @@ describe("a collection screen's records", () => {
 
   it("draw the first page without drawing the screen again", () => {
     vi.stubGlobal("fetch", () => new Promise<Response>(() => undefined));
-    const { client, key, shown } = mount(null);
+    const { client, key, shown } = showScreen(null);
     expect(shown()).toMatchObject({ rows: 0, schemaVersion: undefined });
     const drawn = screenDraws;
     act(() => client.setQueryData(key, pages(page(0, 50, true))));

@@ -26,7 +26,7 @@ export const recordsSelectionQuery = (selection: RecordsSelection) =>
   });
 
 /**
- * What the screen itself needs of its records: their schema version as now read (its record writes name it) and
+ * What the screen itself needs of its records: their schema version as now read (its record writes fall back on it) and
  * a refetch of every page loaded that answers the pages. It follows no change of the list, so that no page
  * arriving, the first one included, draws the screen again.
  */

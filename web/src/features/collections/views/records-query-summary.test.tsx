@@ -1,17 +1,9 @@
 // @vitest-environment happy-dom
 import { act, useRef, useState, type ReactNode } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import { RecordSearchField } from "./record-search-field";
 import { RecordsQuerySummary } from "./records-query-summary";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-afterEach(() => {
-  act(() => root?.unmount());
-  document.body.innerHTML = "";
-});
 
 /** A host as the screen and the page's block are: the search box, then the summary of the applied search. */
 function Host(props: { initialSearch: string; filters: ReactNode }) {
@@ -33,11 +25,7 @@ function Host(props: { initialSearch: string; filters: ReactNode }) {
 }
 
 function draw(initialSearch: string, filters: ReactNode) {
-  const host = document.createElement("div");
-  document.body.append(host);
-  root = createRoot(host);
-  act(() => root!.render(<Host initialSearch={initialSearch} filters={filters} />));
-  return host;
+  return mount(<Host initialSearch={initialSearch} filters={filters} />).host;
 }
 
 describe("the records' query summary", () => {

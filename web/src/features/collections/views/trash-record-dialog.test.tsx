@@ -1,17 +1,9 @@
 // @vitest-environment happy-dom
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import type { CollectionRecord } from "../outside";
 import { TrashRecordDialog } from "./trash-record-dialog";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-afterEach(() => {
-  act(() => root?.unmount());
-  document.body.innerHTML = "";
-});
 
 const STAMP = "2026-01-01T00:00:00.000Z";
 const record = (title: string): CollectionRecord => ({
@@ -30,10 +22,7 @@ const record = (title: string): CollectionRecord => ({
 function draw(shown: CollectionRecord | null) {
   const onCancel = vi.fn();
   const onConfirm = vi.fn();
-  const host = document.createElement("div");
-  document.body.append(host);
-  root = createRoot(host);
-  act(() => root!.render(<TrashRecordDialog record={shown} onCancel={onCancel} onConfirm={onConfirm} />));
+  mount(<TrashRecordDialog record={shown} onCancel={onCancel} onConfirm={onConfirm} />);
   const button = (name: string) => [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === name);
   return { onCancel, onConfirm, button };
 }

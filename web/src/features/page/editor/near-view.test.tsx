@@ -1,10 +1,8 @@
 // @vitest-environment happy-dom
 import { act } from "react";
-import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { mount } from "../../../ui/test-mount";
 import { NearView, whenNearView } from "./near-view";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 /** An observer the test drives: it reports what the test says is near, as a browser's would after layout. */
 class FakeObserver {
@@ -50,7 +48,6 @@ beforeEach(() => vi.stubGlobal("IntersectionObserver", FakeObserver));
 afterEach(() => {
   vi.unstubAllGlobals();
   FakeObserver.all = [];
-  document.body.replaceChildren();
 });
 
 describe("whenNearView", () => {
@@ -109,14 +106,12 @@ describe("whenNearView", () => {
 describe("NearView", () => {
   it("holds a box of the block's height until near, then its body", async () => {
     const { block } = blockInScroller();
-    const root = createRoot(block);
-    await act(async () => root.render(<NearView height={420}>{<p data-body="">corpo</p>}</NearView>));
+    mount(<NearView height={420}>{<p data-body="">corpo</p>}</NearView>, block);
     const waiting = block.querySelector<HTMLElement>("[data-near-view=waiting]")!;
     expect(waiting.style.height).toBe("420px");
     expect(block.querySelector("[data-body]")).toBeNull();
     await act(async () => FakeObserver.watching(waiting).report(waiting, true));
     expect(block.querySelector("[data-body]")).not.toBeNull();
     expect(block.querySelector("[data-near-view]")).toBeNull();
-    act(() => root.unmount());
   });
 });

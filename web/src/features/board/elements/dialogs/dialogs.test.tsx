@@ -1,26 +1,10 @@
 // @vitest-environment happy-dom
 import { defaultInfrastructureService, defaultUmlClass, type InfrastructureServiceData, type UmlClassData } from "@vindra/board";
-import { act, type ReactNode } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { act } from "react";
+import { describe, expect, it } from "vitest";
+import { mount } from "../../../../ui/test-mount";
 import { InfrastructureServiceDialog } from "./infrastructure-service-dialog";
 import { UmlClassDialog } from "./uml-class-dialog";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
-
-afterEach(() => {
-  act(() => root?.unmount());
-  document.body.innerHTML = "";
-});
-
-function mount(node: ReactNode): void {
-  const host = document.createElement("div");
-  document.body.append(host);
-  root = createRoot(host);
-  act(() => root?.render(node));
-}
 
 const field = (label: string) =>
   document.querySelector(`[aria-label="${label}"], #${CSS.escape(labelFor(label))}`) as HTMLInputElement;

@@ -3,13 +3,11 @@ import { Editor, type JSONContent } from "@tiptap/core";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { EditorContent } from "@tiptap/react";
 import { act, createElement } from "react";
-import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { mount } from "../../../../ui/test-mount";
 import { pageEditorExtensions } from "../extensions";
 import { ExternalStore } from "../store";
 import { blockWindowKey } from ".";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -217,22 +215,17 @@ describe("a page's embeds drawn from the editor's first draw", () => {
 
   it("show their content once the editor's content component is there, and again when it is put back", async () => {
     const target = open([timeline, ...longPage(600)]);
-    const host = document.createElement("div");
-    document.body.append(host);
-    const root = createRoot(host);
+    const { host, rerender } = mount(null);
     const shown = () => host.querySelector(".vd-timeline-block .vd-timeline-view");
-    const mount = (on: boolean) => act(async () => root.render(on ? createElement(EditorContent, { editor: target }) : null));
-    try {
-      await mount(true);
-      expect(shown()).not.toBeNull();
-      // The page's editor taken off and put back (the page's layout changing around it), its views kept.
-      await mount(false);
-      await mount(true);
-      expect(shown()).not.toBeNull();
-      expect(standIns(target)).toBeGreaterThan(500);
-    } finally {
-      await act(async () => root.unmount());
-      host.remove();
-    }
+    const showEditor = (on: boolean) => act(async () => rerender(on ? createElement(EditorContent, { editor: target }) : null));
+    await showEditor(true);
+    expect(shown()).not.toBeNull();
+    // The page's editor taken off and put back (the page's layout changing around it), its views kept.
+    await showEditor(false);
+    await showEditor(true);
+    expect(shown()).not.toBeNull();
+    expect(standIns(target)).toBeGreaterThan(500);
+    // Taken off before the case's end destroys the editor, which would otherwise update it outside act().
+    await showEditor(false);
   });
 });
