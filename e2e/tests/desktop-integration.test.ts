@@ -13,7 +13,7 @@ import { startDevService, type DevService } from "../../devservice/src/server.js
 import { registerTestBrowser } from "../src/browser-handler.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { exitOf, processesWithHome, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
-import { programBinary, startProgram } from "../src/program.js";
+import { programBinary, startProgram, xdotool } from "../src/program.js";
 import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
@@ -71,8 +71,7 @@ async function waitSearch(env: NodeJS.ProcessEnv, shown: boolean): Promise<void>
 }
 
 async function key(env: NodeJS.ProcessEnv, keys: string): Promise<void> {
-  const answer = await run("xdotool", ["key", keys], env);
-  if (answer.code !== 0) throw new Error(`xdotool key ${keys}: ${answer.stderr}`);
+  await xdotool(env, ["key", keys]);
 }
 
 function settingsPath(env: NodeJS.ProcessEnv): string {
