@@ -189,7 +189,10 @@ describe("the collection screen in WebKitGTK", () => {
     const view = await site.open(path);
     // The body takes the caret once loaded: typing needs no click.
     await view.waitFor("the body focused", () => document.activeElement?.getAttribute("aria-label") === "Corpo do registro");
-    expect(await site.driver.title()).toBe("Primeira tarefa · Registros");
+    // The workspace's name comes with its own answer, which may land after the body's.
+    await waitFor("the record's title on the window", async () =>
+      (await site.driver.title()) === "Primeira tarefa · Registros" ? true : undefined,
+    );
     await view.type("Notas do registro");
     // A pause in the typing may save part of it first: the last keys are kept once the service holds them all.
     await waitFor("the whole body saved", async () =>
