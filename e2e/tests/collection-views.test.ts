@@ -5,7 +5,8 @@
 // added through the editor shows as a column, and an imported CSV's rows appear with the rejected ones listed;
 // on the kanban, a card dragged to another column writes its group cell from the revision it showed; after the
 // fields changed elsewhere, a cell written before the records are read again names the fields' new version, on
-// the screen as in a page's collection block.
+// the screen as in a page's collection block; and a record the block moved to the trash has the collection's
+// details read again with its records.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import {
@@ -252,6 +253,31 @@ describe("a cell written after the fields changed elsewhere", () => {
       cells: [{ fieldId: POINTS, value: 3, expectedRevision: 0 }],
     });
     expect(answer.status()).toBe(200);
+    await page.close();
+  });
+});
+
+describe("a page's collection block", () => {
+  it("reads the collection's details again, with its records, once a record went to the trash", async () => {
+    const page = await site.open(`/w/${WS}/d/${NOTES}`, { answers: signedIn(SEEDED.ana, "ana-token") });
+    await rowOf(page, "Tarefa 3").waitFor(PATIENCE);
+    const detail = `/api/workspaces/${WS}/collections/${COLL}`;
+    // Every read of the details or the records and the trash request, in the order the page sent them.
+    const sent: string[] = [];
+    page.on("request", (request: Request) => {
+      const path = new URL(request.url()).pathname;
+      if (path === detail || path.startsWith(RECORDS)) sent.push(`${request.method()} ${path}`);
+    });
+
+    await rowOf(page, "Tarefa 3").getByRole("button", { name: "Ações de Tarefa 3" }).click();
+    await page.getByRole("menuitem", { name: "Mover para a lixeira" }).click();
+    await page.getByRole("alertdialog").getByRole("button", { name: "Mover para a lixeira" }).click();
+    await page.getByText("Registro movido para a lixeira da coleção.").waitFor(PATIENCE);
+    // Gone once the records were read again; the details' read went out in the same turn as theirs.
+    await rowOf(page, "Tarefa 3").waitFor({ state: "detached", ...PATIENCE });
+    const after = sent.slice(sent.indexOf(`DELETE ${RECORDS}/${record(3)}`) + 1);
+    expect(sent).toContain(`DELETE ${RECORDS}/${record(3)}`);
+    expect(after).toEqual(expect.arrayContaining([`GET ${detail}`, `GET ${RECORDS}`]));
     await page.close();
   });
 });
