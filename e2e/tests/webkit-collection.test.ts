@@ -238,8 +238,17 @@ describe("the collection screen in WebKitGTK", () => {
   async function desktopPointer(view: EngineView) {
     const { env } = site.desktop;
     const shell = await xdotool(env, ["getactivewindow", "getwindowgeometry", "--shell"]);
-    const geometry = (name: string) => Number(new RegExp(`^${name}=(-?\\d+)$`, "m").exec(shell)?.[1]);
-    const inside = { x: geometry("X") + geometry("WIDTH") / 2, y: geometry("Y") + geometry("HEIGHT") / 2 };
+    const shellValue = (text: string, name: string) => Number(new RegExp(`^${name}=(-?\\d+)$`, "m").exec(text)?.[1]);
+    const geometry = (name: string) => shellValue(shell, name);
+    // A move to where the pointer already is tells the page nothing; the window opens centred on the screen, just
+    // where a new display puts the pointer, so the point inside is taken a pixel aside when the two meet.
+    const location = await xdotool(env, ["getmouselocation", "--shell"]);
+    const centre = {
+      x: Math.round(geometry("X") + geometry("WIDTH") / 2),
+      y: Math.round(geometry("Y") + geometry("HEIGHT") / 2),
+    };
+    const pointerThere = centre.x === shellValue(location, "X") && centre.y === shellValue(location, "Y");
+    const inside = { x: centre.x + (pointerThere ? 1 : 0), y: centre.y };
     await view.evaluate(() => {
       delete document.documentElement.dataset.pointerSeen;
       addEventListener(
