@@ -5,8 +5,8 @@
 // added through the editor shows as a column, and an imported CSV's rows appear with the rejected ones listed;
 // on the kanban, a card dragged to another column writes its group cell from the revision it showed; after the
 // fields changed elsewhere, a cell written before the records are read again names the fields' new version, on
-// the screen as in a page's collection block; and a record the block moved to the trash has the collection's
-// details read again with its records.
+// the screen as in a page's collection block; a record the block moved to the trash has the collection's
+// details read again with its records; and a trash the service refused has the screen read its records again.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import {
@@ -278,6 +278,28 @@ describe("a page's collection block", () => {
     const after = sent.slice(sent.indexOf(`DELETE ${RECORDS}/${record(3)}`) + 1);
     expect(sent).toContain(`DELETE ${RECORDS}/${record(3)}`);
     expect(after).toEqual(expect.arrayContaining([`GET ${detail}`, `GET ${RECORDS}`]));
+    await page.close();
+  });
+});
+
+describe("the collection screen's trash", () => {
+  it("reads the records again when the service refuses to move a record to the trash", async () => {
+    const { page } = await openCollection();
+    const trashed = `${RECORDS}/${record(3)}`;
+    await site.service.control("/faults", { method: "DELETE", path: trashed, status: 503, count: 1 });
+    let refused = false;
+    page.on("response", (response) => {
+      if (response.request().method() === "DELETE" && new URL(response.url()).pathname === trashed) refused = true;
+    });
+    const readAgain = page.waitForRequest(
+      (request) => refused && request.method() === "GET" && new URL(request.url()).pathname === RECORDS,
+    );
+
+    await rowOf(page, "Tarefa 3").getByRole("button", { name: "Ações de Tarefa 3" }).click();
+    await page.getByRole("menuitem", { name: "Mover para a lixeira" }).click();
+    await page.getByRole("alertdialog").getByRole("button", { name: "Mover para a lixeira" }).click();
+    await readAgain;
+    await rowOf(page, "Tarefa 3").waitFor(PATIENCE);
     await page.close();
   });
 });

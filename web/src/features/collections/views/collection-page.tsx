@@ -204,6 +204,7 @@ export function CollectionPage(props: CollectionPageProps) {
       await cacheEffects.recordDeleted(client, workspaceId, collectionId);
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
+      await reloadRecords();
     }
   };
 
