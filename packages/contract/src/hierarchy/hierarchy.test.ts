@@ -147,6 +147,12 @@ describe("search", () => {
     expect([...searchVisible(LIST, query)].sort()).toEqual([...want].sort());
   });
 
+  it("answers each query typed, erased and typed anew as a list never filtered before does", () => {
+    const typed = ["r", "ra", "ras", "ra", "a", "as", "ras", "", "no", "not", "nota", "no", "o", "ç", "çõ", "AÇÕ"];
+    const list = [...LIST];
+    for (const query of typed) expect([...searchVisible(list, query)], query).toEqual([...searchVisible([...LIST], query)]);
+  });
+
   it("shows matches with their ancestors expanded, even in a collapsed section", () => {
     expect(rowsText({ query: "açõ", collapsed: { private: true, shared: true } })).toEqual([
       "s0:plano-",

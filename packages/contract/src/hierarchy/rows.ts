@@ -53,28 +53,27 @@ export function groupParentOf(list: readonly HierarchyDocument[], document: Hier
   return parent && sectionOf(parent) === sectionOf(document) ? parent.id : null;
 }
 
-/** The drag group of a row: its parent's id, or "root:" and the section at a section's root. */
-export function dragGroupOf(row: Pick<TreeRow, "parentId" | "section">): string {
-  return row.parentId ?? `root:${row.section}`;
-}
-
 export const sectionDropId = (section: Section) => `section:${section}`;
 
-const groupings = new WeakMap<readonly HierarchyDocument[], ReadonlyMap<string, readonly HierarchyDocument[]>>();
+/** A section's documents by the parent they are shown under (null: the section's root), in list order. */
+type Groups = Readonly<Record<Section, ReadonlyMap<string | null, readonly HierarchyDocument[]>>>;
+
+const groupings = new WeakMap<readonly HierarchyDocument[], Groups>();
 
 /**
  * Each section's documents under their shown parents, in list order: one pass, kept per list object (the
  * filter and the expanded rows change far more often than the list).
  */
-function groupsOf(list: readonly HierarchyDocument[]): ReadonlyMap<string, readonly HierarchyDocument[]> {
+function groupsOf(list: readonly HierarchyDocument[]): Groups {
   const known = groupings.get(list);
   if (known) return known;
-  const groups = new Map<string, HierarchyDocument[]>();
+  const groups: Record<Section, Map<string | null, HierarchyDocument[]>> = { private: new Map(), shared: new Map() };
   for (const document of list) {
-    const key = `${sectionOf(document)}\u0000${groupParentOf(list, document) ?? ""}`;
-    const group = groups.get(key);
+    const section = groups[sectionOf(document)];
+    const parentId = groupParentOf(list, document);
+    const group = section.get(parentId);
     if (group) group.push(document);
-    else groups.set(key, [document]);
+    else section.set(parentId, [document]);
   }
   groupings.set(list, groups);
   return groups;
@@ -86,7 +85,7 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
 
   const groups = groupsOf(list);
   const shownChildren = (section: Section, parentId: string | null): readonly T[] =>
-    (groups.get(`${section}\u0000${parentId ?? ""}`) as readonly T[] | undefined) ?? [];
+    (groups[section].get(parentId) as readonly T[] | undefined) ?? [];
 
   const emitted = new Set<string>();
   const bySection: Record<Section, TreeRow<T>[]> = { private: [], shared: [] };
@@ -143,18 +142,18 @@ export interface RowPlace {
 
 /** Each row's place among its shown siblings, as a flat tree announces it. */
 export function rowPlaces(rows: readonly TreeRow[]): ReadonlyMap<string, RowPlace> {
-  const counts = new Map<string, number>();
-  const positions = new Map<string, number>();
-  for (const row of rows) {
-    const group = `${row.section}\u0000${dragGroupOf(row)}`;
-    const count = (counts.get(group) ?? 0) + 1;
-    counts.set(group, count);
-    positions.set(row.id, count);
-  }
+  // Counted by the shown parent's id within each section: the ids are the list's own strings, quick to hash.
+  const counts: Record<Section, Map<string | null, number>> = { private: new Map(), shared: new Map() };
+  const positions = rows.map((row) => {
+    const section = counts[row.section];
+    const count = (section.get(row.parentId) ?? 0) + 1;
+    section.set(row.parentId, count);
+    return count;
+  });
   const places = new Map<string, RowPlace>();
-  for (const row of rows) {
-    places.set(row.id, { position: positions.get(row.id)!, siblings: counts.get(`${row.section}\u0000${dragGroupOf(row)}`)! });
-  }
+  rows.forEach((row, at) => {
+    places.set(row.id, { position: positions[at]!, siblings: counts[row.section].get(row.parentId)! });
+  });
   return places;
 }
 
