@@ -6,7 +6,6 @@ import {
   dropPlan,
   dropZoneAt,
   reorderStep,
-  rowPlaces,
   shownAncestors,
   tabbableRowId,
   typeAheadMatch,
@@ -227,18 +226,21 @@ describe("revealing a row and announcing its place", () => {
     expect(shownAncestors(cycle, "a")).toEqual(["b"]);
   });
 
-  it("counts each row among the rows shown under the same parent of its section", () => {
-    const rows = buildRows(LIST, { ...BOTH, expanded: new Set(["plano", "notas"]) }).rows;
-    const places = rowPlaces(rows);
-    expect(rows.map((row) => `${row.id} ${places.get(row.id)!.position}/${places.get(row.id)!.siblings}`)).toEqual([
-      "diario 1/2",
-      "notas 2/2",
-      "rascunho 1/1",
-      "plano 1/2",
-      "metas 1/2",
-      "orcamento 2/2",
-      "arquivo 2/2",
-    ]);
+  it.each([
+    {
+      name: "two rows expanded",
+      input: { expanded: new Set(["plano", "notas"]) },
+      want: ["diario 1/2", "notas 2/2", "rascunho 1/1", "plano 1/2", "metas 1/2", "orcamento 2/2", "arquivo 2/2"],
+    },
+    {
+      // Ações and Orçamento match: Orçamento comes after Metas' child and is still Metas' sibling.
+      name: "filtered",
+      input: { query: "ç" },
+      want: ["plano 1/1", "metas 1/2", "acoes 1/1", "orcamento 2/2"],
+    },
+  ])("counts each row among the rows shown under the same parent of its section, $name", ({ input, want }) => {
+    const rows = buildRows(LIST, { ...BOTH, ...input }).rows;
+    expect(rows.map((row) => `${row.id} ${row.position}/${row.siblings}`)).toEqual(want);
   });
 });
 

@@ -24,6 +24,10 @@ export interface TreeRow<T extends HierarchyDocument = HierarchyDocument> {
   readonly depth: number;
   readonly hasChildren: boolean;
   readonly expanded: boolean;
+  /** The row's place among the rows shown under the same parent, from 1. */
+  readonly position: number;
+  /** How many rows are shown under that parent. */
+  readonly siblings: number;
 }
 
 export interface CollapsedSections {
@@ -88,12 +92,14 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
     (groups[section].get(parentId) as readonly T[] | undefined) ?? [];
 
   const emitted = new Set<string>();
-  const bySection: Record<Section, TreeRow<T>[]> = { private: [], shared: [] };
+  const bySection: Record<Section, readonly TreeRow<T>[]> = { private: [], shared: [] };
   const rows: TreeRow<T>[] = [];
 
   for (const section of input.sections) {
     if (input.collapsed[section] && !searching) continue;
-    const out = bySection[section];
+    const out: { -readonly [K in keyof TreeRow<T>]: TreeRow<T>[K] }[] = [];
+    // Rows counted so far under the current parent at each depth.
+    const counted: number[] = [0];
     // Depth-first without recursion, so a deep chain cannot exhaust the stack.
     const stack: { document: T; parentId: string | null; depth: number }[] = [];
     const pushChildren = (parentId: string | null, depth: number) => {
@@ -107,11 +113,22 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
       emitted.add(document.id);
       const hasChildren = shownChildren(section, document.id).some((child) => visible.has(child.id) && !emitted.has(child.id));
       const expanded = hasChildren && (searching || input.expanded.has(document.id));
-      const row: TreeRow<T> = { id: document.id, document, section, parentId, depth, hasChildren, expanded };
-      out.push(row);
-      rows.push(row);
+      const position = (counted[depth] ?? 0) + 1;
+      counted[depth] = position;
+      counted[depth + 1] = 0;
+      out.push({ id: document.id, document, section, parentId, depth, hasChildren, expanded, position, siblings: 0 });
       if (expanded) pushChildren(document.id, depth + 1);
     }
+    // Depth-first, a parent's shown children follow it before any row of its depth or above: read from the end,
+    // the first row met of each run of siblings is its last, whose position is their count.
+    const count: number[] = [];
+    for (let at = out.length - 1; at >= 0; at -= 1) {
+      const row = out[at]!;
+      count.length = row.depth + 1;
+      row.siblings = count[row.depth] ??= row.position;
+    }
+    bySection[section] = out;
+    rows.push(...out);
   }
   return { rows, bySection, searching, visible };
 }
@@ -131,30 +148,6 @@ export function shownAncestors(list: readonly HierarchyDocument[], id: string): 
     parentId = document ? groupParentOf(list, document) : null;
   }
   return chain.reverse();
-}
-
-export interface RowPlace {
-  /** The row's place among the rows shown under the same parent, from 1. */
-  readonly position: number;
-  /** How many rows are shown under that parent. */
-  readonly siblings: number;
-}
-
-/** Each row's place among its shown siblings, as a flat tree announces it. */
-export function rowPlaces(rows: readonly TreeRow[]): ReadonlyMap<string, RowPlace> {
-  // Counted by the shown parent's id within each section: the ids are the list's own strings, quick to hash.
-  const counts: Record<Section, Map<string | null, number>> = { private: new Map(), shared: new Map() };
-  const positions = rows.map((row) => {
-    const section = counts[row.section];
-    const count = (section.get(row.parentId) ?? 0) + 1;
-    section.set(row.parentId, count);
-    return count;
-  });
-  const places = new Map<string, RowPlace>();
-  rows.forEach((row, at) => {
-    places.set(row.id, { position: positions[at]!, siblings: counts[row.section].get(row.parentId)! });
-  });
-  return places;
 }
 
 /** The one row reached by Tab: the active row, else the selected document, else the first row. */

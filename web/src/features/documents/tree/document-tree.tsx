@@ -20,7 +20,6 @@ import {
   type CollapsedSections,
   findDocument,
   type Position,
-  rowPlaces,
   type Section,
   sectionOf,
   sectionsFor,
@@ -122,7 +121,6 @@ export function DocumentTree(props: DocumentTreeProps) {
     [documents, sections, collapsed, query, expanded],
   );
   const { rows, searching } = built;
-  const places = useMemo(() => rowPlaces(rows), [rows]);
 
   // A cut counts only while its document is listed.
   const cut = cutId !== null && findDocument(documents, cutId) ? cutId : null;
@@ -407,9 +405,8 @@ export function DocumentTree(props: DocumentTreeProps) {
       searching,
       canEdit,
       narrow,
-      places,
     }),
-    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, searching, canEdit, narrow, places],
+    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, searching, canEdit, narrow],
   );
 
   // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.

@@ -173,7 +173,6 @@ function SectionRows({ label, rows, above, onKeyDown, scrollArea }: SectionRowsP
           <TreeItem
             key={row.id}
             row={row}
-            place={view.places.get(row.id)!}
             offset={item.start - margin}
             tabbable={view.tabbableId === row.id}
             selected={view.selectedId === row.id}
