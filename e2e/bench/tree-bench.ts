@@ -64,7 +64,8 @@ function pureFigures(list: HierarchyDocument[]) {
       buildRows(this, { ...input, query: "plano 42" });
     }),
   );
-  // Typing keeps the list: its index, groups and lower-cased titles are made once.
+  // Typing keeps the list: its index, groups and lower-cased titles are made once, and the results of the
+  // queries typed before are kept with it (these eight come back every eighth key).
   const queries = ["p", "pl", "pla", "plan", "plano", "plano ", "plano 4", "plano 42"];
   let next = 0;
   line(

@@ -159,6 +159,39 @@ describe("document tree at 10,000 documents", () => {
     await page.close();
   });
 
+  it("typing in the sidebar's search shows the matches under their parents, and erasing it brings back every root", async () => {
+    const { page } = await openWorkspace();
+    // Each row in the page: its id, level and place among the rows shown beside it.
+    const shownRows = () =>
+      page
+        .locator("[role=treeitem]")
+        .evaluateAll((items) =>
+          items.map((item) =>
+            ["data-row-id", "aria-level", "aria-posinset", "aria-setsize"].map((name) => item.getAttribute(name)).join(" "),
+          ),
+        );
+    // Root 496 is "Orçamento 496"; its children (root + 1,000 k) are "Notas 496.k", the only titles holding "notas 496.".
+    const root = `${largeTreeId(497)} 1 497 1000`;
+    const child = (k: number, of: number, at = k + 1) => `${largeTreeId(LARGE_ROOTS + 496 + 1000 * k + 1)} 2 ${at} ${of}`;
+    const nine = [`${largeTreeId(497)} 1 1 1`, ...[0, 1, 2, 3, 4, 5, 6, 7, 8].map((k) => child(k, 9))];
+    const search = page.locator("[data-sidebar-search]");
+    await search.click();
+    await page.keyboard.type("notas 496.");
+    await expect.poll(shownRows).toEqual(nine);
+    await page.keyboard.type("3");
+    await expect.poll(shownRows).toEqual([`${largeTreeId(497)} 1 1 1`, child(3, 1, 1)]);
+    await page.keyboard.press("Backspace");
+    await expect.poll(shownRows).toEqual(nine);
+    await page.keyboard.press("Control+A");
+    await page.keyboard.press("Backspace");
+    // Root 0, "Roteiro 0", back in the page: the filter is gone.
+    await page.locator(rowSelector(largeTreeId(1))).waitFor();
+    await scrollSharedRootToBottom(page, 496);
+    await expect.poll(() => shownRows().then((rows) => rows.includes(root))).toBe(true);
+    expect(await search.inputValue()).toBe("");
+    await page.close();
+  });
+
   it("a nested document opened by its address shows its row, its parents expanded", async () => {
     // The first child of root 700, far below the fold.
     const root = largeTreeId(701);

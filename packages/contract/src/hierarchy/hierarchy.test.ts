@@ -6,7 +6,6 @@ import {
   dropPlan,
   dropZoneAt,
   reorderStep,
-  rowPlaces,
   shownAncestors,
   tabbableRowId,
   typeAheadMatch,
@@ -147,6 +146,12 @@ describe("search", () => {
     expect([...searchVisible(LIST, query)].sort()).toEqual([...want].sort());
   });
 
+  it("answers each query typed, erased and typed anew as a list never filtered before does", () => {
+    const typed = ["r", "ra", "ras", "ra", "a", "as", "ras", "", "no", "not", "nota", "no", "o", "ç", "çõ", "AÇÕ"];
+    const list = [...LIST];
+    for (const query of typed) expect([...searchVisible(list, query)], query).toEqual([...searchVisible([...LIST], query)]);
+  });
+
   it("shows matches with their ancestors expanded, even in a collapsed section", () => {
     expect(rowsText({ query: "açõ", collapsed: { private: true, shared: true } })).toEqual([
       "s0:plano-",
@@ -221,18 +226,21 @@ describe("revealing a row and announcing its place", () => {
     expect(shownAncestors(cycle, "a")).toEqual(["b"]);
   });
 
-  it("counts each row among the rows shown under the same parent of its section", () => {
-    const rows = buildRows(LIST, { ...BOTH, expanded: new Set(["plano", "notas"]) }).rows;
-    const places = rowPlaces(rows);
-    expect(rows.map((row) => `${row.id} ${places.get(row.id)!.position}/${places.get(row.id)!.siblings}`)).toEqual([
-      "diario 1/2",
-      "notas 2/2",
-      "rascunho 1/1",
-      "plano 1/2",
-      "metas 1/2",
-      "orcamento 2/2",
-      "arquivo 2/2",
-    ]);
+  it.each([
+    {
+      name: "two rows expanded",
+      input: { expanded: new Set(["plano", "notas"]) },
+      want: ["diario 1/2", "notas 2/2", "rascunho 1/1", "plano 1/2", "metas 1/2", "orcamento 2/2", "arquivo 2/2"],
+    },
+    {
+      // Ações and Orçamento match: Orçamento comes after Metas' child and is still Metas' sibling.
+      name: "filtered",
+      input: { query: "ç" },
+      want: ["plano 1/1", "metas 1/2", "acoes 1/1", "orcamento 2/2"],
+    },
+  ])("counts each row among the rows shown under the same parent of its section, $name", ({ input, want }) => {
+    const rows = buildRows(LIST, { ...BOTH, ...input }).rows;
+    expect(rows.map((row) => `${row.id} ${row.position}/${row.siblings}`)).toEqual(want);
   });
 });
 

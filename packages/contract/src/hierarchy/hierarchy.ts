@@ -55,7 +55,21 @@ interface Index<T extends HierarchyDocument> {
   readonly children: ReadonlyMap<string | null, readonly T[]>;
   /** Titles lower-cased for the filter, made on its first use (lower-casing by locale is slow). */
   lowerTitles?: readonly string[];
+  /** The filter's latest results, the newest last: typing narrows from them and erasing finds them again. */
+  searches?: Search[];
+  /** Every id, the blank filter's answer. */
+  allIds?: ReadonlySet<string>;
 }
+
+interface Search {
+  readonly needle: string;
+  /** The list positions of the matching titles, in list order. */
+  readonly matches: readonly number[];
+  readonly visible: ReadonlySet<string>;
+}
+
+/** How many of the filter's results a list keeps: the steps of a word typed and erased again. */
+const KEPT_SEARCHES = 16;
 
 const indexes = new WeakMap<readonly HierarchyDocument[], Index<HierarchyDocument>>();
 
@@ -118,26 +132,48 @@ export function canMove(list: readonly HierarchyDocument[], id: string, parentId
 
 const lower = (text: string) => text.toLocaleLowerCase("pt-BR");
 
-/** The ids that pass the sidebar filter: matching titles with all their ancestors; all ids for a blank query. */
-export function searchVisible(list: readonly HierarchyDocument[], query: string): Set<string> {
-  const needle = lower(query.trim());
-  if (needle === "") return new Set(list.map((document) => document.id));
+/**
+ * The ids that pass the sidebar filter: matching titles with all their ancestors; all ids for a blank query.
+ * A query holding an earlier one matches only among that one's matches, so each key typed scans fewer titles.
+ */
+export function searchVisible(list: readonly HierarchyDocument[], query: string): ReadonlySet<string> {
   const index = indexOf(list);
+  const needle = lower(query.trim());
+  if (needle === "") return (index.allIds ??= new Set(list.map((document) => document.id)));
+  const searches = (index.searches ??= []);
+  const known = searches.findIndex((search) => search.needle === needle);
+  if (known >= 0) {
+    const [search] = searches.splice(known, 1);
+    searches.push(search!);
+    return search!.visible;
+  }
+  const titles = (index.lowerTitles ??= list.map((document) => lower(document.title)));
+  // The narrowest earlier result the new query can only narrow further.
+  let within: readonly number[] | undefined;
+  for (const search of searches) {
+    if (needle.includes(search.needle) && (within === undefined || search.matches.length < within.length))
+      within = search.matches;
+  }
+  const matches: number[] = [];
+  if (within) {
+    for (const at of within) if (titles[at]!.includes(needle)) matches.push(at);
+  } else {
+    for (let at = 0; at < titles.length; at += 1) if (titles[at]!.includes(needle)) matches.push(at);
+  }
   const { byId } = index;
-  index.lowerTitles ??= list.map((document) => lower(document.title));
-  const titles = index.lowerTitles;
   const visible = new Set<string>();
-  for (const [at, document] of list.entries()) {
-    if (!titles[at]!.includes(needle)) continue;
+  for (const at of matches) {
     // Stops at the first ancestor already shown: its own chain was added with it.
     for (
-      let at: HierarchyDocument | undefined = document;
-      at && !visible.has(at.id);
-      at = at.parentId === null ? undefined : byId.get(at.parentId)
+      let document: HierarchyDocument | undefined = list[at];
+      document && !visible.has(document.id);
+      document = document.parentId === null ? undefined : byId.get(document.parentId)
     ) {
-      visible.add(at.id);
+      visible.add(document.id);
     }
   }
+  searches.push({ needle, matches, visible });
+  if (searches.length > KEPT_SEARCHES) searches.shift();
   return visible;
 }
 

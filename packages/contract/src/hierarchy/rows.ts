@@ -24,6 +24,10 @@ export interface TreeRow<T extends HierarchyDocument = HierarchyDocument> {
   readonly depth: number;
   readonly hasChildren: boolean;
   readonly expanded: boolean;
+  /** The row's place among the rows shown under the same parent, from 1. */
+  readonly position: number;
+  /** How many rows are shown under that parent. */
+  readonly siblings: number;
 }
 
 export interface CollapsedSections {
@@ -53,28 +57,27 @@ export function groupParentOf(list: readonly HierarchyDocument[], document: Hier
   return parent && sectionOf(parent) === sectionOf(document) ? parent.id : null;
 }
 
-/** The drag group of a row: its parent's id, or "root:" and the section at a section's root. */
-export function dragGroupOf(row: Pick<TreeRow, "parentId" | "section">): string {
-  return row.parentId ?? `root:${row.section}`;
-}
-
 export const sectionDropId = (section: Section) => `section:${section}`;
 
-const groupings = new WeakMap<readonly HierarchyDocument[], ReadonlyMap<string, readonly HierarchyDocument[]>>();
+/** A section's documents by the parent they are shown under (null: the section's root), in list order. */
+type Groups = Readonly<Record<Section, ReadonlyMap<string | null, readonly HierarchyDocument[]>>>;
+
+const groupings = new WeakMap<readonly HierarchyDocument[], Groups>();
 
 /**
  * Each section's documents under their shown parents, in list order: one pass, kept per list object (the
  * filter and the expanded rows change far more often than the list).
  */
-function groupsOf(list: readonly HierarchyDocument[]): ReadonlyMap<string, readonly HierarchyDocument[]> {
+function groupsOf(list: readonly HierarchyDocument[]): Groups {
   const known = groupings.get(list);
   if (known) return known;
-  const groups = new Map<string, HierarchyDocument[]>();
+  const groups: Record<Section, Map<string | null, HierarchyDocument[]>> = { private: new Map(), shared: new Map() };
   for (const document of list) {
-    const key = `${sectionOf(document)}\u0000${groupParentOf(list, document) ?? ""}`;
-    const group = groups.get(key);
+    const section = groups[sectionOf(document)];
+    const parentId = groupParentOf(list, document);
+    const group = section.get(parentId);
     if (group) group.push(document);
-    else groups.set(key, [document]);
+    else section.set(parentId, [document]);
   }
   groupings.set(list, groups);
   return groups;
@@ -86,15 +89,17 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
 
   const groups = groupsOf(list);
   const shownChildren = (section: Section, parentId: string | null): readonly T[] =>
-    (groups.get(`${section}\u0000${parentId ?? ""}`) as readonly T[] | undefined) ?? [];
+    (groups[section].get(parentId) as readonly T[] | undefined) ?? [];
 
   const emitted = new Set<string>();
-  const bySection: Record<Section, TreeRow<T>[]> = { private: [], shared: [] };
+  const bySection: Record<Section, readonly TreeRow<T>[]> = { private: [], shared: [] };
   const rows: TreeRow<T>[] = [];
 
   for (const section of input.sections) {
     if (input.collapsed[section] && !searching) continue;
-    const out = bySection[section];
+    const out: { -readonly [K in keyof TreeRow<T>]: TreeRow<T>[K] }[] = [];
+    // Rows counted so far under the current parent at each depth.
+    const counted: number[] = [0];
     // Depth-first without recursion, so a deep chain cannot exhaust the stack.
     const stack: { document: T; parentId: string | null; depth: number }[] = [];
     const pushChildren = (parentId: string | null, depth: number) => {
@@ -108,11 +113,22 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
       emitted.add(document.id);
       const hasChildren = shownChildren(section, document.id).some((child) => visible.has(child.id) && !emitted.has(child.id));
       const expanded = hasChildren && (searching || input.expanded.has(document.id));
-      const row: TreeRow<T> = { id: document.id, document, section, parentId, depth, hasChildren, expanded };
-      out.push(row);
-      rows.push(row);
+      const position = (counted[depth] ?? 0) + 1;
+      counted[depth] = position;
+      counted[depth + 1] = 0;
+      out.push({ id: document.id, document, section, parentId, depth, hasChildren, expanded, position, siblings: 0 });
       if (expanded) pushChildren(document.id, depth + 1);
     }
+    // Depth-first, a parent's shown children follow it before any row of its depth or above: read from the end,
+    // the first row met of each run of siblings is its last, whose position is their count.
+    const count: number[] = [];
+    for (let at = out.length - 1; at >= 0; at -= 1) {
+      const row = out[at]!;
+      count.length = row.depth + 1;
+      row.siblings = count[row.depth] ??= row.position;
+    }
+    bySection[section] = out;
+    rows.push(...out);
   }
   return { rows, bySection, searching, visible };
 }
@@ -132,30 +148,6 @@ export function shownAncestors(list: readonly HierarchyDocument[], id: string): 
     parentId = document ? groupParentOf(list, document) : null;
   }
   return chain.reverse();
-}
-
-export interface RowPlace {
-  /** The row's place among the rows shown under the same parent, from 1. */
-  readonly position: number;
-  /** How many rows are shown under that parent. */
-  readonly siblings: number;
-}
-
-/** Each row's place among its shown siblings, as a flat tree announces it. */
-export function rowPlaces(rows: readonly TreeRow[]): ReadonlyMap<string, RowPlace> {
-  const counts = new Map<string, number>();
-  const positions = new Map<string, number>();
-  for (const row of rows) {
-    const group = `${row.section}\u0000${dragGroupOf(row)}`;
-    const count = (counts.get(group) ?? 0) + 1;
-    counts.set(group, count);
-    positions.set(row.id, count);
-  }
-  const places = new Map<string, RowPlace>();
-  for (const row of rows) {
-    places.set(row.id, { position: positions.get(row.id)!, siblings: counts.get(`${row.section}\u0000${dragGroupOf(row)}`)! });
-  }
-  return places;
 }
 
 /** The one row reached by Tab: the active row, else the selected document, else the first row. */

@@ -1,7 +1,7 @@
 import { DndContext, pointerWithin } from "@dnd-kit/core";
 import {
+  startTransition,
   useCallback,
-  useDeferredValue,
   useEffect,
   useLayoutEffect,
   useMemo,
@@ -20,7 +20,6 @@ import {
   type CollapsedSections,
   findDocument,
   type Position,
-  rowPlaces,
   type Section,
   sectionOf,
   sectionsFor,
@@ -65,6 +64,28 @@ export interface DocumentTreeProps {
   moveRequest?: { documentId: string; counter: number } | null;
 }
 
+/**
+ * `value` as it was when the frame showing its latest change had been drawn, set at a transition's priority:
+ * the filter follows typing a frame later, so that a key's frame holds the search field alone and never waits
+ * for the tree.
+ */
+function useAfterFrame<T>(value: T): T {
+  const [shown, setShown] = useState(value);
+  useEffect(() => {
+    if (Object.is(shown, value)) return;
+    let task: ReturnType<typeof setTimeout> | undefined;
+    // A task queued from the frame's callbacks runs once that frame is painted.
+    const frame = requestAnimationFrame(() => {
+      task = setTimeout(() => startTransition(() => setShown(value)));
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(task);
+    };
+  }, [shown, value]);
+  return shown;
+}
+
 /** The row's "+" menu: the creating part of its actions. */
 function createActions(actions: DocumentActions): DocumentActions {
   const { "create-page": page, "create-board": board, "create-collection": collection } = actions;
@@ -94,14 +115,12 @@ export function DocumentTree(props: DocumentTreeProps) {
   const label = (section: Section) =>
     section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared");
 
-  // The filter follows typing at a lower priority, so each key reaches the search field at once.
-  const query = useDeferredValue(searchText);
+  const query = useAfterFrame(searchText);
   const built = useMemo(
     () => buildRows(documents, { sections, collapsed, query, expanded }),
     [documents, sections, collapsed, query, expanded],
   );
   const { rows, searching } = built;
-  const places = useMemo(() => rowPlaces(rows), [rows]);
 
   // A cut counts only while its document is listed.
   const cut = cutId !== null && findDocument(documents, cutId) ? cutId : null;
@@ -386,9 +405,8 @@ export function DocumentTree(props: DocumentTreeProps) {
       searching,
       canEdit,
       narrow,
-      places,
     }),
-    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, searching, canEdit, narrow, places],
+    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, searching, canEdit, narrow],
   );
 
   // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.

@@ -4,7 +4,7 @@ import { createContext, memo, useCallback, useContext, useEffect, useRef, useSta
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
-import type { DropZone, RowPlace, TreeRow } from "@vindra/contract/hierarchy";
+import type { DropZone, TreeRow } from "@vindra/contract/hierarchy";
 import { DocumentIcon, KIND_WORDS } from "../kind";
 
 export type DocumentRow = TreeRow<DocumentMetadata>;
@@ -42,7 +42,6 @@ export interface RowViewState {
   canEdit: boolean;
   /** Narrow viewports show every row's buttons. */
   narrow: boolean;
-  places: ReadonlyMap<string, RowPlace>;
 }
 
 export const RowViewContext = createContext<RowViewState | null>(null);
@@ -54,7 +53,6 @@ export const rowHeight = (narrow: boolean) => (narrow ? 40 : 34);
 
 export interface TreeItemProps {
   row: DocumentRow;
-  place: RowPlace;
   /** Where the row sits in its list, in pixels from the list's top. */
   offset: number;
   tabbable: boolean;
@@ -77,15 +75,15 @@ function sameRow(a: DocumentRow, b: DocumentRow): boolean {
     a.parentId === b.parentId &&
     a.depth === b.depth &&
     a.hasChildren === b.hasChildren &&
-    a.expanded === b.expanded
+    a.expanded === b.expanded &&
+    a.position === b.position &&
+    a.siblings === b.siblings
   );
 }
 
 function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
   return (
     sameRow(a.row, b.row) &&
-    a.place.position === b.place.position &&
-    a.place.siblings === b.place.siblings &&
     a.offset === b.offset &&
     a.tabbable === b.tabbable &&
     a.selected === b.selected &&
@@ -102,7 +100,7 @@ function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
 
 /** One row of a section's flat tree; its level and place among its siblings say where it sits. */
 export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
-  const { row, place, offset, tabbable, selected, active, cut, menuOpen, hint, renameText, searching, narrow, editable } = props;
+  const { row, offset, tabbable, selected, active, cut, menuOpen, hint, renameText, searching, narrow, editable } = props;
   // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
   // a tree of thousands of rows stays light.
   const [hovered, setHovered] = useState(false);
@@ -132,8 +130,8 @@ export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
     <li
       role="treeitem"
       aria-level={row.depth + 1}
-      aria-setsize={place.siblings}
-      aria-posinset={place.position}
+      aria-setsize={row.siblings}
+      aria-posinset={row.position}
       aria-expanded={row.hasChildren ? row.expanded : undefined}
       aria-current={selected ? "page" : undefined}
       aria-selected={selected}

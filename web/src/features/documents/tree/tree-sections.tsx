@@ -121,11 +121,18 @@ function SectionRows({ label, rows, above, onKeyDown, scrollArea }: SectionRowsP
     return () => cancelAnimationFrame(frame);
   }, [above, scrollArea]);
 
-  const indexOf = useMemo(() => new Map(rows.map((row, index) => [row.id, index])), [rows]);
-  const kept = [view.tabbableId, view.activeId, view.selectedId, view.menu?.id, view.rename?.id, view.draggingId]
-    .map((id) => (id == null ? undefined : indexOf.get(id)))
-    .filter((index) => index !== undefined);
-  const keptKey = [...new Set(kept)].sort((a, b) => a - b).join(",");
+  const keptIds = [view.tabbableId, view.activeId, view.selectedId, view.menu?.id, view.rename?.id, view.draggingId]
+    .filter((id) => id != null)
+    .join("\n");
+  // One pass over the rows for these few ids, rather than an index of every row made again each time the rows change.
+  const keptKey = useMemo(() => {
+    const ids = new Set(keptIds.split("\n"));
+    const indexes: number[] = [];
+    rows.forEach((row, index) => {
+      if (ids.has(row.id)) indexes.push(index);
+    });
+    return indexes.join(",");
+  }, [rows, keptIds]);
   const rangeExtractor = useCallback(
     (range: Range) => {
       const indexes = defaultRangeExtractor(range);
@@ -166,7 +173,6 @@ function SectionRows({ label, rows, above, onKeyDown, scrollArea }: SectionRowsP
           <TreeItem
             key={row.id}
             row={row}
-            place={view.places.get(row.id)!}
             offset={item.start - margin}
             tabbable={view.tabbableId === row.id}
             selected={view.selectedId === row.id}
