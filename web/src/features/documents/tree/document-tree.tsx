@@ -1,6 +1,5 @@
 import { DndContext, pointerWithin } from "@dnd-kit/core";
 import {
-  startTransition,
   useCallback,
   useEffect,
   useLayoutEffect,
@@ -36,6 +35,7 @@ import { RowFocus, rowElement } from "./row-focus";
 import { createTreeCommands } from "./tree-commands";
 import { TreeSections, TreeSectionsContext, type TreeSectionsData } from "./tree-sections";
 import { RowApiContext, RowViewContext, type RowApi, type RowViewState } from "./tree-row";
+import { useAfterFrame } from "./use-after-frame";
 import { useTreeDrag } from "./use-tree-drag";
 
 export type NoticeTone = "error" | "success" | "info";
@@ -62,28 +62,6 @@ export interface DocumentTreeProps {
   openTemplates?: (section: Section) => void;
   /** Each new counter opens the move dialog for that document. */
   moveRequest?: { documentId: string; counter: number } | null;
-}
-
-/**
- * `value` as it was when the frame showing its latest change had been drawn, set at a transition's priority:
- * the filter follows typing a frame later, so that a key's frame holds the search field alone and never waits
- * for the tree.
- */
-function useAfterFrame<T>(value: T): T {
-  const [shown, setShown] = useState(value);
-  useEffect(() => {
-    if (Object.is(shown, value)) return;
-    let task: ReturnType<typeof setTimeout> | undefined;
-    // A task queued from the frame's callbacks runs once that frame is painted.
-    const frame = requestAnimationFrame(() => {
-      task = setTimeout(() => startTransition(() => setShown(value)));
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(task);
-    };
-  }, [shown, value]);
-  return shown;
 }
 
 /** The row's "+" menu: the creating part of its actions. */
