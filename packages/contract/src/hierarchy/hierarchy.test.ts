@@ -226,11 +226,18 @@ describe("revealing a row and announcing its place", () => {
     expect(shownAncestors(cycle, "a")).toEqual(["b"]);
   });
 
-  it.each([
+  it.each<{ name: string; list?: readonly Doc[]; input: Partial<RowsInput>; want: string[] }>([
     {
       name: "two rows expanded",
       input: { expanded: new Set(["plano", "notas"]) },
       want: ["diario 1/2", "notas 2/2", "rascunho 1/1", "plano 1/2", "metas 1/2", "orcamento 2/2", "arquivo 2/2"],
+    },
+    {
+      // Plano's children and Capa are counted apart, though they are shown at the same depth.
+      name: "two roots expanded",
+      list: [...LIST, doc("capa", "arquivo", "Capa")],
+      input: { expanded: new Set(["plano", "arquivo"]) },
+      want: ["diario 1/2", "notas 2/2", "plano 1/2", "metas 1/2", "orcamento 2/2", "arquivo 2/2", "capa 1/1"],
     },
     {
       // Ações and Orçamento match: Orçamento comes after Metas' child and is still Metas' sibling.
@@ -238,8 +245,8 @@ describe("revealing a row and announcing its place", () => {
       input: { query: "ç" },
       want: ["plano 1/1", "metas 1/2", "acoes 1/1", "orcamento 2/2"],
     },
-  ])("counts each row among the rows shown under the same parent of its section, $name", ({ input, want }) => {
-    const rows = buildRows(LIST, { ...BOTH, ...input }).rows;
+  ])("counts each row among the rows shown under the same parent of its section, $name", ({ list = LIST, input, want }) => {
+    const rows = buildRows(list, { ...BOTH, ...input }).rows;
     expect(rows.map((row) => `${row.id} ${row.position}/${row.siblings}`)).toEqual(want);
   });
 });
