@@ -2,6 +2,8 @@
 // served as one of the program's test pages), both at the main window's 1200 × 800: time from opening the page
 // until the first frame painted with the board ready (beside it, the same for an empty board), then frame times (the interval between painted frames, one step per frame) while
 // panning at zoom 1, panning with everything in view at zoom 0.1, and dragging one element and 200 elements.
+// One element is dragged twice: to the view's edge, where the canvas pans along with it from about halfway,
+// and within the view, where only the element moves.
 // Beside each, the script time of a step (the event or call with the store update and React's commit, before
 // painting). The floor is the same frames with no step at all: what the engine's frame loop gives an idle page;
 // a second floor repaints the whole view at each step with nothing moved (the board's colour toggled), what a
@@ -138,6 +140,10 @@ async function measure(view: EngineView) {
   await setViewport(view, { x: 0, y: 0, zoom: 1 });
   await settle(view);
   const dragOne = await dragNode(view, "el-205", 240);
+  await setViewport(view, { x: 0, y: 0, zoom: 1 });
+  await settle(view);
+  // A note like the first, in the row below, dragged leftwards: it stays clear of every edge.
+  const dragWithin = await dragNode(view, "el-305", -240);
   await view.evaluate(() => {
     const board = (window as unknown as { __board: { setViewport(v: object): void; select(ids: string[]): void } }).__board;
     board.setViewport({ x: 0, y: 0, zoom: 0.6 });
@@ -148,7 +154,7 @@ async function measure(view: EngineView) {
   });
   await settle(view);
   const dragMany = await dragNode(view, "el-0", 240);
-  return { mounts, emptyMounts, idle, repaint, pan, wide, dragOne, dragMany };
+  return { mounts, emptyMounts, idle, repaint, pan, wide, dragOne, dragWithin, dragMany };
 }
 
 const probe = await buildProbePage(ENTRY, "board-bench", "board");
@@ -177,13 +183,16 @@ try {
     { name: "pan at zoom 1", samples: intervals(of("pan")), target: FRAME_TARGET, floor },
     { name: "pan at zoom 1 ÷ view painted again", samples: intervals(of("pan")), floor: repaint },
     { name: "pan at zoom 0.1, all in view", samples: intervals(of("wide")), target: 50, floor },
-    { name: "drag of 1 element", samples: intervals(of("dragOne")), target: FRAME_TARGET, floor },
+    { name: "drag of 1 element to the edge (the view pans)", samples: intervals(of("dragOne")), target: FRAME_TARGET, floor },
+    { name: "drag of 1 element within the view", samples: intervals(of("dragWithin")), target: FRAME_TARGET, floor },
+    { name: "drag within the view ÷ view painted again", samples: intervals(of("dragWithin")), floor: repaint },
     { name: "drag of 200 elements (zoom 0.6)", samples: intervals(of("dragMany")), target: 33, floor },
   ]);
   printRows("script time of a step", [
     { name: "pan at zoom 1", samples: work(of("pan")) },
     { name: "pan at zoom 0.1, all in view", samples: work(of("wide")) },
-    { name: "drag of 1 element", samples: work(of("dragOne")) },
+    { name: "drag of 1 element to the edge (the view pans)", samples: work(of("dragOne")) },
+    { name: "drag of 1 element within the view", samples: work(of("dragWithin")) },
     { name: "drag of 200 elements (zoom 0.6)", samples: work(of("dragMany")) },
   ]);
 } finally {
