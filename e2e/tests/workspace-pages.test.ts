@@ -1,9 +1,9 @@
 // The workspace pages, the invitation pages and the share dialog in Chromium with the stand-in bridge and the
-// real development service: invitations refused before and by the service, the last owner's role, the typed
+// real development service: a page's route reading what it needs side by side, invitations refused before and by the service, the last owner's role, the typed
 // confirmation of a workspace's deletion, a share form rebuilt after a stale save, and publication.
-import type { Page, Request } from "playwright-core";
+import type { Page, Request, Route } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
+import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
 
 const TOKENS = { "ana-token": SEEDED.ana.sub, "oliver-token": SEEDED.oliver.sub, "lucia-token": SEEDED.lucia.sub };
 const DAY = 86_400_000;
@@ -39,6 +39,40 @@ async function openAsAna(path: string): Promise<{ page: Page; writes: { method: 
   });
   return { page, writes };
 }
+
+describe("a page's route", () => {
+  it("asks for the documents, the page's access and its screen's code while the workspace's answer is on its way, each once", async () => {
+    const context = site.browser.context;
+    const workspace = `${site.service.origin}/api/workspaces/${SEEDED.product}`;
+    const held: Route[] = [];
+    await context.route(workspace, (route) => void held.push(route));
+    const asked = (path: RegExp) =>
+      context.waitForEvent("request", { predicate: (request) => path.test(new URL(request.url()).pathname), ...PATIENCE });
+    const beside = Promise.all([
+      asked(new RegExp(`/workspaces/${SEEDED.product}/documents$`)),
+      asked(new RegExp(`/documents/${SEEDED.roadmap}/access$`)),
+      asked(/\/page-screen-[\w-]+\.js$/),
+    ]);
+    const page = await site.open(`/w/${SEEDED.product}/d/${SEEDED.roadmap}`, { answers: signedIn(SEEDED.ana, "ana-token") });
+    try {
+      await beside;
+      expect(held).toHaveLength(1);
+    } finally {
+      await Promise.all(held.map((route) => route.continue()));
+      await context.unroute(workspace);
+    }
+    await page.locator(`[data-page-screen="${SEEDED.roadmap}"] .vindra-editor`).waitFor(PATIENCE);
+    const reads = (await site.service.log())
+      .filter((entry) => entry.method === "GET" && entry.path.startsWith(`/api/workspaces/${SEEDED.product}`))
+      .map((entry) => entry.path.slice(`/api/workspaces/${SEEDED.product}`.length));
+    expect(reads.filter((path) => ["", "/documents", `/documents/${SEEDED.roadmap}/access`].includes(path)).sort()).toEqual([
+      "",
+      "/documents",
+      `/documents/${SEEDED.roadmap}/access`,
+    ]);
+    await page.close();
+  });
+});
 
 describe("invitation pages", () => {
   it("an invitation link without a token says so and asks nothing of the service", async () => {

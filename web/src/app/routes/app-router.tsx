@@ -1,3 +1,4 @@
+import { useQueryClient } from "@tanstack/react-query";
 import { RouterProvider } from "@tanstack/react-router";
 import { useEffect, useState } from "react";
 import { useSessionStatus } from "../../frame/session/session-status";
@@ -7,10 +8,11 @@ import { createAppRouter } from "./router";
 
 /** The main page's router, told of every change of the session it lives under. */
 export function AppRouter() {
+  const queryClient = useQueryClient();
   const [{ router, session }] = useState(() => {
     fillWorkspaceSlots();
     const watch = createSessionWatch();
-    return { router: createAppRouter(watch), session: watch };
+    return { router: createAppRouter(watch, queryClient), session: watch };
   });
   const status = useSessionStatus();
   useEffect(() => session.update(status), [session, status]);

@@ -7,7 +7,10 @@ import {
   redirect,
   stringifySearchWith,
 } from "@tanstack/react-router";
-import { DocumentPage } from "../../features/documents";
+import type { QueryClient } from "@tanstack/react-query";
+import { findDocument } from "@vindra/contract/hierarchy";
+import { documentAccessQuery, documentsQuery, workspaceQuery } from "../../api/reads";
+import { DocumentPage, preloadDocumentScreen } from "../../features/documents";
 import {
   DocumentInviteAcceptPage,
   InviteAcceptPage,
@@ -45,7 +48,11 @@ const legal = () => import("../../features/legal");
 
 interface RouterContext {
   session: SessionWatch;
+  queryClient: QueryClient;
 }
+
+/** A read started ahead of the screen that makes it: its failure is the screen's to show. */
+const ignoreFailure = () => undefined;
 
 const rootRoute = createRootRouteWithContext<RouterContext>()({ component: Outlet, notFoundComponent: NotFoundScreen });
 
@@ -81,6 +88,11 @@ const workspaceListRoute = createRoute({
 const workspaceRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/w/$workspaceId",
+  // The workspace and its documents are read together, while the layout's code arrives, unless already at hand.
+  loader: ({ context: { queryClient }, params: { workspaceId } }) => {
+    void queryClient.ensureQueryData(workspaceQuery(workspaceId)).catch(ignoreFailure);
+    void queryClient.ensureQueryData(documentsQuery(workspaceId)).catch(ignoreFailure);
+  },
   component: WorkspaceLayout,
   pendingComponent: pending.WorkspacePending,
 });
@@ -103,6 +115,14 @@ const documentRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId",
   validateSearch: validateDocumentSearch,
+  // The document's access and its kind's screen code come while the route's own code and reads arrive.
+  loader: ({ context: { queryClient }, params: { workspaceId, documentId } }) => {
+    void queryClient.ensureQueryData(documentAccessQuery(workspaceId, documentId)).catch(ignoreFailure);
+    void queryClient.ensureQueryData(documentsQuery(workspaceId)).then((documents) => {
+      const document = findDocument(documents, documentId);
+      if (document) preloadDocumentScreen(document.kind);
+    }, ignoreFailure);
+  },
   component: DocumentPage,
   pendingComponent: pending.DocumentPending,
 });
@@ -226,11 +246,11 @@ function enterPageFileAtRoot(): void {
   window.history.replaceState(window.history.state, "", `/${window.location.search}${window.location.hash}`);
 }
 
-export function createAppRouter(session: SessionWatch) {
+export function createAppRouter(session: SessionWatch, queryClient: QueryClient) {
   enterPageFileAtRoot();
   return createRouter({
     routeTree,
-    context: { session },
+    context: { session, queryClient },
     defaultPreload: "intent",
     scrollRestoration: true,
     // A lazy screen shows its placeholder at once and for no longer than its code takes to arrive.

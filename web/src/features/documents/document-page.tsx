@@ -18,13 +18,14 @@ import { Tooltip, TooltipContent, TooltipTrigger } from "../../ui/tooltip";
 import { findDocument } from "@vindra/contract/hierarchy";
 import { DocumentIcon } from "./kind";
 import { pageShellMenu } from "./page-menu";
+import { screenCode } from "./screens/code";
 import { isReadOnly } from "./read-only";
 import { TitleSaver } from "./title-save";
 
 /* Only the screen of the document's kind is fetched. */
-const PageScreen = lazy(() => import("./screens/page-screen"));
-const BoardScreen = lazy(() => import("./screens/board-screen"));
-const CollectionScreen = lazy(() => import("./screens/collection-screen"));
+const PageScreen = lazy(screenCode.page);
+const BoardScreen = lazy(screenCode.board);
+const CollectionScreen = lazy(screenCode.collection);
 
 /** The route of one document: its header with icon and title, and the screen of its kind. */
 export function DocumentPage() {
