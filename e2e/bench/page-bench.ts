@@ -4,12 +4,14 @@
 // the frame that shows it (p95) on the 5,000-block page, on a 500-block page and on a 50-block page (per-key
 // work follows the change, not the page), in the title field (the floor: a plain input on the same screen),
 // and how far behind typing at 10 keys a second falls on the 5,000-block page (keys sent at their pace whatever
-// the page does: through the X server in WebKitGTK, unanswered DevTools input in Chromium). The open's floor is
-// the 50-block page opened the same way, in turn with the large one.
+// the page does: through the X server in WebKitGTK, unanswered DevTools input in Chromium). Each page is opened
+// both ways: by a navigation that loads the whole web client again, and as a person opens it, by a click on its
+// row in the sidebar tree with the client running. Each open's floor is the 50-block page opened the same way,
+// in turn with the large one.
 //
 //   npx tsx e2e/bench/page-bench.ts [open]   (in a network namespace of its own: the service takes port 5000;
 //                                             "open" measures the opens only)
-import { ANA as ACCOUNT, chromiumPage, type EngineSite, type EngineView, type WebKitSite } from "../src/engines.js";
+import { ANA as ACCOUNT, centerOf, chromiumPage, type EngineSite, type EngineView, type WebKitSite } from "../src/engines.js";
 import { run } from "../src/processes.js";
 import { inBothEngines, pause, printRows } from "./engine-bench.js";
 import { intoEditor, intoTitle, keystrokes, recordKeys, recorded } from "./page-typing.js";
@@ -25,28 +27,55 @@ const PACED_KEYS = 60;
 const PACE_MS = 100;
 const OPEN_ONLY = process.argv.slice(2).includes("open");
 
+/** In the page: waits until the page's shared editor is editable and holds `count` blocks (drawn or standing in). */
+const sharedEditorReady = async (wanted: { id: string; count: number }): Promise<number> => {
+  const ready = () => {
+    const editor = document.querySelector(
+      `[data-page-screen="${wanted.id}"][data-collaborative] .vindra-editor[contenteditable=true]`,
+    );
+    return !!editor && editor.childElementCount >= wanted.count;
+  };
+  const deadline = performance.now() + 150_000;
+  while (!ready()) {
+    if (performance.now() > deadline)
+      throw new Error(`the shared editor never held ${wanted.count} blocks: ${document.body.innerText.slice(0, 300)}`);
+    await new Promise((done) => setTimeout(done, 5));
+  }
+  return performance.now();
+};
+
 /**
  * From the start of the navigation to an editable editor on the shared document holding every block (drawn
  * or standing in), and its part after the room's ticket (which carries the shared state) arrived: the page's
  * own clock.
  */
-async function timeToOpen(view: EngineView, path: string, blocks: number): Promise<{ total: number; afterState: number }> {
-  await view.goto(path);
-  return view.evaluate(async (count) => {
-    const ready = () => {
-      const editor = document.querySelector("[data-collaborative] .vindra-editor[contenteditable=true]");
-      return !!editor && editor.childElementCount >= count;
-    };
-    const deadline = performance.now() + 150_000;
-    while (!ready()) {
-      if (performance.now() > deadline)
-        throw new Error(`the shared editor never held ${count} blocks: ${document.body.innerText.slice(0, 300)}`);
-      await new Promise((done) => setTimeout(done, 5));
-    }
-    const now = performance.now();
-    const ticket = performance.getEntriesByType("resource").find((entry) => /\/collaboration-ticket$/.test(entry.name));
-    return { total: now, afterState: now - (ticket?.responseEnd ?? 0) };
-  }, blocks);
+async function timeToOpen(view: EngineView, id: string, blocks: number): Promise<{ total: number; afterState: number }> {
+  await view.goto(`/w/${WS}/d/${id}`);
+  const total = await view.evaluate(sharedEditorReady, { id, count: blocks });
+  const ticketAt = await view.evaluate(
+    () => performance.getEntriesByType("resource").find((entry) => /\/collaboration-ticket$/.test(entry.name))?.responseEnd ?? 0,
+  );
+  return { total, afterState: total - ticketAt };
+}
+
+/**
+ * From a person's click on the page's row in the sidebar tree, the web client already running on the
+ * workspace's overview with no room open, to the page editable from its shared state: the page's own clock,
+ * from the click's pointer event.
+ */
+async function timeToOpenByClick(view: EngineView, id: string, blocks: number): Promise<number> {
+  await view.goto(`/w/${WS}/overview`);
+  const row = await centerOf(view, `[data-row-id="${id}"] [data-row-open]`);
+  await view.evaluate(() => {
+    const clicked = window as unknown as { __clickedAt?: number };
+    delete clicked.__clickedAt;
+    window.addEventListener("pointerdown", (event) => (clicked.__clickedAt = event.timeStamp), { capture: true, once: true });
+  });
+  await view.click(row);
+  const editable = await view.evaluate(sharedEditorReady, { id, count: blocks });
+  const clickedAt = await view.evaluate(() => (window as unknown as { __clickedAt?: number }).__clickedAt);
+  if (clickedAt === undefined) throw new Error("the click on the tree row never reached the page");
+  return editable - clickedAt;
 }
 
 /** Sends `count` keys at one every `every` ms without waiting for the page, as a typist does. */
@@ -107,7 +136,7 @@ async function sharedStateBytes(site: EngineSite, id: string): Promise<number> {
 
 /** Opens a page once so that it seeds its room, and waits until the room holds all of it. */
 async function share(view: EngineView, id: string, blocks: number): Promise<void> {
-  await timeToOpen(view, `/w/${WS}/d/${id}`, blocks);
+  await timeToOpen(view, id, blocks);
   await view.waitFor(
     "the shared page saved",
     () => document.querySelector('[data-save-state="saved"]') !== null,
@@ -139,23 +168,29 @@ async function measure(site: EngineSite) {
   const stateBytes = await sharedStateBytes(site, BIG);
   const opens: { total: number; afterState: number }[] = [];
   const smallOpens: number[] = [];
+  const clickOpens: number[] = [];
+  const smallClickOpens: number[] = [];
   for (let round = 0; round < OPENS; round += 1) {
-    smallOpens.push((await timeToOpen(view, `/w/${WS}/d/${SMALL}`, 50)).total);
-    opens.push(await timeToOpen(view, `/w/${WS}/d/${BIG}`, 5_000));
+    smallOpens.push((await timeToOpen(view, SMALL, 50)).total);
+    opens.push(await timeToOpen(view, BIG, 5_000));
+    smallClickOpens.push(await timeToOpenByClick(view, SMALL, 50));
+    clickOpens.push(await timeToOpenByClick(view, BIG, 5_000));
   }
   const openFigures = {
     stateBytes: [stateBytes],
     open: opens.map((open) => open.total),
     afterState: opens.map((open) => open.afterState),
     smallOpen: smallOpens,
+    clickOpen: clickOpens,
+    smallClickOpen: smallClickOpens,
   };
   if (OPEN_ONLY) return { ...openFigures, bigKeys: [], paced: [], midKeys: [], smallKeys: [], titleKeys: [], titlePaced: [] };
 
   const bigKeys = await keystrokes(view, intoEditor);
   const paced = await pacedTyping(site, view, intoEditor);
-  await timeToOpen(view, `/w/${WS}/d/${MID}`, 500);
+  await timeToOpen(view, MID, 500);
   const midKeys = await keystrokes(view, intoEditor);
-  await timeToOpen(view, `/w/${WS}/d/${SMALL}`, 50);
+  await timeToOpen(view, SMALL, 50);
   const smallKeys = await keystrokes(view, intoEditor);
   const titlePaced = await pacedTyping(site, view, intoTitle);
   await view.goto(`/w/${WS}/d/${SMALL}`);
@@ -192,6 +227,11 @@ const smallOpen = {
   samples: samples("smallOpen"),
   statistic: "median",
 } as const;
+const smallClickOpen = {
+  name: "open 50 blocks by a click in the sidebar tree (floor)",
+  samples: samples("smallClickOpen"),
+  statistic: "median",
+} as const;
 const openRows = [
   {
     name: "open 5,000 blocks from the shared state: navigation to editable",
@@ -202,6 +242,14 @@ const openRows = [
   },
   { name: "open 5,000 blocks: shared state received to editable", samples: samples("afterState"), statistic: "median" },
   smallOpen,
+  {
+    name: "open 5,000 blocks by a click in the sidebar tree: click to editable",
+    samples: samples("clickOpen"),
+    statistic: "median",
+    target: 1_500,
+    floor: smallClickOpen,
+  },
+  smallClickOpen,
 ] as const;
 const keyRows = [
   { name: "keystroke to frame, 5,000 blocks", samples: samples("bigKeys"), target: 50, floor: title },
