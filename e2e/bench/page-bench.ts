@@ -160,7 +160,8 @@ async function measure(site: EngineSite) {
   await site.service.control("/api/tokens", { tokens: { "page-token": ANA } });
   for (const page of PAGES) await storePage(site, WS, page.id, bodies.get(page.blocks)!);
 
-  const view = await site.open(`/w/${WS}`);
+  // The overview, not the workspace's start page, which moves on to its latest page while the first open begins.
+  const view = await site.open(`/w/${WS}/overview`);
   await view.waitFor("the document tree", () => document.querySelector("[data-slot=document-tree]") !== null, undefined, 60_000);
   // A first visit loads the editor's code and seeds each page's room; the figures below are for pages opened
   // from their shared state with the code at hand.
