@@ -184,3 +184,21 @@ describe("the sticky-note page", () => {
     ).toEqual([]);
   });
 });
+
+describe("the page screen", () => {
+  // Every page's open waits for its screen's code: a mind map block brings its data rules and texts, never the
+  // board's engine, canvas or saving (the drafts' key is the start-up's, which clears them at sign-out).
+  it("loads of the board package only what a mind map block needs", () => {
+    const board = loadedModules(chunkOf("features/documents/screens/page-screen.tsx"))
+      .filter((id) => id.includes("/packages/board/src/"))
+      .map((id) => id.replace(/.*\/packages\/board\/src\//, ""));
+    expect(board.sort()).toEqual([
+      "controller/dictionaries.ts",
+      "controller/messages.ts",
+      "mindmap/index.ts",
+      "mindmap/normalize.ts",
+      "mindmap/types.ts",
+      "sync/draft-key.ts",
+    ]);
+  });
+});

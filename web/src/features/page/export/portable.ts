@@ -1,7 +1,7 @@
 import { z } from "zod";
 import { PAGE_CONTENT_LIMITS } from "@vindra/contract";
 import { PAGE_TREE_LIMITS, pageTreeExcess } from "../outside";
-import { MIND_MAP_LIMITS } from "@vindra/board";
+import { MIND_MAP_LIMITS } from "@vindra/board/mind-map";
 import { PAGE_MARK_TYPES, PAGE_NODE_TYPES } from "../model/node-types";
 import { safeLinkHref } from "../model/safe";
 import { exportColour, exportFontFamily, exportFontSize, imageDataAddress, webAddress } from "./style-values";

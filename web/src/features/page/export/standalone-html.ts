@@ -1,5 +1,4 @@
-import type { MindMapNode } from "@vindra/board";
-import { normalizeMindMap } from "@vindra/board/mind-map";
+import { normalizeMindMap, type MindMapNode } from "@vindra/board/mind-map";
 import type { DocumentMetadata } from "../outside";
 import { mentionSegments } from "../mentions/rules";
 import { gridTemplate, widthsFor } from "../model/column-widths";

@@ -1,5 +1,6 @@
 import { NodeViewWrapper, ReactNodeViewRenderer, type ReactNodeViewProps } from "@tiptap/react";
-import { mindMapMessages, type MindMapData } from "@vindra/board";
+import { mindMapMessages } from "@vindra/board/dictionaries";
+import type { MindMapData } from "@vindra/board/mind-map";
 import { Trash2Icon } from "lucide-react";
 import { lazy, Suspense, useMemo } from "react";
 import { MindMap, normaliseMindMap } from "../../model";

@@ -1,6 +1,6 @@
 import type { Editor, JSONContent } from "@tiptap/core";
 import { NodeSelection } from "@tiptap/pm/state";
-import { defaultMindMap } from "@vindra/board";
+import { defaultMindMap } from "@vindra/board/mind-map";
 import { DEFAULT_CALLOUT_EMOJI, defaultFlow, defaultTimeline } from "../../model";
 import type { CommandTarget, PageInsertionFlows } from "../flows";
 import { UI_EVENT } from "../meta";

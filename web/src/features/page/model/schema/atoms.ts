@@ -1,5 +1,5 @@
 import { mergeAttributes, Node } from "@tiptap/core";
-import { normalizeMindMap, parseMindMap, serializeMindMap } from "@vindra/board";
+import { normalizeMindMap, parseMindMap, serializeMindMap } from "@vindra/board/mind-map";
 import { normaliseFlow, parseFlow, serialiseFlow } from "../flow";
 import { normaliseTimeline, parseTimeline, serialiseTimeline } from "../timeline";
 
