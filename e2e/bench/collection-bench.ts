@@ -77,8 +77,8 @@ function cellEdit(round: number): Promise<number> {
     const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
     setValue.call(input, String(100_000 + round));
     input.dispatchEvent(new Event("input", { bubbles: true }));
-    // The frame after the one that drew the editor: in WebKitGTK the first editor a fresh page opens takes the
-    // program's window 0.5–0.8 s to present, and the write's access token, which the program answers from that
+    // The frame after the one that drew the editor: in WebKitGTK the first editor a fresh page opens can take the
+    // program's window up to 0.8 s to present, and the write's access token, which the program answers on that
     // window's thread, would wait behind it.
     for (let frame = 0; frame < 2; frame += 1) await new Promise((done) => requestAnimationFrame(done));
     const seen = performance.getEntriesByType("resource").length;
