@@ -1,11 +1,13 @@
 // The collection table with 1,000 and 10,000 records of 10 fields, in Chromium and in the program's WebKitGTK
 // web view against the development service, whose pages hold 50 records: the time from the first page's answer
 // to its rows on screen; "Carregar mais" to the next 50 rows counted and drawn, with the collection almost all
-// loaded; frame times while the table scrolls with everything loaded, beside idle frames (the floor) and as the
-// 10,000 ÷ 1,000 ratio; a cell edit to its write leaving the page; and how many requests one remote change
-// costs with 1 and with 20 pages loaded (the screen reads every loaded page again).
+// loaded; frame times while the table scrolls with everything loaded, beside idle frames and beside the same
+// rows scrolled as plain elements (the floors), and as the 10,000 ÷ 1,000 ratio; a cell edit to its write
+// leaving the page; and how many requests one remote change costs with 1 and with 20 pages loaded (the screen
+// reads every loaded page again).
 //
 //   npx tsx e2e/bench/collection-bench.ts   (in a network namespace of its own: the service takes port 5000)
+import { loadavg } from "node:os";
 import type { EngineName, EngineSite, EngineView } from "../src/engines.js";
 import { inBothEngines, printRows, type Row } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
@@ -28,7 +30,41 @@ function frames(still: boolean): Promise<number[]> {
   })();
 }
 
-/** A number cell typed and committed: from the commit to the write's request starting, ms. */
+/**
+ * The cost of moving that much painted content in the engine: a copy of the table as it stands at the top (the
+ * same scroller, the same rows and cells it keeps drawn, its sticky header and column; no spacer rows, no React,
+ * no listeners) takes the table's place and moves 150 px a frame, down and back, over rows that never change.
+ * Frame intervals, ms.
+ */
+function plainFrames(): Promise<number[]> {
+  return (async () => {
+    const scroller = document.querySelector<HTMLElement>("[data-collection-table]")!;
+    scroller.scrollTop = 0;
+    await new Promise((done) => requestAnimationFrame(done));
+    const copy = scroller.cloneNode(true) as HTMLElement;
+    copy.removeAttribute("data-collection-table");
+    copy.querySelectorAll("tr[aria-hidden]").forEach((spacer) => spacer.remove());
+    scroller.before(copy);
+    scroller.style.display = "none";
+    if (copy.scrollHeight - copy.clientHeight < 150) throw new Error("the copy of the table cannot move 150 px");
+    const samples: number[] = [];
+    let last = await new Promise<number>((done) => requestAnimationFrame(done));
+    for (let frame = 0; frame < 150; frame += 1) {
+      copy.scrollTop = frame % 2 === 0 ? 150 : 0;
+      const now = await new Promise<number>((done) => requestAnimationFrame(done));
+      samples.push(now - last);
+      last = now;
+    }
+    copy.remove();
+    scroller.style.display = "";
+    return samples;
+  })();
+}
+
+/**
+ * A number cell typed and committed once its editor is on screen, as a person sees it before typing: from the
+ * commit to the write's request starting, ms.
+ */
 function cellEdit(round: number): Promise<number> {
   return (async () => {
     const cell = document.querySelector<HTMLButtonElement>(
@@ -41,6 +77,10 @@ function cellEdit(round: number): Promise<number> {
     const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
     setValue.call(input, String(100_000 + round));
     input.dispatchEvent(new Event("input", { bubbles: true }));
+    // The frame after the one that drew the editor: in WebKitGTK the first editor a fresh page opens can take the
+    // program's window up to 0.8 s to present, and the write's access token, which the program answers on that
+    // window's thread, would wait behind it.
+    for (let frame = 0; frame < 2; frame += 1) await new Promise((done) => requestAnimationFrame(done));
     const seen = performance.getEntriesByType("resource").length;
     const start = performance.now();
     input.blur();
@@ -106,6 +146,7 @@ interface SizeFigures {
   loadMore: number[];
   scroll: number[];
   idle: number[];
+  plain: number[];
   edit: number[];
   reload: Record<1 | 20, number>;
 }
@@ -132,27 +173,37 @@ async function measureSize(site: EngineSite, count: number): Promise<SizeFigures
   const more = await view.evaluate(loadMore, 10);
   const idle = await view.evaluate(frames, true);
   const scroll = await view.evaluate(frames, false);
-  return { firstPage, loadMore: more, scroll, idle, edit, reload: { 1: reload1, 20: reload20 } };
+  const plain = await view.evaluate(plainFrames);
+  return { firstPage, loadMore: more, scroll, idle, plain, edit, reload: { 1: reload1, 20: reload20 } };
 }
 
+const load = () =>
+  loadavg()
+    .map((value) => value.toFixed(1))
+    .join(" ");
+
 async function main() {
+  const startLoad = load();
   const figures = await inBothEngines({ shots: "collection-bench" }, async (site) => {
     const bySize = new Map<number, SizeFigures>();
     for (const count of SIZES) bySize.set(count, await measureSize(site, count));
     return bySize;
   });
   const of = (count: number, engine: EngineName) => figures[engine].get(count)!;
-  const samples = (count: number, key: "firstPage" | "loadMore" | "scroll" | "idle" | "edit") => ({
+  const samples = (count: number, key: "firstPage" | "loadMore" | "scroll" | "idle" | "plain" | "edit") => ({
     Chromium: of(count, "Chromium")[key],
     WebKitGTK: of(count, "WebKitGTK")[key],
   });
   for (const count of SIZES) {
     const idle: Row = { name: "idle frame (floor)", samples: samples(count, "idle") };
-    printRows(`Collection table, ${count} records × 10 fields (machine shared with other work)`, [
+    const plain: Row = { name: "plain rows moving 150 px a frame (floor)", samples: samples(count, "plain") };
+    printRows(`Collection table, ${count} records × 10 fields (machine shared with other work, load ${startLoad} → ${load()})`, [
       { name: "first page: answer → rows drawn", samples: samples(count, "firstPage"), target: 300 },
       { name: "Carregar mais: answer → next 50 drawn", samples: samples(count, "loadMore"), target: 100 },
       idle,
-      { name: "scrolling frame", samples: samples(count, "scroll"), target: 20, floor: idle },
+      plain,
+      { name: "scrolling frame (× idle)", samples: samples(count, "scroll"), target: 20, floor: idle },
+      { name: "scrolling frame (× plain rows)", samples: samples(count, "scroll"), floor: plain },
       { name: "cell edit → write sent", samples: samples(count, "edit"), target: 50 },
     ]);
   }
