@@ -199,7 +199,10 @@ async function main() {
     const plain: Row = { name: "plain rows moving 150 px a frame (floor)", samples: samples(count, "plain") };
     printRows(`Collection table, ${count} records × 10 fields (machine shared with other work, load ${startLoad} → ${load()})`, [
       { name: "first page: answer → rows drawn", samples: samples(count, "firstPage"), target: 300 },
-      { name: "Carregar mais: answer → next 50 drawn", samples: samples(count, "loadMore"), target: 100 },
+      // A collection of 1,000 is all loaded by then: there is no page left to load.
+      ...(count > 1_000
+        ? [{ name: "Carregar mais: answer → next 50 drawn", samples: samples(count, "loadMore"), target: 100 }]
+        : []),
       idle,
       plain,
       { name: "scrolling frame (× idle)", samples: samples(count, "scroll"), target: 20, floor: idle },
