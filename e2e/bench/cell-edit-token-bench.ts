@@ -5,8 +5,7 @@
 // Chromium has no bridge: the client's token answer is immediate there and only the whole edit is measured.
 //
 //   npx tsx e2e/bench/cell-edit-token-bench.ts   (in a network namespace of its own: the service takes port 5000)
-import { loadavg } from "node:os";
-import { inBothEngines } from "./engine-bench.js";
+import { inBothEngines, loadAverage } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
 import { COLL, fixture, WS } from "./collection-workload.js";
 
@@ -144,9 +143,7 @@ async function main() {
     for (let round = 0; round < EDITS; round += 1) edits.push(await view.evaluate(cellEdit, round));
     return { idle, edits };
   });
-  const load = loadavg()
-    .map((value) => value.toFixed(1))
-    .join(" ");
+  const load = loadAverage();
   console.log(`\nCell edit → write sent (target p95 ≤ 50 ms), ${RECORDS} records, ${EDITS} edits, ms (load ${load}):`);
   for (const [engine, { idle, edits }] of Object.entries(figures)) {
     const of = (key: keyof EditSplit) => edits.map((edit) => edit[key]).filter((value): value is number => value !== null);

@@ -7,9 +7,8 @@
 // reads every loaded page again).
 //
 //   npx tsx e2e/bench/collection-bench.ts   (in a network namespace of its own: the service takes port 5000)
-import { loadavg } from "node:os";
 import type { EngineName, EngineSite, EngineView } from "../src/engines.js";
-import { inBothEngines, printRows, type Row } from "./engine-bench.js";
+import { inBothEngines, loadAverage, printRows, type Row } from "./engine-bench.js";
 import { sampleStats } from "./stats.js";
 import { COLL, firstPageDrawn, fixture, loadMore, OLIVER, OTHER_TOKEN, recordId, SIZES, WS } from "./collection-workload.js";
 
@@ -177,13 +176,8 @@ async function measureSize(site: EngineSite, count: number): Promise<SizeFigures
   return { firstPage, loadMore: more, scroll, idle, plain, edit, reload: { 1: reload1, 20: reload20 } };
 }
 
-const load = () =>
-  loadavg()
-    .map((value) => value.toFixed(1))
-    .join(" ");
-
 async function main() {
-  const startLoad = load();
+  const startLoad = loadAverage();
   const figures = await inBothEngines({ shots: "collection-bench" }, async (site) => {
     const bySize = new Map<number, SizeFigures>();
     for (const count of SIZES) bySize.set(count, await measureSize(site, count));
@@ -197,18 +191,21 @@ async function main() {
   for (const count of SIZES) {
     const idle: Row = { name: "idle frame (floor)", samples: samples(count, "idle") };
     const plain: Row = { name: "plain rows moving 150 px a frame (floor)", samples: samples(count, "plain") };
-    printRows(`Collection table, ${count} records × 10 fields (machine shared with other work, load ${startLoad} → ${load()})`, [
-      { name: "first page: answer → rows drawn", samples: samples(count, "firstPage"), target: 300 },
-      // A collection of 1,000 is all loaded by then: there is no page left to load.
-      ...(count > 1_000
-        ? [{ name: "Carregar mais: answer → next 50 drawn", samples: samples(count, "loadMore"), target: 100 }]
-        : []),
-      idle,
-      plain,
-      { name: "scrolling frame (× idle)", samples: samples(count, "scroll"), target: 20, floor: idle },
-      { name: "scrolling frame (× plain rows)", samples: samples(count, "scroll"), floor: plain },
-      { name: "cell edit → write sent", samples: samples(count, "edit"), target: 50 },
-    ]);
+    printRows(
+      `Collection table, ${count} records × 10 fields (machine shared with other work, load ${startLoad} → ${loadAverage()})`,
+      [
+        { name: "first page: answer → rows drawn", samples: samples(count, "firstPage"), target: 300 },
+        // A collection of 1,000 is all loaded by then: there is no page left to load.
+        ...(count > 1_000
+          ? [{ name: "Carregar mais: answer → next 50 drawn", samples: samples(count, "loadMore"), target: 100 }]
+          : []),
+        idle,
+        plain,
+        { name: "scrolling frame (× idle)", samples: samples(count, "scroll"), target: 20, floor: idle },
+        { name: "scrolling frame (× plain rows)", samples: samples(count, "scroll"), floor: plain },
+        { name: "cell edit → write sent", samples: samples(count, "edit"), target: 50 },
+      ],
+    );
   }
   console.log("\nScrolling frame p95, 10,000 ÷ 1,000 (target < 1.3):");
   for (const engine of ["Chromium", "WebKitGTK"] as const) {

@@ -1,6 +1,7 @@
 // The two-engine harness of the benchmarks: a measure written once against an engine site runs in Chromium and
 // in the program's own WebKitGTK web view, one engine after the other, and each figure prints beside the other
 // engine's, with its target and its ratio to a floor measured in the same run.
+import { loadavg } from "node:os";
 import { ENGINES, startEngineSite, type EngineName, type EngineSite, type EngineSiteOptions } from "../src/engines.js";
 import { sampleStats, type SampleStats } from "./stats.js";
 
@@ -76,3 +77,9 @@ export function printRows(title: string, rows: readonly Row[]): void {
 
 /** Paces a scripted sequence (keys a person types), never to wait for the page. */
 export const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+/** The machine's load averages over 1, 5 and 15 minutes, for a figure's heading: runs here share the machine. */
+export const loadAverage = () =>
+  loadavg()
+    .map((value) => value.toFixed(1))
+    .join(" ");
