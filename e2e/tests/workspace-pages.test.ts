@@ -1,6 +1,7 @@
 // The workspace pages, the invitation pages and the share dialog in Chromium with the stand-in bridge and the
-// real development service: a page's route reading what it needs side by side, invitations refused before and by the service, the last owner's role, the typed
-// confirmation of a workspace's deletion, a share form rebuilt after a stale save, and publication.
+// real development service: a page's route reading what it needs side by side, invitations refused before and
+// by the service, the last owner's role, the typed confirmation of a workspace's deletion, a share form rebuilt
+// after a stale save, and publication.
 import type { Page, Request, Route } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { PATIENCE, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
