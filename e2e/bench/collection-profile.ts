@@ -6,7 +6,8 @@
 //   ENGINE=WebKitGTK|Chromium COUNT=10000 CLICKS=10 npx tsx e2e/bench/collection-profile.ts
 //   (in a network namespace of its own: the service takes port 5000; VINDRA_BINARY or VINDRA_WEB_DIST name the
 //   program or the web client of an A/B run)
-import { chromiumPage, startEngineSite, type EngineName } from "../src/engines.js";
+import { startEngineSite, type EngineName } from "../src/engines.js";
+import { functionTimes, heaviest, startCpuProfile, type FunctionTimes } from "./cpu-profile.js";
 import { COLL, firstPageDrawn, fixture, loadMore, WS } from "./collection-workload.js";
 import { sampleStats } from "./stats.js";
 
@@ -86,13 +87,8 @@ try {
     console.error(`${done * 50}+ loaded: "Carregar mais" med ${sampleStats(samples).median.toFixed(0)} ms`);
   }
   await view.evaluate(instrument);
-  const page = chromiumPage(view);
-  const cdp = page && process.env.PROFILE ? await page.context().newCDPSession(page) : undefined;
-  if (cdp) {
-    await cdp.send("Profiler.enable");
-    await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
-    await cdp.send("Profiler.start");
-  }
+  const times = functionTimes();
+  const profiler = process.env.PROFILE ? await startCpuProfile(view, times) : undefined;
   const splits: Record<string, number>[] = [];
   for (let click = 0; click < CLICKS; click += 1) splits.push(await view.evaluate(clickSplit));
   // The floor: frame intervals of the same page standing still.
@@ -114,24 +110,10 @@ try {
   console.log(`"Carregar mais" with ${COUNT - CLICKS * 50}+ loaded, ${splits.length} clicks:`);
   console.log(`  ${"idle frame (floor)".padEnd(28)} ${stat(idle)}`);
   for (const name of Object.keys(splits[0] ?? {})) console.log(`  ${name.padEnd(28)} ${stat(splits.map((s) => s[name]!))}`);
-  if (cdp) {
-    const { profile } = (await cdp.send("Profiler.stop")) as {
-      profile: {
-        nodes: { id: number; callFrame: { functionName: string; url: string; lineNumber: number } }[];
-        samples: number[];
-        timeDeltas: number[];
-      };
-    };
-    const self = new Map<string, number>();
-    const byId = new Map(profile.nodes.map((node) => [node.id, node]));
-    profile.samples.forEach((id, at) => {
-      const frame = byId.get(id)!.callFrame;
-      const name = `${frame.functionName || "(anonymous)"} ${frame.url.split("/").pop()}:${frame.lineNumber}`;
-      self.set(name, (self.get(name) ?? 0) + (profile.timeDeltas[at] ?? 0) / 1000);
-    });
+  if (profiler) {
+    await profiler.stop();
     console.log("Heaviest functions by self time over the clicks, ms:");
-    for (const [name, ms] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30))
-      console.log(`  ${ms.toFixed(1).padStart(8)}  ${name}`);
+    for (const line of heaviest(times.self)) console.log(`  ${line}`);
   }
 } finally {
   await site.stop();

@@ -1,11 +1,14 @@
 // Where a page's open goes: a page opened from its shared state, by a full navigation (the web client loaded
 // again) and by a click on its row in the sidebar tree (the client already running), each printed as the
 // page's own timeline: every request with its start and end, and the moments the page's screen, its editor and
-// its editable shared document first showed. A diagnostic, not part of `make bench`.
+// its editable shared document first showed; in Chromium also a CPU profile of the clicks, its heaviest functions
+// by their own time and with what they call (with PROFILE=1; a build without minifying, named by VINDRA_WEB_DIST,
+// gives readable names). A diagnostic, not part of `make bench`.
 //
-//   ENGINE=WebKitGTK|Chromium BLOCKS=50 OPENS=3 npx tsx e2e/bench/page-open-profile.ts
+//   ENGINE=WebKitGTK|Chromium BLOCKS=50 OPENS=3 [PROFILE=1] npx tsx e2e/bench/page-open-profile.ts
 //   (in a network namespace of its own: the service takes port 5000)
 import { ANA as ACCOUNT, startEngineSite, type EngineName, type EngineView } from "../src/engines.js";
+import { functionTimes, heaviest, startCpuProfile, type FunctionTimes } from "./cpu-profile.js";
 import { buildPage, storePage } from "./large-documents.js";
 
 const ANA = ACCOUNT.sub;
@@ -80,9 +83,10 @@ async function fullNavigation(view: EngineView): Promise<void> {
 }
 
 /** Clicks the page's row in the sidebar tree from another page, as a person does. */
-async function clickInTree(view: EngineView): Promise<void> {
+async function clickInTree(view: EngineView, times: FunctionTimes | undefined): Promise<void> {
   await view.goto(`/w/${WS}/d/${OTHER}`);
   await view.waitFor("the other page", () => document.querySelector("[data-page-screen] .vindra-editor") !== null);
+  const profiler = times && (await startCpuProfile(view, times));
   const from = await view.evaluate((id) => {
     // A full navigation's requests fill the default buffer of 250 entries.
     performance.clearResourceTimings();
@@ -94,6 +98,7 @@ async function clickInTree(view: EngineView): Promise<void> {
     return at;
   }, PAGE);
   const timeline = await view.evaluate(follow, { count: BLOCKS, from });
+  await profiler?.stop();
   print(`${ENGINE}: click in the sidebar tree (times from the click)`, timeline, from);
 }
 
@@ -114,9 +119,16 @@ try {
   // The first visit seeds the page's room: the opens below start from its shared state.
   await view.evaluate(follow, { count: BLOCKS, from: 0 });
   await view.waitFor("the shared page saved", () => document.querySelector('[data-save-state="saved"]') !== null);
+  const times = process.env.PROFILE ? functionTimes() : undefined;
   for (let round = 0; round < OPENS; round += 1) {
     await fullNavigation(view);
-    await clickInTree(view);
+    await clickInTree(view, times);
+  }
+  if (times && ENGINE === "Chromium") {
+    console.log(`\nHeaviest functions by self time over the ${OPENS} clicks, ms:`);
+    for (const line of heaviest(times.self)) console.log(`  ${line}`);
+    console.log(`\nHeaviest functions by total time (with what they call), ms:`);
+    for (const line of heaviest(times.total, 60)) console.log(`  ${line}`);
   }
 } finally {
   await site.stop();
