@@ -73,6 +73,31 @@ describe("a page's route", () => {
     ]);
     await page.close();
   });
+  it("asks for the page's room ticket, the whole shared page, while the page's code is on its way, and only once", async () => {
+    const context = site.browser.context;
+    const screenCode = /\/page-screen-[\w-]+\.js$/;
+    const held: Route[] = [];
+    await context.route(screenCode, (route) => void held.push(route));
+    const ticket = context.waitForEvent("request", {
+      predicate: (request) =>
+        request.method() === "POST" && request.url().endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
+      ...PATIENCE,
+    });
+    const page = await site.open(`/w/${SEEDED.product}/d/${SEEDED.roadmap}`, { answers: signedIn(SEEDED.ana, "ana-token") });
+    try {
+      await ticket;
+      expect(held.length).toBeGreaterThan(0);
+    } finally {
+      await Promise.all(held.map((route) => route.continue()));
+      await context.unroute(screenCode);
+    }
+    await page.locator(`[data-collaborative] .vindra-editor[contenteditable=true]`).waitFor(PATIENCE);
+    const tickets = (await site.service.log()).filter(
+      (entry) => entry.method === "POST" && entry.path.endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
+    );
+    expect(tickets).toHaveLength(1);
+    await page.close();
+  });
 });
 
 describe("invitation pages", () => {

@@ -9,13 +9,20 @@ export interface HeaderProvider {
 }
 
 let current: HeaderProvider | null = null;
+let filled = 0;
 
 /** Fills the one slot; the returned function empties it only while it still holds this provider. */
 export function registerHeaderProvider(provider: HeaderProvider): () => void {
   current = provider;
+  filled += 1;
   return () => {
     if (current === provider) current = null;
   };
+}
+
+/** Which filling of the slot holds now: it changes with each identity, so what one identity got is not another's. */
+export function headerProviderTurn(): number {
+  return current === null ? 0 : filled;
 }
 
 /** The slot's headers; none while it is empty or when the method cannot give any. */

@@ -10,7 +10,8 @@ import {
 import type { QueryClient } from "@tanstack/react-query";
 import { findDocument } from "@vindra/contract/hierarchy";
 import { documentAccessQuery, documentsQuery, workspaceQuery } from "../../api/reads";
-import { DocumentPage, preloadDocumentScreen } from "../../features/documents";
+import { askTicketAhead } from "../../api/collaboration-tickets";
+import { DocumentPage, isReadOnly, preloadDocumentScreen, roleCanEdit } from "../../features/documents";
 import {
   DocumentInviteAcceptPage,
   InviteAcceptPage,
@@ -115,12 +116,21 @@ const documentRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId",
   validateSearch: validateDocumentSearch,
-  // The document's access and its kind's screen code come while the route's own code and reads arrive.
-  loader: ({ context: { queryClient }, params: { workspaceId, documentId } }) => {
-    void queryClient.ensureQueryData(documentAccessQuery(workspaceId, documentId)).catch(ignoreFailure);
-    void queryClient.ensureQueryData(documentsQuery(workspaceId)).then((documents) => {
-      const document = findDocument(documents, documentId);
+  // The document's access and its kind's screen code come while the route's own code and reads arrive; a
+  // page opened (not a link hovered) asks for its room's ticket, which carries the whole shared page, too.
+  loader: ({ context: { queryClient }, params: { workspaceId, documentId }, preload }) => {
+    const access = queryClient.ensureQueryData(documentAccessQuery(workspaceId, documentId));
+    const documents = queryClient.ensureQueryData(documentsQuery(workspaceId));
+    void access.catch(ignoreFailure);
+    void documents.then((list) => {
+      const document = findDocument(list, documentId);
       if (document) preloadDocumentScreen(document.kind);
+    }, ignoreFailure);
+    if (preload) return;
+    const workspace = queryClient.ensureQueryData(workspaceQuery(workspaceId));
+    void Promise.all([documents, access, workspace]).then(([list, { effectivePermission }, { role }]) => {
+      if (findDocument(list, documentId)?.kind !== "page") return;
+      askTicketAhead(workspaceId, documentId, isReadOnly(effectivePermission, roleCanEdit(role)) ? "read" : "write");
     }, ignoreFailure);
   },
   component: DocumentPage,

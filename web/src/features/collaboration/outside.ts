@@ -6,6 +6,7 @@ export { apiBaseUrl } from "../../api/client/config";
 export { isApiRequestError } from "../../api/client/error";
 export { apiRequest } from "../../api/client/request";
 export { resources } from "../../api/resources";
+export { postCollaborationTicket, registerRoomHolder, takeTicketAhead } from "../../api/collaboration-tickets";
 export { useAuth } from "../../frame/session/auth-context";
 export { registerSessionCleanup } from "../../frame/session/session-cleanups";
 export { getCurrentLocale, translate, useLocale, useTranslate } from "../../i18n";

@@ -40,6 +40,7 @@ export interface PageRoomOptions extends Omit<TransportOptions, "kind"> {
 
 export class PageRoom {
   readonly doc = new Y.Doc();
+  readonly documentId: string;
   readonly transport: RealtimeTransport;
   readonly presence: PresenceChannel;
   readonly protocol: PageProtocol;
@@ -50,6 +51,7 @@ export class PageRoom {
   private detach: () => void = () => undefined;
 
   constructor(options: PageRoomOptions) {
+    this.documentId = options.documentId;
     this.transport = new RealtimeTransport({ ...options, kind: "page" });
     this.presence = new PresenceChannel(this.doc, options.user, this.transport);
     const store = new QueueStore(options.storage === undefined ? defaultStorage() : options.storage, () =>

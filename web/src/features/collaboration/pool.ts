@@ -85,6 +85,15 @@ export class RoomPool {
     entry.room.dispose();
   }
 
+  /** Whether a room of the document is open here or kept for reuse. */
+  holds(documentId: string): boolean {
+    for (const entry of this.entries.values()) {
+      const room = entry.room;
+      if (room.documentId === documentId && !room.destroyed && (entry.uses > 0 || reusable(room))) return true;
+    }
+    return false;
+  }
+
   clear(): void {
     for (const [key, entry] of [...this.entries]) this.drop(key, entry);
   }

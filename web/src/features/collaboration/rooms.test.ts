@@ -375,8 +375,9 @@ describe("merging updates for frames", () => {
 });
 
 describe("the room pool", () => {
-  const fakeRoom = () => {
+  const fakeRoom = (documentId = "d") => {
     const room = {
+      documentId,
       seeded: true,
       status: "saved",
       destroyed: false,
@@ -405,5 +406,19 @@ describe("the room pool", () => {
     expect(pool.size).toBe(4);
     expect(rooms[0]!.room.dispose).toHaveBeenCalled();
     expect(rooms[1]!.room.dispose).not.toHaveBeenCalled();
+  });
+
+  it("tells which pages it holds: open, or kept for reuse until dropped", async () => {
+    const pool = new RoomPool();
+    const open = pool.acquire("a", () => fakeRoom("page-1"));
+    expect([pool.holds("page-1"), pool.holds("page-2")]).toEqual([true, false]);
+    open.release();
+    expect(pool.holds("page-1")).toBe(true);
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect(pool.holds("page-1")).toBe(false);
+    // A room that never got the page is not kept, so it holds nothing.
+    const unseeded = pool.acquire("b", () => Object.assign(fakeRoom("page-3"), { seeded: false }));
+    unseeded.release();
+    expect(pool.holds("page-3")).toBe(false);
   });
 });

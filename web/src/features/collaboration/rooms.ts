@@ -1,6 +1,6 @@
 import { collaborationAddress } from "./address";
 import { BoardRoom } from "./board-room";
-import { apiBaseUrl, registerSessionCleanup, useAuth, type CollaborationMode } from "./outside";
+import { apiBaseUrl, registerRoomHolder, registerSessionCleanup, useAuth, type CollaborationMode } from "./outside";
 import { PageRoom, type RoomUser } from "./page-room";
 import { RoomPool, type Acquired } from "./pool";
 import { roomKey } from "./room-key";
@@ -11,6 +11,7 @@ import { requestCollaborationTicket } from "./ticket";
 /** The window's one pool of page rooms; the session empties it when it ends. */
 export const roomPool = new RoomPool();
 registerSessionCleanup(() => roomPool.clear());
+registerRoomHolder((documentId) => roomPool.holds(documentId));
 
 export interface CollaborationTarget {
   workspaceId: string;

@@ -2,21 +2,32 @@ import {
   apiRequest,
   collaborationTicketSchema,
   issueCollaborationTicketInputSchema,
+  postCollaborationTicket,
   resources,
+  takeTicketAhead,
   type CollaborationMode,
   type CollaborationTicket,
 } from "./outside";
 
-/** A ticket for one connection to a document's room, checked against the contract. */
+/**
+ * A ticket for one connection to a document's room, checked against the contract: the one the page's route
+ * asked for ahead when it matches, else (or when that one failed) asked for now.
+ */
 export async function requestCollaborationTicket(
   workspaceId: string,
   documentId: string,
   input: { mode: CollaborationMode; includePageState: boolean },
 ): Promise<CollaborationTicket> {
-  const body = issueCollaborationTicketInputSchema.parse(input);
-  return collaborationTicketSchema.parse(
-    await apiRequest<unknown>(resources.collaborationTicket(workspaceId, documentId), { method: "POST", body }),
-  );
+  issueCollaborationTicketInputSchema.parse(input);
+  const ahead = takeTicketAhead(workspaceId, documentId, input);
+  if (ahead !== null) {
+    try {
+      return collaborationTicketSchema.parse(await ahead);
+    } catch {
+      // Asked again below; a refusal then is the room's to show.
+    }
+  }
+  return collaborationTicketSchema.parse(await postCollaborationTicket(workspaceId, documentId, input));
 }
 
 /**

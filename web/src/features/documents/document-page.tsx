@@ -19,7 +19,7 @@ import { findDocument } from "@vindra/contract/hierarchy";
 import { DocumentIcon } from "./kind";
 import { pageShellMenu } from "./page-menu";
 import { screenCode } from "./screens/code";
-import { isReadOnly } from "./read-only";
+import { isReadOnly, roleCanEdit } from "./read-only";
 import { TitleSaver } from "./title-save";
 
 /* Only the screen of the document's kind is fetched. */
@@ -99,7 +99,7 @@ function DocumentView({
       predicate: (mutation) => (mutation.state.variables as { documentId?: unknown } | undefined)?.documentId === document.id,
     }) > 0;
 
-  const canEdit = workspace ? workspace.role === "owner" || workspace.role === "editor" : undefined;
+  const canEdit = workspace ? roleCanEdit(workspace.role) : undefined;
   const permission = access.isSuccess ? access.data.effectivePermission : document.permission;
   const readOnly = isReadOnly(permission, canEdit);
   const readOnlyRef = useRef(readOnly);
