@@ -128,9 +128,14 @@ const documentRoute = createRoute({
     }, ignoreFailure);
     if (preload) return;
     const workspace = queryClient.ensureQueryData(workspaceQuery(workspaceId));
-    void Promise.all([documents, access, workspace]).then(([list, { effectivePermission }, { role }]) => {
-      if (findDocument(list, documentId)?.kind !== "page") return;
-      askTicketAhead(workspaceId, documentId, isReadOnly(effectivePermission, roleCanEdit(role)) ? "read" : "write");
+    void Promise.all([documents, workspace]).then(([list, { role }]) => {
+      const document = findDocument(list, documentId);
+      if (document?.kind !== "page") return;
+      // The access read when held, else the listed permission it confirms: the ticket leaves before the
+      // screen's own reads, which the service may answer in turn.
+      const held = queryClient.getQueryData(documentAccessQuery(workspaceId, documentId).queryKey);
+      const readOnly = isReadOnly(held?.effectivePermission ?? document.permission, roleCanEdit(role));
+      askTicketAhead(workspaceId, documentId, readOnly ? "read" : "write");
     }, ignoreFailure);
   },
   component: DocumentPage,
