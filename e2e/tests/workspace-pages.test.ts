@@ -98,6 +98,36 @@ describe("a page's route", () => {
     expect(tickets).toHaveLength(1);
     await page.close();
   });
+  it("asks for the ticket ahead when a link read ahead on hover is then clicked", async () => {
+    const page = await site.open(`/w/${SEEDED.product}/overview`, { answers: signedIn(SEEDED.ana, "ana-token") });
+    const context = site.browser.context;
+    const screenCode = /\/page-screen-[\w-]+\.js$/;
+    const held: Route[] = [];
+    await context.route(screenCode, (route) => void held.push(route));
+    try {
+      const link = page.locator(`[data-recent-document="${SEEDED.roadmap}"]`);
+      // The hover reads the route ahead, the page's screen code with it.
+      const readAhead = context.waitForEvent("request", { predicate: (request) => screenCode.test(request.url()), ...PATIENCE });
+      await link.hover();
+      await readAhead;
+      const ticket = context.waitForEvent("request", {
+        predicate: (request) =>
+          request.method() === "POST" && request.url().endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
+        ...PATIENCE,
+      });
+      await link.click();
+      await ticket;
+    } finally {
+      await Promise.all(held.map((route) => route.continue()));
+      await context.unroute(screenCode);
+    }
+    await page.locator(`[data-collaborative] .vindra-editor[contenteditable=true]`).waitFor(PATIENCE);
+    const tickets = (await site.service.log()).filter(
+      (entry) => entry.method === "POST" && entry.path.endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
+    );
+    expect(tickets).toHaveLength(1);
+    await page.close();
+  });
 });
 
 describe("invitation pages", () => {

@@ -116,6 +116,8 @@ const documentRoute = createRoute({
   getParentRoute: () => workspaceRoute,
   path: "d/$documentId",
   validateSearch: validateDocumentSearch,
+  // A link read ahead on hover is read again when followed: only an open asks for the room's ticket.
+  preloadStaleTime: 0,
   // The document's access and its kind's screen code come while the route's own code and reads arrive; a
   // page opened (not a link hovered) asks for its room's ticket, which carries the whole shared page, too.
   loader: ({ context: { queryClient }, params: { workspaceId, documentId }, preload }) => {
