@@ -34,7 +34,7 @@ function connection(document: CollaborationTarget, mode: CollaborationMode, user
     apiBase: apiBaseUrl,
     windowOrigin: window.location.origin,
     requestTicket: (input: { mode: CollaborationMode; includePageState: boolean }) =>
-      requestCollaborationTicket(document.workspaceId, document.id, input),
+      requestCollaborationTicket(document.workspaceId, document.id, document.generation, input),
   };
 }
 

@@ -49,8 +49,8 @@ const sent = async () => {
   return posts.length;
 };
 
-const open = (mode: "read" | "write" = "write", includePageState = true) =>
-  requestCollaborationTicket(WS, DOC, { mode, includePageState });
+const open = (mode: "read" | "write" = "write", includePageState = true, generation = 1) =>
+  requestCollaborationTicket(WS, DOC, generation, { mode, includePageState });
 
 describe("a page's ticket asked for by its route", () => {
   it("is the one its room's first connection takes, once", async () => {
@@ -66,6 +66,8 @@ describe("a page's ticket asked for by its route", () => {
   it.each([
     { case: "another mode", before: () => undefined, request: () => open("read") },
     { case: "a connection that holds the state", before: () => undefined, request: () => open("write", false) },
+    // The page was replaced since: the ticket carries the old one.
+    { case: "a room of the page's next generation", before: () => undefined, request: () => open("write", true, 2) },
     {
       case: "another identity signed in since",
       before: () => void registerHeaderProvider({ getHeaders: () => ({ authorization: "Bearer lucia" }) }),

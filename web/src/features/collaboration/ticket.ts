@@ -10,19 +10,22 @@ import {
 } from "./outside";
 
 /**
- * A ticket for one connection to a document's room, checked against the contract: the one the page's route
- * asked for ahead when it matches, else (or when that one failed) asked for now.
+ * A ticket for one connection to a document's room of `generation`, checked against the contract: the one the
+ * page's route asked for ahead when it matches, else (or when that one failed) asked for now.
  */
 export async function requestCollaborationTicket(
   workspaceId: string,
   documentId: string,
+  generation: number,
   input: { mode: CollaborationMode; includePageState: boolean },
 ): Promise<CollaborationTicket> {
   issueCollaborationTicketInputSchema.parse(input);
   const ahead = takeTicketAhead(workspaceId, documentId, input);
   if (ahead !== null) {
     try {
-      return collaborationTicketSchema.parse(await ahead);
+      const ticket = collaborationTicketSchema.parse(await ahead);
+      // One issued before the page was replaced carries the old page, which the room would merge into the new one.
+      if (ticket.generation === generation) return ticket;
     } catch {
       // Asked again below; a refusal then is the room's to show.
     }
