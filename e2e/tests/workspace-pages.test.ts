@@ -41,6 +41,21 @@ async function openAsAna(path: string): Promise<{ page: Page; writes: { method: 
   return { page, writes };
 }
 
+const ROADMAP_TICKET = `/documents/${SEEDED.roadmap}/collaboration-ticket`;
+
+/** The next request for the roadmap page's room ticket, which carries the whole shared page. */
+const roadmapTicketAsked = () =>
+  site.browser.context.waitForEvent("request", {
+    predicate: (request) => request.method() === "POST" && request.url().endsWith(ROADMAP_TICKET),
+    ...PATIENCE,
+  });
+
+/** How many tickets the roadmap page's room was given, once the page is editable. */
+async function roadmapTicketsOnceEditable(page: Page): Promise<number> {
+  await page.locator(`[data-collaborative] .vindra-editor[contenteditable=true]`).waitFor(PATIENCE);
+  return (await site.service.log()).filter((entry) => entry.method === "POST" && entry.path.endsWith(ROADMAP_TICKET)).length;
+}
+
 describe("a page's route", () => {
   it("asks for the documents, the page's access and its screen's code while the workspace's answer is on its way, each once", async () => {
     const context = site.browser.context;
@@ -73,16 +88,13 @@ describe("a page's route", () => {
     ]);
     await page.close();
   });
+
   it("asks for the page's room ticket, the whole shared page, while the page's code is on its way, and only once", async () => {
     const context = site.browser.context;
     const screenCode = /\/page-screen-[\w-]+\.js$/;
     const held: Route[] = [];
     await context.route(screenCode, (route) => void held.push(route));
-    const ticket = context.waitForEvent("request", {
-      predicate: (request) =>
-        request.method() === "POST" && request.url().endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
-      ...PATIENCE,
-    });
+    const ticket = roadmapTicketAsked();
     const page = await site.open(`/w/${SEEDED.product}/d/${SEEDED.roadmap}`, { answers: signedIn(SEEDED.ana, "ana-token") });
     try {
       await ticket;
@@ -91,13 +103,10 @@ describe("a page's route", () => {
       await Promise.all(held.map((route) => route.continue()));
       await context.unroute(screenCode);
     }
-    await page.locator(`[data-collaborative] .vindra-editor[contenteditable=true]`).waitFor(PATIENCE);
-    const tickets = (await site.service.log()).filter(
-      (entry) => entry.method === "POST" && entry.path.endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
-    );
-    expect(tickets).toHaveLength(1);
+    expect(await roadmapTicketsOnceEditable(page)).toBe(1);
     await page.close();
   });
+
   it("asks for the ticket ahead when a link read ahead on hover is then clicked", async () => {
     const page = await site.open(`/w/${SEEDED.product}/overview`, { answers: signedIn(SEEDED.ana, "ana-token") });
     const context = site.browser.context;
@@ -110,22 +119,14 @@ describe("a page's route", () => {
       const readAhead = context.waitForEvent("request", { predicate: (request) => screenCode.test(request.url()), ...PATIENCE });
       await link.hover();
       await readAhead;
-      const ticket = context.waitForEvent("request", {
-        predicate: (request) =>
-          request.method() === "POST" && request.url().endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
-        ...PATIENCE,
-      });
+      const ticket = roadmapTicketAsked();
       await link.click();
       await ticket;
     } finally {
       await Promise.all(held.map((route) => route.continue()));
       await context.unroute(screenCode);
     }
-    await page.locator(`[data-collaborative] .vindra-editor[contenteditable=true]`).waitFor(PATIENCE);
-    const tickets = (await site.service.log()).filter(
-      (entry) => entry.method === "POST" && entry.path.endsWith(`/documents/${SEEDED.roadmap}/collaboration-ticket`),
-    );
-    expect(tickets).toHaveLength(1);
+    expect(await roadmapTicketsOnceEditable(page)).toBe(1);
     await page.close();
   });
 });
