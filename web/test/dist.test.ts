@@ -201,4 +201,13 @@ describe("the page screen", () => {
       "sync/draft-key.ts",
     ]);
   });
+
+  // The code block's grammars come with the first code block an editor holds.
+  it("loads no code-highlighting grammar", () => {
+    const screen = loadedModules(chunkOf("features/documents/screens/page-screen.tsx"));
+    expect(screen.filter((id) => /node_modules\/(highlight\.js|lowlight)\//.test(id))).toEqual([]);
+    expect(loadedModules(chunkOf("features/page/editor/code-block/grammars.ts")).some((id) => id.includes("highlight.js"))).toBe(
+      true,
+    );
+  });
 });

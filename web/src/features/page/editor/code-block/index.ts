@@ -3,21 +3,38 @@ import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { Decoration, DecorationSet } from "@tiptap/pm/view";
 import { PageCodeBlock, readLanguage } from "../../model";
 import { decorateAll, updateBlockDecorations } from "../highlights";
-import { highlightRuns } from "./lowlight";
+import type { HighlightRun } from "./grammars";
 import { CodeBlockView } from "./view";
 
 /*
  * The code block with syntax colours. Only the code blocks a change touched are highlighted again; the
- * library's own plugin would highlight every code block of the page on each key typed in one.
+ * library's own plugin would highlight every code block of the page on each key typed in one. The grammars
+ * (the largest library a page would load) come with the first code block an editor holds: until they are
+ * here the code shows uncoloured, then every code block is coloured at once.
  */
 
 const highlightKey = new PluginKey<DecorationSet>("vindraCodeHighlight");
+const GRAMMARS_ARRIVED = "grammars";
+
+type Highlight = (code: string, language: string | null) => HighlightRun[];
+
+let highlight: Highlight | null = null;
+let grammars: Promise<unknown> | null = null;
+
+/** Starts fetching the grammars, once. */
+function requestGrammars(): void {
+  grammars ??= import("./grammars").then((module) => (highlight = module.highlightRuns));
+}
 
 function decorateCode(block: PMNode, pos: number, into: Decoration[]): void {
   const visit = (node: PMNode, at: number) => {
     if (node.type.name !== "codeBlock") return !node.isTextblock;
+    if (highlight === null) {
+      requestGrammars();
+      return false;
+    }
     let from = at + 1;
-    for (const run of highlightRuns(node.textContent, readLanguage(node.attrs.language))) {
+    for (const run of highlight(node.textContent, readLanguage(node.attrs.language))) {
       if (run.className !== "" && run.length > 0) into.push(Decoration.inline(from, from + run.length, { class: run.className }));
       from += run.length;
     }
@@ -38,9 +55,38 @@ export const PageCodeBlockWithHighlight = PageCodeBlock.extend({
         key: highlightKey,
         state: {
           init: (_, state) => decorateAll(state.doc, decorateCode),
-          apply: (tr, value, oldState) => (tr.docChanged ? updateBlockDecorations(value, tr, oldState.doc, decorateCode) : value),
+          apply: (tr, value, oldState, newState) => {
+            if (tr.getMeta(highlightKey) === GRAMMARS_ARRIVED) return decorateAll(newState.doc, decorateCode);
+            return tr.docChanged ? updateBlockDecorations(value, tr, oldState.doc, decorateCode) : value;
+          },
         },
         props: { decorations: (state) => highlightKey.getState(state) },
+        // A code block met before the grammars arrived asked for them: the editor is coloured once they come.
+        view: (view) => {
+          let live = true;
+          let waiting = false;
+          const wait = () => {
+            if (highlight !== null || grammars === null || waiting) return;
+            waiting = true;
+            void grammars.then(
+              () => {
+                if (live) view.dispatch(view.state.tr.setMeta(highlightKey, GRAMMARS_ARRIVED).setMeta("addToHistory", false));
+              },
+              // Grammars that failed to arrive leave the code uncoloured; the next code block asks again.
+              () => {
+                grammars = null;
+                waiting = false;
+              },
+            );
+          };
+          wait();
+          return {
+            update: wait,
+            destroy: () => {
+              live = false;
+            },
+          };
+        },
       }),
     ];
   },

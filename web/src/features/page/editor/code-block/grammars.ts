@@ -17,8 +17,13 @@ import typescript from "highlight.js/lib/languages/typescript";
 import xml from "highlight.js/lib/languages/xml";
 import yaml from "highlight.js/lib/languages/yaml";
 
+/*
+ * The code block's grammars and the highlighting run over them: loaded with the first code block an editor
+ * shows, not with every page.
+ */
+
 /** The grammars of the code block; jsx, tsx and html reach theirs through the grammars' aliases. */
-export const lowlight = createLowlight({
+const lowlight = createLowlight({
   bash,
   csharp,
   css,
