@@ -21,9 +21,16 @@ type Highlight = (code: string, language: string | null) => HighlightRun[];
 let highlight: Highlight | null = null;
 let grammars: Promise<unknown> | null = null;
 
-/** Starts fetching the grammars, once. */
+/** Starts fetching the grammars, once; after a failed fetch the next code block met asks again. */
 function requestGrammars(): void {
-  grammars ??= import("./grammars").then((module) => (highlight = module.highlightRuns));
+  grammars ??= import("./grammars").then(
+    (module) => {
+      highlight = module.highlightRuns;
+    },
+    () => {
+      grammars = null;
+    },
+  );
 }
 
 function decorateCode(block: PMNode, pos: number, into: Decoration[]): void {
@@ -68,16 +75,12 @@ export const PageCodeBlockWithHighlight = PageCodeBlock.extend({
           const wait = () => {
             if (highlight !== null || grammars === null || waiting) return;
             waiting = true;
-            void grammars.then(
-              () => {
-                if (live) view.dispatch(view.state.tr.setMeta(highlightKey, GRAMMARS_ARRIVED).setMeta("addToHistory", false));
-              },
-              // Grammars that failed to arrive leave the code uncoloured; the next code block asks again.
-              () => {
-                grammars = null;
-                waiting = false;
-              },
-            );
+            void grammars.then(() => {
+              waiting = false;
+              if (live && highlight !== null) {
+                view.dispatch(view.state.tr.setMeta(highlightKey, GRAMMARS_ARRIVED).setMeta("addToHistory", false));
+              }
+            });
           };
           wait();
           return {
