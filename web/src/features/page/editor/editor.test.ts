@@ -8,11 +8,10 @@ import { PAGE_TREE_EXCESS, PAGE_TREE_LIMITS } from "../outside";
 import { ensureBlockIdAt } from "./block-id";
 import { historyFlags, subscribeHistory } from "./formatting";
 import { PAGE_CONTENT_FITTED } from "./limits";
-import { pageEditorExtensions } from "./extensions";
+import { testPageExtensions } from "./test-extensions";
 import { findKey, findMatches, readFind } from "./find";
 import { characterCount, readPageIndex } from "./page-index";
 import { filterCommands, slashCommands, SLASH_COMMAND_COUNT } from "./slash";
-import { ExternalStore } from "./store";
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -28,14 +27,8 @@ function open(
   editor = new Editor({
     element: document.createElement("div"),
     ...(content === undefined ? {} : { content }),
-    extensions: pageEditorExtensions({
+    extensions: testPageExtensions({
       ...(collaboration ? { collaboration } : {}),
-      workspaceId: "ws",
-      placeholder: () => "",
-      flows: {},
-      slashStore: new ExternalStore(null),
-      mentionStore: new ExternalStore(null),
-      members: () => [],
       ...(notifyLimits === undefined ? {} : { notifyLimits }),
     }),
   });

@@ -5,8 +5,7 @@ import { EditorContent } from "@tiptap/react";
 import { act, createElement } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { mount } from "../../../../ui/test-mount";
-import { pageEditorExtensions } from "../extensions";
-import { ExternalStore } from "../store";
+import { testPageExtensions } from "../test-extensions";
 import { blockWindowKey } from ".";
 
 let editor: Editor | null = null;
@@ -23,14 +22,7 @@ function open(blocks: JSONContent[]): Editor {
   editor = new Editor({
     element,
     content: { type: "doc", content: blocks },
-    extensions: pageEditorExtensions({
-      workspaceId: "ws",
-      placeholder: () => "",
-      flows: {},
-      slashStore: new ExternalStore(null),
-      mentionStore: new ExternalStore(null),
-      members: () => [],
-    }),
+    extensions: testPageExtensions(),
   });
   return editor;
 }

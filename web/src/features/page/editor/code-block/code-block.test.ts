@@ -1,8 +1,7 @@
 // @vitest-environment happy-dom
 import { Editor } from "@tiptap/core";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { pageEditorExtensions } from "../extensions";
-import { ExternalStore } from "../store";
+import { testPageExtensions } from "../test-extensions";
 
 // The test document has no Option constructor, which the language menu uses.
 vi.stubGlobal("Option", function Option(label: string, value: string) {
@@ -26,14 +25,7 @@ function open(code: string | null): Editor {
           : [{ type: "codeBlock", attrs: { language: "javascript" }, content: [{ type: "text", text: code }] }]),
       ],
     },
-    extensions: pageEditorExtensions({
-      workspaceId: "ws",
-      placeholder: () => "",
-      flows: {},
-      slashStore: new ExternalStore(null),
-      mentionStore: new ExternalStore(null),
-      members: () => [],
-    }),
+    extensions: testPageExtensions(),
   });
   editors.push(editor);
   return editor;

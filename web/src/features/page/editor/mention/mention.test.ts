@@ -2,7 +2,7 @@
 import { Editor } from "@tiptap/core";
 import { afterEach, expect, it } from "vitest";
 import type { WorkspaceMember } from "../../outside";
-import { pageEditorExtensions } from "../extensions";
+import { testPageExtensions } from "../test-extensions";
 import { ExternalStore } from "../store";
 import { offerLoadedMembers, type MentionPickerState } from ".";
 
@@ -21,11 +21,7 @@ it("offers the people of a member list that arrives while the picker is open, an
   editor = new Editor({
     element: document.createElement("div"),
     content: "<p>Olá</p>",
-    extensions: pageEditorExtensions({
-      workspaceId: "ws",
-      placeholder: () => "",
-      flows: {},
-      slashStore: new ExternalStore(null),
+    extensions: testPageExtensions({
       mentionStore: store,
       members: () => members,
     }),

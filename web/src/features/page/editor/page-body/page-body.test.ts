@@ -2,8 +2,7 @@
 import { Editor, getHTMLFromFragment, type JSONContent } from "@tiptap/core";
 import { DOMSerializer } from "@tiptap/pm/model";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { pageEditorExtensions } from "../extensions";
-import { ExternalStore } from "../store";
+import { testPageExtensions } from "../test-extensions";
 import { PageBodies, pageBodies } from ".";
 
 let editor: Editor | null = null;
@@ -58,14 +57,7 @@ function open(content: JSONContent): Editor {
   editor = new Editor({
     element: document.createElement("div"),
     content,
-    extensions: pageEditorExtensions({
-      workspaceId: "ws",
-      placeholder: () => "",
-      flows: {},
-      slashStore: new ExternalStore(null),
-      mentionStore: new ExternalStore(null),
-      members: () => [],
-    }),
+    extensions: testPageExtensions(),
   });
   return editor;
 }

@@ -5,8 +5,7 @@ import Collaboration from "@tiptap/extension-collaboration";
 import { yXmlFragmentToProseMirrorRootNode } from "@tiptap/y-tiptap";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
-import { pageEditorExtensions } from "../extensions";
-import { ExternalStore } from "../store";
+import { testPageExtensions } from "../test-extensions";
 import { differingBlocks } from ".";
 
 let editor: Editor | null = null;
@@ -21,13 +20,7 @@ const paragraph = (text: string): JSONContent => ({ type: "paragraph", content: 
 const editorOn = (doc: Y.Doc) =>
   new Editor({
     element: document.createElement("div"),
-    extensions: pageEditorExtensions({
-      workspaceId: "ws",
-      placeholder: () => "",
-      flows: {},
-      slashStore: new ExternalStore(null),
-      mentionStore: new ExternalStore(null),
-      members: () => [],
+    extensions: testPageExtensions({
       collaboration: [Collaboration.configure({ document: doc, field: "body" })],
     }),
   });
