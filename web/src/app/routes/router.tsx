@@ -121,9 +121,8 @@ const documentRoute = createRoute({
   // The document's access and its kind's screen code come while the route's own code and reads arrive; a
   // page opened (not a link hovered) asks for its room's ticket, which carries the whole shared page, too.
   loader: ({ context: { queryClient }, params: { workspaceId, documentId }, preload }) => {
-    const access = queryClient.ensureQueryData(documentAccessQuery(workspaceId, documentId));
+    void queryClient.ensureQueryData(documentAccessQuery(workspaceId, documentId)).catch(ignoreFailure);
     const documents = queryClient.ensureQueryData(documentsQuery(workspaceId));
-    void access.catch(ignoreFailure);
     void documents.then((list) => {
       const document = findDocument(list, documentId);
       if (document) preloadDocumentScreen(document.kind);

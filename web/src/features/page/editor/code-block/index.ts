@@ -19,7 +19,7 @@ const GRAMMARS_ARRIVED = "grammars";
 type Highlight = (code: string, language: string | null) => HighlightRun[];
 
 let highlight: Highlight | null = null;
-let grammars: Promise<unknown> | null = null;
+let grammars: Promise<void> | null = null;
 
 /** Starts fetching the grammars, once; after a failed fetch the next code block met asks again. */
 function requestGrammars(): void {
