@@ -1,7 +1,14 @@
-import { Extension } from "@tiptap/core";
+import { Extension, type Content, type Editor } from "@tiptap/core";
+import type { CollaborationOptions } from "@tiptap/extension-collaboration";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
-import { getRelativeSelection, updateYFragment, ySyncPluginKey, type ProsemirrorBinding } from "@tiptap/y-tiptap";
+import {
+  getRelativeSelection,
+  initProseMirrorDoc,
+  updateYFragment,
+  ySyncPluginKey,
+  type ProsemirrorBinding,
+} from "@tiptap/y-tiptap";
 import * as Y from "yjs";
 
 /*
@@ -191,6 +198,8 @@ export const VindraSharedSync = Extension.create({
           const binding = ySyncPluginKey.getState(view.state)?.binding;
           if (binding && !synced.has(binding)) {
             synced.add(binding);
+            // An editor that started with the shared document in it holds it already.
+            if (holdsSharedDocument(binding, view.state.doc)) held.doc = view.state.doc;
             new BlockSync(binding, held);
           }
           return {};
@@ -200,17 +209,47 @@ export const VindraSharedSync = Extension.create({
   },
 });
 
+/** The shared fragment the editor's collaboration extension binds, if it has one. */
+function sharedFragment(editor: Editor): Y.XmlFragment | null {
+  const collaboration = editor.extensionManager.extensions.find((extension) => extension.name === "collaboration");
+  if (collaboration === undefined) return null;
+  const { fragment, document, field } = collaboration.options as CollaborationOptions;
+  return fragment ?? document?.getXmlFragment(field) ?? null;
+}
+
+interface SharedRenderStorage {
+  /** The editor's first document, built from the shared one, with the map from the one's elements to the other's blocks. */
+  start: { doc: PMNode; mapping: ProsemirrorBinding["mapping"] } | null;
+}
+
 /**
- * Draws the shared document into the editor once. The binding builds the whole editor document afresh from
- * the shared one each time its plugin's view is built, which the editor does again for every plugin registered
- * after it (its content component, menus): on a long page each of those cost as much as the first drawing.
- * Placed before the binding's plugin, so its view is built first.
+ * Draws the shared document into the editor once. The editor starts with it: drawn into an empty editor, a long
+ * page went through every plugin and the view as a change of the whole page. And the binding builds the whole
+ * editor document afresh from the shared one each time its plugin's view is built, which the editor does again
+ * for every plugin registered after it (its content component, menus): on a long page each of those cost as
+ * much as the first drawing. Placed before the binding's plugin, so its view is built first.
  */
-export const VindraSharedRender = Extension.create({
+export const VindraSharedRender = Extension.create<Record<string, never>, SharedRenderStorage>({
   name: "vindraSharedRender",
   priority: 1_002,
 
+  addStorage() {
+    return { start: null };
+  },
+
+  onBeforeCreate() {
+    const fragment = sharedFragment(this.editor);
+    if (fragment === null || fragment.length === 0) return;
+    const start = initProseMirrorDoc(fragment, this.editor.schema);
+    // Elements the schema refused are left out; a page left with none starts empty, as the binding draws it.
+    if (start.doc.childCount === 0) return;
+    this.storage.start = { doc: start.doc, mapping: start.mapping };
+    // tiptap takes a document node as it is, though its types name only JSON and HTML.
+    this.editor.options.content = start.doc as unknown as Content;
+  },
+
   addProseMirrorPlugins() {
+    const storage = this.storage;
     return [
       new Plugin({
         key: new PluginKey("vindraSharedRender"),
@@ -218,6 +257,14 @@ export const VindraSharedRender = Extension.create({
           const binding = ySyncPluginKey.getState(view.state)?.binding;
           if (binding && !rendering.has(binding)) {
             rendering.add(binding);
+            // The binding takes the map the first document was built with, so it knows the editor holds the
+            // shared document. Only while the editor shows that very document: an editor put back on the page
+            // may have missed changes, and is drawn afresh.
+            const start = storage.start;
+            storage.start = null;
+            if (start !== null && view.state.doc === start.doc && binding.mapping.size === 0) {
+              (binding as { mapping: ProsemirrorBinding["mapping"] }).mapping = start.mapping;
+            }
             const whole = binding._forceRerender.bind(binding);
             binding._forceRerender = () => {
               const current = binding.prosemirrorView;

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { Editor, type JSONContent } from "@tiptap/core";
-import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { Plugin, PluginKey, type Transaction } from "@tiptap/pm/state";
 import Collaboration from "@tiptap/extension-collaboration";
 import { yXmlFragmentToProseMirrorRootNode } from "@tiptap/y-tiptap";
 import { afterEach, describe, expect, it, vi } from "vitest";
@@ -16,13 +16,14 @@ afterEach(() => {
 
 const paragraph = (text: string): JSONContent => ({ type: "paragraph", content: text ? [{ type: "text", text }] : [] });
 
-/** The page editor bound to a shared document's body. */
-const editorOn = (doc: Y.Doc) =>
+/** The page editor bound to a shared document's body; `onTransaction` sees its transactions from the first. */
+const editorOn = (doc: Y.Doc, onTransaction?: (transaction: Transaction) => void) =>
   new Editor({
     element: document.createElement("div"),
     extensions: testPageExtensions({
       collaboration: [Collaboration.configure({ document: doc, field: "body" })],
     }),
+    ...(onTransaction === undefined ? {} : { onTransaction: ({ transaction }) => onTransaction(transaction) }),
   });
 
 /** An editor on a shared document, and another copy of that document kept by the updates it sends. */
@@ -183,7 +184,7 @@ describe("the shared document follows the blocks a change touched", () => {
 });
 
 describe("the editor on a shared document", () => {
-  it("builds its document from the shared one once, however often its plugins are set up again", () => {
+  it("starts with the shared document in it and builds it once, however often its plugins are set up again", () => {
     const doc = new Y.Doc();
     const fragment = doc.getXmlFragment("body");
     doc.transact(() => {
@@ -194,19 +195,36 @@ describe("the editor on a shared document", () => {
         fragment.insert(n, [element]);
       }
     });
-    editor = editorOn(doc);
+    const other = new Y.Doc();
+    Y.applyUpdate(other, Y.encodeStateAsUpdate(doc));
+    const updates: Uint8Array[] = [];
+    doc.on("update", (update: Uint8Array) => {
+      updates.push(update);
+      Y.applyUpdate(other, update);
+    });
+    // A whole page drawn in as a change goes through every plugin and the view: none is made.
+    const changes: Transaction[] = [];
+    editor = editorOn(doc, (transaction) => transaction.docChanged && changes.push(transaction));
     const target = editor;
     const first = target.state.doc;
     expect(first.childCount).toBe(300);
+    expect(changes).toEqual([]);
     target.registerPlugin(new Plugin({ key: new PluginKey("menu") }));
     expect(target.state.doc).toBe(first);
+    expect(updates).toEqual([]);
 
-    // Changes still reach the editor both ways after that.
+    // Changes still reach the editor both ways after that: another person's keeps the blocks it did not touch,
+    // and one typed here writes its own block alone.
     doc.transact(() => (fragment.get(5) as Y.XmlElement).insert(1, [new Y.XmlText(" mudado")]));
     expect(target.state.doc.child(5).textContent).toBe("bloco 5 mudado");
     expect(target.state.doc.child(6)).toBe(first.child(6));
+    updates.length = 0;
     target.commands.insertContentAt(1, "x");
     expect((fragment.get(0) as Y.XmlElement).toString()).toContain("xbloco 0");
+    expect(updates.reduce((total, update) => total + update.length, 0)).toBeLessThan(64);
+    expect(yXmlFragmentToProseMirrorRootNode(other.getXmlFragment("body"), target.schema).toJSON()).toEqual(
+      target.state.doc.toJSON(),
+    );
   });
 
   it("takes the changes made to the shared document while it was off the page when it is put back", () => {
