@@ -1,6 +1,6 @@
 import { HttpError } from "../http.js";
 import type { DevUser } from "../users.js";
-import type { DocumentPermission } from "./contract.js";
+import { roleCanEdit, type DocumentPermission } from "./contract.js";
 import {
   displayName,
   forbidden,
@@ -82,7 +82,7 @@ export function workspaceAccess(store: WorkspaceStore, user: DevUser, rawWorkspa
   return { workspace, membership: standing, user, guestDocuments };
 }
 
-export const canEdit = (access: Access): boolean => access.membership.role !== "viewer";
+export const canEdit = (access: Access): boolean => roleCanEdit(access.membership.role);
 export const isOwner = (access: Access): boolean => access.membership.role === "owner";
 
 export function requireEditor(access: Access): void {

@@ -4,7 +4,7 @@ import { controlRoute } from "../controls.js";
 import { HttpError } from "../http.js";
 import type { Route } from "../router.js";
 import { findUser, type DevUser } from "../users.js";
-import { canSee, effectivePermission, workspaceAccess, type Access } from "./access.js";
+import { canEdit, canSee, effectivePermission, workspaceAccess, type Access } from "./access.js";
 import {
   MCP_PROPOSAL_LIMITS,
   MCP_PROPOSED_SCOPES,
@@ -103,7 +103,7 @@ function proposalFacts(deps: Deps, user: DevUser, proposal: StoredMcpProposal): 
     access === null ||
     (proposal.documentId !== null &&
       (document === undefined || document.deletedAt !== null || effectivePermission(access, document) !== "edit"));
-  const canEditWorkspace = access !== null && access.guestDocuments === undefined && access.membership.role !== "viewer";
+  const canEditWorkspace = access !== null && access.guestDocuments === undefined && canEdit(access);
   const pending = proposal.status === "pending";
   const expired = pending && Date.parse(proposal.expiresAt) <= deps.now();
   const connection = proposal.connectionId === null ? undefined : store.mcpConnections.get(proposal.connectionId);

@@ -55,3 +55,6 @@ export type SupportedLocale = z.infer<typeof supportedLocaleSchema>;
 export type FeedbackKind = z.infer<typeof feedbackKindSchema>;
 export type AssetStatus = z.infer<typeof assetStatusSchema>;
 export type BoardLibrarySource = z.infer<typeof boardLibrarySourceSchema>;
+
+/** Whether a role in the workspace may edit its documents at all; single documents may still be view-only. */
+export const roleCanEdit = (role: WorkspaceRole): boolean => role === "owner" || role === "editor";

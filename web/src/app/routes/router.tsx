@@ -8,10 +8,11 @@ import {
   stringifySearchWith,
 } from "@tanstack/react-router";
 import type { QueryClient } from "@tanstack/react-query";
+import { roleCanEdit } from "@vindra/contract";
 import { findDocument } from "@vindra/contract/hierarchy";
 import { documentAccessQuery, documentsQuery, workspaceQuery } from "../../api/reads";
 import { askTicketAhead } from "../../api/collaboration-tickets";
-import { DocumentPage, isReadOnly, preloadDocumentScreen, roleCanEdit } from "../../features/documents";
+import { DocumentPage, isReadOnly, preloadDocumentScreen } from "../../features/documents";
 import {
   DocumentInviteAcceptPage,
   InviteAcceptPage,

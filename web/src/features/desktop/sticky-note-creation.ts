@@ -2,7 +2,7 @@ import { type QueryClient, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useLayoutEffect, useRef, useSyncExternalStore } from "react";
 import { apiRequest } from "../../api/client/request";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "@vindra/contract";
+import { roleCanEdit, type DocumentMetadata } from "@vindra/contract";
 import { resources } from "../../api/resources";
 import { queryKeys } from "../../api/query-keys";
 import { workspacesQuery } from "../../api/reads";
@@ -34,7 +34,7 @@ export async function createStickyNotePage(context: StickyNoteContext): Promise<
       notify(texts.noWorkspace);
       return;
     }
-    if (workspace.role !== "owner" && workspace.role !== "editor") {
+    if (!roleCanEdit(workspace.role)) {
       notify(texts.noEdit);
       return;
     }

@@ -3,7 +3,7 @@ import { Link, useNavigate, useParams } from "@tanstack/react-router";
 import { Maximize2Icon, MessageSquarePlusIcon, Minimize2Icon } from "lucide-react";
 import { lazy, Suspense, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MouseEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "@vindra/contract";
+import { roleCanEdit, type DocumentMetadata } from "@vindra/contract";
 import { queryKeys } from "../../api/query-keys";
 import { documentAccessQuery, documentsQuery, workspaceQuery } from "../../api/reads";
 import { updateDocumentMutation } from "../../api/writes";
@@ -19,7 +19,7 @@ import { findDocument } from "@vindra/contract/hierarchy";
 import { DocumentIcon } from "./kind";
 import { pageShellMenu } from "./page-menu";
 import { screenCode } from "./screens/code";
-import { isReadOnly, roleCanEdit } from "./read-only";
+import { isReadOnly } from "./read-only";
 import { TitleSaver } from "./title-save";
 
 /* Only the screen of the document's kind is fetched. */

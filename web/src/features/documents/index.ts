@@ -4,7 +4,7 @@ import { lazyRouteComponent } from "@tanstack/react-router";
 export const DocumentPage = /* @__PURE__ */ lazyRouteComponent(() => import("./document-page"), "DocumentPage");
 
 export { preloadDocumentScreen } from "./screens/code";
-export { isReadOnly, roleCanEdit } from "./read-only";
+export { isReadOnly } from "./read-only";
 export { DocumentIcon } from "./kind";
 export { DocumentActionsMenu, type DocumentActions } from "./tree/document-actions-menu";
 export { DocumentTree, type NoticeTone } from "./tree/document-tree";

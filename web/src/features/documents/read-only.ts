@@ -1,6 +1,3 @@
-/** Whether a role in the workspace may edit its documents at all. */
-export const roleCanEdit = (role: string): boolean => role === "owner" || role === "editor";
-
 /**
  * Whether a document is shown read-only. Its known permission decides (the access read first, then the
  * listed one); while neither is known it stays read-only, so nothing is offered that might be refused. A

@@ -11,6 +11,7 @@ import {
   SunMoonIcon,
   TableIcon,
 } from "lucide-react";
+import { roleCanEdit } from "@vindra/contract";
 import { workspaceQuery } from "../../api/reads";
 import { useTheme } from "../../frame/theme/theme-provider";
 import { dispatchWindowEvent } from "../../frame/window-events";
@@ -34,7 +35,7 @@ function useWorkspaceQuickActions(
   const workspace = useQuery(workspaceQuery(workspaceId)).data;
   const documentId = useParams({ strict: false }).documentId;
   const onScreen = documentId === undefined ? undefined : documents.find((document) => document.id === documentId);
-  const canEdit = workspace?.role === "owner" || workspace?.role === "editor";
+  const canEdit = workspace !== undefined && roleCanEdit(workspace.role);
   const guest = workspace?.access === "guest";
 
   const actions: QuickAction[] = [];

@@ -3,7 +3,7 @@ import { Link, useNavigate, useParams } from "@tanstack/react-router";
 import { ArrowRightIcon, FileTextIcon, LayoutDashboardIcon, TableIcon } from "lucide-react";
 import type { MouseEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import type { DocumentMetadata } from "@vindra/contract";
+import { roleCanEdit, type DocumentMetadata } from "@vindra/contract";
 import { documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
 import { LoadingLine, WorkspaceOverviewSkeleton } from "../../frame/placeholders";
 import { dispatchWindowEvent } from "../../frame/window-events";
@@ -14,7 +14,7 @@ import { useContextMenu } from "../../ui/context-menu/context-menu-service";
 import { DocumentIcon } from "../documents";
 import { ErrorBlock, Eyebrow, RoleBadge } from "./parts";
 import { useCreateDocument } from "./use-create-document";
-import { canEditWorkspace, countByKind, isOwnWorkspace, recentDocuments } from "./workspace-rules";
+import { countByKind, isOwnWorkspace, recentDocuments } from "./workspace-rules";
 
 const RECENT_COUNT = 6;
 
@@ -27,10 +27,10 @@ export function WorkspaceHomePage() {
   const guest = workspace?.access === "guest";
   const documents = useQuery(documentsQuery(workspaceId));
   const members = useQuery({ ...membersQuery(workspaceId), enabled: workspace !== undefined && !guest });
-  const canEdit = canEditWorkspace(workspace);
   const { create, creating } = useCreateDocument(workspaceId, { remember: false });
 
   if (workspace === undefined) return <WorkspaceOverviewSkeleton label={tr("Carregando espaço…")} />;
+  const canEdit = roleCanEdit(workspace.role);
 
   const owner = workspace.ownerDisplayName.trim();
   const counts = documents.isSuccess ? countByKind(documents.data) : null;

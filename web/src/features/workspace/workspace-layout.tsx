@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { Outlet, useNavigate, useParams, useRouterState } from "@tanstack/react-router";
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import { DOCUMENT_KINDS, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
+import { DOCUMENT_KINDS, roleCanEdit, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
 import { documentsQuery, workspaceQuery } from "../../api/reads";
 import { useNotice } from "../../frame/notices/notice-provider";
 import { Splash } from "../../frame/placeholders";
@@ -85,7 +85,7 @@ function WorkspaceShell({ workspaceId, documentId }: { workspaceId: string; docu
   const documentsRead = useQuery(documentsQuery(workspaceId));
   const documents = documentsRead.data;
   const list = useMemo(() => documents ?? [], [documents]);
-  const canEdit = workspace?.role === "owner" || workspace?.role === "editor";
+  const canEdit = workspace !== undefined && roleCanEdit(workspace.role);
   const canManage = workspace?.role === "owner";
   const guest = workspace?.access === "guest";
   const document = findDocument(list, documentId);

@@ -18,9 +18,6 @@ export type Translate = (text: string, params?: TranslationParams) => string;
 
 export { initials } from "../../i18n/format";
 
-export const canEditWorkspace = (workspace: Pick<WorkspaceSummary, "role"> | undefined): boolean =>
-  workspace?.role === "owner" || workspace?.role === "editor";
-
 /** A member owner of it, not a guest. */
 export const isOwnWorkspace = (workspace: Pick<WorkspaceSummary, "access" | "role">): boolean =>
   workspace.access === "member" && workspace.role === "owner";

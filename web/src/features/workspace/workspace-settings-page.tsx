@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Link, useNavigate, useParams, useSearch } from "@tanstack/react-router";
 import { ArrowLeftIcon } from "lucide-react";
+import { roleCanEdit } from "@vindra/contract";
 import { apiErrorMessage } from "../../api/client/messages";
 import { workspaceQuery } from "../../api/reads";
 import { SettingsSkeleton } from "../../frame/placeholders";
@@ -13,7 +14,6 @@ import { SettingsOverviewTab } from "./settings-overview-tab";
 import { useInvitationMemory } from "./people-invitations";
 import { SettingsPeopleTab } from "./settings-people-tab";
 import { SettingsTrashTab } from "./settings-trash-tab";
-import { canEditWorkspace } from "./workspace-rules";
 
 /** The settings route's "tab": "people" or "trash", anything else the overview. */
 export const parseWorkspaceSettingsSearch = validateWorkspaceSettingsSearch;
@@ -78,7 +78,7 @@ export function WorkspaceSettingsPage() {
     );
   }
 
-  const canEdit = canEditWorkspace(current);
+  const canEdit = roleCanEdit(current.role);
   const tab: WorkspaceSettingsTab = asked === "trash" && !canEdit ? "overview" : asked;
   const choose = (next: string) => {
     const value = parseWorkspaceSettingsSearch({ tab: next }).tab;

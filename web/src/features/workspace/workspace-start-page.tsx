@@ -2,6 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { Link, useNavigate, useParams } from "@tanstack/react-router";
 import { FileTextIcon, LayoutDashboardIcon, TableIcon } from "lucide-react";
 import { useEffect } from "react";
+import { roleCanEdit } from "@vindra/contract";
 import { apiErrorMessage } from "../../api/client/messages";
 import { documentsQuery, workspaceQuery } from "../../api/reads";
 import { DocumentSkeleton } from "../../frame/placeholders";
@@ -10,7 +11,7 @@ import { Button } from "../../ui/button";
 import { readLastDocument } from "./memory";
 import { ErrorBlock, Eyebrow } from "./parts";
 import { useCreateDocument } from "./use-create-document";
-import { canEditWorkspace, startDocumentId } from "./workspace-rules";
+import { startDocumentId } from "./workspace-rules";
 
 /** The workspace's index: straight into its last or latest document, or a welcome when it has none. */
 export function WorkspaceStartPage() {
@@ -52,7 +53,7 @@ export function WorkspaceStartPage() {
       <p className="text-muted-foreground">
         {tr("Escreva, planeje ou conecte ideias em um quadro. A visão geral do espaço continua disponível quando você precisar.")}
       </p>
-      {canEditWorkspace(workspace) ? (
+      {workspace !== undefined && roleCanEdit(workspace.role) ? (
         <div className="flex flex-wrap gap-2">
           {actions.map(({ kind, label, Icon }) => (
             <Button

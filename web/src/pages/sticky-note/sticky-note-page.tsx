@@ -1,5 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { useEffect } from "react";
+import { roleCanEdit } from "@vindra/contract";
 import { apiErrorMessage } from "../../api/client/messages";
 import { documentsQuery, workspaceQuery } from "../../api/reads";
 import { Splash } from "../../frame/placeholders";
@@ -48,7 +49,7 @@ function NoteView({ address }: { address: StickyNoteAddress }) {
   }
   if (content.isPending || (byRole && workspace.isPending)) return <Splash label={t("desktop.stickyLoading")} />;
   const role = workspace.data?.role;
-  const readOnly = byRole ? role !== "owner" && role !== "editor" : note.permission === "view";
+  const readOnly = byRole ? role === undefined || !roleCanEdit(role) : note.permission === "view";
   return (
     <NoteEditorView
       address={address}
