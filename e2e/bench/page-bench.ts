@@ -12,6 +12,7 @@
 //   npx tsx e2e/bench/page-bench.ts [open]   (in a network namespace of its own: the service takes port 5000;
 //                                             "open" measures the opens only)
 import { ANA as ACCOUNT, centerOf, chromiumPage, type EngineSite, type EngineView, type WebKitSite } from "../src/engines.js";
+import type { CDPSession } from "playwright-core";
 import { run } from "../src/processes.js";
 import { inBothEngines, pause, printRows } from "./engine-bench.js";
 import { intoEditor, intoTitle, keystrokes, recordKeys, recorded } from "./page-typing.js";
@@ -78,27 +79,47 @@ async function timeToOpenByClick(view: EngineView, id: string, blocks: number): 
   return editable - clickedAt;
 }
 
-/** Sends `count` keys at one every `every` ms without waiting for the page, as a typist does. */
+/** Presses one key ("a" or a space) without waiting for the page to take it. */
+type Press = (key: "a" | " ") => Promise<unknown>;
+
+/**
+ * Keys through the X server, one `xdotool` each, each after the one before (a key pressed while the last is
+ * still down is lost): `xdotool type --delay` keeps no steady pace (about 88 ms a key here).
+ */
+function xPress(site: WebKitSite): Press {
+  let last: Promise<unknown> = Promise.resolve();
+  return (key) =>
+    (last = last.then(async () => {
+      const answer = await run("xdotool", ["key", key === " " ? "space" : "a"], site.desktop.env);
+      if (answer.code !== 0) throw new Error(`xdotool key: ${answer.stderr}`);
+    }));
+}
+
+/** Keys as DevTools input, sent without waiting for the page's answer. */
+function devtoolsPress(devtools: CDPSession): Press {
+  return (key) => {
+    const base =
+      key === " " ? { key, code: "Space", windowsVirtualKeyCode: 32 } : { key, code: "KeyA", windowsVirtualKeyCode: 65 };
+    return Promise.all([
+      devtools.send("Input.dispatchKeyEvent", { type: "keyDown", text: key, ...base }),
+      devtools.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }),
+    ]);
+  };
+}
+
+/** Sends `count` keys at one every `every` ms on the clock, whatever the page does, as a typist does. */
 async function sendAtPace(site: EngineSite, view: EngineView, count: number, every: number): Promise<void> {
-  const text = Array.from({ length: count }, (_, at) => (at % 10 === 9 ? " " : "a")).join("");
-  if (site.engine === "WebKitGTK") {
-    const answer = await run("xdotool", ["type", "--delay", String(every), text], (site as WebKitSite).desktop.env);
-    if (answer.code !== 0) throw new Error(`xdotool type: ${answer.stderr}`);
-    return;
-  }
-  const page = chromiumPage(view)!;
-  const devtools = await page.context().newCDPSession(page);
+  const page = chromiumPage(view);
+  const devtools = page === undefined ? null : await page.context().newCDPSession(page);
+  const press = devtools === null ? xPress(site as WebKitSite) : devtoolsPress(devtools);
   const sent: Promise<unknown>[] = [];
   const started = performance.now();
   for (let at = 0; at < count; at += 1) {
     await pause(Math.max(0, started + at * every - performance.now()));
-    const key = text[at] === " " ? { key: " ", code: "Space", keyCode: 32 } : { key: "a", code: "KeyA", keyCode: 65 };
-    const base = { key: key.key, code: key.code, windowsVirtualKeyCode: key.keyCode };
-    sent.push(devtools.send("Input.dispatchKeyEvent", { type: "keyDown", text: key.key, ...base }));
-    sent.push(devtools.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }));
+    sent.push(press(at % 10 === 9 ? " " : "a"));
   }
   await Promise.all(sent);
-  await devtools.detach();
+  await devtools?.detach();
 }
 
 /**
