@@ -125,6 +125,11 @@ export class PagePersistence {
     return this.cachedView;
   }
 
+  /** Whether this browser holds a draft of the page the service never confirmed: the load must weigh it. */
+  holdsUnconfirmedDraft(): boolean {
+    return readDraft(this.host.keys, this.host.store).dirty;
+  }
+
   /** Whether the page on this screen holds the user's own changes: typed here, or a draft that won the load. */
   get edited(): boolean {
     return this.localEdits > 0 || this.draftWon;

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PageContent, PageRoom, RoomSnapshot } from "../outside";
-import { pageDraftKeys, readDraft } from "../persistence/drafts";
+import { pageDraftKeys, readDraft, writeDirtyDraft } from "../persistence/drafts";
 import { PageSession } from "./page-session";
 import type { SharedEditor } from "./shared-page";
 
@@ -51,18 +51,21 @@ function fakeRoom() {
   return { room: room as unknown as PageRoom, move };
 }
 
+type Env = ReturnType<typeof setUp>;
+
 function setUp(server = content(3, "<p>servidor</p>")) {
   const { room, move } = fakeRoom();
   const writes: { baseRevision: number; html: string }[] = [];
   const notices: string[] = [];
   const projections: unknown[] = [];
+  const reads = { count: 0 };
   const session = new PageSession({
     document: DOC,
     subject: "ana",
     readOnly: false,
     store: window.localStorage,
     content: {
-      read: async () => server,
+      read: async () => (reads.count++, server),
       write: async (baseRevision, body) => (writes.push({ baseRevision, html: body.html }), content(baseRevision + 1, body.html)),
     },
     putProjection: async (payload: unknown) => void projections.push(payload),
@@ -83,7 +86,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
     bodyInTurns: async () => ({ html: "<p>compartilhado</p>" }),
     replace: vi.fn<SharedEditor["replace"]>(),
   };
-  return { session, move, writes, notices, projections, savingEditor, type, shared };
+  return { session, move, reads, writes, notices, projections, savingEditor, type, shared };
 }
 
 beforeEach(() => {
@@ -93,12 +96,35 @@ beforeEach(() => {
 afterEach(() => vi.useRealTimers());
 
 describe("the page's session", () => {
-  it("takes the shared document once a seeded room is ready and nothing was typed here", async () => {
+  it("takes the shared document once a seeded room is ready and nothing was typed here, its stored copy unread", async () => {
     const env = setUp();
     await vi.advanceTimersByTimeAsync(0);
-    expect(env.session.getSnapshot()).toMatchObject({ loaded: "<p>servidor</p>", collaborative: false });
-    env.move({ status: "syncing", seeded: true, documentReady: true });
+    expect(env.session.getSnapshot()).toMatchObject({ loaded: null, collaborative: false });
+    env.move({ seeded: true, documentReady: true });
     expect(env.session.getSnapshot().collaborative).toBe(true);
+    await vi.advanceTimersByTimeAsync(5_000);
+    // The largest read of a long page beside the room's own, and the room brought the page already.
+    expect(env.reads.count).toBe(0);
+  });
+
+  it.each([
+    [
+      "no room opens (nobody signed in)",
+      (env: Env) => env.session.setAccess({ user: null, authPending: false, readOnly: false }),
+    ],
+    ["the room fails", (env: Env) => env.move({ status: "error", error: "falhou" })],
+    ["the room is nobody's seeded yet", (env: Env) => env.move({ status: "syncing", seedAllowed: true })],
+    ["the room takes too long", () => vi.advanceTimersByTimeAsync(3_000)],
+    ["this browser holds a draft the service never confirmed", () => undefined, "<p>rascunho</p>"],
+  ])("reads the stored content for the saving mode when %s", async (_case, act, draft?: string) => {
+    if (draft !== undefined) writeDirtyDraft(keys, draft, 3, window.localStorage);
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(env.reads.count).toBe(draft === undefined ? 0 : 1);
+    await act(env);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(env.reads.count).toBe(1);
+    expect(env.session.getSnapshot().loaded).not.toBeNull();
   });
 
   it("leaves the saving editor's content unread when a seeded room takes over", async () => {
@@ -127,6 +153,8 @@ describe("the page's session", () => {
     await vi.advanceTimersByTimeAsync(0);
     env.session.attachSavingEditor(env.savingEditor);
     env.move({ status: "syncing", seedAllowed: true });
+    // The seed is the stored page, read now: a seeded room would have needed none.
+    await vi.advanceTimersByTimeAsync(0);
     expect(env.session.getSnapshot().collaborative).toBe(true);
     env.session.attachSharedEditor(env.shared);
     await vi.advanceTimersByTimeAsync(0);

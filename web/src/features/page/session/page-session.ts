@@ -9,7 +9,7 @@ import {
   type PersistenceView,
 } from "../persistence/page-persistence";
 import { readRestoredVersion, type RestoredVersion } from "../persistence/restored";
-import { savingModeSettled, switchDecision } from "../shared/rules";
+import { savingModeSettled, storedContentWanted, switchDecision } from "../shared/rules";
 import type { PageContentPort } from "./page-content";
 import { SharedPage, type SharedEditor } from "./shared-page";
 
@@ -88,6 +88,8 @@ export class PageSession {
   private collaborative = false;
   private stayLocal = false;
   private savingSettled = false;
+  /** The stored content was asked for since the last start. */
+  private contentAsked = false;
   private projectionError: string | null = null;
   /** A version restored while the room holds (or may yet hold) the page: the shared document must take it too. */
   private restored: RestoredVersion | null = null;
@@ -127,15 +129,25 @@ export class PageSession {
   /** Loads the page, and listens for the window's leaving, flush requests, restores and promotions. Starts again after `dispose`. */
   start(): void {
     this.abort = new AbortController();
+    this.contentAsked = false;
+    // A draft never confirmed is weighed against the stored content at once; else the room decides (see changed).
+    if (this.persistence.holdsUnconfirmedDraft()) this.readContent();
+    this.patience = setTimeout(() => ((this.savingSettled = true), this.changed()), ROOM_PATIENCE_MS);
+    if (typeof window !== "undefined") this.listen();
+  }
+
+  /** Reads the page's stored content for the saving mode, once a start. */
+  private readContent(): void {
+    if (this.contentAsked) return;
+    this.contentAsked = true;
+    const signal = this.abort.signal;
     void this.persistence
-      .load(() => this.host.content.read(this.abort.signal))
+      .load(() => this.host.content.read(signal))
       .then((content) => {
-        if (this.abort.signal.aborted) return;
+        if (signal.aborted) return;
         this.loaded = content;
         this.changed();
       });
-    this.patience = setTimeout(() => ((this.savingSettled = true), this.changed()), ROOM_PATIENCE_MS);
-    if (typeof window !== "undefined") this.listen();
   }
 
   /** Who may open the room, and whether the page is read-only for them; the room follows. */
@@ -344,6 +356,7 @@ export class PageSession {
       this.savingSettled = true;
       next = { ...next, savingSettled: true };
     }
+    if (!this.collaborative && storedContentWanted(next.room, this.savingSettled)) this.readContent();
     if (next.room.status === "revoked" && previous.room.status !== "revoked" && !this.host.readOnly) {
       this.host.notify(REVOKED, "error");
     }

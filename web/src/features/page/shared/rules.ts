@@ -26,6 +26,22 @@ export function switchDecision(
 }
 
 /**
+ * Whether the page's stored content is worth reading yet. A seeded room takes over without it, and on a long
+ * page it is the largest read beside the room's own; the saving mode needs it once it shows (no room, a room
+ * that failed or took too long) and a room nobody seeded needs it as the seed. A draft never confirmed is
+ * weighed against it at once, elsewhere.
+ */
+export function storedContentWanted(
+  room: Pick<PageRoomView, "enabled" | "authPending" | "status" | "documentReady">,
+  savingSettled: boolean,
+): boolean {
+  if (savingSettled) return true;
+  if (!room.enabled) return !room.authPending;
+  if (room.status === "idle" || room.status === "connecting") return false;
+  return !room.documentReady;
+}
+
+/**
  * Whether a page in the saving mode will stay there for now: no room, a room that failed or went away, a
  * tab that keeps its own edits, or a room that waits for someone else's seed.
  */
