@@ -11,9 +11,10 @@ import { SEEDED_USERS } from "../devservice/src/users.js";
 import { SEED } from "../devservice/src/workspace/seed.js";
 import { descendants, removeHome, stopProcess, waitFor } from "../e2e/src/processes.js";
 
-// `--memory` runs the memory figures alone.
+// `--memory` runs the memory figures alone, `--restored` the restored start-up alone.
 const args = process.argv.slice(2);
 const memoryOnly = args.includes("--memory");
+const restoredOnly = args.includes("--restored");
 const buildDir = resolve(args.find((arg) => !arg.startsWith("--")) ?? "build/shell");
 const program = join(buildDir, "vindra");
 const bare = join(buildDir, "vindra_bare_webview");
@@ -376,14 +377,14 @@ async function memory(): Promise<void> {
 async function main(): Promise<void> {
   const services = await BenchServices.start();
   try {
-    if (!memoryOnly) await startup();
+    if (!memoryOnly && !restoredOnly) await startup();
     await services.signIn();
     if (!memoryOnly) await restoredStartup();
-    await memory();
+    if (!restoredOnly) await memory();
   } finally {
     await services.close();
   }
-  if (memoryOnly) return;
+  if (memoryOnly || restoredOnly) return;
   const assets = spawnSync(join(buildDir, "vindra_bench"), ["--benchmark_min_time=0.5"], { encoding: "utf8" });
   process.stdout.write(assets.stdout);
 }

@@ -10,7 +10,7 @@ import {
 import type { QueryClient } from "@tanstack/react-query";
 import { roleCanEdit } from "@vindra/contract";
 import { findDocument } from "@vindra/contract/hierarchy";
-import { documentAccessQuery, documentsQuery, workspaceQuery } from "../../api/reads";
+import { documentAccessQuery, documentsQuery, workspaceQuery, workspacesQuery } from "../../api/reads";
 import { askTicketAhead } from "../../api/collaboration-tickets";
 import { DocumentPage, isReadOnly, preloadDocumentScreen } from "../../features/documents";
 import {
@@ -83,6 +83,10 @@ const gateRoute = createRoute({
 const workspaceListRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/",
+  // The list is read while the screen's code arrives, unless already at hand.
+  loader: ({ context: { queryClient } }) => {
+    void queryClient.ensureQueryData(workspacesQuery()).catch(ignoreFailure);
+  },
   component: WorkspaceListPage,
   pendingComponent: pending.WorkspacesPending,
 });

@@ -41,6 +41,14 @@ async function bearer(token: Promise<string | null>): Promise<AuthHeaders | null
   }
 }
 
+/**
+ * Who is signed in, asked once per page load as the page's code starts, so the answer travels while the
+ * page loads its language and makes its first render; the provider reads it when it mounts.
+ */
+const signedIn = desktopAuthSession();
+// Seen by the provider; until then a rejection is not an unhandled one.
+signedIn.catch(() => undefined);
+
 interface SessionState {
   user: AuthUser | null;
   isLoading: boolean;
@@ -61,10 +69,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     currentUser.current = state.user;
   });
 
-  // Who is signed in, asked once per page load.
   useEffect(() => {
     let live = true;
-    desktopAuthSession().then(
+    signedIn.then(
       (session) => {
         if (live) setState({ user: session === null ? null : toUser(session.user), isLoading: false, error: null });
       },

@@ -1,0 +1,49 @@
+// @vitest-environment happy-dom
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { act, StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { useAuth } from "../../frame/session/auth-context";
+
+type Invoke = (command: string, args?: object) => Promise<unknown>;
+
+function SignedInName() {
+  const { user, isLoading } = useAuth();
+  return <p>{isLoading ? "loading" : (user?.name ?? "nobody")}</p>;
+}
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  delete window.__VINDRA__;
+});
+
+describe("the desktop session of a page", () => {
+  it("is asked once, as the page's code starts and before its first render, and shown once answered", async () => {
+    vi.stubGlobal("IS_REACT_ACT_ENVIRONMENT", true);
+    const invoke = vi.fn<Invoke>(async (command) =>
+      command === "desktop_auth_session" ? { user: { sub: "ana", name: "Ana", email: null, picture: null } } : null,
+    );
+    window.__VINDRA__ = { invoke, listen: vi.fn() } as unknown as NonNullable<typeof window.__VINDRA__>;
+    const { AuthProvider } = await import("./auth-provider");
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledWith("desktop_auth_session", {}));
+
+    const element = document.createElement("div");
+    const root = createRoot(element);
+    await act(async () =>
+      root.render(
+        <StrictMode>
+          <QueryClientProvider client={new QueryClient()}>
+            <AuthProvider>
+              <SignedInName />
+            </AuthProvider>
+          </QueryClientProvider>
+        </StrictMode>,
+      ),
+    );
+
+    expect(element.textContent).toBe("Ana");
+    expect(invoke.mock.calls.filter(([command]) => command === "desktop_auth_session")).toHaveLength(1);
+    act(() => root.unmount());
+    vi.unstubAllGlobals();
+  });
+});
