@@ -79,33 +79,40 @@ async function timeToOpenByClick(view: EngineView, id: string, blocks: number): 
   return editable - clickedAt;
 }
 
-/** Presses one key ("a" or a space) without waiting for the page to take it. */
-type Press = (key: "a" | " ") => Promise<unknown>;
+/** Presses one key (a lower-case letter or a space) without waiting for the page to take it. */
+type Press = (key: string) => Promise<unknown>;
 
 /**
- * Keys through the X server, one `xdotool` each, each after the one before (a key pressed while the last is
- * still down is lost): `xdotool type --delay` keeps no steady pace (about 88 ms a key here).
+ * Keys through the X server, one `xdotool` each, sent on the clock without waiting for the one before (a
+ * process started per key can itself take a key's time on a busy machine): `xdotool type --delay` keeps no
+ * steady pace (about 88 ms a key here).
  */
 function xPress(site: WebKitSite): Press {
-  let last: Promise<unknown> = Promise.resolve();
-  return (key) =>
-    (last = last.then(async () => {
-      const answer = await run("xdotool", ["key", key === " " ? "space" : "a"], site.desktop.env);
-      if (answer.code !== 0) throw new Error(`xdotool key: ${answer.stderr}`);
-    }));
+  return async (key) => {
+    const answer = await run("xdotool", ["key", key === " " ? "space" : key], site.desktop.env);
+    if (answer.code !== 0) throw new Error(`xdotool key: ${answer.stderr}`);
+  };
 }
 
 /** Keys as DevTools input, sent without waiting for the page's answer. */
 function devtoolsPress(devtools: CDPSession): Press {
   return (key) => {
     const base =
-      key === " " ? { key, code: "Space", windowsVirtualKeyCode: 32 } : { key, code: "KeyA", windowsVirtualKeyCode: 65 };
+      key === " "
+        ? { key, code: "Space", windowsVirtualKeyCode: 32 }
+        : { key, code: `Key${key.toUpperCase()}`, windowsVirtualKeyCode: key.toUpperCase().charCodeAt(0) };
     return Promise.all([
       devtools.send("Input.dispatchKeyEvent", { type: "keyDown", text: key, ...base }),
       devtools.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }),
     ]);
   };
 }
+
+/**
+ * A typist's keys: nine letters and a space, the same key only every tenth (an X key pressed again while it
+ * is still down from a late process is lost).
+ */
+const TYPED = "asdfghjkl ";
 
 /** Sends `count` keys at one every `every` ms on the clock, whatever the page does, as a typist does. */
 async function sendAtPace(site: EngineSite, view: EngineView, count: number, every: number): Promise<void> {
@@ -116,7 +123,7 @@ async function sendAtPace(site: EngineSite, view: EngineView, count: number, eve
   const started = performance.now();
   for (let at = 0; at < count; at += 1) {
     await pause(Math.max(0, started + at * every - performance.now()));
-    sent.push(press(at % 10 === 9 ? " " : "a"));
+    sent.push(press(TYPED[at % TYPED.length]!));
   }
   await Promise.all(sent);
   await devtools?.detach();
