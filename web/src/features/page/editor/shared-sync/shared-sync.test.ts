@@ -227,6 +227,25 @@ describe("the editor on a shared document", () => {
     );
   });
 
+  it("starts empty and lets the binding fit a page whose blocks the document does not take as they stand", () => {
+    const doc = new Y.Doc();
+    const fragment = doc.getXmlFragment("body");
+    const first = new Y.XmlElement("paragraph");
+    first.insert(0, [new Y.XmlText("um")]);
+    // A list item outside its list: a block type of the schema, though not one the document holds at its top.
+    const item = new Y.XmlElement("listItem");
+    const inside = new Y.XmlElement("paragraph");
+    inside.insert(0, [new Y.XmlText("dois")]);
+    item.insert(0, [inside]);
+    fragment.insert(0, [first, item]);
+    editor = editorOn(doc);
+    const target = editor;
+    expect(() => target.state.doc.check()).not.toThrow();
+    expect(target.state.doc.textContent).toBe("umdois");
+    target.commands.insertContentAt(1, "x");
+    expect(yXmlFragmentToProseMirrorRootNode(fragment, target.schema).toJSON()).toEqual(target.state.doc.toJSON());
+  });
+
   it("takes the changes made to the shared document while it was off the page when it is put back", () => {
     const doc = new Y.Doc();
     editor = editorOn(doc);
