@@ -251,7 +251,7 @@ export const VindraSharedRender = Extension.create<Record<string, never>, Shared
   },
 
   addProseMirrorPlugins() {
-    const storage = this.storage;
+    const { storage, editor } = this;
     return [
       new Plugin({
         key: new PluginKey("vindraSharedRender"),
@@ -264,6 +264,8 @@ export const VindraSharedRender = Extension.create<Record<string, never>, Shared
             // may have missed changes, and is drawn afresh.
             const start = storage.start;
             storage.start = null;
+            // The editor was built from it; left in its options, the first page would outlive every change.
+            if (start !== null) editor.options.content = "";
             if (start !== null && view.state.doc === start.doc && binding.mapping.size === 0) {
               (binding as { mapping: ProsemirrorBinding["mapping"] }).mapping = start.mapping;
             }

@@ -209,6 +209,8 @@ describe("the editor on a shared document", () => {
     const first = target.state.doc;
     expect(first.childCount).toBe(300);
     expect(changes).toEqual([]);
+    // Nor is the first document kept beside the editor's own once the editor holds it.
+    expect(target.options.content).not.toBe(first);
     target.registerPlugin(new Plugin({ key: new PluginKey("menu") }));
     expect(target.state.doc).toBe(first);
     expect(updates).toEqual([]);
