@@ -13,7 +13,7 @@
 //                                             "open" measures the opens only)
 import { ANA as ACCOUNT, centerOf, chromiumPage, type EngineSite, type EngineView, type WebKitSite } from "../src/engines.js";
 import type { CDPSession } from "playwright-core";
-import { run } from "../src/processes.js";
+import { exitOf, startProcess } from "../src/processes.js";
 import { inBothEngines, pause, printRows } from "./engine-bench.js";
 import { intoEditor, intoTitle, keystrokes, recordKeys, recorded } from "./page-typing.js";
 import { buildPage, storePage } from "./large-documents.js";
@@ -79,54 +79,58 @@ async function timeToOpenByClick(view: EngineView, id: string, blocks: number): 
   return editable - clickedAt;
 }
 
-/** Presses one key (a lower-case letter or a space) without waiting for the page to take it. */
-type Press = (key: string) => Promise<unknown>;
+/** Presses keys ("a" or a space) without waiting for the page to take them; `close` once every key is sent. */
+interface PacedKeys {
+  press(key: "a" | " "): void;
+  close(): Promise<void>;
+}
 
 /**
- * Keys through the X server, one `xdotool` each, sent on the clock without waiting for the one before (a
- * process started per key can itself take a key's time on a busy machine): `xdotool type --delay` keeps no
- * steady pace (about 88 ms a key here).
+ * Keys through the X server from one `xdotool` that runs each command as it reads it. A process started for
+ * each key kept no steady pace on a busy machine (gaps of 40 to 250 ms between keys due every 100 ms, seen
+ * by the X server), nor does `xdotool type --delay` (about 88 ms a key here); this one held 84 to 110 ms.
  */
-function xPress(site: WebKitSite): Press {
-  return async (key) => {
-    const answer = await run("xdotool", ["key", key === " " ? "space" : key], site.desktop.env);
-    if (answer.code !== 0) throw new Error(`xdotool key: ${answer.stderr}`);
+function xKeys(site: WebKitSite): PacedKeys {
+  const { child, output } = startProcess("xdotool", ["-"], { env: site.desktop.env, stdio: ["pipe", "pipe", "pipe"] });
+  return {
+    press: (key) => void child.stdin!.write(`key ${key === " " ? "space" : "a"}\n`),
+    close: async () => {
+      child.stdin!.end();
+      const code = await exitOf(child);
+      if (code !== 0) throw new Error(`xdotool: ${output()}`);
+    },
   };
 }
 
 /** Keys as DevTools input, sent without waiting for the page's answer. */
-function devtoolsPress(devtools: CDPSession): Press {
-  return (key) => {
-    const base =
-      key === " "
-        ? { key, code: "Space", windowsVirtualKeyCode: 32 }
-        : { key, code: `Key${key.toUpperCase()}`, windowsVirtualKeyCode: key.toUpperCase().charCodeAt(0) };
-    return Promise.all([
-      devtools.send("Input.dispatchKeyEvent", { type: "keyDown", text: key, ...base }),
-      devtools.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }),
-    ]);
+function devtoolsKeys(devtools: CDPSession): PacedKeys {
+  const sent: Promise<unknown>[] = [];
+  return {
+    press: (key) => {
+      const base =
+        key === " " ? { key, code: "Space", windowsVirtualKeyCode: 32 } : { key, code: "KeyA", windowsVirtualKeyCode: 65 };
+      sent.push(
+        devtools.send("Input.dispatchKeyEvent", { type: "keyDown", text: key, ...base }),
+        devtools.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }),
+      );
+    },
+    close: async () => {
+      await Promise.all(sent);
+      await devtools.detach();
+    },
   };
 }
-
-/**
- * A typist's keys: nine letters and a space, the same key only every tenth (an X key pressed again while it
- * is still down from a late process is lost).
- */
-const TYPED = "asdfghjkl ";
 
 /** Sends `count` keys at one every `every` ms on the clock, whatever the page does, as a typist does. */
 async function sendAtPace(site: EngineSite, view: EngineView, count: number, every: number): Promise<void> {
   const page = chromiumPage(view);
-  const devtools = page === undefined ? null : await page.context().newCDPSession(page);
-  const press = devtools === null ? xPress(site as WebKitSite) : devtoolsPress(devtools);
-  const sent: Promise<unknown>[] = [];
+  const keys = page === undefined ? xKeys(site as WebKitSite) : devtoolsKeys(await page.context().newCDPSession(page));
   const started = performance.now();
   for (let at = 0; at < count; at += 1) {
     await pause(Math.max(0, started + at * every - performance.now()));
-    sent.push(press(TYPED[at % TYPED.length]!));
+    keys.press(at % 10 === 9 ? " " : "a");
   }
-  await Promise.all(sent);
-  await devtools?.detach();
+  await keys.close();
 }
 
 /**

@@ -161,6 +161,21 @@ describe("the page's session", () => {
     expect(env.shared.replace).toHaveBeenCalledWith("<p>servidor</p>", "seed");
   });
 
+  it.each([
+    ["the stored page", undefined, "<p>servidor</p>"],
+    ["the draft this browser never confirmed", "<p>rascunho</p>", "<p>rascunho</p>"],
+  ])("seeds a room nobody seeded, ready before the page was read, with %s, read once", async (_case, draft, seed) => {
+    if (draft !== undefined) writeDirtyDraft(keys, draft, 3, window.localStorage);
+    const env = setUp();
+    env.move({ status: "syncing", seedAllowed: true });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(env.session.getSnapshot().collaborative).toBe(true);
+    env.session.attachSharedEditor(env.shared);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(env.shared.replace).toHaveBeenCalledWith(seed, "seed");
+    expect(env.reads.count).toBe(1);
+  });
+
   it("puts a promoted backup into the shared room as one change, and removes it from the browser", async () => {
     const env = setUp();
     await vi.advanceTimersByTimeAsync(0);

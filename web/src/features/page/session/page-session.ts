@@ -289,7 +289,9 @@ export class PageSession {
   private evaluate(room: PageRoomView): void {
     if (this.collaborative || this.stayLocal || this.room === null) return;
     const view = this.persistence.view();
-    const decision = switchDecision(room, view.contentReady, this.persistence.edited);
+    // Ready once the load handed its content over (the persistence tells of the load a moment before): a room
+    // nobody seeded takes that content, a draft this browser never confirmed among it.
+    const decision = switchDecision(room, this.loaded !== null, this.persistence.edited);
     if (decision === "stay-local") this.stayLocal = true;
     if (decision !== "switch") return;
     const editor = this.savingEditor;

@@ -242,14 +242,16 @@ export const VindraSharedRender = Extension.create<Record<string, never>, Shared
     if (fragment === null || fragment.length === 0) return;
     const start = initProseMirrorDoc(fragment, this.editor.schema);
     // Elements the schema refused are left out; a page left with none starts empty, as the binding draws it.
-    if (start.doc.childCount === 0) return;
+    // Blocks the document does not hold as they stand (a list item outside its list) are fitted by the
+    // binding's drawing: taken as built, they would leave the editor a document it cannot change.
+    if (start.doc.childCount === 0 || !this.editor.schema.topNodeType.validContent(start.doc.content)) return;
     this.storage.start = { doc: start.doc, mapping: start.mapping };
     // tiptap takes a document node as it is, though its types name only JSON and HTML.
     this.editor.options.content = start.doc as unknown as Content;
   },
 
   addProseMirrorPlugins() {
-    const storage = this.storage;
+    const { storage, editor } = this;
     return [
       new Plugin({
         key: new PluginKey("vindraSharedRender"),
@@ -262,6 +264,8 @@ export const VindraSharedRender = Extension.create<Record<string, never>, Shared
             // may have missed changes, and is drawn afresh.
             const start = storage.start;
             storage.start = null;
+            // The editor was built from it; left in its options, the first page would outlive every change.
+            if (start !== null) editor.options.content = "";
             if (start !== null && view.state.doc === start.doc && binding.mapping.size === 0) {
               (binding as { mapping: ProsemirrorBinding["mapping"] }).mapping = start.mapping;
             }

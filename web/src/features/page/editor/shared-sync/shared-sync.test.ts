@@ -209,6 +209,8 @@ describe("the editor on a shared document", () => {
     const first = target.state.doc;
     expect(first.childCount).toBe(300);
     expect(changes).toEqual([]);
+    // Nor is the first document kept beside the editor's own once the editor holds it.
+    expect(target.options.content).not.toBe(first);
     target.registerPlugin(new Plugin({ key: new PluginKey("menu") }));
     expect(target.state.doc).toBe(first);
     expect(updates).toEqual([]);
@@ -225,6 +227,25 @@ describe("the editor on a shared document", () => {
     expect(yXmlFragmentToProseMirrorRootNode(other.getXmlFragment("body"), target.schema).toJSON()).toEqual(
       target.state.doc.toJSON(),
     );
+  });
+
+  it("starts empty and lets the binding fit a page whose blocks the document does not take as they stand", () => {
+    const doc = new Y.Doc();
+    const fragment = doc.getXmlFragment("body");
+    const first = new Y.XmlElement("paragraph");
+    first.insert(0, [new Y.XmlText("um")]);
+    // A list item outside its list: a block type of the schema, though not one the document holds at its top.
+    const item = new Y.XmlElement("listItem");
+    const inside = new Y.XmlElement("paragraph");
+    inside.insert(0, [new Y.XmlText("dois")]);
+    item.insert(0, [inside]);
+    fragment.insert(0, [first, item]);
+    editor = editorOn(doc);
+    const target = editor;
+    expect(() => target.state.doc.check()).not.toThrow();
+    expect(target.state.doc.textContent).toBe("umdois");
+    target.commands.insertContentAt(1, "x");
+    expect(yXmlFragmentToProseMirrorRootNode(fragment, target.schema).toJSON()).toEqual(target.state.doc.toJSON());
   });
 
   it("takes the changes made to the shared document while it was off the page when it is put back", () => {
