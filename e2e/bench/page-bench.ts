@@ -135,7 +135,7 @@ async function sendAtPace(site: EngineSite, view: EngineView, count: number, eve
 
 /**
  * Types at a typist's pace where `focus` puts the caret; each sample is how far behind the typist the page
- * showed a key: the frame after it against the time the key was due, counted from the first key's event.
+ * showed a key: the frame after it against the time the key was due on the typist's clock.
  */
 async function pacedTyping(site: EngineSite, view: EngineView, focus: () => void | Promise<void>): Promise<number[]> {
   await view.evaluate(focus);
@@ -151,8 +151,10 @@ async function pacedTyping(site: EngineSite, view: EngineView, focus: () => void
     PACED_KEYS,
     180_000,
   );
-  const first = keys.at[0]!;
-  return keys.shown.map((shown, at) => shown - (first + at * PACE_MS));
+  // The typist's clock, from the key that came least late: a first key held up (the sender starting, the page
+  // busy) would otherwise put every later key ahead of its time.
+  const origin = Math.min(...keys.at.map((at, index) => at - index * PACE_MS));
+  return keys.shown.map((shown, at) => shown - (origin + at * PACE_MS));
 }
 
 /** The size of the page's shared state as the room hands it to a new reader. */
