@@ -15,23 +15,38 @@ namespace {
 
 // What the main page shows first that a person can use: "sign-in" once the
 // sign-in screen shows a button that takes the focus, "workspaces" once the
-// signed-in workspace list is drawn, nothing before.
+// signed-in workspace list is drawn. The page is asked once and answers when
+// its document changes into one of them, so the probe adds no work of its own
+// to the start it measures (a poll would run script on the page throughout).
 constexpr const char* kFirstUsableScreen =
-    "(() => {"
+    "const screen = () => {"
     "  if (document.querySelector('[data-workspace-list] [data-new-workspace-card]')) return 'workspaces';"
     "  if (location.pathname !== '/login') return '';"
     "  const button = [...document.querySelectorAll('button')].find((b) => !b.disabled);"
     "  if (!button) return '';"
     "  button.focus();"
     "  return document.activeElement === button ? 'sign-in' : '';"
-    "})()";
-constexpr guint kPollMs = 5;
+    "};"
+    "return new Promise((resolve) => {"
+    "  const shown = screen();"
+    "  if (shown) return resolve(shown);"
+    "  const watch = new MutationObserver(() => {"
+    "    const now = screen();"
+    "    if (!now) return;"
+    "    watch.disconnect();"
+    "    resolve(now);"
+    "  });"
+    "  watch.observe(document, { subtree: true, childList: true, attributes: true });"
+    "});";
+// A page replaced while it was asked drops the question; it is asked again.
+constexpr guint kRetryMs = 5;
 
 void ask(GRef<WebKitWebView> view);
 
 void answered(GObject* source, GAsyncResult* result, gpointer) {
   auto view = GRef<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(source));  // the reference ask() passed along
-  auto value = GRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(view.get(), result, nullptr));
+  auto value =
+      GRef<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(view.get(), result, nullptr));
   if (value && jsc_value_is_string(value.get())) {
     GCharPtr screen(jsc_value_to_string(value.get()));
     const std::string_view name = screen.get() ? screen.get() : "";
@@ -45,7 +60,7 @@ void answered(GObject* source, GAsyncResult* result, gpointer) {
     }
   }
   g_timeout_add(
-      kPollMs,
+      kRetryMs,
       [](gpointer data) -> gboolean {
         ask(GRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(data)));
         return G_SOURCE_REMOVE;
@@ -55,8 +70,8 @@ void answered(GObject* source, GAsyncResult* result, gpointer) {
 
 void ask(GRef<WebKitWebView> view) {
   WebKitWebView* raw = view.get();
-  webkit_web_view_evaluate_javascript(raw, kFirstUsableScreen, -1, nullptr, nullptr, nullptr, &answered,
-                                      view.release());
+  webkit_web_view_call_async_javascript_function(raw, kFirstUsableScreen, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 &answered, view.release());
 }
 
 }  // namespace

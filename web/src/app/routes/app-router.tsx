@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { RouterProvider } from "@tanstack/react-router";
-import { useEffect, useState } from "react";
+import { useLayoutEffect, useState } from "react";
 import { useSessionStatus } from "../../frame/session/session-status";
 import { createSessionWatch } from "../../frame/session/session-watch";
 import { fillWorkspaceSlots } from "../slots";
@@ -15,6 +15,6 @@ export function AppRouter() {
     return { router: createAppRouter(watch, queryClient), session: watch };
   });
   const status = useSessionStatus();
-  useEffect(() => session.update(status), [session, status]);
+  useLayoutEffect(() => session.update(status), [session, status]);
   return <RouterProvider router={router} />;
 }

@@ -7,9 +7,13 @@ import { useAuth } from "../../frame/session/auth-context";
 
 type Invoke = (command: string, args?: object) => Promise<unknown>;
 
+const shown: string[] = [];
+
 function SignedInName() {
   const { user, isLoading } = useAuth();
-  return <p>{isLoading ? "loading" : (user?.name ?? "nobody")}</p>;
+  const text = isLoading ? "loading" : (user?.name ?? "nobody");
+  shown.push(text);
+  return <p>{text}</p>;
 }
 
 afterEach(() => {
@@ -18,7 +22,9 @@ afterEach(() => {
 });
 
 describe("the desktop session of a page", () => {
-  it("is asked once, as the page's code starts and before its first render, and shown once answered", async () => {
+  // Answered before the provider first renders, its first render is signed in: the router's gate then
+  // opens without waiting for another render.
+  it("is asked once, as the page's code starts, and a provider rendered after the answer starts from it", async () => {
     vi.stubGlobal("IS_REACT_ACT_ENVIRONMENT", true);
     const invoke = vi.fn<Invoke>(async (command) =>
       command === "desktop_auth_session" ? { user: { sub: "ana", name: "Ana", email: null, picture: null } } : null,
@@ -26,6 +32,7 @@ describe("the desktop session of a page", () => {
     window.__VINDRA__ = { invoke, listen: vi.fn() } as unknown as NonNullable<typeof window.__VINDRA__>;
     const { AuthProvider } = await import("./auth-provider");
     await vi.waitFor(() => expect(invoke).toHaveBeenCalledWith("desktop_auth_session", {}));
+    await act(async () => invoke.mock.results[0]!.value);
 
     const element = document.createElement("div");
     const root = createRoot(element);
@@ -42,6 +49,7 @@ describe("the desktop session of a page", () => {
     );
 
     expect(element.textContent).toBe("Ana");
+    expect(shown).not.toContain("loading");
     expect(invoke.mock.calls.filter(([command]) => command === "desktop_auth_session")).toHaveLength(1);
     act(() => root.unmount());
     vi.unstubAllGlobals();

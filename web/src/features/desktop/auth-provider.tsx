@@ -46,8 +46,6 @@ async function bearer(token: Promise<string | null>): Promise<AuthHeaders | null
  * page loads its language and makes its first render; the provider reads it when it mounts.
  */
 const signedIn = desktopAuthSession();
-// Seen by the provider; until then a rejection is not an unhandled one.
-signedIn.catch(() => undefined);
 
 interface SessionState {
   user: AuthUser | null;
@@ -55,13 +53,24 @@ interface SessionState {
   error: AuthErrorKey | null;
 }
 
+// The answer as a state; a provider that first renders after it is in starts from it, and one that rendered
+// before takes the same object, so the gate opens without another render.
+const answeredState: Promise<SessionState> = signedIn.then(
+  (session) => ({ user: session === null ? null : toUser(session.user), isLoading: false, error: null }),
+  () => ({ user: null, isLoading: false, error: "auth.callbackError" }),
+);
+let answered: SessionState | null = null;
+void answeredState.then((state) => {
+  answered = state;
+});
+
 /**
  * The page's session through the program's native sign-in: who is signed in, the access tokens of every
  * request, the reaction to an expired session, and signing in and out.
  */
 export function AuthProvider({ children }: { children: ReactNode }) {
   const queryClient = useQueryClient();
-  const [state, setState] = useState<SessionState>({ user: null, isLoading: true, error: null });
+  const [state, setState] = useState<SessionState>(() => answered ?? { user: null, isLoading: true, error: null });
   const [headersFor, setHeadersFor] = useState<string | null>(null);
   const signingOut = useRef(false);
   const currentUser = useRef<AuthUser | null>(null);
@@ -71,14 +80,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     let live = true;
-    signedIn.then(
-      (session) => {
-        if (live) setState({ user: session === null ? null : toUser(session.user), isLoading: false, error: null });
-      },
-      () => {
-        if (live) setState({ user: null, isLoading: false, error: "auth.callbackError" });
-      },
-    );
+    void answeredState.then((answer) => {
+      if (live) setState(answer);
+    });
     return () => {
       live = false;
     };
