@@ -14,8 +14,8 @@ import { RealtimeTransport, type CollaborationStatus, type TransportOptions } fr
 
 export interface RoomSnapshot {
   status: CollaborationStatus;
-  /** Pending updates, plus local changes not yet merged into one. */
-  pending: number;
+  /** Some local changes are not yet acknowledged by the service (pending, or not yet merged into one). */
+  unsaved: boolean;
   presence: PresenceParticipant[];
   seedAllowed: boolean;
   seeded: boolean;
@@ -84,8 +84,8 @@ export class PageRoom {
 
   readonly getSnapshot = (): RoomSnapshot => this.snapshot;
 
-  get awareness() {
-    return this.presence.awareness;
+  get caretAwareness() {
+    return this.presence.caretAwareness;
   }
   get status(): CollaborationStatus {
     return this.transport.status;
@@ -151,7 +151,7 @@ export class PageRoom {
     const protocol = this.protocol;
     return {
       status,
-      pending: this.transport.pendingCount,
+      unsaved: this.transport.pendingCount > 0,
       presence: this.presence.participants(),
       seedAllowed: (previous?.seedAllowed ?? false) && !protocol.seeded,
       seeded: protocol.seeded,
@@ -166,8 +166,17 @@ export class PageRoom {
     };
   }
 
+  /** Hosts hear of a change they can show, not of every local edit going out. */
   private refresh(patch: Partial<RoomSnapshot> = {}): void {
-    this.snapshot = this.compose(this.snapshot, patch);
+    const next = this.compose(this.snapshot, patch);
+    if (sameSnapshot(next, this.snapshot)) return;
+    this.snapshot = next;
     for (const listener of [...this.listeners]) listener();
   }
+}
+
+function sameSnapshot(a: RoomSnapshot, b: RoomSnapshot): boolean {
+  return (Object.keys(a) as (keyof RoomSnapshot)[]).every((key) =>
+    key === "presence" ? JSON.stringify(a.presence) === JSON.stringify(b.presence) : a[key] === b[key],
+  );
 }

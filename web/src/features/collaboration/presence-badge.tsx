@@ -6,7 +6,7 @@ const MAX_AVATARS = 4;
 
 function statusLabel(
   status: CollaborationStatus,
-  pending: number,
+  unsaved: boolean,
   summary: string,
   tr: (text: string, params?: Record<string, string | number>) => string,
 ) {
@@ -21,15 +21,13 @@ function statusLabel(
     case "error":
       return tr("Colaboração indisponível");
     default:
-      return pending > 0
-        ? tr("Salvando. {{value1}}", { value1: summary })
-        : tr("Colaboração ativa. {{value1}}", { value1: summary });
+      return unsaved ? tr("Salvando. {{value1}}", { value1: summary }) : tr("Colaboração ativa. {{value1}}", { value1: summary });
   }
 }
 
 function pillText(
   status: CollaborationStatus,
-  pending: number,
+  unsaved: boolean,
   count: number,
   tr: (text: string, params?: Record<string, string | number>) => string,
 ) {
@@ -37,7 +35,7 @@ function pillText(
   if (status === "revoked") return tr("Acesso removido");
   if (status === "error") return tr("Indisponível");
   if (status === "connecting" || status === "syncing" || status === "idle") return tr("Conectando…");
-  if (pending > 0) return tr("Salvando…");
+  if (unsaved) return tr("Salvando…");
   return tr("{{value1}} online", { value1: count });
 }
 
@@ -54,13 +52,14 @@ const dotOf = (status: CollaborationStatus) =>
 export function PresenceBadge({
   participants,
   status,
-  pending,
+  unsaved,
   compact = false,
   variant = "stack",
 }: {
   participants: readonly PresenceParticipant[];
   status: CollaborationStatus;
-  pending: number;
+  /** Some of this person's changes are not yet with the service. */
+  unsaved: boolean;
   compact?: boolean;
   variant?: "pill" | "stack";
 }) {
@@ -70,7 +69,7 @@ export function PresenceBadge({
   const summary = presenceSummary(others, (names) => names.join(", "));
   if (summary === null) return null;
   const summaryText = tr(summary.text, summary.params);
-  const label = statusLabel(status, pending, summaryText, tr);
+  const label = statusLabel(status, unsaved, summaryText, tr);
   const shown = others.slice(0, MAX_AVATARS);
   const rest = others.length - shown.length;
   const dot = dotOf(status);
@@ -125,7 +124,7 @@ export function PresenceBadge({
       </span>
       {variant === "pill" && (
         <span className="hidden text-muted-foreground min-[721px]:inline">
-          {pillText(status, pending, others.length + 1, tr)}
+          {pillText(status, unsaved, others.length + 1, tr)}
         </span>
       )}
       <span className="sr-only" data-presence-summary="">

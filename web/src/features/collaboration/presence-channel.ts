@@ -15,6 +15,40 @@ export interface BoardPresenceState {
   editingId?: string | null;
 }
 
+/** Which clients' states an awareness change added, updated or removed. */
+interface AwarenessChange {
+  added: number[];
+  updated: number[];
+  removed: number[];
+}
+
+const concernsOthers = (change: AwarenessChange, self: number): boolean =>
+  [change.added, change.updated, change.removed].some((clients) => clients.some((client) => client !== self));
+
+/**
+ * The awareness as the editor's carets of the others hear it: changes of this client's own state, which draw
+ * no caret, are not told. The caret moves with every key, and each change told has the editor draw again.
+ */
+export function othersAwareness(awareness: Awareness): Awareness {
+  type Listener = (change: AwarenessChange, origin: unknown) => void;
+  const told = new Map<Listener, Listener>();
+  const view = Object.create(awareness) as Awareness;
+  view.on = (name: string, listener: Listener) => {
+    if (name !== "change") return awareness.on(name, listener);
+    const filtered: Listener = (change, origin) => {
+      if (concernsOthers(change, awareness.clientID)) listener(change, origin);
+    };
+    told.set(listener, filtered);
+    awareness.on(name, filtered);
+  };
+  view.off = (name: string, listener: Listener) => {
+    const filtered = name === "change" ? told.get(listener) : undefined;
+    told.delete(listener);
+    awareness.off(name, filtered ?? listener);
+  };
+  return view;
+}
+
 /**
  * Who is in the document, as y-protocols awareness keeps it: this client's state goes out 50 ms after it
  * changed (and whenever someone else's did, so a newcomer sees who is already here); the others' come in
@@ -22,6 +56,8 @@ export interface BoardPresenceState {
  */
 export class PresenceChannel implements PresencePart {
   readonly awareness: Awareness;
+  /** The awareness for the editor's carets of the others (see `othersAwareness`). */
+  readonly caretAwareness: Awareness;
   readonly events = new Emitter<{ presence: PresenceParticipant[] }>();
   private timer: ReturnType<typeof setTimeout> | null = null;
   private selfUserIdValue: string | null = null;
@@ -32,6 +68,7 @@ export class PresenceChannel implements PresencePart {
     private readonly transport: RealtimeTransport,
   ) {
     this.awareness = new Awareness(doc);
+    this.caretAwareness = othersAwareness(this.awareness);
     this.awareness.on("change", this.onChange);
     this.awareness.on("update", this.onUpdate);
     this.awareness.setLocalState({ user: this.userState() });
@@ -98,8 +135,9 @@ export class PresenceChannel implements PresencePart {
     this.events.emit("presence", this.participants());
   }
 
-  private readonly onChange = (_change: unknown, origin: unknown): void => {
-    this.publish();
+  /** Only the others are participants: this client's own state (its caret, moving with every key) changes none. */
+  private readonly onChange = (change: AwarenessChange, origin: unknown): void => {
+    if (concernsOthers(change, this.doc.clientID)) this.publish();
     if (origin !== this || this.transport.hasSocket) this.schedule();
   };
 

@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { applyAwarenessUpdate, Awareness, encodeAwarenessUpdate } from "y-protocols/awareness";
 import * as Y from "yjs";
 import { ApiRequestError } from "../../api/client/error";
 import { fromBase64, toBase64 } from "./base64";
@@ -181,7 +182,7 @@ describe("the collaboration client", () => {
     expect(updates).toHaveLength(1);
     expect(env.client.status).toBe("saving");
     socket.deliver({ type: "page:ack", updateId: updates[0]!.updateId });
-    expect([env.client.status, env.client.getSnapshot().pending]).toEqual(["saved", 0]);
+    expect([env.client.status, env.client.getSnapshot().unsaved]).toEqual(["saved", false]);
   });
 
   it("takes the room's state from the ticket without sending it back, and sends the edits made after it", async () => {
@@ -232,6 +233,46 @@ describe("the collaboration client", () => {
     socket.deliver({ type: "board:ops", ops: [] });
     expect(socket.types().filter((type) => type === "page:sync-step-1").length).toBe(before + 2);
     expect(env.client.status).toBe("saved");
+  });
+
+  it("tells its host when the page turns unsaved and saved again, not of every edit in between", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    const told: [string, boolean][] = [];
+    env.client.subscribe(() => told.push([env.client.status, env.client.getSnapshot().unsaved]));
+    for (const [at, letter] of [..."abc"].entries()) env.client.doc.getText("t").insert(at, letter);
+    await vi.advanceTimersByTimeAsync(120);
+    const update = socket.sent.find((frame) => frame.type === "page:update")!;
+    socket.deliver({ type: "page:ack", updateId: update.updateId });
+    expect(told).toEqual([
+      ["saving", true],
+      ["saved", false],
+    ]);
+  });
+
+  it("hears this client's own caret moving as nobody's presence; the carets of the others hear only theirs", async () => {
+    const env = setUp();
+    await connected(env);
+    const { awareness, caretAwareness } = env.client.presence;
+    const other = new Awareness(new Y.Doc());
+    other.setLocalState({ user: { id: "u2", name: "Bia" } });
+    const toldCarets: number[][] = [];
+    const listener = (change: { added: number[]; updated: number[] }) => toldCarets.push([...change.added, ...change.updated]);
+    caretAwareness.on("change", listener);
+    let presence = 0;
+    env.client.subscribe(() => (presence += 1));
+
+    awareness.setLocalStateField("cursor", { anchor: 1, head: 1 });
+    awareness.setLocalStateField("cursor", { anchor: 2, head: 2 });
+    expect([toldCarets, presence]).toEqual([[], 0]);
+
+    applyAwarenessUpdate(awareness, encodeAwarenessUpdate(other, [other.clientID]), "remote");
+    expect([toldCarets, env.client.getSnapshot().presence.map((person) => person.name)]).toEqual([[[other.clientID]], ["Bia"]]);
+
+    caretAwareness.off("change", listener);
+    other.setLocalStateField("cursor", { anchor: 3, head: 3 });
+    applyAwarenessUpdate(awareness, encodeAwarenessUpdate(other, [other.clientID]), "remote");
+    expect(toldCarets).toHaveLength(1);
   });
 
   it("applies a flood of the others' updates together, as one change per frame", async () => {

@@ -225,7 +225,11 @@ export function PageEditor({
   }, [editor]);
 
   const openFind = useCallback(() => setFindOpen(true), []);
-  const openLink = editor && !readOnly ? () => openLinkFlow(editor) : undefined;
+  // The same function while the editor is: the key handling below is handed to the editor again when it changes.
+  const openLink = useMemo(
+    () => (editor && !readOnly ? () => openLinkFlow(editor) : undefined),
+    [editor, readOnly, openLinkFlow],
+  );
   const openShortcuts = useCallback(() => {
     shortcutsReturn.current = window.document.activeElement instanceof HTMLElement ? window.document.activeElement : null;
     setShortcutsOpen(true);

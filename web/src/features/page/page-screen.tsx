@@ -122,7 +122,7 @@ export default function PageScreen({
   const saveState = displayedSaveState(collaborative, view.saveState, room);
   const slot = window.document.getElementById("page-presence-slot");
   const badge = room.enabled && room.presence.length > 0 && (
-    <PresenceBadge participants={room.presence} status={room.status} pending={room.pending} variant="stack" />
+    <PresenceBadge participants={room.presence} status={room.status} unsaved={room.unsaved} variant="stack" />
   );
   const around: DocumentsAround = {
     documents,
@@ -231,7 +231,7 @@ function SharedPageEditor({ session, room, onEditor, ...editorProps }: SharedPag
     const caretUser = { id, name: user?.name?.trim() || "Pessoa do Vindra", color: presenceColour(id) };
     return [
       Collaboration.configure({ document: room.doc, field: "body" }),
-      CollaborationCaret.configure({ provider: { awareness: room.awareness }, user: caretUser }),
+      CollaborationCaret.configure({ provider: { awareness: room.caretAwareness }, user: caretUser }),
     ];
   }, [room, user?.sub, user?.name]);
   return (

@@ -528,7 +528,7 @@ export function BoardScreen(props: BoardScreenProps) {
           exportName={title || tr("quadro")}
           toolbarActions={
             <>
-              <PresenceBadge participants={badgePeople} status={status} pending={pending} compact />
+              <PresenceBadge participants={badgePeople} status={status} unsaved={pending > 0} compact />
               {narrow ? (
                 <NarrowTopBar state={topBarState} openSheet={setSheet} />
               ) : (

@@ -86,5 +86,5 @@ export function CollectionPresenceBadge(props: {
   participants: ReturnType<typeof collectionParticipants>;
   status: CollectionPresenceStatus;
 }) {
-  return <PresenceBadge participants={props.participants} status={BADGE_STATUS[props.status]} pending={0} variant="stack" />;
+  return <PresenceBadge participants={props.participants} status={BADGE_STATUS[props.status]} unsaved={false} variant="stack" />;
 }

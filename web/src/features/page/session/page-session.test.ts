@@ -27,7 +27,7 @@ function fakeRoom() {
   const listeners = new Set<() => void>();
   let snapshot: RoomSnapshot = {
     status: "connecting",
-    pending: 0,
+    unsaved: false,
     presence: [],
     seedAllowed: false,
     seeded: false,

@@ -67,7 +67,7 @@ const closedRoom = (authPending: boolean): PageRoomView => ({
   enabled: false,
   authPending,
   status: "idle",
-  pending: 0,
+  unsaved: false,
   presence: [],
   seedAllowed: false,
   seeded: false,

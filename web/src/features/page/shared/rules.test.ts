@@ -7,7 +7,7 @@ const room = {
   seeded: false,
   documentReady: false,
   seedAllowed: false,
-  pending: 0,
+  unsaved: false,
   seedConflict: false,
 } as const;
 const withClient = { ...room, enabled: true };
@@ -27,13 +27,13 @@ describe("switching to the shared document", () => {
   });
 
   it.each([
-    [false, { status: "error", pending: 0, seedConflict: false }, "saving"],
-    [true, { status: "saved", pending: 0, seedConflict: true }, "error"],
-    [true, { status: "saved", pending: 2, seedConflict: false }, "saving"],
-    [true, { status: "saved", pending: 0, seedConflict: false }, "saved"],
-    [true, { status: "offline", pending: 1, seedConflict: false }, "offline"],
-    [true, { status: "revoked", pending: 0, seedConflict: false }, "error"],
-    [true, { status: "connecting", pending: 0, seedConflict: false }, "saving"],
+    [false, { status: "error", unsaved: false, seedConflict: false }, "saving"],
+    [true, { status: "saved", unsaved: false, seedConflict: true }, "error"],
+    [true, { status: "saved", unsaved: true, seedConflict: false }, "saving"],
+    [true, { status: "saved", unsaved: false, seedConflict: false }, "saved"],
+    [true, { status: "offline", unsaved: true, seedConflict: false }, "offline"],
+    [true, { status: "revoked", unsaved: false, seedConflict: false }, "error"],
+    [true, { status: "connecting", unsaved: false, seedConflict: false }, "saving"],
   ] as const)("collaborative %s with %o shows %s", (collaborative, state, expected) => {
     expect(displayedSaveState(collaborative, "saving", state)).toBe(expected);
   });

@@ -58,11 +58,11 @@ export function savingModeSettled(
 export function displayedSaveState(
   collaborative: boolean,
   saving: PersistenceSaveState,
-  room: Pick<PageRoomView, "status" | "pending" | "seedConflict">,
+  room: Pick<PageRoomView, "status" | "unsaved" | "seedConflict">,
 ): PageSaveState {
   if (!collaborative) return saving;
   if (room.seedConflict) return "error";
-  if (room.status === "saved" && room.pending === 0) return "saved";
+  if (room.status === "saved" && !room.unsaved) return "saved";
   if (room.status === "offline") return "offline";
   if (room.status === "error" || room.status === "revoked") return "error";
   return "saving";

@@ -34,6 +34,13 @@ export function bubbleWanted(state: EditorState): boolean {
 
 const TURN_INTO = BLOCK_KINDS.filter((entry) => entry.kind !== "codeBlock");
 
+/*
+ * The menu's options are the same on every render: the menu hands changed ones to its plugin in a transaction
+ * of their own, which the editor would draw on every key that renders the page.
+ */
+const showBubble = ({ editor, state }: { editor: Editor; state: EditorState }) => editor.isEditable && bubbleWanted(state);
+const BUBBLE_PLACEMENT = { offset: 8 };
+
 export function BubbleToolbar({ editor, openLink }: { editor: Editor; openLink?: () => void }) {
   const tr = useTranslate();
   const flags = useEditorState({ editor, selector: ({ editor: current }) => formattingFlags(current) });
@@ -70,8 +77,8 @@ export function BubbleToolbar({ editor, openLink }: { editor: Editor; openLink?:
   return (
     <BubbleMenu
       editor={editor}
-      shouldShow={({ editor: current, state }) => current.isEditable && bubbleWanted(state)}
-      options={{ offset: 8 }}
+      shouldShow={showBubble}
+      options={BUBBLE_PLACEMENT}
       className={cn(
         "vd-bubble z-40 flex items-center gap-0.5 rounded-lg border bg-popover p-1 text-popover-foreground shadow-md",
       )}
