@@ -276,6 +276,9 @@ describe("loading", () => {
     const env = setUp();
     expect(await env.persistence.load(() => Promise.reject(new TypeError("rede")))).toBe("<p></p>");
     expect(env.persistence.view().saveState).toBe("error");
+    expect(env.persistence.readFailed).toBe(true);
     expect(env.notices).toEqual([[LOAD_MESSAGES.failedNoDraft, "error"]]);
+    await env.persistence.load(async () => content(3, "<p>servidor</p>"));
+    expect(env.persistence.readFailed).toBe(false);
   });
 });

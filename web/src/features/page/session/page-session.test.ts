@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PageContent, PageRoom, RoomSnapshot } from "../outside";
 import { pageDraftKeys, readDraft, writeDirtyDraft } from "../persistence/drafts";
+import { LOAD_MESSAGES } from "../persistence/page-persistence";
 import { PageSession } from "./page-session";
 import type { SharedEditor } from "./shared-page";
 
@@ -48,13 +49,24 @@ function fakeRoom() {
     snapshot = { ...snapshot, ...patch };
     for (const listener of [...listeners]) listener();
   };
-  return { room: room as unknown as PageRoom, move };
+  return {
+    room: room as unknown as PageRoom,
+    move,
+    seeding: { claimSeed: room.claimSeed, sendSeedComplete: room.sendSeedComplete },
+  };
 }
 
 type Env = ReturnType<typeof setUp>;
 
-function setUp(server = content(3, "<p>servidor</p>")) {
-  const { room, move } = fakeRoom();
+/** This browser's copy of the page as an earlier open left it. */
+type Copy = Partial<Record<"base" | "dirty" | "revision", string>>;
+const layOut = (copy: Copy) => {
+  for (const [key, value] of Object.entries(copy)) window.localStorage.setItem(keys[key as keyof Copy], value);
+};
+
+/** `server` is the stored page, or what its read fails with. */
+function setUp(server: PageContent | Error = content(3, "<p>servidor</p>")) {
+  const { room, move, seeding } = fakeRoom();
   const writes: { baseRevision: number; html: string }[] = [];
   const notices: string[] = [];
   const projections: unknown[] = [];
@@ -65,7 +77,11 @@ function setUp(server = content(3, "<p>servidor</p>")) {
     readOnly: false,
     store: window.localStorage,
     content: {
-      read: async () => (reads.count++, server),
+      read: async () => {
+        reads.count++;
+        if (server instanceof Error) throw server;
+        return server;
+      },
       write: async (baseRevision, body) => (writes.push({ baseRevision, html: body.html }), content(baseRevision + 1, body.html)),
     },
     putProjection: async (payload: unknown) => void projections.push(payload),
@@ -75,7 +91,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
   });
   session.start();
   session.setAccess({ user: { id: "ana", name: "Ana" }, authPending: false, readOnly: false });
-  let html = server.html;
+  let html = server instanceof Error ? "" : server.html;
   const savingEditor = { body: vi.fn(() => ({ html })), apply: vi.fn() };
   const type = (next: string) => {
     html = next;
@@ -86,7 +102,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
     bodyInTurns: async () => ({ html: "<p>compartilhado</p>" }),
     replace: vi.fn<SharedEditor["replace"]>(),
   };
-  return { session, move, reads, writes, notices, projections, savingEditor, type, shared };
+  return { session, move, seeding, reads, writes, notices, projections, savingEditor, type, shared };
 }
 
 beforeEach(() => {
@@ -227,4 +243,50 @@ describe("the page's session", () => {
     await vi.advanceTimersByTimeAsync(3_000);
     expect(env.projections).toHaveLength(1);
   });
+
+  it.each([
+    ["no copy in this browser", {}, "<p></p>", LOAD_MESSAGES.failedNoDraft, "<p>servidor</p>"],
+    [
+      "an older confirmed copy",
+      { base: "<p>cópia antiga</p>" },
+      "<p>cópia antiga</p>",
+      LOAD_MESSAGES.failedWithDraft,
+      "<p>servidor</p>",
+    ],
+    [
+      "a draft the service never confirmed",
+      { base: "<p>rascunho</p>", dirty: "1", revision: "3" },
+      "<p>rascunho</p>",
+      LOAD_MESSAGES.failedWithDraft,
+      "<p>rascunho</p>",
+    ],
+  ])(
+    "leaves a room nobody seeded unseeded while the stored page cannot be read, with %s, and seeds it once a new open reads it",
+    async (_case, copy: Copy, shown, notice, seed) => {
+      layOut(copy);
+      const before = readDraft(keys);
+      const failed = setUp(new TypeError("rede"));
+      failed.move({ status: "syncing", seedAllowed: true });
+      await vi.advanceTimersByTimeAsync(0);
+      // What a page whose content cannot be read shows, at once: the room waits for a seed this tab cannot give.
+      expect(failed.session.getSnapshot()).toMatchObject({ collaborative: false, savingSettled: true, loaded: shown });
+      expect(failed.session.getSnapshot().persistence.saveState).toBe("error");
+      expect(failed.notices).toEqual([notice]);
+      failed.session.attachSharedEditor(failed.shared);
+      await vi.advanceTimersByTimeAsync(5_000);
+      expect(failed.seeding.claimSeed).not.toHaveBeenCalled();
+      expect(failed.seeding.sendSeedComplete).not.toHaveBeenCalled();
+      expect(failed.shared.replace).not.toHaveBeenCalled();
+      failed.session.dispose();
+      expect(readDraft(keys)).toEqual(before);
+
+      const reopened = setUp();
+      reopened.move({ status: "syncing", seedAllowed: true });
+      await vi.advanceTimersByTimeAsync(0);
+      reopened.session.attachSharedEditor(reopened.shared);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(reopened.shared.replace).toHaveBeenCalledWith(seed, "seed");
+      expect(reopened.seeding.claimSeed).toHaveBeenCalled();
+    },
+  );
 });
