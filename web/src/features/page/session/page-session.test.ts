@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PageContent, PageRoom, RoomSnapshot } from "../outside";
-import { pageDraftKeys, readDraft, writeDirtyDraft } from "../persistence/drafts";
+import { pageDraftKeys, readDraft, writeDirtyDraft, type DraftState } from "../persistence/drafts";
 import { LOAD_MESSAGES } from "../persistence/page-persistence";
 import { PageSession } from "./page-session";
 import type { SharedEditor } from "./shared-page";
@@ -99,7 +99,7 @@ function setUp(server: PageContent | Error = content(3, "<p>servidor</p>")) {
   };
   const shared = {
     body: () => ({ html: "<p>compartilhado</p>" }),
-    bodyInTurns: async () => ({ html: "<p>compartilhado</p>" }),
+    bodyInTurns: vi.fn(async () => ({ html: "<p>compartilhado</p>" })),
     replace: vi.fn<SharedEditor["replace"]>(),
   };
   return { session, move, seeding, reads, writes, notices, projections, savingEditor, type, shared };
@@ -289,4 +289,50 @@ describe("the page's session", () => {
       expect(reopened.seeding.claimSeed).toHaveBeenCalled();
     },
   );
+
+  it.each<[string, Copy, PageContent | Error, DraftState]>([
+    ["no copy yet", {}, content(3, "<p>servidor</p>"), { html: "<p>compartilhado</p>", dirty: false, revision: null }],
+    [
+      "an older confirmed copy",
+      { base: "<p>antigo</p>" },
+      content(3, "<p>servidor</p>"),
+      { html: "<p>compartilhado</p>", dirty: false, revision: null },
+    ],
+    [
+      "a draft the service never confirmed, kept for the next load to weigh",
+      { base: "<p>rascunho</p>", dirty: "1", revision: "3" },
+      new TypeError("rede"),
+      { html: "<p>rascunho</p>", dirty: true, revision: 3 },
+    ],
+  ])("brings this browser's copy up to a synced seeded room once, when idle, over %s", async (_case, copy, server, kept) => {
+    layOut(copy);
+    const before = readDraft(keys);
+    const env = setUp(server);
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+    expect(env.session.getSnapshot().collaborative).toBe(true);
+    env.session.attachSharedEditor(env.shared);
+    // Not on the open's way: the page's body is built once the window is idle.
+    expect(env.shared.bodyInTurns).not.toHaveBeenCalled();
+    expect(readDraft(keys)).toEqual(before);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys)).toEqual(kept);
+    env.move({ status: "saving", pending: 1 });
+    env.move({ status: "saved", pending: 0 });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(1);
+  });
+
+  it("leaves this browser's copy alone while edits of this person's are unconfirmed in the room", async () => {
+    window.localStorage.setItem(keys.base, "<p>antigo</p>");
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saving", synced: true, seeded: true, documentReady: true, pending: 2 });
+    env.session.attachSharedEditor(env.shared);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys).html).toBe("<p>antigo</p>");
+    env.move({ status: "saved", pending: 0 });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
+  });
 });

@@ -1,5 +1,5 @@
 import type { PageRoom, RoomSnapshot, RoomUser } from "../outside";
-import { migrateLegacyDraft, pageDraftKeys, readKey, writeKey } from "../persistence/drafts";
+import { migrateLegacyDraft, pageDraftKeys, readKey, refreshConfirmedCopy, writeKey } from "../persistence/drafts";
 import {
   PagePersistence,
   storedContent,
@@ -322,6 +322,7 @@ export class PageSession {
         return { html: stored.html, ...(stored.json === null ? {} : { json: storedContent(stored) as EditorBody["json"] }) };
       },
       putProjection: (payload) => this.host.putProjection(payload),
+      keepLocalCopy: (html) => void refreshConfirmedCopy(pageDraftKeys(subject, document.id), html, this.host.store),
       notify: (message, tone) => this.host.notify(message, tone),
       projectionFailed: (message) => {
         this.projectionError = message;
