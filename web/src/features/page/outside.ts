@@ -32,6 +32,7 @@ export { COMMENT_BODY_LIMITS, DOCUMENT_COMMENT_MAX_DEPTH, type DocumentComment }
 export { useNotice } from "../../frame/notices/notice-provider";
 export { EditorContentSkeleton } from "../../frame/placeholders";
 export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
+export { idleSlice } from "../../frame/idle-slice";
 export { useAuth } from "../../frame/session/auth-context";
 export { draftOwnerPart, localStore, readLocalItem, writeLocalItem } from "../../frame/session/local-drafts";
 export {

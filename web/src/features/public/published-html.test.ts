@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
+import type { ScheduleSlice } from "../../frame/idle-slice";
 import { publishedPage, publishedSanitiser } from "./published-html";
-import { FIRST_SCREEN_PIECES, PublishedPageContent, type ScheduleSlice } from "./published-page-content";
+import { FIRST_SCREEN_PIECES, PublishedPageContent } from "./published-page-content";
 
 const PREFIX = "http://service.test/api/public/documents/tok/assets/";
 const ASSET = "3f1c9e0a-5d7b-4c2e-9a1f-8b6d4e2c1a0f";

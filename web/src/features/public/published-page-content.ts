@@ -1,3 +1,4 @@
+import { idleSlice, type ScheduleSlice } from "../../frame/idle-slice";
 import { isBlankFragment, type PublishedSanitiser } from "./published-html";
 
 /*
@@ -12,27 +13,6 @@ export const FIRST_SCREEN_PIECES = 80;
 /** Top-level blocks per later slice, and the time after which a slice hands the thread back. */
 export const SLICE_PIECES = 400;
 const SLICE_BUDGET_MS = 12;
-
-export type ScheduleSlice = (run: () => void) => () => void;
-
-/**
- * The next slice when the browser is idle, cancellable. Where it cannot say, after the next frame is drawn: a
- * chain of bare timers could keep the engine from drawing the first screen until the last slice.
- */
-export const idleSlice: ScheduleSlice = (run) => {
-  if (typeof window.requestIdleCallback === "function") {
-    const id = window.requestIdleCallback(run, { timeout: 50 });
-    return () => window.cancelIdleCallback(id);
-  }
-  let timer = 0;
-  const frame = window.requestAnimationFrame(() => {
-    timer = window.setTimeout(run, 0);
-  });
-  return () => {
-    window.cancelAnimationFrame(frame);
-    window.clearTimeout(timer);
-  };
-};
 
 export class PublishedPageContent {
   /** Sanitised and not yet shown: the leading pieces, read to learn whether anything is visible. */

@@ -63,6 +63,16 @@ export function writeCleanDraft(keys: DraftKeys, html: string, store: Storage | 
 }
 
 /**
+ * The HTML as the confirmed copy, unless the draft there is one the service never confirmed: that is work of
+ * its own, which the next load weighs. The same confirmed copy is not written again. True when written.
+ */
+export function refreshConfirmedCopy(keys: DraftKeys, html: string, store: Storage | null = storage()): boolean {
+  const draft = readDraft(keys, store);
+  if (draft.dirty || (draft.html === html && draft.revision === null)) return false;
+  return writeCleanDraft(keys, html, store);
+}
+
+/**
  * Keeps `html` as the page's backup. A different backup already there is the copy of an earlier conflict: it
  * moves aside rather than being lost. `same` compares two HTML texts by their content.
  */

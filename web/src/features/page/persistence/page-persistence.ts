@@ -108,6 +108,7 @@ export class PagePersistence {
   private editor: PersistenceEditor | null = null;
   private saveOnAttach = false;
   private draftWon = false;
+  private unread = false;
   private cachedView: PersistenceView | null = null;
   private settledWaiters: (() => void)[] = [];
 
@@ -133,6 +134,14 @@ export class PagePersistence {
   /** Whether the page on this screen holds the user's own changes: typed here, or a draft that won the load. */
   get edited(): boolean {
     return this.localEdits > 0 || this.draftWon;
+  }
+
+  /**
+   * Whether the last load could not read the page's stored copy: what it handed over is this browser's draft
+   * or an empty page, weighed against nothing, and no room may take it as the page.
+   */
+  get readFailed(): boolean {
+    return this.unread;
   }
 
   get isDirty(): boolean {
@@ -176,6 +185,7 @@ export class PagePersistence {
     try {
       content = await fetchContent();
     } catch {
+      this.unread = true;
       this.update(() => {
         this.contentReady = true;
         this.loaded = true;
@@ -186,6 +196,7 @@ export class PagePersistence {
       this.host.notify(draft.html === null ? LOAD_MESSAGES.failedNoDraft : LOAD_MESSAGES.failedWithDraft, "error");
       return storedContent({ html: draft.html });
     }
+    this.unread = false;
     this.baseRevision = content.revision;
     // Only a draft the service never confirmed is compared: reading two large pages costs time.
     const differs = draft.dirty && draft.html !== null && !sameContent(draft.html, content.html);

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiRequestError } from "../../../api/client/error";
 import type { PageContent } from "../outside";
-import { pageDraftKeys, readDraft, stashBackup } from "./drafts";
+import { pageDraftKeys, readDraft, refreshConfirmedCopy, stashBackup } from "./drafts";
 import { classifySaveFailure, SAVE_FAILURE_MESSAGES } from "./failures";
 import { LOAD_MESSAGES, PagePersistence, type PersistenceHost } from "./page-persistence";
 import { sameContent } from "./same-content";
@@ -112,6 +112,25 @@ describe("draft keys", () => {
     expect(store.getItem(keys.previousBackup)).toBeNull();
     expect(stashBackup(keys, "<p>segundo</p>", sameContent, store)).toBe(true);
     expect([store.getItem(keys.backup), store.getItem(keys.previousBackup)]).toEqual(["<p>segundo</p>", "<p>primeiro</p>"]);
+  });
+
+  it.each<{ case: string; draft: Partial<Record<"base" | "dirty" | "revision", string>>; written: boolean }>([
+    { case: "no copy yet", draft: {}, written: true },
+    { case: "an older confirmed copy", draft: { base: "<p>antigo</p>" }, written: true },
+    { case: "the same confirmed copy", draft: { base: "<p>atual</p>" }, written: false },
+    { case: "a copy marked with a revision", draft: { base: "<p>atual</p>", revision: "2" }, written: true },
+    {
+      case: "a draft the service never confirmed",
+      draft: { base: "<p>rascunho</p>", dirty: "1", revision: "3" },
+      written: false,
+    },
+  ])("makes the page the confirmed copy over $case: $written", ({ draft, written }) => {
+    const store = memoryStorage();
+    const keys = pageDraftKeys("ana", DOC.id);
+    for (const [key, value] of Object.entries(draft)) store.setItem(keys[key as keyof typeof draft], value);
+    const before = readDraft(keys, store);
+    expect(refreshConfirmedCopy(keys, "<p>atual</p>", store)).toBe(written);
+    expect(readDraft(keys, store)).toEqual(written ? { html: "<p>atual</p>", dirty: false, revision: null } : before);
   });
 
   it("compares content, not how it was written", () => {
@@ -276,6 +295,9 @@ describe("loading", () => {
     const env = setUp();
     expect(await env.persistence.load(() => Promise.reject(new TypeError("rede")))).toBe("<p></p>");
     expect(env.persistence.view().saveState).toBe("error");
+    expect(env.persistence.readFailed).toBe(true);
     expect(env.notices).toEqual([[LOAD_MESSAGES.failedNoDraft, "error"]]);
+    await env.persistence.load(async () => content(3, "<p>servidor</p>"));
+    expect(env.persistence.readFailed).toBe(false);
   });
 });

@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PageContent, PageRoom, RoomSnapshot } from "../outside";
-import { pageDraftKeys, readDraft, writeDirtyDraft } from "../persistence/drafts";
+import { pageDraftKeys, readDraft, writeDirtyDraft, type DraftState } from "../persistence/drafts";
+import { LOAD_MESSAGES } from "../persistence/page-persistence";
 import { PageSession } from "./page-session";
 import type { SharedEditor } from "./shared-page";
 
@@ -48,13 +49,24 @@ function fakeRoom() {
     snapshot = { ...snapshot, ...patch };
     for (const listener of [...listeners]) listener();
   };
-  return { room: room as unknown as PageRoom, move };
+  return {
+    room: room as unknown as PageRoom,
+    move,
+    seeding: { claimSeed: room.claimSeed, sendSeedComplete: room.sendSeedComplete },
+  };
 }
 
 type Env = ReturnType<typeof setUp>;
 
-function setUp(server = content(3, "<p>servidor</p>")) {
-  const { room, move } = fakeRoom();
+/** This browser's copy of the page as an earlier open left it. */
+type Copy = Partial<Record<"base" | "dirty" | "revision", string>>;
+const layOut = (copy: Copy) => {
+  for (const [key, value] of Object.entries(copy)) window.localStorage.setItem(keys[key as keyof Copy], value);
+};
+
+/** `server` is the stored page, or what its read fails with. */
+function setUp(server: PageContent | Error = content(3, "<p>servidor</p>")) {
+  const { room, move, seeding } = fakeRoom();
   const writes: { baseRevision: number; html: string }[] = [];
   const notices: string[] = [];
   const projections: unknown[] = [];
@@ -65,7 +77,11 @@ function setUp(server = content(3, "<p>servidor</p>")) {
     readOnly: false,
     store: window.localStorage,
     content: {
-      read: async () => (reads.count++, server),
+      read: async () => {
+        reads.count++;
+        if (server instanceof Error) throw server;
+        return server;
+      },
       write: async (baseRevision, body) => (writes.push({ baseRevision, html: body.html }), content(baseRevision + 1, body.html)),
     },
     putProjection: async (payload: unknown) => void projections.push(payload),
@@ -75,7 +91,7 @@ function setUp(server = content(3, "<p>servidor</p>")) {
   });
   session.start();
   session.setAccess({ user: { id: "ana", name: "Ana" }, authPending: false, readOnly: false });
-  let html = server.html;
+  let html = server instanceof Error ? "" : server.html;
   const savingEditor = { body: vi.fn(() => ({ html })), apply: vi.fn() };
   const type = (next: string) => {
     html = next;
@@ -83,10 +99,10 @@ function setUp(server = content(3, "<p>servidor</p>")) {
   };
   const shared = {
     body: () => ({ html: "<p>compartilhado</p>" }),
-    bodyInTurns: async () => ({ html: "<p>compartilhado</p>" }),
+    bodyInTurns: vi.fn(async () => ({ html: "<p>compartilhado</p>" })),
     replace: vi.fn<SharedEditor["replace"]>(),
   };
-  return { session, move, reads, writes, notices, projections, savingEditor, type, shared };
+  return { session, move, seeding, reads, writes, notices, projections, savingEditor, type, shared };
 }
 
 beforeEach(() => {
@@ -226,5 +242,97 @@ describe("the page's session", () => {
     env.session.sharedChanged(true);
     await vi.advanceTimersByTimeAsync(3_000);
     expect(env.projections).toHaveLength(1);
+  });
+
+  it.each([
+    ["no copy in this browser", {}, "<p></p>", LOAD_MESSAGES.failedNoDraft, "<p>servidor</p>"],
+    [
+      "an older confirmed copy",
+      { base: "<p>cópia antiga</p>" },
+      "<p>cópia antiga</p>",
+      LOAD_MESSAGES.failedWithDraft,
+      "<p>servidor</p>",
+    ],
+    [
+      "a draft the service never confirmed",
+      { base: "<p>rascunho</p>", dirty: "1", revision: "3" },
+      "<p>rascunho</p>",
+      LOAD_MESSAGES.failedWithDraft,
+      "<p>rascunho</p>",
+    ],
+  ])(
+    "leaves a room nobody seeded unseeded while the stored page cannot be read, with %s, and seeds it once a new open reads it",
+    async (_case, copy: Copy, shown, notice, seed) => {
+      layOut(copy);
+      const before = readDraft(keys);
+      const failed = setUp(new TypeError("rede"));
+      failed.move({ status: "syncing", seedAllowed: true });
+      await vi.advanceTimersByTimeAsync(0);
+      // What a page whose content cannot be read shows, at once: the room waits for a seed this tab cannot give.
+      expect(failed.session.getSnapshot()).toMatchObject({ collaborative: false, savingSettled: true, loaded: shown });
+      expect(failed.session.getSnapshot().persistence.saveState).toBe("error");
+      expect(failed.notices).toEqual([notice]);
+      failed.session.attachSharedEditor(failed.shared);
+      await vi.advanceTimersByTimeAsync(5_000);
+      expect(failed.seeding.claimSeed).not.toHaveBeenCalled();
+      expect(failed.seeding.sendSeedComplete).not.toHaveBeenCalled();
+      expect(failed.shared.replace).not.toHaveBeenCalled();
+      failed.session.dispose();
+      expect(readDraft(keys)).toEqual(before);
+
+      const reopened = setUp();
+      reopened.move({ status: "syncing", seedAllowed: true });
+      await vi.advanceTimersByTimeAsync(0);
+      reopened.session.attachSharedEditor(reopened.shared);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(reopened.shared.replace).toHaveBeenCalledWith(seed, "seed");
+      expect(reopened.seeding.claimSeed).toHaveBeenCalled();
+    },
+  );
+
+  it.each<[string, Copy, PageContent | Error, DraftState]>([
+    ["no copy yet", {}, content(3, "<p>servidor</p>"), { html: "<p>compartilhado</p>", dirty: false, revision: null }],
+    [
+      "an older confirmed copy",
+      { base: "<p>antigo</p>" },
+      content(3, "<p>servidor</p>"),
+      { html: "<p>compartilhado</p>", dirty: false, revision: null },
+    ],
+    [
+      "a draft the service never confirmed, kept for the next load to weigh",
+      { base: "<p>rascunho</p>", dirty: "1", revision: "3" },
+      new TypeError("rede"),
+      { html: "<p>rascunho</p>", dirty: true, revision: 3 },
+    ],
+  ])("brings this browser's copy up to a synced seeded room once, when idle, over %s", async (_case, copy, server, kept) => {
+    layOut(copy);
+    const before = readDraft(keys);
+    const env = setUp(server);
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+    expect(env.session.getSnapshot().collaborative).toBe(true);
+    env.session.attachSharedEditor(env.shared);
+    // Not on the open's way: the page's body is built once the window is idle.
+    expect(env.shared.bodyInTurns).not.toHaveBeenCalled();
+    expect(readDraft(keys)).toEqual(before);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys)).toEqual(kept);
+    env.move({ status: "saving", pending: 1 });
+    env.move({ status: "saved", pending: 0 });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(1);
+  });
+
+  it("leaves this browser's copy alone while edits of this person's are unconfirmed in the room", async () => {
+    window.localStorage.setItem(keys.base, "<p>antigo</p>");
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saving", synced: true, seeded: true, documentReady: true, pending: 2 });
+    env.session.attachSharedEditor(env.shared);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys).html).toBe("<p>antigo</p>");
+    env.move({ status: "saved", pending: 0 });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
   });
 });

@@ -1,5 +1,5 @@
 import type { PageRoom, RoomSnapshot, RoomUser } from "../outside";
-import { migrateLegacyDraft, pageDraftKeys, readKey, writeKey } from "../persistence/drafts";
+import { migrateLegacyDraft, pageDraftKeys, readKey, refreshConfirmedCopy, writeKey } from "../persistence/drafts";
 import {
   PagePersistence,
   storedContent,
@@ -82,6 +82,8 @@ export class PageSession {
   private readonly persistence: PagePersistence;
   private abort = new AbortController();
   private loaded: LoadedContent | null = null;
+  /** The loaded content came from the page's stored copy: its read did not fail. */
+  private loadedRead = false;
   private room: { room: PageRoom; release: () => void; off: () => void; key: string } | null = null;
   private access: PageAccess;
   private shared: SharedPage | null = null;
@@ -146,6 +148,7 @@ export class PageSession {
       .then((content) => {
         if (signal.aborted) return;
         this.loaded = content;
+        this.loadedRead = !this.persistence.readFailed;
         this.changed();
       });
   }
@@ -290,8 +293,9 @@ export class PageSession {
     if (this.collaborative || this.stayLocal || this.room === null) return;
     const view = this.persistence.view();
     // Ready once the load handed its content over (the persistence tells of the load a moment before): a room
-    // nobody seeded takes that content, a draft this browser never confirmed among it.
-    const decision = switchDecision(room, this.loaded !== null, this.persistence.edited);
+    // nobody seeded takes that content, a draft this browser never confirmed among it. Never when the read
+    // failed: this browser's draft or an empty page would become the page for everyone, over what it holds.
+    const decision = switchDecision(room, this.loaded !== null && this.loadedRead, this.persistence.edited);
     if (decision === "stay-local") this.stayLocal = true;
     if (decision !== "switch") return;
     const editor = this.savingEditor;
@@ -318,6 +322,7 @@ export class PageSession {
         return { html: stored.html, ...(stored.json === null ? {} : { json: storedContent(stored) as EditorBody["json"] }) };
       },
       putProjection: (payload) => this.host.putProjection(payload),
+      keepLocalCopy: (html) => void refreshConfirmedCopy(pageDraftKeys(subject, document.id), html, this.host.store),
       notify: (message, tone) => this.host.notify(message, tone),
       projectionFailed: (message) => {
         this.projectionError = message;
@@ -354,7 +359,8 @@ export class PageSession {
     this.evaluate(next.room);
     next = this.compose();
     // Once shown, the saving editor stays: a room reconnecting later must not rebuild it from the loaded content.
-    if (!this.savingSettled && savingModeSettled(next.room, this.stayLocal)) {
+    const readFailed = this.loaded !== null && !this.loadedRead;
+    if (!this.savingSettled && savingModeSettled(next.room, this.stayLocal, readFailed)) {
       this.savingSettled = true;
       next = { ...next, savingSettled: true };
     }

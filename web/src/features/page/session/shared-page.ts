@@ -1,5 +1,5 @@
 import type { JSONContent } from "@tiptap/core";
-import type { PageRoom } from "../outside";
+import { idleSlice, type PageRoom } from "../outside";
 import { pageDraftKeys, stashBackup } from "../persistence/drafts";
 import { storedContent, type EditorBody } from "../persistence/page-persistence";
 import { sameContent } from "../persistence/same-content";
@@ -9,8 +9,9 @@ import { isEmptySeed } from "../shared/rules";
 
 /*
  * A page on its shared document: seeding a room nobody seeded yet with the page's content, putting a
- * restored version or a promoted backup into the room as one change, and the readers' copy written beside
- * it. The editor on the shared document is attached once it exists.
+ * restored version or a promoted backup into the room as one change, the readers' copy written beside it,
+ * and this browser's copy of the page brought up to it once an open. The editor on the shared document is
+ * attached once it exists.
  */
 
 /** What the shared page needs of the editor on the shared document. */
@@ -30,6 +31,8 @@ export interface SharedPageHost {
   seedContent: EditorBody | null;
   fetchContent(): Promise<EditorBody>;
   putProjection(payload: unknown): Promise<void>;
+  /** Makes the HTML this browser's confirmed copy of the page, the one an open without the service shows. */
+  keepLocalCopy(html: string): void;
   notify(message: string, tone?: "error" | "info"): void;
   projectionFailed(message: string | null): void;
 }
@@ -43,6 +46,9 @@ export class SharedPage {
   private seeding = false;
   private appliedRevision: number | null = null;
   private pendingRestore: RestoredVersion | null = null;
+  /** This browser's copy follows the shared document once an open; taken, or on its way. */
+  private copyTaken = false;
+  private cancelCopy: () => void = () => undefined;
   private readonly projection: ProjectionWriter;
   private readonly offDropped: () => void;
 
@@ -66,11 +72,13 @@ export class SharedPage {
     if (editor === null) return;
     this.seedIfAllowed(maySeed);
     if (this.pendingRestore !== null) this.restore(this.pendingRestore);
+    this.keepCopyOnceSynced();
   }
 
-  /** The room changed: a room nobody seeded may now take this page's content. */
+  /** The room changed: a room nobody seeded may now take this page's content, a synced one gives its copy. */
   roomChanged(maySeed: boolean): void {
     this.seedIfAllowed(maySeed);
+    this.keepCopyOnceSynced();
   }
 
   /** This person changed the shared document; `writable` when the room takes their edits. */
@@ -104,10 +112,36 @@ export class SharedPage {
   }
 
   dispose(): void {
+    this.cancelCopy();
     this.projection.flush();
     this.projection.dispose();
     this.offDropped();
     this.editor = null;
+  }
+
+  /**
+   * Once the room's document is synced with nothing of this person's left unconfirmed, it becomes this
+   * browser's copy of the page: beside a seeded room the stored copy is not read, and an open without the
+   * service shows this copy. Once an open, when the window is idle, the page's body built in turns: never on
+   * the way of a key or of the open.
+   */
+  private keepCopyOnceSynced(): void {
+    const room = this.host.room.getSnapshot();
+    if (this.copyTaken || this.editor === null || !room.seeded || !room.documentReady || room.seedConflict) return;
+    if (!room.synced || room.status !== "saved" || room.pending > 0) return;
+    this.copyTaken = true;
+    this.cancelCopy = idleSlice(() => {
+      const editor = this.editor;
+      if (editor === null) {
+        // Taken when an editor is there again.
+        this.copyTaken = false;
+        return;
+      }
+      void editor.bodyInTurns().then((body) => {
+        // A page left while its body was built keeps the copy it had.
+        if (this.editor !== null) this.host.keepLocalCopy(body.html);
+      });
+    });
   }
 
   /** Seeds a room nobody seeded with the page's content, once. */

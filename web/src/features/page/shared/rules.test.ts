@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { displayedSaveState, isEmptySeed, switchDecision } from "./rules";
+import { displayedSaveState, isEmptySeed, savingModeSettled, switchDecision } from "./rules";
 
 const room = {
   enabled: false,
@@ -24,6 +24,15 @@ describe("switching to the shared document", () => {
     ["unseeded, someone else seeds", withClient, true, false, "wait"],
   ] as const)("%s: %s", (_name, state, contentReady, edited, expected) => {
     expect(switchDecision(state, contentReady, edited)).toBe(expected);
+  });
+
+  it.each([
+    ["waits for someone else's seed", { ...withClient, authPending: false }, false, true],
+    ["waits for this tab's seed, the page read", { ...withClient, authPending: false, seedAllowed: true }, false, false],
+    ["waits for this tab's seed, the page unread", { ...withClient, authPending: false, seedAllowed: true }, true, true],
+    ["is seeded, the page unread", { ...withClient, authPending: false, seeded: true }, true, false],
+  ] as const)("the saving mode settles when the room %s: %s", (_name, state, readFailed, expected) => {
+    expect(savingModeSettled(state, false, readFailed)).toBe(expected);
   });
 
   it.each([

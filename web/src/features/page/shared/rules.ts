@@ -10,11 +10,11 @@ export type SwitchDecision = "switch" | "stay-local" | "wait";
 /**
  * In the saving mode, after every change of the room or of content readiness: a seeded room takes over once
  * its document is ready, unless the user already edited in this tab; an unseeded one once this client may
- * seed it with the loaded content.
+ * seed it with the loaded content, which must be the page as read from the service (`seedReady`).
  */
 export function switchDecision(
   room: Pick<PageRoomView, "enabled" | "status" | "seeded" | "documentReady" | "seedAllowed">,
-  contentReady: boolean,
+  seedReady: boolean,
   edited: boolean,
 ): SwitchDecision {
   if (!room.enabled || room.status === "revoked") return "wait";
@@ -22,7 +22,7 @@ export function switchDecision(
     if (!room.documentReady) return "wait";
     return edited ? "stay-local" : "switch";
   }
-  return contentReady && room.seedAllowed ? "switch" : "wait";
+  return seedReady && room.seedAllowed ? "switch" : "wait";
 }
 
 /**
@@ -43,15 +43,17 @@ export function storedContentWanted(
 
 /**
  * Whether a page in the saving mode will stay there for now: no room, a room that failed or went away, a
- * tab that keeps its own edits, or a room that waits for someone else's seed.
+ * tab that keeps its own edits, or a room that waits for a seed: someone else's, or this tab's when the
+ * page's stored copy could not be read (`readFailed`), which leaves this tab nothing to seed it with.
  */
 export function savingModeSettled(
   room: Pick<PageRoomView, "enabled" | "authPending" | "status" | "seeded" | "seedAllowed">,
   stayLocal: boolean,
+  readFailed: boolean,
 ): boolean {
   if (!room.enabled) return !room.authPending;
   if (stayLocal || room.status === "error" || room.status === "revoked" || room.status === "offline") return true;
-  return room.status === "syncing" && !room.seeded && !room.seedAllowed;
+  return room.status === "syncing" && !room.seeded && (!room.seedAllowed || readFailed);
 }
 
 /** The meta line's state: the saving mode's own, or the room's in collaborative mode. */
