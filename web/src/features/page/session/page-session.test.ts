@@ -317,8 +317,8 @@ describe("the page's session", () => {
     expect(readDraft(keys)).toEqual(before);
     await vi.advanceTimersByTimeAsync(100);
     expect(readDraft(keys)).toEqual(kept);
-    env.move({ status: "saving", pending: 1 });
-    env.move({ status: "saved", pending: 0 });
+    env.move({ status: "saving", unsaved: true });
+    env.move({ status: "saved", unsaved: false });
     await vi.advanceTimersByTimeAsync(100);
     expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(1);
   });
@@ -327,11 +327,11 @@ describe("the page's session", () => {
     window.localStorage.setItem(keys.base, "<p>antigo</p>");
     const env = setUp();
     await vi.advanceTimersByTimeAsync(0);
-    env.move({ status: "saving", synced: true, seeded: true, documentReady: true, pending: 2 });
+    env.move({ status: "saving", synced: true, seeded: true, documentReady: true, unsaved: true });
     env.session.attachSharedEditor(env.shared);
     await vi.advanceTimersByTimeAsync(100);
     expect(readDraft(keys).html).toBe("<p>antigo</p>");
-    env.move({ status: "saved", pending: 0 });
+    env.move({ status: "saved", unsaved: false });
     await vi.advanceTimersByTimeAsync(100);
     expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
   });

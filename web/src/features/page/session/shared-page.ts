@@ -128,7 +128,7 @@ export class SharedPage {
   private keepCopyOnceSynced(): void {
     const room = this.host.room.getSnapshot();
     if (this.copyTaken || this.editor === null || !room.seeded || !room.documentReady || room.seedConflict) return;
-    if (!room.synced || room.status !== "saved" || room.pending > 0) return;
+    if (!room.synced || room.status !== "saved" || room.unsaved) return;
     this.copyTaken = true;
     this.cancelCopy = idleSlice(() => {
       const editor = this.editor;
