@@ -72,11 +72,11 @@ declare module "@tiptap/core" {
 
 export { blockAt, blockStartingAt } from "./rules";
 
-/** The top of top-level block `index` in the window, drawn or standing in; none without a layout. */
-export function blockTop(editor: Editor, index: number): number | null {
+/** The tops of top-level blocks `indices` (ascending) in the window, as `blockTop` gives each; none without a layout. */
+export function blockTops(editor: Editor, indices: readonly number[]): (number | null)[] | null {
   const state = blockWindowKey.getState(editor.state);
   if (!state || editor.isDestroyed) return null;
-  return new BlockLayout(editor.view, state.drawn, editor.storage.vindraBlockWindow.sizes.sizeOf).top(index);
+  return new BlockLayout(editor.view, state.drawn, editor.storage.vindraBlockWindow.sizes.sizeOf).tops(indices);
 }
 
 /** The height block `node` had when last drawn, or a guess at it: what a box standing for it should take. */
