@@ -22,7 +22,6 @@ import {
   type TextMetrics,
 } from "./rules";
 
-import { decorationsWithin } from "../highlights";
 import { BlockLayout } from "./layout";
 import { DRAWN_SPEC, STAND_IN_CLASS, windowedNodeViews } from "./stand-in";
 
@@ -70,7 +69,12 @@ declare module "@tiptap/core" {
   }
 }
 
-export { blockAt, blockStartingAt } from "./rules";
+export { blockAt, blockStarts, blockStartingAt } from "./rules";
+
+/** The decorations lying inside `from`–`to`: not those of the blocks around it, which merely touch its ends. */
+export function decorationsWithin(decorations: DecorationSet, from: number, to: number): Decoration[] {
+  return decorations.find(from, to).filter((decoration) => decoration.from >= from && decoration.to <= to);
+}
 
 /** The tops of top-level blocks `indices` (ascending) in the window, as `blockTop` gives each; none without a layout. */
 export function blockTops(editor: Editor, indices: readonly number[]): (number | null)[] | null {
