@@ -67,6 +67,13 @@ describe("highlights of a block drawn after the page's first drawing", () => {
     { way: "holding the caret", draw: (target: Editor) => target.commands.setTextSelection(startOf(target, FAR) + 2) },
     { way: "drawn for printing", draw: () => window.dispatchEvent(new Event("beforeprint")) },
     {
+      way: "drawn after the whole page was replaced, as the switch to the shared document does",
+      draw: (target: Editor) => {
+        target.commands.setContent(target.getJSON());
+        target.commands.revealBlock(startOf(target, FAR) + 1);
+      },
+    },
+    {
       way: "moved into the drawn place of the caret's block, which someone else deleted",
       draw: (target: Editor) => {
         target.commands.setTextSelection(startOf(target, FAR - 1) + 2);

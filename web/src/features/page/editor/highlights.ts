@@ -1,13 +1,14 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
 import type { EditorState, Transaction } from "@tiptap/pm/state";
 import { Decoration, DecorationSet } from "@tiptap/pm/view";
-import { changedSpan, forEachInSpan, type ChangedSpan } from "../model";
+import { changedSpan, type ChangedSpan } from "../model";
 import { blockStarts, blockWindowKey, decorationsWithin } from "./block-window";
 
 /**
  * Decorations computed block by block, for the blocks the window draws: a block gets its decorations when it
- * is first drawn and keeps them after, moved along by changes; a change recomputes the blocks it touched. A
- * long page's first drawing thus decorates the blocks near the view, not every block of the page.
+ * is first drawn and keeps them after, moved along by changes; a block a change touched is decorated again
+ * once drawn. A long page's first drawing, or the whole page replaced, thus decorates the blocks near the
+ * view, not every block of the page.
  * `decorateBlock` adds the decorations of one top-level block at `pos`.
  */
 export interface DrawnDecorations {
@@ -26,7 +27,10 @@ export function decorateDrawn(state: EditorState, decorateBlock: DecorateBlock):
   return withDrawn(empty, state, decorateBlock, true);
 }
 
-/** `value` after `tr`: the changed blocks decorated again, and any block drawn for the first time decorated. */
+/**
+ * `value` after `tr`: the blocks it touched lose their decorations, made again at once for those drawn and
+ * when drawn for the others, and any block drawn for the first time is decorated.
+ */
 export function updateDrawnDecorations(
   value: DrawnDecorations,
   tr: Transaction,
@@ -37,11 +41,9 @@ export function updateDrawnDecorations(
   const span = tr.docChanged ? changedSpan([tr], oldState.doc, tr.doc) : null;
   if (span === null) return withDrawn(value, newState, decorateBlock, false);
   const mapped = value.decorations.map(tr.mapping, tr.doc);
-  const fresh: Decoration[] = [];
-  forEachInSpan(tr.doc, span.start, span.newEnd, span.from, (block, pos) => decorateBlock(block, pos, fresh));
-  const decorations = mapped.remove(decorationsWithin(mapped, span.from, span.to)).add(tr.doc, fresh);
+  const decorations = mapped.remove(decorationsWithin(mapped, span.from, span.to));
   return withDrawn(
-    { decorations, made: mapMade(value.made, span, tr.doc.childCount), drawn: value.drawn },
+    { decorations, made: unmade(value.made, span, tr.doc.childCount), drawn: value.drawn },
     newState,
     decorateBlock,
     true,
@@ -50,19 +52,24 @@ export function updateDrawnDecorations(
 
 /**
  * `value` with the drawn blocks not yet decorated decorated (every block without a window). The drawn blocks
- * are looked through when the document changed (`moved`: a block may have moved into a drawn place) or the
- * window draws others.
+ * are looked through when the window draws others or the document `changed` (a block may have moved into a
+ * drawn place; `value.made` is then a new array, this call's own).
  */
-function withDrawn(value: DrawnDecorations, state: EditorState, decorateBlock: DecorateBlock, moved: boolean): DrawnDecorations {
+function withDrawn(
+  value: DrawnDecorations,
+  state: EditorState,
+  decorateBlock: DecorateBlock,
+  changed: boolean,
+): DrawnDecorations {
   const drawn = blockWindowKey.getState(state)?.drawn ?? null;
-  if (!moved && drawn !== null && drawn === value.drawn) return value;
+  if (!changed && drawn !== null && drawn === value.drawn) return value;
   const { doc } = state;
   let starts: Int32Array | null = null;
   let { made } = value;
   const fresh: Decoration[] = [];
   const decorate = (index: number) => {
     if (made[index] === 1) return;
-    if (made === value.made) made = made.slice();
+    if (made === value.made && !changed) made = made.slice();
     made[index] = 1;
     starts ??= blockStarts(doc);
     decorateBlock(doc.child(index), starts[index]!, fresh);
@@ -73,12 +80,10 @@ function withDrawn(value: DrawnDecorations, state: EditorState, decorateBlock: D
   return made === value.made && decorations === value.decorations && drawn === value.drawn ? value : { decorations, made, drawn };
 }
 
-/** Which blocks are decorated after a change: those it touched are, the others moved along. */
-function mapMade(made: Uint8Array, span: ChangedSpan, count: number): Uint8Array {
-  if (span.newEnd === span.oldEnd && made.subarray(span.start, span.newEnd).every((value) => value === 1)) return made;
+/** Which blocks are decorated after a change: none of those it touched, the others moved along. */
+function unmade(made: Uint8Array, span: ChangedSpan, count: number): Uint8Array {
   const next = new Uint8Array(count);
   next.set(made.subarray(0, span.start));
-  next.fill(1, span.start, span.newEnd);
   next.set(made.subarray(span.oldEnd), span.newEnd);
   return next;
 }

@@ -37,7 +37,7 @@ const hinted = (target: Editor) =>
 describe("the hint in the caret's empty block", () => {
   const longPage = [...Array.from({ length: 300 }, (_, n) => paragraph(`bloco ${n}`)), paragraph()];
 
-  it.each([
+  it.each<{ name: string; blocks: JSONContent[]; caret: number | "end"; want: string }>([
     { name: "an empty page", blocks: [paragraph()], caret: 1, want: "is-empty is-editor-empty" },
     { name: "a page of empty blocks only", blocks: [paragraph(), paragraph()], caret: "end", want: "is-empty is-editor-empty" },
     { name: "an empty block at the end of a long page", blocks: longPage, caret: "end", want: "is-empty" },
