@@ -1,5 +1,4 @@
 import type { AnyExtension, Extensions } from "@tiptap/core";
-import { Placeholder } from "@tiptap/extensions";
 import { PageStarterKit, pageBlockExtensions } from "../model";
 import type { WorkspaceMember } from "../outside";
 import { VindraBlockId } from "./block-id";
@@ -26,6 +25,7 @@ import { VindraMention, type MentionPickerState } from "./mention";
 import { VindraMentionHighlights } from "./mention-highlights";
 import { PageIndex } from "./page-index";
 import { VindraPageBody } from "./page-body";
+import { VindraPlaceholder } from "./placeholder";
 import { PlainTyping } from "./plain-typing";
 import { VindraSharedRender, VindraSharedSync } from "./shared-sync";
 import { VindraSlash, type SlashMenuState } from "./slash";
@@ -75,7 +75,7 @@ export function pageEditorExtensions(options: PageExtensionOptions): Extensions 
       timeline: TimelineWithView,
       flowDiagram: FlowDiagramWithView,
     }),
-    Placeholder.configure({ placeholder: () => options.placeholder() }),
+    VindraPlaceholder.configure({ placeholder: options.placeholder }),
     ...(options.collaboration === undefined ? [] : [...options.collaboration, VindraSharedSync, VindraSharedRender]),
     DocumentReferenceWithView,
     PlainTyping,

@@ -22,7 +22,6 @@ import {
   type TextMetrics,
 } from "./rules";
 
-import { decorationsWithin } from "../highlights";
 import { BlockLayout } from "./layout";
 import { DRAWN_SPEC, STAND_IN_CLASS, windowedNodeViews } from "./stand-in";
 
@@ -70,13 +69,18 @@ declare module "@tiptap/core" {
   }
 }
 
-export { blockAt, blockStartingAt } from "./rules";
+export { blockAt, blockStarts, blockStartingAt } from "./rules";
 
-/** The top of top-level block `index` in the window, drawn or standing in; none without a layout. */
-export function blockTop(editor: Editor, index: number): number | null {
+/** The decorations lying inside `from`–`to`: not those of the blocks around it, which merely touch its ends. */
+export function decorationsWithin(decorations: DecorationSet, from: number, to: number): Decoration[] {
+  return decorations.find(from, to).filter((decoration) => decoration.from >= from && decoration.to <= to);
+}
+
+/** The tops of top-level blocks `indices` (ascending) in the window, as `blockTop` gives each; none without a layout. */
+export function blockTops(editor: Editor, indices: readonly number[]): (number | null)[] | null {
   const state = blockWindowKey.getState(editor.state);
   if (!state || editor.isDestroyed) return null;
-  return new BlockLayout(editor.view, state.drawn, editor.storage.vindraBlockWindow.sizes.sizeOf).top(index);
+  return new BlockLayout(editor.view, state.drawn, editor.storage.vindraBlockWindow.sizes.sizeOf).tops(indices);
 }
 
 /** The height block `node` had when last drawn, or a guess at it: what a box standing for it should take. */

@@ -27,15 +27,30 @@ export class BlockLayout {
 
   /** The top of block `index`, or none when its run has no box. */
   top(index: number): number | null {
-    const before = this.lastDrawnBefore(index + 1);
-    if (before === index) return this.element(index)?.getBoundingClientRect().top ?? null;
-    const from = before + 1;
-    const box = this.element(from)?.getBoundingClientRect();
-    if (!box) return null;
+    return this.tops([index])[0]!;
+  }
+
+  /**
+   * The tops of blocks `indices`, in ascending order: one pass down the page, the heights of a run of stand-ins
+   * summed once for all the blocks asked for in it.
+   */
+  tops(indices: readonly number[]): (number | null)[] {
     const { doc } = this.view.state;
-    let top = box.top;
-    for (let at = from; at < index; at += 1) top += this.sizeOf(doc.child(at)).height + this.sizeOf(doc.child(at + 1)).gap;
-    return top;
+    let from = -1;
+    let at = 0;
+    let top: number | null = null;
+    return indices.map((index) => {
+      const before = this.lastDrawnBefore(index + 1);
+      if (before === index) return this.element(index)?.getBoundingClientRect().top ?? null;
+      if (before + 1 !== from || at > index) {
+        from = before + 1;
+        at = from;
+        top = this.element(from)?.getBoundingClientRect().top ?? null;
+      }
+      if (top === null) return null;
+      for (; at < index; at += 1) top += this.sizeOf(doc.child(at)).height + this.sizeOf(doc.child(at + 1)).gap;
+      return top;
+    });
   }
 
   /** The block at height `y`, with where its top is (the last block, for a height below the page). */

@@ -6,7 +6,7 @@ import { act, createElement } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { mount } from "../../../../ui/test-mount";
 import { testPageExtensions } from "../test-extensions";
-import { blockWindowKey } from ".";
+import { blockTops, blockWindowKey } from ".";
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -138,6 +138,23 @@ describe("a long page draws the blocks near the view and stands in for the rest"
     target.view.dispatch(target.state.tr.insertText("remoto ", pos + 1));
     expect(element(target, 450).classList.contains("vd-stand-in")).toBe(true);
     expect(target.state.doc.child(450).textContent).toBe("remoto bloco 450");
+  });
+
+  it("gives the tops of many blocks in one pass as it gives each alone, across drawn blocks and runs of stand-ins", () => {
+    const target = open(longPage(600));
+    // Two runs of stand-ins: the drawn block of the caret splits them.
+    target.commands.setTextSelection(start(target, 400) + 2);
+    const children = Array.from(target.view.dom.children);
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      const top = children.indexOf(this) * 7;
+      return DOMRect.fromRect({ x: 0, y: top, width: 600, height: 7 });
+    });
+    const indices = [0, 3, 150, 151, 399, 400, 401, 402, 550, 599];
+    const together = blockTops(target, indices)!;
+    expect(together).toEqual(indices.map((index) => blockTops(target, [index])![0]));
+    expect(together[5]).toBe(400 * 7);
+    expect(together[7]).toBeGreaterThan(together[6]!);
+    vi.restoreAllMocks();
   });
 
   it("draws every block for printing and returns to the run after", () => {

@@ -1,19 +1,19 @@
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
-import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { Decoration } from "@tiptap/pm/view";
 import { PageCodeBlock, readLanguage } from "../../model";
-import { decorateAll, updateBlockDecorations } from "../highlights";
+import { decorateDrawn, updateDrawnDecorations, type DrawnDecorations } from "../highlights";
 import type { HighlightRun } from "./grammars";
 import { CodeBlockView } from "./view";
 
 /*
- * The code block with syntax colours. Only the code blocks a change touched are highlighted again; the
- * library's own plugin would highlight every code block of the page on each key typed in one. The grammars
- * (the largest library a page would load) come with the first code block an editor holds: until they are
- * here the code shows uncoloured, then every code block is coloured at once.
+ * The code block with syntax colours. A code block is highlighted when first drawn, and again only when a
+ * change touches it; the library's own plugin would highlight every code block of the page on each key typed
+ * in one. The grammars (the largest library a page would load) come with the first code block an editor
+ * draws: until they are here the code shows uncoloured, then every drawn code block is coloured at once.
  */
 
-const highlightKey = new PluginKey<DecorationSet>("vindraCodeHighlight");
+const highlightKey = new PluginKey<DrawnDecorations>("vindraCodeHighlight");
 const GRAMMARS_ARRIVED = "grammars";
 
 type Highlight = (code: string, language: string | null) => HighlightRun[];
@@ -58,16 +58,16 @@ export const PageCodeBlockWithHighlight = PageCodeBlock.extend({
   addProseMirrorPlugins() {
     return [
       ...(this.parent?.() ?? []),
-      new Plugin<DecorationSet>({
+      new Plugin<DrawnDecorations>({
         key: highlightKey,
         state: {
-          init: (_, state) => decorateAll(state.doc, decorateCode),
+          init: (_, state) => decorateDrawn(state, decorateCode),
           apply: (tr, value, oldState, newState) => {
-            if (tr.getMeta(highlightKey) === GRAMMARS_ARRIVED) return decorateAll(newState.doc, decorateCode);
-            return tr.docChanged ? updateBlockDecorations(value, tr, oldState.doc, decorateCode) : value;
+            if (tr.getMeta(highlightKey) === GRAMMARS_ARRIVED) return decorateDrawn(newState, decorateCode);
+            return updateDrawnDecorations(value, tr, oldState, newState, decorateCode);
           },
         },
-        props: { decorations: (state) => highlightKey.getState(state) },
+        props: { decorations: (state) => highlightKey.getState(state)?.decorations },
         // A code block met before the grammars arrived asked for them: the editor is coloured once they come.
         view: (view) => {
           let live = true;

@@ -1,15 +1,15 @@
 import { Extension } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
-import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { Decoration } from "@tiptap/pm/view";
 import { COMMENT_HIGHLIGHT_TYPES } from "../../model";
-import { decorateAll, updateBlockDecorations } from "../highlights";
+import { decorateDrawn, updateDrawnDecorations, type DrawnDecorations } from "../highlights";
 
 /** Marks the blocks the open comments point at with `vd-block-commented`; the comments panel sets the ids. */
 
 interface CommentHighlightState {
   ids: ReadonlySet<string>;
-  decorations: DecorationSet;
+  marks: DrawnDecorations | null;
 }
 
 export const commentHighlightsKey = new PluginKey<CommentHighlightState>("vindraCommentHighlights");
@@ -55,19 +55,16 @@ export const VindraCommentHighlights = Extension.create({
       new Plugin<CommentHighlightState>({
         key: commentHighlightsKey,
         state: {
-          init: () => ({ ids: new Set(), decorations: DecorationSet.empty }),
+          init: () => ({ ids: new Set(), marks: null }),
           apply(tr, value, oldState, newState) {
             const ids = tr.getMeta(commentHighlightsKey) as ReadonlySet<string> | undefined;
-            if (ids !== undefined)
-              return { ids, decorations: ids.size === 0 ? DecorationSet.empty : decorateAll(newState.doc, decorator(ids)) };
-            if (!tr.docChanged || value.ids.size === 0) return value;
-            return {
-              ids: value.ids,
-              decorations: updateBlockDecorations(value.decorations, tr, oldState.doc, decorator(value.ids)),
-            };
+            if (ids !== undefined) return { ids, marks: ids.size === 0 ? null : decorateDrawn(newState, decorator(ids)) };
+            if (value.marks === null) return value;
+            const marks = updateDrawnDecorations(value.marks, tr, oldState, newState, decorator(value.ids));
+            return marks === value.marks ? value : { ids: value.ids, marks };
           },
         },
-        props: { decorations: (state) => commentHighlightsKey.getState(state)?.decorations },
+        props: { decorations: (state) => commentHighlightsKey.getState(state)?.marks?.decorations },
       }),
     ];
   },

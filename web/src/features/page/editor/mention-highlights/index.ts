@@ -1,13 +1,13 @@
 import { Extension } from "@tiptap/core";
 import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
-import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { Decoration } from "@tiptap/pm/view";
 import { MENTION_PATTERN } from "../../outside";
-import { decorateAll, updateBlockDecorations } from "../highlights";
+import { decorateDrawn, updateDrawnDecorations, type DrawnDecorations } from "../highlights";
 
 /** Shows every mention token of the text as a badge: the token's own characters hidden, "@name" drawn. */
 
-export const mentionHighlightsKey = new PluginKey<DecorationSet>("vindraMentionHighlights");
+export const mentionHighlightsKey = new PluginKey<DrawnDecorations>("vindraMentionHighlights");
 
 function decorateMentions(block: PMNode, pos: number, into: Decoration[]): void {
   const visit = (node: PMNode, at: number) => {
@@ -31,14 +31,13 @@ export const VindraMentionHighlights = Extension.create({
 
   addProseMirrorPlugins() {
     return [
-      new Plugin<DecorationSet>({
+      new Plugin<DrawnDecorations>({
         key: mentionHighlightsKey,
         state: {
-          init: (_, state) => decorateAll(state.doc, decorateMentions),
-          apply: (tr, value, oldState) =>
-            tr.docChanged ? updateBlockDecorations(value, tr, oldState.doc, decorateMentions) : value,
+          init: (_, state) => decorateDrawn(state, decorateMentions),
+          apply: (tr, value, oldState, newState) => updateDrawnDecorations(value, tr, oldState, newState, decorateMentions),
         },
-        props: { decorations: (state) => mentionHighlightsKey.getState(state) },
+        props: { decorations: (state) => mentionHighlightsKey.getState(state)?.decorations },
       }),
     ];
   },

@@ -3,7 +3,7 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import { useEditorState } from "@tiptap/react";
 import { useEffect, useRef, useState } from "react";
 import { cn, draftOwnerPart, Switch, useTranslate } from "../../outside";
-import { blockAt, blockStartingAt, blockTop } from "../block-window";
+import { blockAt, blockStartingAt, blockTops } from "../block-window";
 import { headingPositions, readPageIndex, type HeadingEntry } from "../page-index";
 
 const MAX_BARS = 8;
@@ -52,10 +52,12 @@ function outlinePositions(doc: PMNode): number[] {
  */
 function headingTops(editor: Editor): number[] {
   const { doc } = editor.state;
-  return outlinePositions(doc).map((pos) => {
-    const index = blockAt(doc, pos);
-    const own = blockStartingAt(doc, pos) === index ? null : editor.view.nodeDOM(pos);
-    return own instanceof HTMLElement ? own.getBoundingClientRect().top : (blockTop(editor, index) ?? Number.POSITIVE_INFINITY);
+  const positions = outlinePositions(doc);
+  const blocks = positions.map((pos) => blockAt(doc, pos));
+  const tops = blockTops(editor, blocks);
+  return positions.map((pos, at) => {
+    const own = blockStartingAt(doc, pos) === blocks[at] ? null : editor.view.nodeDOM(pos);
+    return own instanceof HTMLElement ? own.getBoundingClientRect().top : (tops?.[at] ?? Number.POSITIVE_INFINITY);
   });
 }
 
