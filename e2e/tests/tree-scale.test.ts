@@ -89,7 +89,7 @@ describe("document tree at 10,000 documents", () => {
     await page.locator("[role=tree][aria-label=Privados] [role=treeitem][aria-posinset='1']").focus();
     for (let step = 0; step < 40; step += 1) await page.keyboard.press("ArrowDown");
     await expect.poll(() => focusedRow(page).then((row) => row.position)).toBe("41");
-    expect(await inView(page, (await focusedRow(page)).id!)).toBe(true);
+    await expect.poll(async () => inView(page, (await focusedRow(page)).id!)).toBe(true);
 
     await page.keyboard.press("End");
     await expect.poll(() => focusedRow(page).then((row) => row.id)).toBe(largeTreeId(LARGE_ROOTS));
