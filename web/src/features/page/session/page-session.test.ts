@@ -335,4 +335,19 @@ describe("the page's session", () => {
     await vi.advanceTimersByTimeAsync(100);
     expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
   });
+
+  it("takes no copy holding an edit typed between the room's settling and the idle moment, until it is confirmed", async () => {
+    window.localStorage.setItem(keys.base, "<p>antigo</p>");
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+    env.session.attachSharedEditor(env.shared);
+    env.move({ status: "saving", unsaved: true });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(env.shared.bodyInTurns).not.toHaveBeenCalled();
+    expect(readDraft(keys).html).toBe("<p>antigo</p>");
+    env.move({ status: "saved", unsaved: false });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
+  });
 });
