@@ -336,6 +336,29 @@ describe("the page's session", () => {
     expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
   });
 
+  it.each<[string, Copy]>([
+    ["an older confirmed copy", { base: "<p>cópia antiga</p>" }],
+    ["a draft the service never confirmed", { base: "<p>rascunho</p>", dirty: "1", revision: "3" }],
+  ])(
+    "sends nothing of a page whose stored copy could not be read when a seeded room takes over, with %s",
+    async (_case, copy) => {
+      layOut(copy);
+      const before = readDraft(keys);
+      const env = setUp(new TypeError("rede"));
+      // Someone else is seeding the room: the saving mode shows, and its read fails.
+      env.move({ status: "syncing" });
+      await vi.advanceTimersByTimeAsync(0);
+      env.session.attachSavingEditor(env.savingEditor);
+      expect(env.session.getSnapshot().persistence.saveState).toBe("error");
+      env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+      expect(env.session.getSnapshot().collaborative).toBe(true);
+      await vi.advanceTimersByTimeAsync(1_000);
+      // This browser's copy was never weighed against the page: sent, it would go as a change of nothing read.
+      expect(env.writes).toEqual([]);
+      expect(readDraft(keys)).toEqual(before);
+    },
+  );
+
   it("takes no copy holding an edit typed between the room's settling and the idle moment, until it is confirmed", async () => {
     window.localStorage.setItem(keys.base, "<p>antigo</p>");
     const env = setUp();
