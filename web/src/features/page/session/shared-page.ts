@@ -137,14 +137,16 @@ export class SharedPage {
         return;
       }
       void editor.bodyInTurns().then((body) => {
-        // A page left while its body was built keeps the copy it had.
-        if (this.editor !== null) this.host.keepLocalCopy(body.html);
+        // A page left while its body was built keeps the copy it had; a room ended meanwhile (a sign-out, which
+        // removed this person's drafts) leaves none.
+        if (this.editor !== null && !this.host.room.destroyed) this.host.keepLocalCopy(body.html);
       });
     });
   }
 
-  /** The room's document is seeded and synced, and the service holds every edit of this person's. */
+  /** The room's document is live, seeded and synced, and the service holds every edit of this person's. */
   private roomConfirmsAll(): boolean {
+    if (this.host.room.destroyed) return false;
     const room = this.host.room.getSnapshot();
     if (!room.seeded || !room.documentReady || room.seedConflict) return false;
     return room.synced && room.status === "saved" && !room.unsaved;
