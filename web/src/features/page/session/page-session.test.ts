@@ -44,6 +44,7 @@ function fakeRoom() {
     claimSeed: vi.fn(() => true),
     sendSeedComplete: vi.fn(),
     retry: vi.fn(),
+    destroyed: false,
   };
   const move = (patch: Partial<RoomSnapshot>) => {
     snapshot = { ...snapshot, ...patch };
@@ -52,6 +53,8 @@ function fakeRoom() {
   return {
     room: room as unknown as PageRoom,
     move,
+    /** The room ended, as signing out ends every room. */
+    end: () => void (room.destroyed = true),
     seeding: { claimSeed: room.claimSeed, sendSeedComplete: room.sendSeedComplete },
   };
 }
@@ -66,7 +69,7 @@ const layOut = (copy: Copy) => {
 
 /** `server` is the stored page, or what its read fails with. */
 function setUp(server: PageContent | Error = content(3, "<p>servidor</p>")) {
-  const { room, move, seeding } = fakeRoom();
+  const { room, move, end, seeding } = fakeRoom();
   const writes: { baseRevision: number; html: string }[] = [];
   const notices: string[] = [];
   const projections: unknown[] = [];
@@ -102,7 +105,7 @@ function setUp(server: PageContent | Error = content(3, "<p>servidor</p>")) {
     bodyInTurns: vi.fn(async () => ({ html: "<p>compartilhado</p>" })),
     replace: vi.fn<SharedEditor["replace"]>(),
   };
-  return { session, move, seeding, reads, writes, notices, projections, savingEditor, type, shared };
+  return { session, move, end, seeding, reads, writes, notices, projections, savingEditor, type, shared };
 }
 
 beforeEach(() => {
@@ -330,6 +333,60 @@ describe("the page's session", () => {
     env.move({ status: "saving", synced: true, seeded: true, documentReady: true, unsaved: true });
     env.session.attachSharedEditor(env.shared);
     await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys).html).toBe("<p>antigo</p>");
+    env.move({ status: "saved", unsaved: false });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
+  });
+
+  it.each<[string, Copy]>([
+    ["an older confirmed copy", { base: "<p>cópia antiga</p>" }],
+    ["a draft the service never confirmed", { base: "<p>rascunho</p>", dirty: "1", revision: "3" }],
+  ])(
+    "sends nothing of a page whose stored copy could not be read when a seeded room takes over, with %s",
+    async (_case, copy) => {
+      layOut(copy);
+      const before = readDraft(keys);
+      const env = setUp(new TypeError("rede"));
+      // Someone else is seeding the room: the saving mode shows, and its read fails.
+      env.move({ status: "syncing" });
+      await vi.advanceTimersByTimeAsync(0);
+      env.session.attachSavingEditor(env.savingEditor);
+      expect(env.session.getSnapshot().persistence.saveState).toBe("error");
+      env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+      expect(env.session.getSnapshot().collaborative).toBe(true);
+      await vi.advanceTimersByTimeAsync(1_000);
+      // This browser's copy was never weighed against the page: sent, it would go as a change of nothing read.
+      expect(env.writes).toEqual([]);
+      expect(readDraft(keys)).toEqual(before);
+    },
+  );
+
+  it("writes no copy when the room ends while the page's body is built, as a sign-out that removed the drafts", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+    let built: (body: { html: string }) => void = () => undefined;
+    env.shared.bodyInTurns.mockImplementationOnce(() => new Promise((resolve) => (built = resolve)));
+    env.session.attachSharedEditor(env.shared);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(1);
+    env.end();
+    window.localStorage.clear();
+    built({ html: "<p>compartilhado</p>" });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(readDraft(keys).html).toBeNull();
+  });
+
+  it("takes no copy holding an edit typed between the room's settling and the idle moment, until it is confirmed", async () => {
+    window.localStorage.setItem(keys.base, "<p>antigo</p>");
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+    env.session.attachSharedEditor(env.shared);
+    env.move({ status: "saving", unsaved: true });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(env.shared.bodyInTurns).not.toHaveBeenCalled();
     expect(readDraft(keys).html).toBe("<p>antigo</p>");
     env.move({ status: "saved", unsaved: false });
     await vi.advanceTimersByTimeAsync(100);

@@ -126,22 +126,30 @@ export class SharedPage {
    * the way of a key or of the open.
    */
   private keepCopyOnceSynced(): void {
-    const room = this.host.room.getSnapshot();
-    if (this.copyTaken || this.editor === null || !room.seeded || !room.documentReady || room.seedConflict) return;
-    if (!room.synced || room.status !== "saved" || room.unsaved) return;
+    if (this.copyTaken || this.editor === null || !this.roomConfirmsAll()) return;
     this.copyTaken = true;
     this.cancelCopy = idleSlice(() => {
       const editor = this.editor;
-      if (editor === null) {
-        // Taken when an editor is there again.
+      // The body is the document as it is now: an edit typed since the room settled waits for its confirmation,
+      // and an editor gone waits for the next one; the room's next change takes the copy then.
+      if (editor === null || !this.roomConfirmsAll()) {
         this.copyTaken = false;
         return;
       }
       void editor.bodyInTurns().then((body) => {
-        // A page left while its body was built keeps the copy it had.
-        if (this.editor !== null) this.host.keepLocalCopy(body.html);
+        // A page left while its body was built keeps the copy it had; a room ended meanwhile (a sign-out, which
+        // removed this person's drafts) leaves none.
+        if (this.editor !== null && !this.host.room.destroyed) this.host.keepLocalCopy(body.html);
       });
     });
+  }
+
+  /** The room's document is live, seeded and synced, and the service holds every edit of this person's. */
+  private roomConfirmsAll(): boolean {
+    if (this.host.room.destroyed) return false;
+    const room = this.host.room.getSnapshot();
+    if (!room.seeded || !room.documentReady || room.seedConflict) return false;
+    return room.synced && room.status === "saved" && !room.unsaved;
   }
 
   /** Seeds a room nobody seeded with the page's content, once. */
