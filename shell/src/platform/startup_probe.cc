@@ -38,8 +38,12 @@ constexpr const char* kFirstUsableScreen =
     "  });"
     "  watch.observe(document, { subtree: true, childList: true, attributes: true });"
     "});";
-// A page replaced while it was asked drops the question; it is asked again.
+// A question the page failed to answer is asked again after this long.
 constexpr guint kRetryMs = 5;
+
+// A page replaced while it is asked never answers, so every load of the main page asks anew until a screen
+// is reported; answers after that are left unreported.
+bool screen_reported = false;
 
 void ask(GRef<WebKitWebView> view);
 
@@ -47,15 +51,13 @@ void answered(GObject* source, GAsyncResult* result, gpointer) {
   auto view = GRef<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(source));  // the reference ask() passed along
   auto value =
       GRef<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(view.get(), result, nullptr));
+  if (screen_reported) return;
   if (value && jsc_value_is_string(value.get())) {
     GCharPtr screen(jsc_value_to_string(value.get()));
     const std::string_view name = screen.get() ? screen.get() : "";
-    if (name == "sign-in") {
-      std::fprintf(stderr, "sign-in-interactive\n");
-      return;
-    }
-    if (name == "workspaces") {
-      std::fprintf(stderr, "workspace-list-drawn\n");
+    if (name == "sign-in" || name == "workspaces") {
+      screen_reported = true;
+      std::fprintf(stderr, name == "sign-in" ? "sign-in-interactive\n" : "workspace-list-drawn\n");
       return;
     }
   }
@@ -77,11 +79,13 @@ void ask(GRef<WebKitWebView> view) {
 }  // namespace
 
 void probe_main_page_loaded(WebKitWebView* main_view) {
-  static bool reported = false;
-  if (reported || !g_getenv("VINDRA_STARTUP_PROBE")) return;
-  reported = true;
-  std::fprintf(stderr, "page-load-finished\n");
-  ask(GRef<WebKitWebView>::retain(main_view));
+  static bool load_reported = false;
+  if (!g_getenv("VINDRA_STARTUP_PROBE")) return;
+  if (!load_reported) {
+    load_reported = true;
+    std::fprintf(stderr, "page-load-finished\n");
+  }
+  if (!screen_reported) ask(GRef<WebKitWebView>::retain(main_view));
 }
 
 }  // namespace vindra::platform

@@ -10,7 +10,8 @@
 
 namespace vindra::platform {
 
-// Called when "main" finished loading a page; reports once per run.
+// Called whenever "main" finished loading a page: reports the load once per run,
+// and asks the page for its first usable screen until one is reported.
 void probe_main_page_loaded(WebKitWebView* main_view);
 
 }  // namespace vindra::platform
