@@ -423,7 +423,7 @@ function sameScreenState(a: PageScreenState, b: PageScreenState): boolean {
       ? sameFields(a.persistence, b.persistence)
       : key === "room"
         ? sameFields(a.room, b.room, (field) =>
-            // A room's presence is drawn again whenever the room tells of a change; equal lists are the same people.
+            // The room makes a new list of the same people with every change it tells of.
             field === "presence"
               ? JSON.stringify(a.room.presence) === JSON.stringify(b.room.presence)
               : a.room[field] === b.room[field],
