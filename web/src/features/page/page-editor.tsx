@@ -33,7 +33,7 @@ import { PageOutline } from "./editor/outline";
 import { ShortcutsDialog } from "./editor/shortcuts";
 import { SlashMenu } from "./editor/slash/menu";
 import { slashCommands, type SlashMenuState } from "./editor/slash";
-import { ExternalStore } from "./editor/store";
+import { ExternalStore, type ReadableStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
 import {
   EditorContentSkeleton,
@@ -76,8 +76,8 @@ export interface PageEditorProps extends DocumentsAround {
   flows?: PageInsertionFlows & { openLinkDialog?: (editor: Editor) => void };
   /** Called for every change the user made, and when an id handed out makes the page worth saving. */
   onUserChange?: (editor: Editor) => void;
-  /** The save state the meta line shows; none while the page is not saved anywhere. */
-  saveState?: PageSaveState | null;
+  /** The save state the meta line shows. */
+  saveState: ReadableStore<PageSaveState>;
   /** Told of the editor once it exists, and of its end. */
   onEditor?: (editor: Editor | null) => void;
   /** The editor lost the focus. */
@@ -104,7 +104,7 @@ export function PageEditor({
   notify,
   flows: givenFlows = NO_FLOWS,
   onUserChange,
-  saveState = null,
+  saveState,
   onEditor,
   onBlur,
   settle,

@@ -3,7 +3,7 @@ import Collaboration from "@tiptap/extension-collaboration";
 import CollaborationCaret from "@tiptap/extension-collaboration-caret";
 import type { Transaction } from "@tiptap/pm/state";
 import { ySyncPluginKey } from "@tiptap/y-tiptap";
-import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore } from "react";
 import { createPortal } from "react-dom";
 import type { EmbeddedBoard } from "./editor/board-embed/embedded-board";
 import type { EmbeddedCollection } from "./editor/collection-view/embedded-collection";
@@ -21,16 +21,18 @@ import {
   useTranslate,
   type DocumentMetadata,
   type PageRoom,
+  type RoomSnapshot,
 } from "./outside";
 import { buildPagePayload } from "./model";
 import { PageEditor, type DocumentsAround } from "./page-editor";
 import type { PersistenceEditor } from "./persistence/page-persistence";
 import { ConflictNotice, SaveErrorNotice } from "./persistence/save-notices";
-import type { PageSession } from "./session/page-session";
+import type { PageSession, RoomSaving } from "./session/page-session";
 import type { SharedEditor } from "./session/shared-page";
 import { usePageSession } from "./session/use-page-session";
 import { CollaborationHint } from "./shared/collaboration-hint";
-import { displayedSaveState } from "./shared/rules";
+import type { ReadableStore } from "./editor/store";
+import type { PageSaveState } from "./editor/meta-line";
 import "./editor/page-editor.css";
 
 export interface PageScreenProps {
@@ -119,10 +121,9 @@ export default function PageScreen({
       ? (body) => putPageProjection(document.workspaceId, document.id, buildPagePayload(document, body), { keepVersion: true })
       : undefined,
   });
-  const saveState = displayedSaveState(collaborative, view.saveState, room);
   const slot = window.document.getElementById("page-presence-slot");
   const badge = room.enabled && room.presence.length > 0 && (
-    <PresenceBadge participants={room.presence} status={room.status} unsaved={room.unsaved} variant="stack" />
+    <RoomPresence participants={room.presence} saving={session.roomSaving} />
   );
   const around: DocumentsAround = {
     documents,
@@ -174,7 +175,7 @@ export default function PageScreen({
           room={pageRoom}
           notify={pageNotice.show}
           onEditor={(editor) => (editorRef.current = editor)}
-          saveState={saveState}
+          saveState={session.saveState}
           navigationReady={room.seeded}
         />
       ) : !state.savingSettled || state.loaded === null ? (
@@ -191,12 +192,18 @@ export default function PageScreen({
           onUserChange={() => session.userChanged()}
           onBlur={() => session.blurred()}
           settle={() => session.settled()}
-          saveState={saveState}
+          saveState={session.saveState}
           navigationReady={state.savingSettled}
         />
       )}
     </div>
   );
+}
+
+/** The page's presence badge: it reads the room's saving itself, which flips with every key typed in the room. */
+function RoomPresence({ participants, saving }: { participants: RoomSnapshot["presence"]; saving: ReadableStore<RoomSaving> }) {
+  const { status, unsaved } = useSyncExternalStore(saving.subscribe, saving.get);
+  return <PresenceBadge participants={participants} status={status} unsaved={unsaved} variant="stack" />;
 }
 
 function ProjectionError({ message }: { message: string }) {
@@ -219,7 +226,7 @@ interface SharedPageEditorProps extends DocumentsAround {
   room: PageRoom;
   notify: (message: string, tone?: "error" | "info") => void;
   onEditor: (editor: Editor | null) => void;
-  saveState: ReturnType<typeof displayedSaveState>;
+  saveState: ReadableStore<PageSaveState>;
   navigationReady: boolean;
 }
 

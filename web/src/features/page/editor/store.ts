@@ -1,3 +1,6 @@
+/** What a reader of an `ExternalStore` is handed. */
+export type ReadableStore<T> = Pick<ExternalStore<T>, "get" | "subscribe">;
+
 /** A value React reads with useSyncExternalStore and editor plugins write. */
 export class ExternalStore<T> {
   private listeners = new Set<() => void>();

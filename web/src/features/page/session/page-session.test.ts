@@ -1,5 +1,10 @@
 // @vitest-environment happy-dom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { Editor } from "@tiptap/core";
+import { act, createElement, useSyncExternalStore } from "react";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { mount } from "../../../ui/test-mount";
+import { MetaLine } from "../editor/meta-line";
+import { testPageExtensions } from "../editor/test-extensions";
 import type { PageContent, PageRoom, RoomSnapshot } from "../outside";
 import { pageDraftKeys, readDraft, writeDirtyDraft, type DraftState } from "../persistence/drafts";
 import { LOAD_MESSAGES } from "../persistence/page-persistence";
@@ -391,5 +396,97 @@ describe("the page's session", () => {
     env.move({ status: "saved", unsaved: false });
     await vi.advanceTimersByTimeAsync(100);
     expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
+  });
+});
+
+describe("what the page shows of its saving", () => {
+  /**
+   * The screen as the page draws it: what it reads from the session's screen state, and the meta line under the
+   * editor reading the save state itself. `draws` counts the screen's renders.
+   */
+  function showScreen(session: PageSession) {
+    const draws = { screen: 0 };
+    const editor = new Editor({ element: document.createElement("div"), extensions: testPageExtensions() });
+    onTestFinished(() => editor.destroy());
+    function Screen() {
+      draws.screen += 1;
+      const state = useSyncExternalStore(session.subscribe, session.getScreenSnapshot);
+      return createElement(MetaLine, {
+        editor,
+        readOnly: false,
+        saveState: session.saveState,
+        collaborative: state.collaborative,
+      });
+    }
+    const { host } = mount(createElement(Screen));
+    const shown = () => host.querySelector("[data-save-state]")?.getAttribute("data-save-state");
+    return { draws, shown };
+  }
+
+  it("flips the meta line from saving to saved as the saving mode saves a key, without drawing the screen again", async () => {
+    const env = setUp();
+    env.move({ status: "error", error: "falhou" });
+    await vi.advanceTimersByTimeAsync(0);
+    env.session.attachSavingEditor(env.savingEditor);
+    const screen = showScreen(env.session);
+    const drawn = screen.draws.screen;
+    const seen: (string | null | undefined)[] = [screen.shown()];
+    act(() => env.type("<p>a</p>"));
+    seen.push(screen.shown());
+    await act(() => vi.advanceTimersByTimeAsync(500));
+    seen.push(screen.shown());
+    expect(seen).toEqual(["saved", "saving", "saved"]);
+    expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>a</p>" }]);
+    expect(screen.draws.screen).toBe(drawn);
+  });
+
+  it("flips the meta line and the badge's saving with the shared room's, without drawing the screen again", async () => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", seeded: true, documentReady: true });
+    expect(env.session.getSnapshot().collaborative).toBe(true);
+    const screen = showScreen(env.session);
+    const drawn = screen.draws.screen;
+    const before = env.session.getScreenSnapshot();
+    const seen: unknown[] = [];
+    const note = () => seen.push([screen.shown(), env.session.roomSaving.get()]);
+    note();
+    for (const patch of [
+      { status: "saving", unsaved: true },
+      { status: "saved", unsaved: true },
+      { status: "saved", unsaved: false },
+    ] as const) {
+      // The room makes a new list of the same people each time it tells of a change.
+      act(() => env.move({ ...patch, presence: [...env.session.getSnapshot().room.presence] }));
+      note();
+    }
+    expect(seen).toEqual([
+      ["saved", { status: "saved", unsaved: false }],
+      ["saving", { status: "saving", unsaved: true }],
+      ["saving", { status: "saved", unsaved: true }],
+      ["saved", { status: "saved", unsaved: false }],
+    ]);
+    expect(env.session.getScreenSnapshot()).toBe(before);
+    expect(screen.draws.screen).toBe(drawn);
+  });
+
+  it.each([
+    ["the room goes offline", { status: "offline" }, { status: "offline" }],
+    [
+      "someone joins",
+      { presence: [{ clientId: 7, userId: "bia", name: "Bia", color: "#123456" }] },
+      { presence: [{ name: "Bia" }] },
+    ],
+    ["another session seeded the room first", { seedConflict: true }, { seedConflict: true }],
+    ["access is revoked", { status: "revoked" }, { status: "revoked" }],
+  ] as const)("draws the screen again when %s", async (_case, patch, room) => {
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", seeded: true, documentReady: true });
+    const screen = showScreen(env.session);
+    const drawn = screen.draws.screen;
+    act(() => env.move(patch as Partial<RoomSnapshot>));
+    expect(env.session.getScreenSnapshot().room).toMatchObject(room);
+    expect(screen.draws.screen).toBeGreaterThan(drawn);
   });
 });

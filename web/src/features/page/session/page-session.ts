@@ -1,3 +1,5 @@
+import type { PageSaveState } from "../editor/meta-line";
+import { ExternalStore } from "../editor/store";
 import type { PageRoom, RoomSnapshot, RoomUser } from "../outside";
 import { migrateLegacyDraft, pageDraftKeys, readKey, refreshConfirmedCopy, writeKey } from "../persistence/drafts";
 import {
@@ -9,14 +11,16 @@ import {
   type PersistenceView,
 } from "../persistence/page-persistence";
 import { readRestoredVersion, type RestoredVersion } from "../persistence/restored";
-import { savingModeSettled, storedContentWanted, switchDecision } from "../shared/rules";
+import { displayedSaveState, savingModeSettled, storedContentWanted, switchDecision } from "../shared/rules";
 import type { PageContentPort } from "./page-content";
 import { SharedPage, type SharedEditor } from "./shared-page";
 
 /*
  * One open page: its loading, the local draft and the saving of the whole page while it edits alone, its
  * room, the switch to the shared document once the room is ready, restores and promoted backups on either
- * road, and what happens when the page is left. Hosts read its state with `subscribe` and `getSnapshot`.
+ * road, and what happens when the page is left. Hosts read its state with `subscribe` and `getSnapshot`; the
+ * screen reads `getScreenSnapshot`, which stays the same while only the saving goes on, and what shows the saving
+ * reads `saveState` and `roomSaving`. At a person's typing pace every key flips them.
  */
 
 /** The room as the page shows it: open or not, and what it reports. */
@@ -39,6 +43,18 @@ export interface PageSessionState {
   savingSettled: boolean;
   projectionError: string | null;
 }
+
+/** The room's status as the screen tells it: saving and saved are one, "connected". */
+export type ScreenRoomStatus = Exclude<RoomSnapshot["status"], "saving" | "saved"> | "connected";
+
+/** What the page screen draws: the session's state without what only the save indicators show. */
+export interface PageScreenState extends Omit<PageSessionState, "persistence" | "room"> {
+  persistence: Omit<PersistenceView, "saveState">;
+  room: Omit<PageRoomView, "status" | "unsaved"> & { status: ScreenRoomStatus };
+}
+
+/** How the room's saving stands, as the presence badge shows it. */
+export type RoomSaving = Pick<RoomSnapshot, "status" | "unsaved">;
 
 export interface PageAccess {
   user: RoomUser | null;
@@ -98,6 +114,10 @@ export class PageSession {
   private savingEditor: PersistenceEditor | null = null;
   private patience: ReturnType<typeof setTimeout> | null = null;
   private snapshot: PageSessionState;
+  private screenSnapshot: PageScreenState;
+  /** What the meta line shows of the saving. */
+  readonly saveState: ExternalStore<PageSaveState>;
+  readonly roomSaving: ExternalStore<RoomSaving>;
   private detach: () => void = () => undefined;
 
   constructor(private readonly host: PageSessionHost) {
@@ -115,6 +135,9 @@ export class PageSession {
       reloadWindow: () => host.reloadWindow(),
     });
     this.snapshot = this.compose();
+    this.screenSnapshot = screenState(this.snapshot);
+    this.saveState = new ExternalStore(savedStateOf(this.snapshot));
+    this.roomSaving = new ExternalStore(roomSavingOf(this.snapshot.room));
   }
 
   readonly subscribe = (listener: () => void): (() => void) => {
@@ -123,6 +146,8 @@ export class PageSession {
   };
 
   readonly getSnapshot = (): PageSessionState => this.snapshot;
+
+  readonly getScreenSnapshot = (): PageScreenState => this.screenSnapshot;
 
   get pageRoom(): PageRoom | null {
     return this.room?.room ?? null;
@@ -371,7 +396,46 @@ export class PageSession {
       this.host.notify(REVOKED, "error");
     }
     this.snapshot = next;
+    const screen = screenState(next);
+    if (!sameScreenState(screen, this.screenSnapshot)) this.screenSnapshot = screen;
+    this.saveState.set(savedStateOf(next));
+    const saving = roomSavingOf(next.room);
+    const shown = this.roomSaving.get();
+    if (saving.status !== shown.status || saving.unsaved !== shown.unsaved) this.roomSaving.set(saving);
     this.shared?.roomChanged(this.maySeed());
     for (const listener of [...this.listeners]) listener();
   }
+}
+
+const savedStateOf = (state: PageSessionState): PageSaveState =>
+  displayedSaveState(state.collaborative, state.persistence.saveState, state.room);
+
+const roomSavingOf = (room: PageRoomView): RoomSaving => ({ status: room.status, unsaved: room.unsaved });
+
+function screenState(state: PageSessionState): PageScreenState {
+  const { saveState: _saveState, ...persistence } = state.persistence;
+  const { status, unsaved: _unsaved, ...room } = state.room;
+  return {
+    ...state,
+    persistence,
+    room: { ...room, status: status === "saving" || status === "saved" ? "connected" : status },
+  };
+}
+
+const sameFields = <T extends object>(a: T, b: T, same: (key: keyof T) => boolean = (key) => a[key] === b[key]) =>
+  (Object.keys(a) as (keyof T)[]).every(same);
+
+function sameScreenState(a: PageScreenState, b: PageScreenState): boolean {
+  return sameFields(a, b, (key) =>
+    key === "persistence"
+      ? sameFields(a.persistence, b.persistence)
+      : key === "room"
+        ? sameFields(a.room, b.room, (field) =>
+            // The room makes a new list of the same people with every change it tells of.
+            field === "presence"
+              ? JSON.stringify(a.room.presence) === JSON.stringify(b.room.presence)
+              : a.room[field] === b.room[field],
+          )
+        : a[key] === b[key],
+  );
 }

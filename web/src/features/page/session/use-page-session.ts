@@ -9,7 +9,7 @@ import {
   type DocumentMetadata,
 } from "../outside";
 import { pageContent } from "./page-content";
-import { PageSession, type PageSessionState } from "./page-session";
+import { PageSession, type PageScreenState } from "./page-session";
 import { registerPageSession } from "./registry";
 
 /** The page screen's session: one per screen (the screen is keyed by the document), its room following the access. */
@@ -17,7 +17,7 @@ export function usePageSession(
   document: DocumentMetadata,
   readOnly: boolean,
   notify: (message: string, tone: "error" | "info") => void,
-): { session: PageSession; state: PageSessionState } {
+): { session: PageSession; state: PageScreenState } {
   const subject = useAuth().user?.sub ?? "";
   const access = useRoomAccess();
   const session = useMemo(
@@ -49,5 +49,5 @@ export function usePageSession(
     () => session.setAccess({ user, authPending: access.authPending, readOnly }),
     [session, user?.id, user?.name, access.authPending, readOnly],
   );
-  return { session, state: useSyncExternalStore(session.subscribe, session.getSnapshot) };
+  return { session, state: useSyncExternalStore(session.subscribe, session.getScreenSnapshot) };
 }

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Button, useTranslate } from "../outside";
-import type { PageRoomView } from "../session/page-session";
+import type { PageScreenState } from "../session/page-session";
 
 /** What the page says about its shared editing, above the editor. */
 export function CollaborationHint({
@@ -10,7 +10,7 @@ export function CollaborationHint({
   onReload,
   onRetry,
 }: {
-  room: PageRoomView;
+  room: PageScreenState["room"];
   collaborative: boolean;
   stayLocal: boolean;
   onReload: () => void;

@@ -1,7 +1,8 @@
 import type { Editor } from "@tiptap/core";
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useSyncExternalStore } from "react";
 import { cn, useLocale, useTranslate } from "../../outside";
 import { characterCount, readPageIndex } from "../page-index";
+import type { ReadableStore } from "../store";
 
 /** How saving stands, as the persistence of the page reports it. */
 export type PageSaveState = "saved" | "saving" | "offline" | "conflict" | "error";
@@ -13,18 +14,22 @@ const SAVE_TEXTS: Record<Exclude<PageSaveState, "saved">, string> = {
   error: "Não foi possível sincronizar",
 };
 
-/** Save state, words and characters under the editor. Without a save state only the counts show. */
+/**
+ * Save state, words and characters under the editor. The save state flips with every key typed: the line reads
+ * it from its store, so that only the line draws again.
+ */
 export function MetaLine({
   editor,
   readOnly,
-  saveState,
+  saveState: saveStore,
   collaborative,
 }: {
   editor: Editor;
   readOnly: boolean;
-  saveState: PageSaveState | null;
+  saveState: ReadableStore<PageSaveState>;
   collaborative: boolean;
 }) {
+  const saveState = useSyncExternalStore(saveStore.subscribe, saveStore.get);
   const tr = useTranslate();
   const { formatNumber } = useLocale();
   const words = useRef<HTMLSpanElement>(null);
@@ -61,30 +66,26 @@ export function MetaLine({
   }, [editor, formatNumber, tr]);
   const status = readOnly
     ? tr("Somente leitura")
-    : saveState === null
-      ? null
-      : saveState === "saved"
-        ? tr(collaborative ? "Salvo para todos" : "Salvo no servidor")
-        : tr(SAVE_TEXTS[saveState]);
+    : saveState === "saved"
+      ? tr(collaborative ? "Salvo para todos" : "Salvo no servidor")
+      : tr(SAVE_TEXTS[saveState]);
   return (
     <div
       data-meta-line=""
       className="mt-6 flex flex-wrap items-center gap-x-4 gap-y-1 border-t pt-3 text-xs text-muted-foreground"
     >
-      {status !== null && (
-        <span className="flex items-center gap-1.5" data-save-state={readOnly ? "read-only" : saveState}>
-          <span
-            aria-hidden
-            className={cn(
-              "size-1.5 rounded-full bg-success",
-              (saveState === "saving" || saveState === "offline") && "bg-amber-500",
-              (saveState === "conflict" || saveState === "error") && "bg-destructive",
-              readOnly && "bg-muted-foreground",
-            )}
-          />
-          {status}
-        </span>
-      )}
+      <span className="flex items-center gap-1.5" data-save-state={readOnly ? "read-only" : saveState}>
+        <span
+          aria-hidden
+          className={cn(
+            "size-1.5 rounded-full bg-success",
+            (saveState === "saving" || saveState === "offline") && "bg-amber-500",
+            (saveState === "conflict" || saveState === "error") && "bg-destructive",
+            readOnly && "bg-muted-foreground",
+          )}
+        />
+        {status}
+      </span>
       <span ref={words} data-word-count="" />
       <span ref={characters} data-character-count="" />
     </div>
