@@ -58,13 +58,19 @@ describe("signed out", () => {
       login: `/login?returnTo=${encodeURIComponent(`/w/${WORKSPACE}/settings?tab=overview`)}`,
     },
     { name: "the workspace list", path: "/", login: `/login?returnTo=${encodeURIComponent("/")}` },
-  ])("$name: the session splash, then the login page that returns there", async ({ path, login }) => {
+  ])("$name: nothing but the session splash, then the login page that returns there", async ({ path, login }) => {
     const page = await openRecording(path);
     await page.waitForURL((url) => url.pathname === "/login");
     expect(pathAndSearch(page)).toBe(login);
     await expect.poll(() => page.locator("h1").textContent()).toBe("Entrar no Vindra");
     const texts = await seen(page);
-    expect(texts[0]).toBe("Verificando sua sessão…");
+    // A session known signed out by the first render goes straight to the login page; anything drawn before it
+    // is the gate's splash.
+    const beforeLogin = texts.slice(
+      0,
+      texts.findIndex((text) => text.includes("Entrar no Vindra")),
+    );
+    expect(beforeLogin.every((text) => text === "Verificando sua sessão…")).toBe(true);
     expect(texts.some((text) => text.includes("Seus espaços") || text.includes("Documento"))).toBe(false);
     await page.close();
   });

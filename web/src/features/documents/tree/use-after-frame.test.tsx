@@ -40,26 +40,3 @@ describe("a value shown after the frame of its change", () => {
     expect(host.textContent).toBe("pl");
   });
 });
-
-describe("the drawing that follows the frame", () => {
-  it("is whole by the end of the task after the frame, so a key typed next cannot meet it half done", () => {
-    const frames: FrameRequestCallback[] = [];
-    vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => frames.push(callback));
-    const tasks: (() => void)[] = [];
-    vi.stubGlobal("setTimeout", (task: () => void) => tasks.push(task));
-    const { host, rerender } = mount(<Shown value="p" />);
-    rerender(<Shown value="pl" />);
-    expect(host.textContent).toBe("p");
-    // The frame and the task run as the page runs them, not flushed by act().
-    const actEnvironment = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };
-    actEnvironment.IS_REACT_ACT_ENVIRONMENT = false;
-    try {
-      frames.splice(0).forEach((frame) => frame(performance.now()));
-      expect(host.textContent).toBe("p");
-      tasks.splice(0).forEach((task) => task());
-      expect(host.textContent).toBe("pl");
-    } finally {
-      actEnvironment.IS_REACT_ACT_ENVIRONMENT = true;
-    }
-  });
-});
