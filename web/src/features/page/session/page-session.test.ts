@@ -397,7 +397,7 @@ describe("the page's session", () => {
     await vi.advanceTimersByTimeAsync(100);
     expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
   });
-  it("stops building the idle copy at this person's first key; the readers' copy, once confirmed, becomes it", async () => {
+  it("stops building the idle copy at this person's first key; each readers' copy, once confirmed, becomes it", async () => {
     window.localStorage.setItem(keys.base, "<p>antigo</p>");
     const env = setUp();
     await vi.advanceTimersByTimeAsync(0);
@@ -426,6 +426,12 @@ describe("the page's session", () => {
     expect(env.projections).toHaveLength(1);
     expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(2);
     expect(readDraft(keys)).toEqual({ html: "<p>compartilhado</p>", dirty: false, revision: null });
+    // Each pause in the typing brings the copy up to the page again.
+    env.shared.bodyInTurns.mockResolvedValueOnce({ html: "<p>compartilhado de novo</p>" });
+    env.session.sharedChanged(true);
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(env.projections).toHaveLength(2);
+    expect(readDraft(keys).html).toBe("<p>compartilhado de novo</p>");
   });
 
   it("keeps no readers' copy built over unconfirmed edits as this browser's copy; an idle moment takes it once confirmed", async () => {

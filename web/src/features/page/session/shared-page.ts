@@ -50,10 +50,10 @@ export class SharedPage {
   private appliedRevision: number | null = null;
   private pendingRestore: RestoredVersion | null = null;
   /**
-   * This browser's copy of the page, taken from the shared document once an open: owed to an idle moment,
-   * being built in one, owed to the readers' copy this person's edits will bring, or taken.
+   * This browser's copy of the page, taken from the shared document: owed to an idle moment, being built in
+   * one, owed to the readers' copy this person's edits will bring, or current.
    */
-  private copy: "owed" | "building" | "owedToReaders" | "taken" = "owed";
+  private copy: "owed" | "building" | "owedToReaders" | "current" = "owed";
   private cancelQuietCopy: () => void = () => undefined;
   private readonly projection: ProjectionWriter;
   private readonly offDropped: () => void;
@@ -90,9 +90,9 @@ export class SharedPage {
   /** This person changed the shared document; `writable` when the room takes their edits. */
   changed(writable: boolean): void {
     if (!writable) return;
-    // The page's body is built again for the readers once the typing stops: a copy still owed comes with it, and
-    // one being built stops here, as it would stand between the next keys and their frames.
-    if (this.copy !== "taken") this.copy = "owedToReaders";
+    // The page's body is built again for the readers once the typing stops and the copy comes with it; one
+    // being built stops here, as it would stand between the next keys and their frames.
+    this.copy = "owedToReaders";
     this.cancelQuietCopy();
     this.projection.changed();
   }
@@ -142,7 +142,7 @@ export class SharedPage {
       // Built over edits still on their way, it is not the copy: an idle moment takes it once they are confirmed.
       if (!this.roomConfirmsAll()) this.copy = "owed";
       else {
-        this.copy = "taken";
+        this.copy = "current";
         void body.then(
           (built) => this.keepCopy(built.html),
           () => (this.copy = "owed"),
@@ -155,8 +155,8 @@ export class SharedPage {
   /**
    * Once the room's document is synced with nothing of this person's left unconfirmed, it becomes this
    * browser's copy of the page: beside a seeded room the stored copy is not read, and an open without the
-   * service shows this copy. When the window is idle, the page's body built in turns: never on the way of the
-   * open, and a key typed meanwhile stops it.
+   * service shows this copy. Taken when the window is idle, the page's body built in turns: never on the way
+   * of the open, and a key typed meanwhile stops it.
    */
   private takeQuietCopy(): void {
     if (this.copy !== "owed" || this.editor === null || !this.roomConfirmsAll()) return;
@@ -172,7 +172,7 @@ export class SharedPage {
       }
       editor.bodyInTurns(building.signal).then(
         (body) => {
-          this.copy = "taken";
+          this.copy = "current";
           // A page left while its body was built keeps the copy it had.
           if (this.editor !== null) this.keepCopy(body.html);
         },
