@@ -74,7 +74,7 @@ function ownChange(transaction: Transaction): boolean {
 function sharedEditor(editor: Editor): SharedEditor {
   return {
     body: () => editorBody(editor),
-    bodyInTurns: () => editorBodyInTurns(editor),
+    bodyInTurns: (signal) => editorBodyInTurns(editor, signal),
     replace: (content, label) => void editor.chain().setMeta(UI_EVENT, label).setContent(content).run(),
   };
 }

@@ -397,6 +397,60 @@ describe("the page's session", () => {
     await vi.advanceTimersByTimeAsync(100);
     expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
   });
+  it("stops building the idle copy at this person's first key; each readers' copy, once confirmed, becomes it", async () => {
+    window.localStorage.setItem(keys.base, "<p>antigo</p>");
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saved", synced: true, seeded: true, documentReady: true });
+    let building: AbortSignal | undefined;
+    env.shared.bodyInTurns.mockImplementationOnce(
+      (signal?: AbortSignal) =>
+        new Promise((_built, failed) => {
+          building = signal;
+          signal?.addEventListener("abort", () => failed(signal.reason));
+        }),
+    );
+    env.session.attachSharedEditor(env.shared);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(building?.aborted).toBe(false);
+    // A key: the copy's build would stand between the next keys and their frames.
+    env.session.sharedChanged(true);
+    env.move({ status: "saving", unsaved: true });
+    expect(building?.aborted).toBe(true);
+    env.move({ status: "saved", unsaved: false });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(1);
+    expect(readDraft(keys).html).toBe("<p>antigo</p>");
+    // Typing stopped: the page is built once, for the readers and for this browser.
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(env.projections).toHaveLength(1);
+    expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(2);
+    expect(readDraft(keys)).toEqual({ html: "<p>compartilhado</p>", dirty: false, revision: null });
+    // Each pause in the typing brings the copy up to the page again.
+    env.shared.bodyInTurns.mockResolvedValueOnce({ html: "<p>compartilhado de novo</p>" });
+    env.session.sharedChanged(true);
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(env.projections).toHaveLength(2);
+    expect(readDraft(keys).html).toBe("<p>compartilhado de novo</p>");
+  });
+
+  it("keeps no readers' copy built over unconfirmed edits as this browser's copy; an idle moment takes it once confirmed", async () => {
+    window.localStorage.setItem(keys.base, "<p>antigo</p>");
+    const env = setUp();
+    await vi.advanceTimersByTimeAsync(0);
+    env.move({ status: "saving", synced: true, seeded: true, documentReady: true, unsaved: true });
+    env.session.attachSharedEditor(env.shared);
+    env.session.sharedChanged(true);
+    // Leaving the window writes the readers' copy at once, the edit still on its way.
+    env.session.blurred();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(env.projections).toHaveLength(1);
+    expect(readDraft(keys).html).toBe("<p>antigo</p>");
+    env.move({ status: "saved", unsaved: false });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(env.shared.bodyInTurns).toHaveBeenCalledTimes(2);
+    expect(readDraft(keys).html).toBe("<p>compartilhado</p>");
+  });
 });
 
 describe("what the page shows of its saving", () => {

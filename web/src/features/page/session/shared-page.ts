@@ -10,15 +10,18 @@ import { isEmptySeed } from "../shared/rules";
 /*
  * A page on its shared document: seeding a room nobody seeded yet with the page's content, putting a
  * restored version or a promoted backup into the room as one change, the readers' copy written beside it,
- * and this browser's copy of the page brought up to it once an open. The editor on the shared document is
- * attached once it exists.
+ * and this browser's copy of the page kept up with it. The editor on the shared document is attached once it
+ * exists.
  */
 
 /** What the shared page needs of the editor on the shared document. */
 export interface SharedEditor {
   body(): EditorBody;
-  /** The body as it is now, built over several turns of the page's other work when the page is long. */
-  bodyInTurns(): Promise<EditorBody>;
+  /**
+   * The body as it is now, built over several turns of the page's other work when the page is long; rejects
+   * with the signal's reason once it aborts.
+   */
+  bodyInTurns(signal?: AbortSignal): Promise<EditorBody>;
   /** Replaces the document as one change of this user's, labelled for the editor's modules. */
   replace(content: JSONContent | string, label: string): void;
 }
@@ -46,16 +49,19 @@ export class SharedPage {
   private seeding = false;
   private appliedRevision: number | null = null;
   private pendingRestore: RestoredVersion | null = null;
-  /** This browser's copy follows the shared document once an open; taken, or on its way. */
-  private copyTaken = false;
-  private cancelCopy: () => void = () => undefined;
+  /**
+   * This browser's copy of the page, taken from the shared document: owed to an idle moment, being built in
+   * one, owed to the readers' copy this person's edits will bring, or current.
+   */
+  private copy: "owed" | "building" | "owedToReaders" | "current" = "owed";
+  private cancelQuietCopy: () => void = () => undefined;
   private readonly projection: ProjectionWriter;
   private readonly offDropped: () => void;
 
   constructor(private readonly host: SharedPageHost) {
     this.projection = new ProjectionWriter(
       host.document,
-      () => this.editor?.bodyInTurns() ?? null,
+      () => this.bodyForReaders(),
       (payload) => host.putProjection(payload),
       (message) => host.projectionFailed(message),
     );
@@ -72,18 +78,23 @@ export class SharedPage {
     if (editor === null) return;
     this.seedIfAllowed(maySeed);
     if (this.pendingRestore !== null) this.restore(this.pendingRestore);
-    this.keepCopyOnceSynced();
+    this.takeQuietCopy();
   }
 
   /** The room changed: a room nobody seeded may now take this page's content, a synced one gives its copy. */
   roomChanged(maySeed: boolean): void {
     this.seedIfAllowed(maySeed);
-    this.keepCopyOnceSynced();
+    this.takeQuietCopy();
   }
 
   /** This person changed the shared document; `writable` when the room takes their edits. */
   changed(writable: boolean): void {
-    if (writable) this.projection.changed();
+    if (!writable) return;
+    // The page's body is built again for the readers once the typing stops and the copy comes with it; one
+    // being built stops here, as it would stand between the next keys and their frames.
+    this.copy = "owedToReaders";
+    this.cancelQuietCopy();
+    this.projection.changed();
   }
 
   flush(): void {
@@ -112,7 +123,7 @@ export class SharedPage {
   }
 
   dispose(): void {
-    this.cancelCopy();
+    this.cancelQuietCopy();
     this.projection.flush();
     this.projection.dispose();
     this.offDropped();
@@ -120,28 +131,63 @@ export class SharedPage {
   }
 
   /**
+   * The page's body for the readers' copy. When the service holds all of it, it also becomes this browser's
+   * copy of the page, so a page this person edits keeps a current copy without being built a second time.
+   */
+  private bodyForReaders(): Promise<EditorBody> | null {
+    const editor = this.editor;
+    if (editor === null) return null;
+    const body = editor.bodyInTurns();
+    if (this.copy === "owedToReaders") {
+      // Built over edits still on their way, it is not the copy: an idle moment takes it once they are confirmed.
+      if (!this.roomConfirmsAll()) this.copy = "owed";
+      else {
+        this.copy = "current";
+        void body.then(
+          (built) => this.keepCopy(built.html),
+          () => (this.copy = "owed"),
+        );
+      }
+    }
+    return body;
+  }
+
+  /**
    * Once the room's document is synced with nothing of this person's left unconfirmed, it becomes this
    * browser's copy of the page: beside a seeded room the stored copy is not read, and an open without the
-   * service shows this copy. Once an open, when the window is idle, the page's body built in turns: never on
-   * the way of a key or of the open.
+   * service shows this copy. Taken when the window is idle, the page's body built in turns: never on the way
+   * of the open, and a key typed meanwhile stops it.
    */
-  private keepCopyOnceSynced(): void {
-    if (this.copyTaken || this.editor === null || !this.roomConfirmsAll()) return;
-    this.copyTaken = true;
-    this.cancelCopy = idleSlice(() => {
+  private takeQuietCopy(): void {
+    if (this.copy !== "owed" || this.editor === null || !this.roomConfirmsAll()) return;
+    this.copy = "building";
+    const building = new AbortController();
+    const cancelSlice = idleSlice(() => {
       const editor = this.editor;
       // The body is the document as it is now: an edit typed since the room settled waits for its confirmation,
       // and an editor gone waits for the next one; the room's next change takes the copy then.
       if (editor === null || !this.roomConfirmsAll()) {
-        this.copyTaken = false;
+        this.copy = "owed";
         return;
       }
-      void editor.bodyInTurns().then((body) => {
-        // A page left while its body was built keeps the copy it had; a room ended meanwhile (a sign-out, which
-        // removed this person's drafts) leaves none.
-        if (this.editor !== null && !this.host.room.destroyed) this.host.keepLocalCopy(body.html);
-      });
+      editor.bodyInTurns(building.signal).then(
+        (body) => {
+          this.copy = "current";
+          // A page left while its body was built keeps the copy it had.
+          if (this.editor !== null) this.keepCopy(body.html);
+        },
+        () => undefined,
+      );
     });
+    this.cancelQuietCopy = () => {
+      cancelSlice();
+      building.abort();
+    };
+  }
+
+  /** A room ended meanwhile (a sign-out, which removed this person's drafts) leaves no copy. */
+  private keepCopy(html: string): void {
+    if (!this.host.room.destroyed) this.host.keepLocalCopy(html);
   }
 
   /** The room's document is live, seeded and synced, and the service holds every edit of this person's. */

@@ -39,14 +39,18 @@ export class PageBodies {
     return this.join(doc);
   }
 
-  /** The page's body, serialising the blocks not known yet in slices between the page's other work. */
-  async bodyInTurns(doc: PMNode): Promise<PageBody> {
-    await this.knowInTurns(doc);
+  /**
+   * The page's body, serialising the blocks not known yet in slices between the page's other work. Once
+   * `signal` is aborted no further slice runs, and the promise rejects with its reason.
+   */
+  async bodyInTurns(doc: PMNode, signal?: AbortSignal): Promise<PageBody> {
+    await this.knowInTurns(doc, signal);
     return this.join(doc);
   }
 
-  private async knowInTurns(doc: PMNode): Promise<void> {
+  private async knowInTurns(doc: PMNode, signal?: AbortSignal): Promise<void> {
     for (let index = 0; index < doc.childCount;) {
+      signal?.throwIfAborted();
       const until = performance.now() + SLICE_MS;
       while (index < doc.childCount && (this.html.has(doc.child(index)) || performance.now() < until)) {
         this.know(doc.child(index));
@@ -109,8 +113,9 @@ export function pageBodies(schema: Schema): PageBodies {
 /** The editor's whole HTML and JSON now, serialising only the blocks not serialised before. */
 export const editorBody = (editor: Editor): PageBody => pageBodies(editor.schema).body(editor.state.doc);
 
-/** The editor's whole HTML and JSON as they are now, serialised in turns with the page's other work. */
-export const editorBodyInTurns = (editor: Editor): Promise<PageBody> => pageBodies(editor.schema).bodyInTurns(editor.state.doc);
+/** The editor's whole HTML and JSON as they are now, serialised in turns with the page's other work until `signal` aborts. */
+export const editorBodyInTurns = (editor: Editor, signal?: AbortSignal): Promise<PageBody> =>
+  pageBodies(editor.schema).bodyInTurns(editor.state.doc, signal);
 
 /** Prepares the page's serialisation in the page's idle turns once it has been changed, so saves find it ready. */
 export const VindraPageBody = Extension.create({

@@ -99,4 +99,23 @@ describe("the page's body joined from its blocks", () => {
     expect(built.json).toEqual(doc.toJSON());
     expect(turns).toBeGreaterThan(0);
   });
+  it("stops serialising at the next turn once its signal aborts", async () => {
+    const target = open({
+      type: "doc",
+      content: Array.from({ length: 800 }, (_, n) => paragraph(text(`bloco ${n} `.repeat(5)))),
+    });
+    const bodies = new PageBodies(target.schema);
+    const doc = target.state.doc;
+    const blocks = new Set(Array.from({ length: doc.childCount }, (_, n) => doc.child(n)));
+    const serialised = vi.spyOn(DOMSerializer.prototype, "serializeNode");
+    // Other editors' bodies may be prepared meanwhile: only this page's blocks count.
+    const blocksSerialised = () => serialised.mock.calls.filter(([node]) => blocks.has(node)).length;
+    const building = new AbortController();
+    const built = bodies.bodyInTurns(doc, building.signal);
+    const before = blocksSerialised();
+    building.abort(new Error("tecla"));
+    await expect(built).rejects.toThrow("tecla");
+    expect(before).toBeLessThan(800);
+    expect(blocksSerialised()).toBe(before);
+  });
 });
