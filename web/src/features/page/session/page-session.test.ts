@@ -423,22 +423,28 @@ describe("what the page shows of its saving", () => {
     return { draws, shown };
   }
 
-  it("flips the meta line from saving to saved as the saving mode saves a key, without drawing the screen again", async () => {
-    const env = setUp();
-    env.move({ status: "error", error: "falhou" });
-    await vi.advanceTimersByTimeAsync(0);
-    env.session.attachSavingEditor(env.savingEditor);
-    const screen = showScreen(env.session);
-    const drawn = screen.draws.screen;
-    const seen: (string | null | undefined)[] = [screen.shown()];
-    act(() => env.type("<p>a</p>"));
-    seen.push(screen.shown());
-    await act(() => vi.advanceTimersByTimeAsync(500));
-    seen.push(screen.shown());
-    expect(seen).toEqual(["saved", "saving", "saved"]);
-    expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>a</p>" }]);
-    expect(screen.draws.screen).toBe(drawn);
-  });
+  it.each([
+    ["the room failed", (env: Env) => env.move({ status: "error", error: "falhou" })],
+    ["no room opens", (env: Env) => env.session.setAccess({ user: null, authPending: false, readOnly: false })],
+  ])(
+    "flips the meta line from saving to saved as the saving mode saves a key, without drawing the screen again, when %s",
+    async (_case, alone) => {
+      const env = setUp();
+      alone(env);
+      await vi.advanceTimersByTimeAsync(0);
+      env.session.attachSavingEditor(env.savingEditor);
+      const screen = showScreen(env.session);
+      const drawn = screen.draws.screen;
+      const seen: (string | null | undefined)[] = [screen.shown()];
+      act(() => env.type("<p>a</p>"));
+      seen.push(screen.shown());
+      await act(() => vi.advanceTimersByTimeAsync(500));
+      seen.push(screen.shown());
+      expect(seen).toEqual(["saved", "saving", "saved"]);
+      expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>a</p>" }]);
+      expect(screen.draws.screen).toBe(drawn);
+    },
+  );
 
   it("flips the meta line and the badge's saving with the shared room's, without drawing the screen again", async () => {
     const env = setUp();
@@ -456,8 +462,8 @@ describe("what the page shows of its saving", () => {
       { status: "saved", unsaved: true },
       { status: "saved", unsaved: false },
     ] as const) {
-      // The room makes a new list of the same people each time it tells of a change.
-      act(() => env.move({ ...patch, presence: [...env.session.getSnapshot().room.presence] }));
+      // The room keeps its list of people while they stay the same.
+      act(() => env.move(patch));
       note();
     }
     expect(seen).toEqual([

@@ -79,12 +79,15 @@ const ROOM_PATIENCE_MS = 3_000;
 const REVOKED = "Seu acesso de edição foi removido. A página está em somente leitura.";
 const PROMOTED_TO_ROOM = "Backup restaurado. A página compartilhada agora tem o conteúdo dele.";
 
+/** Nobody, the same list each time: the screen compares the room's presence by identity. */
+const NOBODY: RoomSnapshot["presence"] = [];
+
 const closedRoom = (authPending: boolean): PageRoomView => ({
   enabled: false,
   authPending,
   status: "idle",
   unsaved: false,
-  presence: [],
+  presence: NOBODY,
   seedAllowed: false,
   seeded: false,
   synced: false,
@@ -430,12 +433,7 @@ function sameScreenState(a: PageScreenState, b: PageScreenState): boolean {
     key === "persistence"
       ? sameFields(a.persistence, b.persistence)
       : key === "room"
-        ? sameFields(a.room, b.room, (field) =>
-            // The room makes a new list of the same people with every change it tells of.
-            field === "presence"
-              ? JSON.stringify(a.room.presence) === JSON.stringify(b.room.presence)
-              : a.room[field] === b.room[field],
-          )
+        ? sameFields(a.room, b.room)
         : a[key] === b[key],
   );
 }
