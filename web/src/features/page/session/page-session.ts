@@ -337,9 +337,8 @@ export class PageSession {
     // A room nobody seeded takes the restored content with the seed; a seeded one gets it once it is shown.
     if (!room.seeded) this.restored = null;
     this.collaborative = true;
-    // What the saving mode holds unsent goes to the service; not after a failed read, when that is this
-    // browser's copy weighed against nothing, which would go out based on no revision read.
-    if (!this.access.readOnly && view.contentReady && !this.persistence.readFailed) this.persistence.flushSave();
+    // What the saving mode holds unsent goes to the service.
+    if (!this.access.readOnly && view.contentReady) this.persistence.flushSave();
     this.persistence.disable();
     const { document, subject } = this.host;
     this.shared = new SharedPage({
