@@ -2,7 +2,7 @@ import * as Y from "yjs";
 import { Emitter } from "./emitter";
 import { PageProtocol, type FrameScheduler } from "./page-protocol";
 import { PresenceChannel } from "./presence-channel";
-import type { PresenceParticipant } from "./presence";
+import { sameParticipants, type PresenceParticipant } from "./presence";
 import { defaultStorage, pageQueueKey, QueueStore } from "./queues";
 import { RealtimeTransport, type CollaborationStatus, type TransportOptions } from "./transport";
 
@@ -149,10 +149,12 @@ export class PageRoom {
   private compose(previous: RoomSnapshot | null, patch: Partial<RoomSnapshot> = {}): RoomSnapshot {
     const status = this.transport.status;
     const protocol = this.protocol;
+    const people = this.presence.participants();
     return {
       status,
       unsaved: this.transport.pendingCount > 0,
-      presence: this.presence.participants(),
+      // The channel makes a new list at every change of anyone's state; hosts compare lists by identity.
+      presence: previous !== null && sameParticipants(previous.presence, people) ? previous.presence : people,
       seedAllowed: (previous?.seedAllowed ?? false) && !protocol.seeded,
       seeded: protocol.seeded,
       synced: (previous?.synced ?? false) || protocol.synced || status === "saving" || status === "saved" || status === "offline",
@@ -176,7 +178,5 @@ export class PageRoom {
 }
 
 function sameSnapshot(a: RoomSnapshot, b: RoomSnapshot): boolean {
-  return (Object.keys(a) as (keyof RoomSnapshot)[]).every((key) =>
-    key === "presence" ? JSON.stringify(a.presence) === JSON.stringify(b.presence) : a[key] === b[key],
-  );
+  return (Object.keys(a) as (keyof RoomSnapshot)[]).every((key) => a[key] === b[key]);
 }

@@ -72,6 +72,27 @@ export function participantsFrom(
   return list;
 }
 
+/** The same people, in the same order, in the same states: the same user, name, colour, pointer and selection. */
+export function sameParticipants(a: readonly PresenceParticipant[], b: readonly PresenceParticipant[]): boolean {
+  return a.length === b.length && a.every((one, at) => sameParticipant(one, b[at]!));
+}
+
+function sameParticipant(a: PresenceParticipant, b: PresenceParticipant): boolean {
+  return (
+    a.clientId === b.clientId &&
+    a.userId === b.userId &&
+    a.name === b.name &&
+    a.color === b.color &&
+    a.cursor?.x === b.cursor?.x &&
+    a.cursor?.y === b.cursor?.y &&
+    a.editingId === b.editingId &&
+    sameIds(a.selection, b.selection)
+  );
+}
+
+const sameIds = (a: readonly string[] | undefined, b: readonly string[] | undefined): boolean =>
+  a === b || (a !== undefined && b !== undefined && a.length === b.length && a.every((id, at) => id === b[at]));
+
 /** One entry per user id, the first seen. */
 export function distinctParticipants(participants: readonly PresenceParticipant[]): PresenceParticipant[] {
   const seen = new Set<string>();

@@ -275,6 +275,78 @@ describe("the collaboration client", () => {
     expect(toldCarets).toHaveLength(1);
   });
 
+  describe("its list of the people here", () => {
+    /** Two others in the room, as their awareness tells the service; `tell` sends one's state to this client. */
+    async function withOthers() {
+      const env = setUp();
+      const socket = await connected(env);
+      const bia = new Awareness(new Y.Doc());
+      const caio = new Awareness(new Y.Doc());
+      bia.setLocalState({ user: { id: "u2", name: "Bia", color: "#0f8b8d" } });
+      caio.setLocalState({ user: { id: "u3", name: "Caio", color: "#d97706" } });
+      const tell = (other: Awareness) =>
+        socket.deliver({ type: "awareness", update: toBase64(encodeAwarenessUpdate(other, [other.clientID])) });
+      tell(bia);
+      tell(caio);
+      expect(env.client.getSnapshot().presence.map((person) => person.name)).toEqual(["Bia", "Caio"]);
+      return { env, socket, bia, caio, tell };
+    }
+    type Others = Awaited<ReturnType<typeof withOthers>>;
+
+    it("stays the same list while the same people stay in the same states, whatever else changes", async () => {
+      const { env, bia, tell } = await withOthers();
+      const people = env.client.getSnapshot().presence;
+      env.client.doc.getText("t").insert(0, "a");
+      await vi.advanceTimersByTimeAsync(120);
+      // A caret in the page is drawn from the awareness itself; the list does not hold it.
+      bia.setLocalStateField("cursor", { anchor: 4, head: 4 });
+      tell(bia);
+      // The same state again, as the library renews it.
+      bia.setLocalState({ ...bia.getLocalState(), user: { id: "u2", name: "Bia", color: "#0f8b8d" } });
+      tell(bia);
+      expect(env.client.getSnapshot()).toMatchObject({ status: "saving", unsaved: true });
+      expect(env.client.getSnapshot().presence).toBe(people);
+    });
+
+    it.each<[string, (others: Others) => void, string[]]>([
+      [
+        "someone joins",
+        ({ tell }) => {
+          const dani = new Awareness(new Y.Doc());
+          dani.setLocalState({ user: { id: "u4", name: "Dani" } });
+          tell(dani);
+        },
+        ["Bia", "Caio", "Dani"],
+      ],
+      ["someone leaves", ({ socket, caio }) => socket.deliver({ type: "presence:leave", clientId: caio.clientID }), ["Bia"]],
+      [
+        "someone changes their name",
+        ({ bia, tell }) => (bia.setLocalStateField("user", { id: "u2", name: "Beatriz", color: "#0f8b8d" }), tell(bia)),
+        ["Beatriz", "Caio"],
+      ],
+      [
+        "someone changes their colour",
+        ({ bia, tell }) => (bia.setLocalStateField("user", { id: "u2", name: "Bia", color: "#2563eb" }), tell(bia)),
+        ["Bia", "Caio"],
+      ],
+      [
+        "someone moves their pointer",
+        ({ caio, tell }) => (caio.setLocalStateField("board", { cursor: { x: 10, y: 20 } }), tell(caio)),
+        ["Bia", "Caio"],
+      ],
+    ])("is a new list, told to the host, when %s", async (_case, change, names) => {
+      const others = await withOthers();
+      const { env } = others;
+      const people = env.client.getSnapshot().presence;
+      const told = vi.fn();
+      env.client.subscribe(told);
+      change(others);
+      expect(told).toHaveBeenCalled();
+      expect(env.client.getSnapshot().presence).not.toBe(people);
+      expect(env.client.getSnapshot().presence.map((person) => person.name)).toEqual(names);
+    });
+  });
+
   it("applies a flood of the others' updates together, as one change per frame", async () => {
     const env = setUp();
     const socket = await connected(env);

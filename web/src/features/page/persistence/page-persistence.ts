@@ -189,7 +189,9 @@ export class PagePersistence {
       this.update(() => {
         this.contentReady = true;
         this.loaded = true;
-        this.dirty = draft.html !== null;
+        // What shows is this browser's copy as it is stored, nothing unsaved: saved on leaving, it would go out
+        // as a change of revision 0 to a page never read, and an unconfirmed draft would lose its revision.
+        this.dirty = false;
         this.failure = null;
         this.saveState = "error";
       });

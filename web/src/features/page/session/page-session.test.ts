@@ -67,7 +67,7 @@ function fakeRoom() {
 type Env = ReturnType<typeof setUp>;
 
 /** This browser's copy of the page as an earlier open left it. */
-type Copy = Partial<Record<"base" | "dirty" | "revision", string>>;
+type Copy = Partial<Record<"base" | "dirty" | "revision" | "backup", string>>;
 const layOut = (copy: Copy) => {
   for (const [key, value] of Object.entries(copy)) window.localStorage.setItem(keys[key as keyof Copy], value);
 };
@@ -367,6 +367,68 @@ describe("the page's session", () => {
     },
   );
 
+  describe("a page whose stored copy could not be read", () => {
+    const copies: [string, Copy][] = [
+      ["no copy in this browser", {}],
+      ["an older confirmed copy", { base: "<p>cópia antiga</p>" }],
+      [
+        "a draft the service never confirmed and the backup of an earlier conflict",
+        { base: "<p>rascunho</p>", dirty: "1", revision: "3", backup: "<p>backup</p>" },
+      ],
+    ];
+    const leavings: [string, (env: Env) => void][] = [
+      ["the editor loses the focus", (env) => env.session.blurred()],
+      [
+        "the window is hidden",
+        () => {
+          Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+          onTestFinished(() => void Reflect.deleteProperty(document, "visibilityState"));
+          document.dispatchEvent(new Event("visibilitychange"));
+        },
+      ],
+      ["the window closes", () => void window.dispatchEvent(new Event("beforeunload"))],
+      ["the page is left", (env) => env.session.dispose()],
+    ];
+    const storedItems = () =>
+      Object.fromEntries(
+        Array.from({ length: window.localStorage.length }, (_, at) => window.localStorage.key(at)!).map((key) => [
+          key,
+          window.localStorage.getItem(key),
+        ]),
+      );
+
+    /** The page opened while someone else seeds its room, so it shows the saving mode, whose read fails. */
+    async function openFailed(copy: Copy) {
+      layOut(copy);
+      const env = setUp(new TypeError("rede"));
+      env.move({ status: "syncing" });
+      await vi.advanceTimersByTimeAsync(0);
+      env.session.attachSavingEditor(env.savingEditor);
+      expect(env.session.getSnapshot().persistence.saveState).toBe("error");
+      return env;
+    }
+
+    it.each(copies.flatMap(([copyCase, copy]) => leavings.map(([how, leave]) => [how, copyCase, copy, leave] as const)))(
+      "writes nothing, to the service or this browser, when %s before anything is typed, with %s",
+      async (_how, _copyCase, copy, leave) => {
+        const env = await openFailed(copy);
+        const before = storedItems();
+        leave(env);
+        await vi.advanceTimersByTimeAsync(1_000);
+        // Its copy was never weighed against the page: sent, it would go as a change of revision 0.
+        expect(env.writes).toEqual([]);
+        expect(storedItems()).toEqual(before);
+      },
+    );
+
+    it.each(copies)("keeps what is typed in it as a draft the service never confirmed, with %s", async (_case, copy) => {
+      const env = await openFailed(copy);
+      env.type("<p>digitado</p>");
+      env.session.dispose();
+      expect(readDraft(keys)).toMatchObject({ html: "<p>digitado</p>", dirty: true });
+    });
+  });
+
   it("writes no copy when the room ends while the page's body is built, as a sign-out that removed the drafts", async () => {
     const env = setUp();
     await vi.advanceTimersByTimeAsync(0);
@@ -477,22 +539,28 @@ describe("what the page shows of its saving", () => {
     return { draws, shown };
   }
 
-  it("flips the meta line from saving to saved as the saving mode saves a key, without drawing the screen again", async () => {
-    const env = setUp();
-    env.move({ status: "error", error: "falhou" });
-    await vi.advanceTimersByTimeAsync(0);
-    env.session.attachSavingEditor(env.savingEditor);
-    const screen = showScreen(env.session);
-    const drawn = screen.draws.screen;
-    const seen: (string | null | undefined)[] = [screen.shown()];
-    act(() => env.type("<p>a</p>"));
-    seen.push(screen.shown());
-    await act(() => vi.advanceTimersByTimeAsync(500));
-    seen.push(screen.shown());
-    expect(seen).toEqual(["saved", "saving", "saved"]);
-    expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>a</p>" }]);
-    expect(screen.draws.screen).toBe(drawn);
-  });
+  it.each([
+    ["the room failed", (env: Env) => env.move({ status: "error", error: "falhou" })],
+    ["no room opens", (env: Env) => env.session.setAccess({ user: null, authPending: false, readOnly: false })],
+  ])(
+    "flips the meta line from saving to saved as the saving mode saves a key, without drawing the screen again, when %s",
+    async (_case, alone) => {
+      const env = setUp();
+      alone(env);
+      await vi.advanceTimersByTimeAsync(0);
+      env.session.attachSavingEditor(env.savingEditor);
+      const screen = showScreen(env.session);
+      const drawn = screen.draws.screen;
+      const seen: (string | null | undefined)[] = [screen.shown()];
+      act(() => env.type("<p>a</p>"));
+      seen.push(screen.shown());
+      await act(() => vi.advanceTimersByTimeAsync(500));
+      seen.push(screen.shown());
+      expect(seen).toEqual(["saved", "saving", "saved"]);
+      expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>a</p>" }]);
+      expect(screen.draws.screen).toBe(drawn);
+    },
+  );
 
   it("flips the meta line and the badge's saving with the shared room's, without drawing the screen again", async () => {
     const env = setUp();
@@ -510,8 +578,8 @@ describe("what the page shows of its saving", () => {
       { status: "saved", unsaved: true },
       { status: "saved", unsaved: false },
     ] as const) {
-      // The room makes a new list of the same people each time it tells of a change.
-      act(() => env.move({ ...patch, presence: [...env.session.getSnapshot().room.presence] }));
+      // The room keeps its list of people while they stay the same.
+      act(() => env.move(patch));
       note();
     }
     expect(seen).toEqual([

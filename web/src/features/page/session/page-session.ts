@@ -79,12 +79,15 @@ const ROOM_PATIENCE_MS = 3_000;
 const REVOKED = "Seu acesso de edição foi removido. A página está em somente leitura.";
 const PROMOTED_TO_ROOM = "Backup restaurado. A página compartilhada agora tem o conteúdo dele.";
 
+/** Nobody, the same list each time: the screen compares the room's presence by identity. */
+const NOBODY: RoomSnapshot["presence"] = [];
+
 const closedRoom = (authPending: boolean): PageRoomView => ({
   enabled: false,
   authPending,
   status: "idle",
   unsaved: false,
-  presence: [],
+  presence: NOBODY,
   seedAllowed: false,
   seeded: false,
   synced: false,
@@ -334,9 +337,8 @@ export class PageSession {
     // A room nobody seeded takes the restored content with the seed; a seeded one gets it once it is shown.
     if (!room.seeded) this.restored = null;
     this.collaborative = true;
-    // What the saving mode holds unsent goes to the service; not after a failed read, when that is this
-    // browser's copy weighed against nothing, which would go out based on no revision read.
-    if (!this.access.readOnly && view.contentReady && !this.persistence.readFailed) this.persistence.flushSave();
+    // What the saving mode holds unsent goes to the service.
+    if (!this.access.readOnly && view.contentReady) this.persistence.flushSave();
     this.persistence.disable();
     const { document, subject } = this.host;
     this.shared = new SharedPage({
@@ -430,12 +432,7 @@ function sameScreenState(a: PageScreenState, b: PageScreenState): boolean {
     key === "persistence"
       ? sameFields(a.persistence, b.persistence)
       : key === "room"
-        ? sameFields(a.room, b.room, (field) =>
-            // The room makes a new list of the same people with every change it tells of.
-            field === "presence"
-              ? JSON.stringify(a.room.presence) === JSON.stringify(b.room.presence)
-              : a.room[field] === b.room[field],
-          )
+        ? sameFields(a.room, b.room)
         : a[key] === b[key],
   );
 }

@@ -1,25 +1,16 @@
-import { Extension } from "@tiptap/core";
-import type { Node as PMNode } from "@tiptap/pm/model";
+import { Extension, isNodeEmpty } from "@tiptap/core";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { Decoration, DecorationSet } from "@tiptap/pm/view";
 
 /*
  * The hint shown in the empty block holding the caret while the page is editable (`is-empty`, with
  * `is-editor-empty` on an empty page). Whether the page is empty is asked only when the caret's block is, and
- * the look stops at the first block holding anything: the library's placeholder looked at every block of the
- * page at each drawing.
+ * no block after the first holding anything is looked into: the library's placeholder looked at every block of
+ * the page at each drawing.
  */
 
 interface PlaceholderOptions {
   placeholder: () => string;
-}
-
-/** Empty as the editor counts it: no text, no leaf, in it or in any block inside it. */
-function isEmptyNode(node: PMNode): boolean {
-  if (node.isText) return !node.text;
-  if (node.isAtom || node.isLeaf) return false;
-  for (let index = 0; index < node.childCount; index += 1) if (!isEmptyNode(node.child(index))) return false;
-  return true;
 }
 
 export const VindraPlaceholder = Extension.create<PlaceholderOptions>({
@@ -42,10 +33,10 @@ export const VindraPlaceholder = Extension.create<PlaceholderOptions>({
             // With the whole page selected the anchor is between blocks: the block after it takes the hint.
             const block = resolved.depth > 0 ? resolved.node(1) : resolved.nodeAfter;
             const start = resolved.depth > 0 ? resolved.before(1) : anchor;
-            if (!block?.isTextblock || !isEmptyNode(block)) return null;
+            if (!block?.isTextblock || !isNodeEmpty(block)) return null;
             return DecorationSet.create(doc, [
               Decoration.node(start, start + block.nodeSize, {
-                class: isEmptyNode(doc) ? "is-empty is-editor-empty" : "is-empty",
+                class: isNodeEmpty(doc) ? "is-empty is-editor-empty" : "is-empty",
                 "data-placeholder": options.placeholder(),
               }),
             ]);
