@@ -421,12 +421,19 @@ describe("the page's session", () => {
       },
     );
 
-    it.each(copies)("keeps what is typed in it as a draft the service never confirmed, with %s", async (_case, copy) => {
-      const env = await openFailed(copy);
-      env.type("<p>digitado</p>");
-      env.session.dispose();
-      expect(readDraft(keys)).toMatchObject({ html: "<p>digitado</p>", dirty: true });
-    });
+    it.each(copies)(
+      "keeps what is typed in it as a draft the service never confirmed, on the draft's own revision, with %s",
+      async (_case, copy) => {
+        const env = await openFailed(copy);
+        env.type("<p>digitado</p>");
+        // An unconfirmed draft's revision stands until a read says otherwise; a confirmed copy carries none.
+        const revision = copy.dirty === "1" ? Number(copy.revision) : 0;
+        env.session.dispose();
+        expect(readDraft(keys)).toEqual({ html: "<p>digitado</p>", dirty: true, revision });
+        await vi.advanceTimersByTimeAsync(0);
+        expect(env.writes).toEqual([{ baseRevision: revision, html: "<p>digitado</p>" }]);
+      },
+    );
   });
 
   it("writes no copy when the room ends while the page's body is built, as a sign-out that removed the drafts", async () => {
