@@ -18,25 +18,19 @@ const isDrawn = (decorations: readonly Decoration[]): boolean =>
 
 export const STAND_IN_CLASS = "vd-stand-in";
 
-/** The element every stand-in copies: a long page makes thousands at its first drawing. */
-let standInElement: HTMLElement | null = null;
+/** An empty element in the place of a block far from the view. */
+class StandIn implements NodeView {
+  readonly dom: HTMLElement;
 
-function newStandInElement(): HTMLElement {
-  if (standInElement === null || standInElement.ownerDocument !== document) {
-    standInElement = document.createElement("div");
-    standInElement.className = STAND_IN_CLASS;
-    standInElement.setAttribute("aria-hidden", "true");
+  constructor() {
+    this.dom = document.createElement("div");
+    this.dom.className = STAND_IN_CLASS;
+    this.dom.setAttribute("aria-hidden", "true");
     // Not editable, so WebKit's editing steps over it as one piece: an editable empty element, laid out or
     // not, is somewhere a caret might go, and WebKit looked through thousands of them at each key (seconds
     // per key on a page of 5,000 blocks).
-    standInElement.contentEditable = "false";
+    this.dom.contentEditable = "false";
   }
-  return standInElement.cloneNode(false) as HTMLElement;
-}
-
-/** An empty element in the place of a block far from the view. */
-class StandIn implements NodeView {
-  readonly dom = newStandInElement();
 
   update(_node: PMNode, decorations: readonly Decoration[]): boolean {
     return !isDrawn(decorations);
