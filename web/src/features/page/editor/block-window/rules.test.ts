@@ -102,4 +102,55 @@ describe("blocks by position and by size", () => {
     ).toBeGreaterThanOrEqual(short * 3);
     expect(height(paragraph(""))).toBeGreaterThan(0);
   });
+
+  it.each([
+    ["an empty paragraph", paragraph("")],
+    ["a paragraph of several lines", paragraph("palavra ".repeat(60))],
+    [
+      "text split by line breaks",
+      {
+        type: "paragraph",
+        content: [{ type: "text", text: "um" }, { type: "hardBreak" }, { type: "text", text: "dois ".repeat(30) }],
+      },
+    ],
+    ["a line break at the end", { type: "paragraph", content: [{ type: "text", text: "um" }, { type: "hardBreak" }] }],
+    [
+      "a heading over two lines",
+      { type: "heading", attrs: { level: 1 }, content: [{ type: "text", text: "Título ".repeat(20) }] },
+    ],
+    ["code with lines and an empty last one", { type: "codeBlock", content: [{ type: "text", text: "a\nb\n" }] }],
+    [
+      "a list of marked text",
+      {
+        type: "bulletList",
+        content: [
+          {
+            type: "listItem",
+            content: [
+              {
+                type: "paragraph",
+                content: [
+                  { type: "text", text: "x".repeat(150), marks: [{ type: "bold" }] },
+                  { type: "text", text: "y\nz" },
+                ],
+              },
+            ],
+          },
+        ],
+      },
+    ],
+  ])("estimates %s by its text as the block reads it", (_, block) => {
+    // The same guess as the lines of the block's whole text, each at least one line.
+    const node = page([block as JSONContent]).child(0);
+    const textLines = (text: string, perLine: number) =>
+      text.split("\n").reduce((count, line) => count + Math.max(1, Math.ceil(line.length / perLine)), 0);
+    const perLine = Math.floor(720 / 8.4);
+    const expected: Record<string, (block: PMNode) => number> = {
+      paragraph: (block) => textLines(block.textContent, perLine) * 26.4,
+      heading: (block) => textLines(block.textContent, Math.floor(perLine * (26.4 / 37.5))) * 37.5,
+      codeBlock: (block) => block.textContent.split("\n").length * 22 + 72,
+      bulletList: (block) => textLines(block.textContent, Math.floor(((720 - 48) / 720) * perLine)) * 26.4,
+    };
+    expect(estimateSize(node).height).toBeCloseTo(Math.max(26.4, expected[node.type.name]!(node)), 6);
+  });
 });

@@ -123,10 +123,25 @@ const ATOM_HEIGHT: Record<string, number> = {
   collectionView: 320,
 };
 
-function lines(text: string, perLine: number): number {
+/**
+ * The lines a textblock's text takes at `perLine` characters a line, a line break starting a new one: the text
+ * as `textContent` reads it, counted piece by piece, since building it for every block of a long page was most
+ * of the page's first layout.
+ */
+function lines(block: PMNode, perLine: number): number {
   let count = 0;
-  for (const line of text.split("\n")) count += Math.max(1, Math.ceil(line.length / perLine));
-  return count;
+  let length = 0;
+  block.forEach((child) => {
+    const text = child.textContent;
+    let from = 0;
+    for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", from)) {
+      count += Math.max(1, Math.ceil((length + at - from) / perLine));
+      length = 0;
+      from = at + 1;
+    }
+    length += text.length - from;
+  });
+  return count + Math.max(1, Math.ceil(length / perLine));
 }
 
 /** A guess at a block's size before it was ever drawn; drawing it measures the real one. */
@@ -137,10 +152,10 @@ export function estimateSize(node: PMNode, metrics: TextMetrics = DEFAULT_METRIC
     const fit = Math.max(8, Math.floor((width / metrics.width) * perLine));
     if (name === "heading") {
       const shape = HEADING[block.attrs.level as number] ?? HEADING[2]!;
-      return lines(block.textContent, Math.floor(fit * (LINE / shape.line))) * shape.line;
+      return lines(block, Math.floor(fit * (LINE / shape.line))) * shape.line;
     }
-    if (name === "codeBlock") return block.textContent.split("\n").length * 22 + 72;
-    if (block.isTextblock) return lines(block.textContent, fit) * LINE;
+    if (name === "codeBlock") return lines(block, Infinity) * 22 + 72;
+    if (block.isTextblock) return lines(block, fit) * LINE;
     if (name === "image") return typeof block.attrs.height === "number" ? block.attrs.height : 320;
     if (name === "boardEmbed") return (typeof block.attrs.height === "number" ? block.attrs.height : 420) + 40;
     if (block.isAtom) return ATOM_HEIGHT[name] ?? 120;
