@@ -195,8 +195,9 @@ export class PagePersistence {
         this.failure = null;
         this.saveState = "error";
       });
-      // What is typed now goes on from the unconfirmed draft's revision, which the next read may still find current.
-      if (draft.dirty && draft.revision !== null) this.baseRevision = draft.revision;
+      // What is typed now goes on from the unconfirmed draft's revision, which the next read may still find current;
+      // not from the mark of one whose HTML storage refused: the page shows none of that revision.
+      if (draft.dirty && draft.revision !== null && draft.html !== null) this.baseRevision = draft.revision;
       this.host.notify(draft.html === null ? LOAD_MESSAGES.failedNoDraft : LOAD_MESSAGES.failedWithDraft, "error");
       return storedContent({ html: draft.html });
     }

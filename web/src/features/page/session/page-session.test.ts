@@ -375,6 +375,8 @@ describe("the page's session", () => {
         "a draft the service never confirmed and the backup of an earlier conflict",
         { base: "<p>rascunho</p>", dirty: "1", revision: "3", backup: "<p>backup</p>" },
       ],
+      // Its HTML refused by a full storage: the page shows empty, none of what revision 3 holds.
+      ["the mark of a draft never confirmed whose HTML was never kept", { dirty: "1", revision: "3" }],
     ];
     const leavings: [string, (env: Env) => void][] = [
       ["the editor loses the focus", (env) => env.session.blurred()],
@@ -426,8 +428,9 @@ describe("the page's session", () => {
       async (_case, copy) => {
         const env = await openFailed(copy);
         env.type("<p>digitado</p>");
-        // An unconfirmed draft's revision stands until a read says otherwise; a confirmed copy carries none.
-        const revision = copy.dirty === "1" ? Number(copy.revision) : 0;
+        // An unconfirmed draft's revision stands until a read says otherwise; a confirmed copy carries none, and
+        // typing over an empty page on a revision it never showed would empty the page for everyone.
+        const revision = copy.dirty === "1" && copy.base !== undefined ? Number(copy.revision) : 0;
         env.session.dispose();
         expect(readDraft(keys)).toEqual({ html: "<p>digitado</p>", dirty: true, revision });
         await vi.advanceTimersByTimeAsync(0);
