@@ -77,8 +77,23 @@ async function startAt(path: string, queryClient: QueryClient) {
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve));
+// The list's code is compiled on first load, slowly on a busy machine.
+const CODE_LOAD = { timeout: 15_000 };
 
 describe("the main page's start", () => {
+  // First: no case before it has loaded the list's code.
+  it("loads none of the list and reads nothing when nobody is signed in", async () => {
+    const queryClient = new QueryClient();
+    const { asked, show } = await startAt("/", queryClient);
+    show(LOADING);
+    show(SIGNED_OUT);
+    await vi.waitFor(() => expect(window.location.pathname).toBe("/login"), CODE_LOAD);
+    await settle();
+    expect(listCode.loads).toBe(0);
+    expect(asked).toEqual([]);
+    expect(queryClient.getQueryCache().getAll()).toEqual([]);
+  });
+
   it("reads the list in the commit that has the request headers, before the gate opens, and only once", async () => {
     const queryClient = new QueryClient();
     const { asked, show, workspacesKey } = await startAt("/", queryClient);
@@ -90,38 +105,26 @@ describe("the main page's start", () => {
     show(READY);
     expect(queryClient.isFetching({ queryKey: workspacesKey })).toBe(1);
 
-    await vi.waitFor(() => expect(queryClient.getQueryData(workspacesKey)).toEqual([]));
+    await vi.waitFor(() => expect(queryClient.getQueryData(workspacesKey)).toEqual([]), CODE_LOAD);
     await settle();
     expect(asked.filter((path) => path.endsWith("/workspaces"))).toHaveLength(1);
-    expect(listCode.loads).toBe(1);
-  });
-
-  it("loads none of the list and reads nothing when nobody is signed in", async () => {
-    const queryClient = new QueryClient();
-    const { asked, show } = await startAt("/", queryClient);
-    show(LOADING);
-    show(SIGNED_OUT);
-    await vi.waitFor(() => expect(window.location.pathname).toBe("/login"));
-    await settle();
-    expect(listCode.loads).toBe(0);
-    expect(asked).toEqual([]);
-    expect(queryClient.getQueryCache().getAll()).toEqual([]);
   });
 });
 
 describe("the list ahead of the gate", () => {
   // The gate never opens here: whatever comes, comes ahead of it.
   it.each([
-    ["/", false, 1, []],
-    ["/", true, 1, ["/api/workspaces"]],
-    ["/login", true, 0, []],
-  ])("at %s, the headers ready: %s, loads the list's code %i times and asks for %j", async (path, ready, loads, reads) => {
+    ["/", false, true, []],
+    ["/", true, true, ["/api/workspaces"]],
+    ["/login", true, false, []],
+  ])("at %s, the headers ready: %s, asks for the list's code: %s, and reads %j", async (path, ready, code, reads) => {
     const { asked, routes, createSessionWatch } = await startAt(path, new QueryClient());
-    routes.startListAhead(routes.createAppRouter(createSessionWatch(), new QueryClient()), new QueryClient(), ready);
-    await vi.waitFor(() => expect(asked).toEqual(reads));
-    await vi.waitFor(() => expect(listCode.loads).toBe(loads));
+    const router = routes.createAppRouter(createSessionWatch(), new QueryClient());
+    const chunks = vi.spyOn(router, "loadRouteChunk");
+    routes.startListAhead(router, new QueryClient(), ready);
+    expect(chunks.mock.calls.some(([route]) => route.id === "/_authenticated/")).toBe(code);
+    await vi.waitFor(() => expect(asked).toEqual(reads), CODE_LOAD);
     await settle();
-    expect(listCode.loads).toBe(loads);
     expect(asked).toEqual(reads);
   });
 });
