@@ -5,3 +5,8 @@ import { twMerge } from "tailwind-merge";
 export function cn(...inputs: Parameters<typeof cx>): string {
   return twMerge(cx(inputs));
 }
+
+/** Builds the merger's class tables, which its first merge would otherwise build: tens of milliseconds. */
+export function prepareClassMerge(): void {
+  twMerge("");
+}

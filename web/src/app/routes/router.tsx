@@ -91,6 +91,19 @@ const workspaceListRoute = createRoute({
   pendingComponent: pending.WorkspacesPending,
 });
 
+/**
+ * A signed-in start at the workspace list fetches the list's code as soon as somebody is known to be signed
+ * in, and reads the list once the request headers are in, instead of when the gate opens, which waits for the
+ * session's next render and the router's next turn. The list's route then finds both at hand or on their way,
+ * the read in the same cache under the same key.
+ */
+export function startListAhead(router: AppRouter, queryClient: QueryClient, headersReady: boolean): void {
+  const [, , landing] = router.getMatchedRoutes(router.state.location.pathname);
+  if (landing !== workspaceListRoute) return;
+  void router.loadRouteChunk(workspaceListRoute)?.catch(ignoreFailure);
+  if (headersReady) void queryClient.ensureQueryData(workspacesQuery()).catch(ignoreFailure);
+}
+
 const workspaceRoute = createRoute({
   getParentRoute: () => gateRoute,
   path: "/w/$workspaceId",
@@ -284,8 +297,10 @@ export function createAppRouter(session: SessionWatch, queryClient: QueryClient)
   });
 }
 
+type AppRouter = ReturnType<typeof createAppRouter>;
+
 declare module "@tanstack/react-router" {
   interface Register {
-    router: ReturnType<typeof createAppRouter>;
+    router: AppRouter;
   }
 }

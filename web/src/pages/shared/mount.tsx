@@ -1,7 +1,9 @@
 import { StrictMode, type ComponentType, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
 import type { PageProvidersProps } from "../../app/page-providers";
+import { idleSlice } from "../../frame/idle-slice";
 import { initialLocale, loadLocaleCatalog, setCurrentLocale } from "../../i18n/locale";
+import { prepareClassMerge } from "../../ui/cn";
 import "../../styles/app.css";
 
 /**
@@ -24,4 +26,7 @@ export async function mountPage(
       <Providers bridge={bridge}>{tree}</Providers>
     </StrictMode>,
   );
+  // The first screen drawn after a wait (the session, the screen's code and data) would otherwise build them
+  // in the middle of its render; the wait has quiet moments.
+  idleSlice(prepareClassMerge);
 }
