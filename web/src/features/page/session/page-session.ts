@@ -101,8 +101,6 @@ export class PageSession {
   private readonly persistence: PagePersistence;
   private abort = new AbortController();
   private loaded: LoadedContent | null = null;
-  /** The loaded content came from the page's stored copy: its read did not fail. */
-  private loadedRead = false;
   private room: { room: PageRoom; release: () => void; off: () => void; key: string } | null = null;
   private access: PageAccess;
   private shared: SharedPage | null = null;
@@ -176,7 +174,6 @@ export class PageSession {
       .then((content) => {
         if (signal.aborted) return;
         this.loaded = content;
-        this.loadedRead = !this.persistence.readFailed;
         this.changed();
       });
   }
@@ -323,7 +320,7 @@ export class PageSession {
     // Ready once the load handed its content over (the persistence tells of the load a moment before): a room
     // nobody seeded takes that content, a draft this browser never confirmed among it. Never when the read
     // failed: this browser's draft or an empty page would become the page for everyone, over what it holds.
-    const decision = switchDecision(room, this.loaded !== null && this.loadedRead, this.persistence.edited);
+    const decision = switchDecision(room, this.loaded !== null && !this.persistence.readFailed, this.persistence.edited);
     if (decision === "stay-local") this.stayLocal = true;
     if (decision !== "switch") return;
     const editor = this.savingEditor;
@@ -388,7 +385,7 @@ export class PageSession {
     this.evaluate(next.room);
     next = this.compose();
     // Once shown, the saving editor stays: a room reconnecting later must not rebuild it from the loaded content.
-    const readFailed = this.loaded !== null && !this.loadedRead;
+    const readFailed = this.loaded !== null && this.persistence.readFailed;
     if (!this.savingSettled && savingModeSettled(next.room, this.stayLocal, readFailed)) {
       this.savingSettled = true;
       next = { ...next, savingSettled: true };
