@@ -1,7 +1,8 @@
 // A private desktop for one test: an X display with a window manager, a
 // D-Bus session with a real Secret Service, and fresh home directories.
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { createConnection } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { removeHome, run, startProcess, stopProcess, waitFor } from "./processes.js";
@@ -12,35 +13,67 @@ export interface DesktopSession {
   stop: () => Promise<void>;
 }
 
-function startXvfbOnce(): Promise<{ child: ChildProcess; display: string }> {
-  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "pipe", "pipe"],
+/** Whether a server listens on the socket file at `path`. */
+function listensAt(path: string): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = createConnection({ path });
+    socket.once("connect", () => (socket.destroy(), resolve(true)));
+    socket.once("error", () => resolve(false));
+  });
+}
+
+/** The process id written in a server's lock file, if there is one. */
+function lockHolder(display: number): number | undefined {
+  try {
+    return Number(readFileSync(`/tmp/.X${display}-lock`, "utf8").trim());
+  } catch {
+    return undefined;
+  }
+}
+
+async function startXvfbOn(display: number): Promise<ChildProcess> {
+  const child = spawn("Xvfb", [`:${display}`, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe"],
   });
   // Read to the end, so the server never blocks on a full pipe; its last words explain an early exit.
   let errors = "";
   child.stderr?.on("data", (chunk: Buffer) => (errors = (errors + chunk.toString()).slice(-2_000)));
-  return new Promise((resolve, reject) => {
-    let text = "";
-    const fd3 = child.stdio[3];
-    if (!fd3 || !("on" in fd3)) return reject(new Error("Xvfb gave no display pipe"));
-    fd3.on("data", (chunk: Buffer) => {
-      text += chunk.toString();
-      if (text.includes("\n")) resolve({ child, display: `:${text.trim()}` });
+  let exited: string | undefined;
+  child.once("exit", (code) => (exited = `Xvfb :${display} exited with ${String(code)}: ${errors.trim()}`));
+  // Ready once the number's lock names this server and its socket answers: a socket alone may be the
+  // server that holds the number, while this one is on its way out.
+  try {
+    await waitFor(`Xvfb on :${display}`, async () => {
+      if (exited !== undefined) throw new Error(exited);
+      return lockHolder(display) === child.pid && (await listensAt(`/tmp/.X11-unix/X${display}`)) ? true : undefined;
     });
-    child.on("exit", (code) => reject(new Error(`Xvfb exited with ${code}: ${errors.trim()}`)));
-  });
+  } catch (error) {
+    await stopProcess(child);
+    throw error;
+  }
+  return child;
 }
 
-// Servers started at the same moment elsewhere on the machine may race this one for a display number; the
-// loser exits, and another attempt takes the next free number.
+const DISPLAYS = { first: 100, count: 4_000 };
+const DISPLAY_ATTEMPTS = 50;
+
+// Each desktop takes a display number of its own on the whole machine. Left to pick one itself, a server
+// takes the first number whose sockets it can create, and takes no lock: servers in separate network
+// namespaces (one per test file) then all take :0, each replacing the others' socket file, and a client
+// can reach another test's server. Named, a server holds the machine-wide lock file of its number and
+// leaves without touching a number another server holds, so the next number is tried.
 async function startXvfb(): Promise<{ child: ChildProcess; display: string }> {
-  for (let attempt = 1; ; attempt++) {
+  const start = DISPLAYS.first + (process.pid % DISPLAYS.count);
+  const refusals: string[] = [];
+  for (let attempt = 0; attempt < DISPLAY_ATTEMPTS; attempt++) {
     try {
-      return await startXvfbOnce();
+      const display = DISPLAYS.first + ((start - DISPLAYS.first + attempt) % DISPLAYS.count);
+      return { child: await startXvfbOn(display), display: `:${display}` };
     } catch (error) {
-      if (attempt === 3) throw error;
+      refusals.push(error instanceof Error ? error.message : String(error));
     }
   }
+  throw new Error(`no display of its own for Xvfb: ${refusals.slice(-3).join(" | ")}`);
 }
 
 async function startBus(env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; address: string }> {
