@@ -150,8 +150,22 @@ export class ProgramDriver {
     return this.current.getCurrentUrl();
   }
 
-  navigate(url: string): Promise<void> {
-    return this.current.get(url);
+  /**
+   * Loads `url` as a new document and returns once it has replaced the one shown. The driver's own answer
+   * may come while the page it leaves is still current (seen in most loads on a busy machine), and a
+   * script run then is cut off when the new page arrives.
+   */
+  async navigate(url: string): Promise<void> {
+    const leaving = `leaving-${Math.random().toString(36).slice(2)}`;
+    await this.execute("window.__vindraLeaving = arguments[0];", [leaving]);
+    await this.current.get(url);
+    // A probe that meets the change of page is asked again.
+    await waitFor(`the page at ${url}`, () =>
+      this.execute<unknown>("return window.__vindraLeaving ?? null;").then(
+        (mark) => (mark === leaving ? undefined : true),
+        () => undefined,
+      ),
+    );
   }
 
   /** The current window's web view as it paints, as PNG. */
