@@ -38,6 +38,38 @@ const leafText = (node: PMNode) => (node.type.name === "hardBreak" ? "\n" : "");
 
 const headingLevel = (value: unknown): 1 | 2 | 3 => (value === 1 || value === 3 ? value : 2);
 
+/** Whether a UTF-16 code unit is white space as `\s` takes it in a regular expression. */
+function isSpace(code: number): boolean {
+  if (code <= 32) return code === 32 || (code >= 9 && code <= 13);
+  if (code < 160) return false;
+  return (
+    code === 160 ||
+    code === 5760 ||
+    (code >= 8192 && code <= 8202) ||
+    code === 8232 ||
+    code === 8233 ||
+    code === 8239 ||
+    code === 8287 ||
+    code === 12288 ||
+    code === 65279
+  );
+}
+
+/**
+ * The runs of non-space characters in `text`: what `text.match(/\S+/g)` counts, without making a string of
+ * each word (on a long page's first count, most of its time).
+ */
+export function wordCount(text: string): number {
+  let words = 0;
+  let inWord = false;
+  for (let at = 0; at < text.length; at += 1) {
+    const space = isSpace(text.charCodeAt(at));
+    if (!space && !inWord) words += 1;
+    inWord = !space;
+  }
+  return words;
+}
+
 function figuresOf(block: PMNode): BlockFigures {
   let words = 0;
   let characters = 0;
@@ -48,7 +80,7 @@ function figuresOf(block: PMNode): BlockFigures {
     const text = node.textBetween(0, node.content.size, undefined, leafText);
     textblocks += 1;
     characters += text.length;
-    words += text.match(/\S+/g)?.length ?? 0;
+    words += wordCount(text);
     if (node.type.name === "heading") {
       const title = text.replace(/\s+/g, " ").trim();
       if (title !== "") (headings ??= []).push({ level: headingLevel(node.attrs.level), text: title });
