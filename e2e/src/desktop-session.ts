@@ -63,11 +63,10 @@ const DISPLAY_ATTEMPTS = 50;
 // can reach another test's server. Named, a server holds the machine-wide lock file of its number and
 // leaves without touching a number another server holds, so the next number is tried.
 async function startXvfb(): Promise<{ child: ChildProcess; display: string }> {
-  const start = DISPLAYS.first + (process.pid % DISPLAYS.count);
   const refusals: string[] = [];
   for (let attempt = 0; attempt < DISPLAY_ATTEMPTS; attempt++) {
     try {
-      const display = DISPLAYS.first + ((start - DISPLAYS.first + attempt) % DISPLAYS.count);
+      const display = DISPLAYS.first + ((process.pid + attempt) % DISPLAYS.count);
       return { child: await startXvfbOn(display), display: `:${display}` };
     } catch (error) {
       refusals.push(error instanceof Error ? error.message : String(error));
