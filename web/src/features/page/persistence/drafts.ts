@@ -4,8 +4,9 @@ export { readKey, writeKey };
 
 /*
  * A page's local draft in browser storage, per user and document: the latest editor HTML, whether the service
- * has not confirmed it yet, the revision it is based on, and a backup kept after a conflict. Every access is
- * guarded: a failed read counts as absent, a failed write answers false.
+ * has not confirmed it yet, the revision it is based on, and a backup kept after a conflict. The unconfirmed
+ * mark and its revision always describe the HTML stored beside them: a load trusts that HTML as work of its own
+ * on that revision. Every access is guarded: a failed read counts as absent, a failed write answers false.
  */
 
 const PREFIX = "vindra:poc:page:";
@@ -47,11 +48,6 @@ export function readDraft(keys: DraftKeys, store: Storage | null = storage()): D
 /** The HTML as a draft the service has not confirmed, based on `revision`; false when storage refused it. */
 export function writeDirtyDraft(keys: DraftKeys, html: string, revision: number, store: Storage | null = storage()): boolean {
   return writeKey(keys.base, html, store) && writeKey(keys.dirty, "1", store) && writeKey(keys.revision, String(revision), store);
-}
-
-/** The draft as unconfirmed, based on `revision`, before its HTML is written with the next save. */
-export function writeDirtyMark(keys: DraftKeys, revision: number, store: Storage | null = storage()): boolean {
-  return writeKey(keys.dirty, "1", store) && writeKey(keys.revision, String(revision), store);
 }
 
 /** The HTML as confirmed by the service: no longer dirty. */

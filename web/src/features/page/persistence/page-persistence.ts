@@ -1,16 +1,15 @@
 import type { JSONContent } from "@tiptap/core";
 import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "../model";
 import type { PageContent } from "../outside";
-import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeDirtyMark, writeKey, type DraftKeys } from "./drafts";
+import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeKey, type DraftKeys } from "./drafts";
 import { classifySaveFailure, type SaveFailure } from "./failures";
 import { sameContent } from "./same-content";
 
 /*
- * Saving a page as a whole: a change marks the local draft unconfirmed at once; after a pause the editor's
- * content is taken once, kept as the draft and written to the service, one write at a time, each based on the
- * revision the last one returned. Leaving the page, hiding it or losing the editor saves at once. A write the
- * service refuses as based on an old revision stops saving for good on this screen; the text stays in the
- * draft and a backup.
+ * Saving a page as a whole: after a pause the editor's content is taken once, kept as the unconfirmed draft
+ * and written to the service, one write at a time, each based on the revision the last one returned. Leaving
+ * the page, hiding it or losing the editor saves at once. A write the service refuses as based on an old
+ * revision stops saving for good on this screen; the text stays in the draft and a backup.
  */
 
 export type PersistenceSaveState = "saved" | "saving" | "conflict" | "error";
@@ -62,6 +61,8 @@ export type LoadedContent = JSONContent | string;
 interface Write {
   html: string;
   json: JSONContent | undefined;
+  /** Which save took it, counted per screen. */
+  taken: number;
 }
 
 const STORAGE_FULL =
@@ -111,6 +112,9 @@ export class PagePersistence {
   private unread = false;
   private cachedView: PersistenceView | null = null;
   private settledWaiters: (() => void)[] = [];
+  private taken = 0;
+  /** Which save's text the stored draft holds, when this screen stored one. */
+  private storedTaken = 0;
 
   constructor(private readonly host: PersistenceHost) {
     this.saveState = host.readOnly ? "saved" : "saving";
@@ -196,7 +200,7 @@ export class PagePersistence {
         this.saveState = "error";
       });
       // What is typed now goes on from the unconfirmed draft's revision, which the next read may still find current;
-      // not from the mark of one whose HTML storage refused: the page shows none of that revision.
+      // not from a mark left without its HTML by earlier versions: the page shows none of that revision.
       if (draft.dirty && draft.revision !== null && draft.html !== null) this.baseRevision = draft.revision;
       this.host.notify(draft.html === null ? LOAD_MESSAGES.failedNoDraft : LOAD_MESSAGES.failedWithDraft, "error");
       return storedContent({ html: draft.html });
@@ -242,12 +246,12 @@ export class PagePersistence {
 
   /**
    * On every change the user makes. Nothing is read from the editor here: its content is taken once per save.
-   * The first change after a confirmed state marks the draft unconfirmed, so a crash still leaves it dirty.
+   * Nor is the stored draft marked unconfirmed before its HTML is: beside an older copy (one storage refused to
+   * replace), the mark would make that copy win the next load and go out over the revision it names.
    */
   scheduleSave(): void {
     if (this.disabled || this.promoted) return;
     this.localEdits += 1;
-    if (!this.dirty && !this.host.readOnly) writeDirtyMark(this.host.keys, this.baseRevision, this.host.store);
     this.update(() => {
       this.dirty = true;
       this.saveState = this.conflicted ? "conflict" : "saving";
@@ -342,10 +346,11 @@ export class PagePersistence {
     this.timer = null;
   }
 
-  private writeDraft(html: string): void {
+  private writeDraft(html: string, taken: number): void {
     const { keys, store } = this.host;
     const written = this.host.readOnly ? writeKey(keys.base, html, store) : writeDirtyDraft(keys, html, this.baseRevision, store);
-    if (!written) this.host.notify(STORAGE_FULL, "error");
+    if (written) this.storedTaken = taken;
+    else this.host.notify(STORAGE_FULL, "error");
   }
 
   private persist(body: EditorBody): void {
@@ -354,8 +359,9 @@ export class PagePersistence {
       this.dirty = true;
       this.saveState = this.host.readOnly ? "saved" : this.conflicted ? "conflict" : "saving";
     });
-    this.writeDraft(body.html);
-    if (!this.host.readOnly && !this.conflicted) this.write({ html: body.html, json: body.json });
+    const taken = ++this.taken;
+    this.writeDraft(body.html, taken);
+    if (!this.host.readOnly && !this.conflicted) this.write({ html: body.html, json: body.json, taken });
   }
 
   private write(next: Write): void {
@@ -389,8 +395,11 @@ export class PagePersistence {
     this.queued = null;
     const { keys, store } = this.host;
     if (queued !== null || this.localEdits !== editsAtStart) {
-      writeKey(keys.dirty, "1", store);
-      writeKey(keys.revision, String(saved.revision), store);
+      // A draft stored after this write holds more than it and goes on from its revision; one stored before it
+      // (a later one refused by storage) is older than what the service now holds and no longer work of its own.
+      const ahead = this.storedTaken > sent.taken;
+      writeKey(keys.dirty, ahead ? "1" : null, store);
+      writeKey(keys.revision, ahead ? String(saved.revision) : null, store);
       this.update(() => (this.saveState = "saving"));
       if (queued !== null) this.send(queued);
       return;

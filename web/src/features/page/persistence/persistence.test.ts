@@ -9,7 +9,8 @@ import { sameContent } from "./same-content";
 
 const DOC = { id: "0a1b2c3d-0000-4000-8000-0000000000aa", workspaceId: "ws", generation: 1, contentSchemaVersion: 1 };
 
-function memoryStorage(): Storage {
+/** Browser storage in memory; one with a quota refuses any value longer than it, as a full storage would. */
+function memoryStorage(quota = Infinity): Storage {
   const items = new Map<string, string>();
   return {
     get length() {
@@ -17,7 +18,10 @@ function memoryStorage(): Storage {
     },
     key: (index) => [...items.keys()][index] ?? null,
     getItem: (key) => items.get(key) ?? null,
-    setItem: (key, value) => void items.set(key, value),
+    setItem: (key, value) => {
+      if (value.length > quota) throw new DOMException("full", "QuotaExceededError");
+      items.set(key, value);
+    },
     removeItem: (key) => void items.delete(key),
     clear: () => items.clear(),
   };
@@ -43,8 +47,7 @@ interface Pending {
   reject: (error: unknown) => void;
 }
 
-function setUp(subject = "ana") {
-  const store = memoryStorage();
+function setUp(subject = "ana", store = memoryStorage()) {
   const keys = pageDraftKeys(subject, DOC.id);
   const puts: Pending[] = [];
   const notices: [string, string][] = [];
@@ -144,8 +147,8 @@ describe("the save queue", () => {
   it("sends one write for a burst of changes, based on the loaded revision, and confirms the draft", async () => {
     const { puts, type, store, keys, editor } = await loaded();
     for (const text of ["a", "ab", "abc", "abcd", "abcde"]) type(`<p>${text}</p>`);
-    // Unconfirmed at once; the content itself is read from the editor once, with the save.
-    expect(readDraft(keys, store)).toMatchObject({ dirty: true, revision: 3 });
+    // The content is read from the editor once, with the save; the stored copy stays the confirmed one until then.
+    expect(readDraft(keys, store)).toEqual({ html: "<p>servidor</p>", dirty: false, revision: null });
     expect(editor.body).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(499);
     expect(puts).toHaveLength(0);
@@ -235,6 +238,79 @@ describe("the save queue", () => {
     puts[1]!.reject(new TypeError("rede"));
     await vi.advanceTimersByTimeAsync(0);
     expect(persistence.view().failure?.kind).toBe("transient");
+  });
+});
+
+describe("a draft storage refused to keep", () => {
+  // Storage takes the short texts here and refuses the long ones, as a full one refuses a grown page.
+  const QUOTA = 40;
+  const long = (text: string) => `<p>${text.padEnd(QUOTA, ".")}</p>`;
+  const olderCopy = "<p>cópia antiga</p>";
+
+  /** A screen over a storage holding an older confirmed copy, which a read of the long page could not replace. */
+  async function overOlderCopy() {
+    const store = memoryStorage(QUOTA);
+    const first = setUp("ana", store);
+    store.setItem(first.keys.base, olderCopy);
+    await first.persistence.load(async () => content(3, long("revisão 3")));
+    first.persistence.attach(first.editor);
+    expect(readDraft(first.keys, store)).toEqual({ html: olderCopy, dirty: false, revision: null });
+    return { store, first };
+  }
+
+  it("never makes an older copy the next load's draft: the page as the service holds it opens and nothing is sent", async () => {
+    const { store, first } = await overOlderCopy();
+    first.type(long("digitado"));
+    await vi.advanceTimersByTimeAsync(500);
+    expect(first.notices.at(-1)?.[1]).toBe("error");
+    // The window ends before the service answers.
+    first.persistence.dispose();
+    const next = setUp("ana", store);
+    expect(await next.persistence.load(async () => content(3, long("revisão 3")))).toBe(long("revisão 3"));
+    next.persistence.attach(next.editor);
+    expect(next.puts).toEqual([]);
+    expect(store.getItem(next.keys.backup)).toBeNull();
+  });
+
+  it("types over an older copy shown after a failed read on revision 0, so the service refuses it as a conflict", async () => {
+    const { store, first } = await overOlderCopy();
+    first.type(long("digitado"));
+    await vi.advanceTimersByTimeAsync(500);
+    first.persistence.dispose();
+    const next = setUp("ana", store);
+    expect(await next.persistence.load(() => Promise.reject(new TypeError("rede")))).toBe(olderCopy);
+    next.persistence.attach(next.editor);
+    next.type("<p>mais</p>");
+    next.persistence.flushSave();
+    expect(next.puts.map((put) => put.body.baseRevision)).toEqual([0]);
+  });
+
+  it.each([
+    // A text stored after the confirmed one holds more than the service: it goes on from the new revision.
+    {
+      case: "a draft stored after the confirmed write",
+      texts: ["<p>a</p>", "<p>ab</p>", long("abc")],
+      draft: { html: "<p>ab</p>", dirty: true, revision: 4 },
+    },
+    // The confirmed text itself was refused: what is stored is older than the service's and holds nothing more.
+    {
+      case: "only a draft older than the confirmed write",
+      texts: ["<p>a</p>", long("ab")],
+      draft: { html: "<p>a</p>", dirty: false, revision: null },
+    },
+  ])("after a write confirmed while more is typed, keeps $case as it stands", async ({ texts, draft }) => {
+    const env = setUp("ana", memoryStorage(QUOTA));
+    await env.persistence.load(async () => content(3, "<p>servidor</p>"));
+    env.persistence.attach(env.editor);
+    for (const text of texts) {
+      env.type(text);
+      await vi.advanceTimersByTimeAsync(500);
+    }
+    env.type("<p>ainda digitando</p>");
+    const confirmed = env.puts.at(-1)!;
+    confirmed.resolve(content(4, confirmed.body.payload.html));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(readDraft(env.keys, env.store)).toEqual(draft);
   });
 });
 
