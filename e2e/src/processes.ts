@@ -74,6 +74,7 @@ export async function freePort(): Promise<number> {
   return port;
 }
 
+/** Runs a command to its end; one that has not ended within PATIENCE_MS is killed, so a wait probing with it ends. */
 export async function run(
   command: string,
   args: string[],
@@ -84,7 +85,7 @@ export async function run(
   let stderr = "";
   child.stdout.on("data", (chunk: Buffer) => (stdout += chunk.toString()));
   child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
-  const [code] = (await once(child, "exit")) as [number | null];
+  const code = await exitOf(child);
   return { code, stdout, stderr };
 }
 
