@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { compareStrings, formatBytes, formatDate, formatRelativeTime, normalizeSearch } from "./format";
+import { compareStrings, formatBytes, formatDate, formatDateTime, formatRelativeTime, normalizeSearch } from "./format";
 
 const SECOND = 1_000;
 const HOUR = 3_600_000;
@@ -28,6 +28,26 @@ describe("formatRelativeTime with a fixed clock", () => {
   it("gives an empty text for a value that is not a date", () => {
     expect(formatRelativeTime("en", "not a date", NOW)).toBe("");
     expect(formatDate("en", "2024-13-45")).toBe("");
+  });
+});
+
+describe("date formats, each made once per language and options", () => {
+  const DATE = new Date(2024, 4, 13, 15, 7);
+  // Each call after the first of its kind takes a kept format: one kept under too loose a key shows in another's place.
+  it.each([
+    ["pt-BR", { dateStyle: "medium" }],
+    ["en", { dateStyle: "medium" }],
+    ["en", { dateStyle: "long" }],
+    ["es", { month: "long", year: "numeric" }],
+    ["en", undefined],
+    ["pt-BR", undefined],
+  ] as const)("in %s with %j, twice over, as a format made for it alone", (locale, options) => {
+    const expected = new Intl.DateTimeFormat(locale, options ?? { day: "2-digit", month: "short", year: "numeric" });
+    for (let round = 0; round < 2; round++) expect(formatDate(locale, DATE, options)).toBe(expected.format(DATE));
+    // The same options kept for the date alone are not the ones with the time of day.
+    expect(formatDateTime(locale, DATE)).toBe(
+      new Intl.DateTimeFormat(locale, { day: "2-digit", month: "short", hour: "2-digit", minute: "2-digit" }).format(DATE),
+    );
   });
 });
 

@@ -54,4 +54,51 @@ describe("the desktop session of a page", () => {
     act(() => root.unmount());
     vi.unstubAllGlobals();
   });
+
+  // The first request of a signed-in start would otherwise ask for its token only after the renders that lead to it.
+  it.each([
+    ["somebody", 1, { user: { sub: "ana", name: "Ana", email: null, picture: null } }],
+    ["nobody", 0, null],
+  ])("answered %s, asks for the first token with the answer %i time(s)", async (_, asked, session) => {
+    vi.resetModules();
+    vi.stubGlobal("IS_REACT_ACT_ENVIRONMENT", true);
+    let tokens = 0;
+    const invoke = vi.fn<Invoke>(async (command) => {
+      if (command === "desktop_auth_session") return session;
+      if (command === "desktop_auth_access_token") return `token-${++tokens}`;
+      return null;
+    });
+    window.__VINDRA__ = { invoke, listen: vi.fn() } as unknown as NonNullable<typeof window.__VINDRA__>;
+    const [{ AuthProvider }, { getAuthHeaders }] = await Promise.all([
+      import("./auth-provider"),
+      import("../../api/client/auth-headers"),
+    ]);
+    const tokenCalls = () => invoke.mock.calls.filter(([command]) => command === "desktop_auth_access_token").length;
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledWith("desktop_auth_session", {}));
+    await act(async () => invoke.mock.results[0]!.value);
+    expect(tokenCalls()).toBe(asked);
+
+    const root = createRoot(document.createElement("div"));
+    await act(async () =>
+      root.render(
+        <QueryClientProvider client={new QueryClient()}>
+          <AuthProvider>
+            <p />
+          </AuthProvider>
+        </QueryClientProvider>,
+      ),
+    );
+    if (session !== null) {
+      // The first request takes the token asked ahead; the next asks for its own.
+      expect(await getAuthHeaders()).toEqual({ Authorization: "Bearer token-1" });
+      expect(tokenCalls()).toBe(1);
+      expect(await getAuthHeaders()).toEqual({ Authorization: "Bearer token-2" });
+      expect(tokenCalls()).toBe(2);
+    } else {
+      expect(await getAuthHeaders()).toEqual({});
+      expect(tokenCalls()).toBe(0);
+    }
+    act(() => root.unmount());
+    vi.unstubAllGlobals();
+  });
 });

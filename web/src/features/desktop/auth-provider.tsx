@@ -53,12 +53,31 @@ interface SessionState {
   error: AuthErrorKey | null;
 }
 
+/**
+ * The first request's token, asked as soon as the answer names somebody, so its round trip to the program runs
+ * beside the renders that lead to that request; taken by the first request of that identity.
+ */
+let firstToken: { identityKey: string; token: Promise<string | null> } | null = null;
+
 // The answer as a state; a provider that first renders after it is in starts from it, and one that rendered
 // before takes the same object, so the gate opens without another render.
 const answeredState: Promise<SessionState> = signedIn.then(
-  (session) => ({ user: session === null ? null : toUser(session.user), isLoading: false, error: null }),
+  (session) => {
+    const user = session === null ? null : toUser(session.user);
+    const identityKey = identityKeyOf(user);
+    if (identityKey !== null) firstToken = { identityKey, token: desktopAuthAccessToken() };
+    return { user, isLoading: false, error: null };
+  },
   () => ({ user: null, isLoading: false, error: "auth.callbackError" }),
 );
+
+/** The token asked ahead for this identity, once; otherwise a token asked now. */
+function tokenFor(identityKey: string): Promise<string | null> {
+  const ahead = firstToken;
+  firstToken = null;
+  return ahead?.identityKey === identityKey ? ahead.token : desktopAuthAccessToken();
+}
+
 let answered: SessionState | null = null;
 void answeredState.then((state) => {
   answered = state;
@@ -101,7 +120,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     if (lastIdentity.current !== null && lastIdentity.current !== identityKey) queryClient.clear();
     lastIdentity.current = identityKey;
     const unregister = registerHeaderProvider({
-      getHeaders: async () => (await bearer(desktopAuthAccessToken())) ?? {},
+      getHeaders: async () => (await bearer(tokenFor(identityKey))) ?? {},
       refresh: () => (signingOut.current ? null : bearer(desktopAuthRefresh())),
     });
     setHeadersFor(identityKey);
