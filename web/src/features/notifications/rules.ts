@@ -1,4 +1,5 @@
 import type { DocumentNotification } from "@vindra/contract";
+import { formatDate, type Locale } from "../../i18n";
 
 type Translate = (text: string, params?: Record<string, string>) => string;
 
@@ -8,7 +9,7 @@ const MINUTE = 60_000;
  * How long ago a notification came: "agora" under a whole minute, whole minutes under an hour, rounded
  * hours under a day, else the short date (times in the future too); an unreadable time as it came.
  */
-export function notificationTime(createdAt: string, now: number, locale: string, tr: Translate): string {
+export function notificationTime(createdAt: string, now: number, locale: Locale, tr: Translate): string {
   const at = new Date(createdAt).getTime();
   if (Number.isNaN(at)) return createdAt;
   const elapsed = now - at;
@@ -16,7 +17,7 @@ export function notificationTime(createdAt: string, now: number, locale: string,
   if (elapsed >= 0 && minutes < 1) return tr("agora");
   if (elapsed >= 0 && minutes < 60) return tr("{{value1}} min", { value1: String(minutes) });
   if (elapsed >= 0 && minutes < 1440) return `${Math.round(elapsed / (60 * MINUTE))} h`;
-  return new Intl.DateTimeFormat(locale, { dateStyle: "short" }).format(at);
+  return formatDate(locale, at, { dateStyle: "short" });
 }
 
 /** The unread count as the bell shows it. */
