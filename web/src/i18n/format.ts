@@ -8,20 +8,23 @@ function toDate(value: DateInput): Date | undefined {
   return Number.isNaN(date.getTime()) ? undefined : date;
 }
 
+/** What `kept` holds under `key`, made by `make` the first time it is asked for. */
+function keptIn<K, V>(kept: Map<K, V>, key: K, make: () => V): V {
+  let value = kept.get(key);
+  if (value === undefined) {
+    value = make();
+    kept.set(key, value);
+  }
+  return value;
+}
+
 const dateFormats = new Map<string, Intl.DateTimeFormat>();
 
 // Made once per language and options: making one costs far more than using it (10–30 ms in WebKitGTK for a
 // page's first, which loads the language's calendar data; 1–3 ms for each later one), and lists format a date
 // per row.
-function dateFormat(locale: Locale, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
-  const key = `${locale} ${JSON.stringify(options)}`;
-  let format = dateFormats.get(key);
-  if (!format) {
-    format = new Intl.DateTimeFormat(locale, options);
-    dateFormats.set(key, format);
-  }
-  return format;
-}
+const dateFormat = (locale: Locale, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat =>
+  keptIn(dateFormats, `${locale} ${JSON.stringify(options)}`, () => new Intl.DateTimeFormat(locale, options));
 
 export function formatDate(locale: Locale, value: DateInput, options?: Intl.DateTimeFormatOptions): string {
   const date = toDate(value);
@@ -58,12 +61,7 @@ const numberFormats = new Map<Locale, Intl.NumberFormat>();
 export function formatNumber(locale: Locale, value: number, options?: Intl.NumberFormatOptions): string {
   if (options !== undefined) return new Intl.NumberFormat(locale, options).format(value);
   // Counts shown as the user types are formatted at every key: the plain format is made once per language.
-  let format = numberFormats.get(locale);
-  if (!format) {
-    format = new Intl.NumberFormat(locale);
-    numberFormats.set(locale, format);
-  }
-  return format.format(value);
+  return keptIn(numberFormats, locale, () => new Intl.NumberFormat(locale)).format(value);
 }
 
 const BYTE_UNITS = ["B", "KB", "MB", "GB", "TB"] as const;
@@ -84,12 +82,7 @@ const collators = new Map<Locale, Intl.Collator>();
 
 /** Orders texts for the language, ignoring case and accents. */
 export function compareStrings(locale: Locale, left: string, right: string): number {
-  let collator = collators.get(locale);
-  if (!collator) {
-    collator = new Intl.Collator(locale, { sensitivity: "base" });
-    collators.set(locale, collator);
-  }
-  return collator.compare(left, right);
+  return keptIn(collators, locale, () => new Intl.Collator(locale, { sensitivity: "base" })).compare(left, right);
 }
 
 /** The form search filters compare: accents dropped, lower case. */
