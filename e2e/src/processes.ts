@@ -79,14 +79,15 @@ export async function run(
   command: string,
   args: string[],
   env: NodeJS.ProcessEnv,
-): Promise<{ code: number | null; stdout: string; stderr: string }> {
+): Promise<{ code: number | null; stdout: string; stderr: string; bytes: Buffer }> {
   const child = spawn(command, args, { env, stdio: ["ignore", "pipe", "pipe"] });
-  let stdout = "";
+  const chunks: Buffer[] = [];
   let stderr = "";
-  child.stdout.on("data", (chunk: Buffer) => (stdout += chunk.toString()));
+  child.stdout.on("data", (chunk: Buffer) => chunks.push(chunk));
   child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
   const code = await exitOf(child);
-  return { code, stdout, stderr };
+  const bytes = Buffer.concat(chunks);
+  return { code, stdout: bytes.toString(), stderr, bytes };
 }
 
 /** Every process descending from `pid`, with the name the kernel gives it (at most 15 characters). */

@@ -1,11 +1,11 @@
 // The program's own web views driven through WebKitWebDriver with the selenium-webdriver client: the driver
 // starts the program itself (with "--automation") or reaches one started with a remote inspector.
 import type { ChildProcess } from "node:child_process";
-import { mkdirSync, readFileSync, readdirSync, readlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, readdirSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Capabilities, Key, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http";
-import { descendants, endProcesses, freePort, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
+import { descendants, endProcesses, freePort, run, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
 
 export class WebDriverError extends Error {}
 
@@ -50,6 +50,8 @@ export class ProgramDriver {
     private current: WebDriver,
     private readonly capabilities: Record<string, unknown>,
     readonly driverOutput: () => string,
+    private readonly env: NodeJS.ProcessEnv,
+    private readonly binary: string,
     // Set when the test started the program itself (see attach).
     readonly program?: Started,
   ) {}
@@ -57,7 +59,8 @@ export class ProgramDriver {
   static async launch(binary: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramDriver> {
     const { child, executor, output } = await startDriver([], env);
     const capabilities = { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } };
-    return new ProgramDriver(child, executor, await createSession(executor, capabilities), capabilities, output);
+    const session = await createSession(executor, capabilities);
+    return new ProgramDriver(child, executor, session, capabilities, output, env, binary);
   }
 
   /**
@@ -71,7 +74,7 @@ export class ProgramDriver {
     const { child, executor, output } = await startDriver([`--target=${inspector}`], env);
     // The inspector listens once the program has started.
     const session = await waitFor("the program's inspector", () => createSession(executor, {}).catch(() => undefined));
-    return new ProgramDriver(child, executor, session, {}, output, program);
+    return new ProgramDriver(child, executor, session, {}, output, env, binary, program);
   }
 
   /** The client's session, for what these helpers do not cover (actions, elements). */
@@ -168,9 +171,40 @@ export class ProgramDriver {
     );
   }
 
-  /** The current window's web view as it paints, as PNG. */
+  /**
+   * The current window as the X server shows it, as PNG: what a person sees there. Where the program draws its
+   * pages without compositing (a machine without a GPU), WebKit's own snapshot of a view never completes.
+   */
   async screenshot(): Promise<Buffer> {
-    return Buffer.from(await this.current.takeScreenshot(), "base64");
+    const window = await this.currentXWindow();
+    const shot = await run("import", ["-window", window, "png:-"], this.env);
+    if (shot.code !== 0) throw new WebDriverError(`import: ${shot.stderr}`);
+    return shot.bytes;
+  }
+
+  /** The X window of the current one: the program's shown window of its size, and of its title where two are. */
+  private async currentXWindow(): Promise<string> {
+    const [{ width, height }, title] = await Promise.all([this.current.manage().window().getRect(), this.current.getTitle()]);
+    const pid = this.program?.child.pid ?? this.programPid(realpathSync(this.binary));
+    const listed = await run("xprop", ["-root", "_NET_CLIENT_LIST"], this.env);
+    const fitting: { id: string; name: string }[] = [];
+    for (const id of (listed.stdout.split("#")[1] ?? "")
+      .split(",")
+      .map((each) => each.trim())
+      .filter(Boolean)) {
+      const [owner, info, name] = await Promise.all([
+        run("xprop", ["-id", id, "_NET_WM_PID"], this.env),
+        run("xwininfo", ["-id", id], this.env),
+        run("xdotool", ["getwindowname", id], this.env),
+      ]);
+      if (Number(owner.stdout.split("=")[1]) !== pid || !info.stdout.includes("IsViewable")) continue;
+      if (Number(/Width: (\d+)/.exec(info.stdout)?.[1]) !== width || Number(/Height: (\d+)/.exec(info.stdout)?.[1]) !== height)
+        continue;
+      fitting.push({ id, name: name.stdout.trim() });
+    }
+    const found = fitting.length > 1 ? (fitting.find((each) => each.name === title) ?? fitting[0]) : fitting[0];
+    if (!found) throw new WebDriverError(`no shown window of the program is ${width}×${height}`);
+    return found.id;
   }
 
   windowHandles(): Promise<string[]> {

@@ -10,7 +10,7 @@
 namespace vindra::platform {
 namespace {
 
-TEST(RasterizationTest, PaintsOnTheCpuOnlyWithoutARenderNodeAndWithoutTheirOwnChoice) {
+TEST(RasterizationTest, DrawsInSoftwareOnlyWithoutARenderNodeAndWithoutTheirOwnChoice) {
   struct Case {
     const char* name;
     std::vector<const char*> devices;
@@ -21,15 +21,15 @@ TEST(RasterizationTest, PaintsOnTheCpuOnlyWithoutARenderNodeAndWithoutTheirOwnCh
       {"no dri folder", {}, nullptr, true},
       {"a display card but no render node", {"card0"}, nullptr, true},
       {"a render node", {"card0", "renderD128"}, nullptr, false},
-      {"their own choice of CPU", {}, "1", false},
-      {"their own choice of GPU", {}, "0", false},
+      {"their own choice of software", {}, "1", false},
+      {"their own choice of the GPU", {}, "0", false},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
     const std::filesystem::path dri = dir.path() / "dri";
     if (!c.devices.empty()) std::filesystem::create_directory(dri);
     for (const char* device : c.devices) std::ofstream(dri / device).put('\n');
-    EXPECT_EQ(wants_cpu_rasterization(dri, c.setting), c.expected) << c.name;
+    EXPECT_EQ(wants_software_drawing(dri, c.setting), c.expected) << c.name;
   }
 }
 

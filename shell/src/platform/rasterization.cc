@@ -7,7 +7,7 @@
 
 namespace vindra::platform {
 
-bool wants_cpu_rasterization(const std::filesystem::path& dri_folder, const char* current_setting) {
+bool wants_software_drawing(const std::filesystem::path& dri_folder, const char* current_setting) {
   if (current_setting) return false;
   std::error_code error;
   for (std::filesystem::directory_iterator it(dri_folder, error), end; !error && it != end; it.increment(error)) {
@@ -17,8 +17,8 @@ bool wants_cpu_rasterization(const std::filesystem::path& dri_folder, const char
 }
 
 void choose_rasterization() {
-  if (wants_cpu_rasterization("/dev/dri", std::getenv(kCpuRasterizationVariable))) {
-    g_setenv(kCpuRasterizationVariable, "1", FALSE);
+  for (const char* variable : {kCpuRasterizationVariable, kNoCompositingVariable}) {
+    if (wants_software_drawing("/dev/dri", std::getenv(variable))) g_setenv(variable, "1", FALSE);
   }
 }
 
