@@ -357,10 +357,13 @@ async function memory(): Promise<void> {
         `${mib(rss)} MiB resident beside ${mib(bareMedian.rss)}, ratio ${rssRatio.toFixed(2)}; ${web} web process${web === 1 ? "" : "es"} (medians of ${memoryRuns})`,
     );
   };
-  // The program paints pages on the CPU where the machine has no GPU render node; the bare window keeps WebKit's default.
+  // The program draws pages on the CPU without compositing where the machine has no GPU render node; the bare
+  // window keeps WebKit's defaults.
   const renderNode = existsSync("/dev/dri") && readdirSync("/dev/dri").some((device) => device.startsWith("renderD"));
   if (!renderNode)
-    console.log("memory: no GPU render node here, so the program paints on the CPU and the bare window on Mesa's software GL");
+    console.log(
+      "memory: no GPU render node here, so the program draws on the CPU without compositing and the bare window composites on Mesa's software GL",
+    );
   line("main window alone", "main", 1.15);
   line("main + search window shown once", "search");
   line(`main + search + ${STICKY_NOTES} sticky notes`, "notes", 1.5);
