@@ -60,6 +60,10 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
       return plan ? { source, target, zone, plan } : null;
     };
 
+    // The drop the hint shows. A drop lands there: the row's rect read at the end of the drag can be older or
+    // newer than a scroll the tree made under a still pointer, and would put the row before or after instead.
+    let shown: ReturnType<typeof planFor> = null;
+
     const followPointer = (event: globalThis.PointerEvent) => {
       pointerY.current = event.clientY;
     };
@@ -67,6 +71,7 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
     const finish = () => {
       window.removeEventListener("pointermove", followPointer, true);
       pointerY.current = null;
+      shown = null;
       setHint(null);
       ended.current = true;
       window.setTimeout(() => {
@@ -85,6 +90,7 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
       },
       onDragMove: (event: DragMoveEvent) => {
         const found = planFor(event);
+        shown = found;
         setHint((current) => {
           if (!found) return current === null ? current : null;
           return current?.id === found.target.id && current.zone === found.zone
@@ -101,7 +107,7 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
           expandSection(section);
           move(source.id, null, null, section !== source.section ? section : undefined);
         } else if (source) {
-          const found = planFor(event);
+          const found = shown !== null && shown.target.id === event.over?.id ? shown : planFor(event);
           if (found) {
             const targetSection = found.target.section !== source.section ? found.target.section : undefined;
             move(source.id, found.plan.parentId, found.plan.position, targetSection);
