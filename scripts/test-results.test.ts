@@ -43,7 +43,7 @@ describe("judging one suite", () => {
         ctestSkip("A.Skips", "needs a display"),
         ctestCase("A.Hangs", "fail", '<failure message="Timeout"/>'),
       ),
-      expected: { passed: 1, failed: 2, skipped: 1, notes: [] },
+      expected: { passed: 1, failed: 2, skipped: 1, notes: ["A.Fails failed", "A.Hangs failed: Timeout"] },
     },
     {
       name: "ctest: a skip for a reason the suite does not expect is a failure, with the reason",
@@ -76,10 +76,10 @@ describe("judging one suite", () => {
       record: suite("auth.xml", 0, "", /session bus/),
       text: gtestXml(
         gtestCase("A", "completed"),
-        gtestCase("B", "completed", '<failure message="x" type=""/>'),
+        gtestCase("B", "completed", '<failure message="a_test.cc:9&#x0A;Expected equality" type=""/>'),
         gtestSkipped("C", "needs a session bus"),
       ),
-      expected: { passed: 1, failed: 1, skipped: 1, notes: [] },
+      expected: { passed: 1, failed: 1, skipped: 1, notes: ["Suite.B failed: a_test.cc:9 Expected equality"] },
     },
     {
       name: "googletest: every case skipped, even for an expected reason, is a failure",

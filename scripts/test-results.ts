@@ -15,6 +15,7 @@
 //   - no case that ran: every case skipped, or none at all;
 //   - no result file;
 //   - a command that failed (or timed out) while no failure was counted.
+// Each failed case is named in the notes with the start of its message.
 import { z } from "zod";
 
 export interface Skip {
@@ -73,8 +74,15 @@ export function fromTestXml(xml: string): Reading {
     const status = attribute(attributes, "status") ?? "run";
     const result = attribute(attributes, "result");
     const skipMessage = /<skipped\b[^>]*?\bmessage="([^"]*)"/.exec(body)?.[1];
-    if (status === "fail" || /<(failure|error)\b/.test(body)) reading.failed += 1;
-    else if (result === "skipped") {
+    if (status === "fail" || /<(failure|error)\b/.test(body)) {
+      reading.failed += 1;
+      // GoogleTest's message begins with the place on a line of its own: kept, on one line.
+      const message = decodeXml(/<(?:failure|error)\b[^>]*?\bmessage="([^"]*)"/.exec(body)?.[1] ?? "")
+        .replace(/\s+/g, " ")
+        .trim()
+        .slice(0, 200);
+      reading.notes.push(`${name} failed${message ? `: ${message}` : ""}`);
+    } else if (result === "skipped") {
       // GoogleTest's message begins with the place of the skip.
       reading.skips.push({ name, reason: decodeXml(skipMessage ?? "").replace(/^[^\n]*:\d+\n/, "") });
     } else if (status === "disabled") reading.skips.push({ name, reason: "disabled" });

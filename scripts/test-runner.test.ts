@@ -10,7 +10,7 @@ import { expect, it } from "vitest";
 
 const REPOSITORY = fileURLToPath(new URL("..", import.meta.url));
 
-it("counts a late timer's error, names a blocked case and a crashed worker, and keeps every other result", async () => {
+it("names a failed case, counts a late timer's error, names a blocked case and a crashed worker, and keeps every other result", async () => {
   const folder = mkdtempSync(join(tmpdir(), "vindra-tally-"));
   try {
     const output = join(folder, "tally.json");
@@ -24,11 +24,12 @@ it("counts a late timer's error, names a blocked case and a crashed worker, and 
     expect(JSON.parse(readFileSync(output, "utf8"))).toEqual({
       // The case beside the blocked worker and the late timer's case passed; the skip is judged by the summary.
       passed: 2,
-      // The blocked case, the case after it, and the crashed one.
-      failed: 3,
+      // The failed assertion, the blocked case, the case after it, and the crashed one.
+      failed: 4,
       skipped: 1,
       errors: ["unhandled error in late.fixture.ts: late boom"],
       notes: [
+        "fails.fixture.ts > fails an assertion failed: expected 'drawn' to be 'blank' // Object.is equality",
         expect.stringMatching(
           /^blocks\.fixture\.ts > blocks its event loop once under way: it kept its worker busy past its limit of 0\.5 s \(\d+ s without a word\), so the worker was ended$/,
         ),

@@ -1,5 +1,5 @@
-// A Vitest reporter that writes the run's tally to the file named by --outputFile: cases passed, failed and
-// skipped (each skip with its reason), and every error that happened outside a case (a file that could not
+// A Vitest reporter that writes the run's tally to the file named by --outputFile: cases passed, failed (each
+// failure named with its first error) and skipped (each skip with its reason), and every error that happened outside a case (a file that could not
 // load, a failing beforeAll or afterAll, an unhandled rejection, a worker that died), each of which the
 // summary counts as a failure. Vitest's own JSON report leaves the unhandled ones out.
 //
@@ -126,7 +126,12 @@ export default class TallyReporter implements Reporter {
         else if (result.state === "skipped") {
           tally.skipped += 1;
           tally.skips.push({ name: this.caseName(test), reason: result.note ?? "" });
-        } else tally.failed += 1;
+        } else {
+          tally.failed += 1;
+          // Named with its first error, so the run's closing lines say what failed.
+          if (result.state === "failed")
+            tally.notes.push(`${this.caseName(test)} failed: ${firstLine(result.errors?.[0]?.message ?? "no error given")}`);
+        }
       }
     }
     const workerErrors = unhandled.filter((error) => /^\[vitest-pool\]: Worker .* emitted error\./.test(String(error.message)));
