@@ -81,7 +81,8 @@ async function startBus(env: NodeJS.ProcessEnv): Promise<{ child: ChildProcess; 
   return { child: bus.child, address };
 }
 
-async function nameHasOwner(env: NodeJS.ProcessEnv, name: string): Promise<boolean> {
+/** Whether a process owns the name on the session bus; undefined when the bus did not answer. */
+export async function nameHasOwner(env: NodeJS.ProcessEnv, name: string): Promise<boolean | undefined> {
   const answer = await run(
     "dbus-send",
     [
@@ -94,7 +95,8 @@ async function nameHasOwner(env: NodeJS.ProcessEnv, name: string): Promise<boole
     ],
     env,
   );
-  return answer.stdout.includes("boolean true");
+  if (answer.stdout.includes("boolean true")) return true;
+  return answer.stdout.includes("boolean false") ? false : undefined;
 }
 
 export async function startDesktopSession(options: { secretService?: boolean } = {}): Promise<DesktopSession> {

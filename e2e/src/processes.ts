@@ -85,7 +85,10 @@ export async function run(
   let stderr = "";
   child.stdout.on("data", (chunk: Buffer) => chunks.push(chunk));
   child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+  // The output is whole only once its pipes close, which may come after the exit.
+  const closed = once(child, "close");
   const code = await exitOf(child);
+  await closed;
   const bytes = Buffer.concat(chunks);
   return { code, stdout: bytes.toString(), stderr, bytes };
 }

@@ -26,6 +26,55 @@ export async function visibleWindows(title: string, env: NodeJS.ProcessEnv): Pro
   return answer.stdout.split("\n").filter(Boolean);
 }
 
+/** A top-level window the window manager shows, as the X server describes it. */
+export interface ShownWindow {
+  id: string;
+  /** The process that owns it (_NET_WM_PID). */
+  pid: number;
+  title: string;
+  /** Its _NET_WM_STATE atoms. */
+  states: string[];
+  width: number;
+  height: number;
+}
+
+/** The windows the window manager lists and shows (a hidden window is withdrawn, so not among them). */
+export async function shownWindows(env: NodeJS.ProcessEnv): Promise<ShownWindow[]> {
+  const listed = await run("xprop", ["-root", "_NET_CLIENT_LIST"], env);
+  const ids = (listed.stdout.split("#")[1] ?? "")
+    .split(",")
+    .map((id) => id.trim())
+    .filter(Boolean);
+  const windows = await Promise.all(
+    ids.map(async (id): Promise<ShownWindow | undefined> => {
+      const [info, owner, state, title] = await Promise.all([
+        run("xwininfo", ["-id", id], env),
+        run("xprop", ["-id", id, "_NET_WM_PID"], env),
+        run("xprop", ["-id", id, "_NET_WM_STATE"], env),
+        run("xdotool", ["getwindowname", id], env),
+      ]);
+      if (!info.stdout.includes("IsViewable")) return undefined;
+      return {
+        id,
+        pid: Number(owner.stdout.split("=")[1]),
+        title: title.stdout.trim(),
+        states: (state.stdout.split("=")[1] ?? "")
+          .split(",")
+          .map((atom) => atom.trim())
+          .filter(Boolean),
+        width: Number(/Width: (\d+)/.exec(info.stdout)?.[1]),
+        height: Number(/Height: (\d+)/.exec(info.stdout)?.[1]),
+      };
+    }),
+  );
+  return windows.filter((window) => window !== undefined);
+}
+
+/** The X id of the window that has the focus, as the window manager says. */
+export async function activeWindow(env: NodeJS.ProcessEnv): Promise<number> {
+  return Number((await run("xprop", ["-root", "_NET_ACTIVE_WINDOW"], env)).stdout.split("#")[1]);
+}
+
 export async function waitForWindow(title: string, env: NodeJS.ProcessEnv): Promise<string> {
   return waitFor(`a window titled ${title}`, async () => (await visibleWindows(title, env))[0], { intervalMs: 100 });
 }

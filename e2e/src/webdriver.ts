@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { Capabilities, Key, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http";
 import { descendants, endProcesses, freePort, run, startProcess, stopProcess, waitFor, type Started } from "./processes.js";
+import { shownWindows } from "./program.js";
 
 export class WebDriverError extends Error {}
 
@@ -186,23 +187,10 @@ export class ProgramDriver {
   private async currentXWindow(): Promise<string> {
     const [{ width, height }, title] = await Promise.all([this.current.manage().window().getRect(), this.current.getTitle()]);
     const pid = this.program?.child.pid ?? this.programPid(realpathSync(this.binary));
-    const listed = await run("xprop", ["-root", "_NET_CLIENT_LIST"], this.env);
-    const fitting: { id: string; name: string }[] = [];
-    for (const id of (listed.stdout.split("#")[1] ?? "")
-      .split(",")
-      .map((each) => each.trim())
-      .filter(Boolean)) {
-      const [owner, info, name] = await Promise.all([
-        run("xprop", ["-id", id, "_NET_WM_PID"], this.env),
-        run("xwininfo", ["-id", id], this.env),
-        run("xdotool", ["getwindowname", id], this.env),
-      ]);
-      if (Number(owner.stdout.split("=")[1]) !== pid || !info.stdout.includes("IsViewable")) continue;
-      if (Number(/Width: (\d+)/.exec(info.stdout)?.[1]) !== width || Number(/Height: (\d+)/.exec(info.stdout)?.[1]) !== height)
-        continue;
-      fitting.push({ id, name: name.stdout.trim() });
-    }
-    const found = fitting.length > 1 ? (fitting.find((each) => each.name === title) ?? fitting[0]) : fitting[0];
+    const fitting = (await shownWindows(this.env)).filter(
+      (window) => window.pid === pid && window.width === width && window.height === height,
+    );
+    const found = fitting.length > 1 ? (fitting.find((each) => each.title === title) ?? fitting[0]) : fitting[0];
     if (!found) throw new WebDriverError(`no shown window of the program is ${width}×${height}`);
     return found.id;
   }

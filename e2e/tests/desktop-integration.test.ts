@@ -11,9 +11,9 @@ import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDevService, type DevService } from "../../devservice/src/server.js";
 import { registerTestBrowser } from "../src/browser-handler.js";
-import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
+import { nameHasOwner, startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { exitOf, processesWithHome, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
-import { programBinary, startProgram, xdotool } from "../src/program.js";
+import { programBinary, shownWindows, startProgram, xdotool, type ShownWindow } from "../src/program.js";
 import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
@@ -22,45 +22,11 @@ const PYTHON = "/usr/bin/python3";
 const HELPER = fileURLToPath(new URL("./desktop-integration-helper.py", import.meta.url));
 const DEFAULT_SHORTCUT = "CommandOrControl+Shift+Space";
 
-interface XWindow {
-  id: string;
-  title: string;
-  states: string[];
-  width: number;
-  height: number;
-}
-
-// The windows the window manager currently shows (hidden ones are withdrawn).
-async function shownWindows(env: NodeJS.ProcessEnv): Promise<XWindow[]> {
-  const list = await run("xprop", ["-root", "_NET_CLIENT_LIST"], env);
-  const ids = (list.stdout.split("#")[1] ?? "")
-    .split(",")
-    .map((id) => id.trim())
-    .filter(Boolean);
-  const windows: XWindow[] = [];
-  for (const id of ids) {
-    const info = await run("xwininfo", ["-id", id], env);
-    if (!info.stdout.includes("IsViewable")) continue;
-    const props = await run("xprop", ["-id", id, "_NET_WM_STATE"], env);
-    windows.push({
-      id,
-      title: (await run("xdotool", ["getwindowname", id], env)).stdout.trim(),
-      states: (props.stdout.split("=")[1] ?? "")
-        .split(",")
-        .map((atom) => atom.trim())
-        .filter(Boolean),
-      width: Number(/Width: (\d+)/.exec(info.stdout)?.[1]),
-      height: Number(/Height: (\d+)/.exec(info.stdout)?.[1]),
-    });
-  }
-  return windows;
-}
-
 // Only the search window is kept out of the taskbar.
-const isSearch = (w: XWindow) => w.states.includes("_NET_WM_STATE_SKIP_TASKBAR");
-const isMain = (w: XWindow) => w.width === 1200 && w.height === 800;
+const isSearch = (w: ShownWindow) => w.states.includes("_NET_WM_STATE_SKIP_TASKBAR");
+const isMain = (w: ShownWindow) => w.width === 1200 && w.height === 800;
 
-async function searchShown(env: NodeJS.ProcessEnv): Promise<XWindow | undefined> {
+async function searchShown(env: NodeJS.ProcessEnv): Promise<ShownWindow | undefined> {
   return (await shownWindows(env)).find(isSearch);
 }
 
@@ -123,22 +89,6 @@ class TrayHostStandIn {
   stop(): Promise<void> {
     return stopProcess(this.watcher.child);
   }
-}
-
-async function busNameGone(env: NodeJS.ProcessEnv, name: string): Promise<boolean> {
-  const answer = await run(
-    "dbus-send",
-    [
-      "--session",
-      "--print-reply",
-      "--dest=org.freedesktop.DBus",
-      "/org/freedesktop/DBus",
-      "org.freedesktop.DBus.NameHasOwner",
-      `string:${name}`,
-    ],
-    env,
-  );
-  return answer.stdout.includes("boolean false");
 }
 
 interface MenuEntry {
@@ -604,7 +554,7 @@ describe("tray and start at login", () => {
     const [firstBus] = await tray.item(0);
     await helperOutput(desktop.env, ["click", firstBus, (await tray.item(0))[1], "Salir de Vindra"]);
     await waitFor("the first program gone from the bus", async () =>
-      (await busNameGone(desktop.env, firstBus)) ? true : undefined,
+      (await nameHasOwner(desktop.env, firstBus)) === false ? true : undefined,
     );
     await driver!.quit();
     driver = undefined;

@@ -8,7 +8,7 @@ import { startDevService, type DevService } from "../../devservice/src/server.js
 import { registerTestBrowser, type TestBrowser } from "../src/browser-handler.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { run, startProcess, stopProcess, waitFor } from "../src/processes.js";
-import { programBinary, waitForWindow } from "../src/program.js";
+import { activeWindow, programBinary, waitForWindow } from "../src/program.js";
 import { ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
@@ -79,10 +79,6 @@ async function signOut(driver: ProgramDriver): Promise<void> {
       () => undefined,
     ),
   );
-}
-
-async function activeWindow(env: NodeJS.ProcessEnv): Promise<number> {
-  return Number((await run("xprop", ["-root", "_NET_ACTIVE_WINDOW"], env)).stdout.split("#")[1]);
 }
 
 async function storedRefreshToken(env: NodeJS.ProcessEnv): Promise<boolean> {

@@ -10,7 +10,7 @@ import { startDevService, type DevService } from "../../devservice/src/server.js
 import { SEED } from "../../devservice/src/workspace/seed.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { run, waitFor } from "../src/processes.js";
-import { programBinary, xdotool } from "../src/program.js";
+import { activeWindow, programBinary, shownWindows, xdotool } from "../src/program.js";
 import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
 
 // The web client inside the program talks to the service it was built for.
@@ -52,21 +52,7 @@ async function control(service: DevService, path: string, body: unknown): Promis
 
 /** X id of the shown search window (the only window kept out of the taskbar), if it is shown. */
 async function shownSearchWindow(env: NodeJS.ProcessEnv): Promise<string | undefined> {
-  const list = await run("xprop", ["-root", "_NET_CLIENT_LIST"], env);
-  const ids = (list.stdout.split("#")[1] ?? "")
-    .split(",")
-    .map((id) => id.trim())
-    .filter(Boolean);
-  for (const id of ids) {
-    const info = await run("xwininfo", ["-id", id], env);
-    const state = await run("xprop", ["-id", id, "_NET_WM_STATE"], env);
-    if (info.stdout.includes("IsViewable") && state.stdout.includes("_NET_WM_STATE_SKIP_TASKBAR")) return id;
-  }
-  return undefined;
-}
-
-async function activeWindow(env: NodeJS.ProcessEnv): Promise<number> {
-  return Number((await run("xprop", ["-root", "_NET_ACTIVE_WINDOW"], env)).stdout.split("#")[1]);
+  return (await shownWindows(env)).find((window) => window.states.includes("_NET_WM_STATE_SKIP_TASKBAR"))?.id;
 }
 
 describe("search window of the real program", () => {
