@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "test_files.h"
@@ -10,26 +12,32 @@
 namespace vindra::platform {
 namespace {
 
-TEST(RasterizationTest, DrawsInSoftwareOnlyWithoutARenderNodeAndWithoutTheirOwnChoice) {
+TEST(RasterizationTest, DrawsInSoftwareOnlyWithoutARenderNodeAndEachSwitchOnlyWhereLeftUnset) {
   struct Case {
     const char* name;
     std::vector<const char*> devices;
-    const char* setting;
-    bool expected;
+    std::map<std::string, const char*> settings;
+    std::vector<std::string> expected;
   };
+  const std::vector<std::string> both = {kCpuRasterizationVariable, kNoCompositingVariable};
   const Case cases[] = {
-      {"no dri folder", {}, nullptr, true},
-      {"a display card but no render node", {"card0"}, nullptr, true},
-      {"a render node", {"card0", "renderD128"}, nullptr, false},
-      {"their own choice of software", {}, "1", false},
-      {"their own choice of the GPU", {}, "0", false},
+      {"no dri folder", {}, {}, both},
+      {"a display card but no render node", {"card0"}, {}, both},
+      {"a render node", {"card0", "renderD128"}, {}, {}},
+      {"their own choice of CPU painting", {}, {{kCpuRasterizationVariable, "1"}}, {kNoCompositingVariable}},
+      {"their own choice of compositing", {}, {{kNoCompositingVariable, "0"}}, {kCpuRasterizationVariable}},
+      {"both their own", {}, {{kCpuRasterizationVariable, "0"}, {kNoCompositingVariable, "0"}}, {}},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
     const std::filesystem::path dri = dir.path() / "dri";
     if (!c.devices.empty()) std::filesystem::create_directory(dri);
     for (const char* device : c.devices) std::ofstream(dri / device).put('\n');
-    EXPECT_EQ(wants_software_drawing(dri, c.setting), c.expected) << c.name;
+    const auto chosen = software_drawing_switches(dri, [&](const char* name) -> const char* {
+      const auto found = c.settings.find(name);
+      return found == c.settings.end() ? nullptr : found->second;
+    });
+    EXPECT_EQ(std::vector<std::string>(chosen.begin(), chosen.end()), c.expected) << c.name;
   }
 }
 
