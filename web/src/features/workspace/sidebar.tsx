@@ -64,52 +64,57 @@ export function Sidebar(props: SidebarProps) {
       data-narrow={narrow || undefined}
       onContextMenu={props.onBackgroundMenu}
       className={cn(
-        "flex shrink-0 flex-col overflow-hidden border-r bg-muted/40 transition-[width,transform] duration-[240ms]",
+        // A grid, not a flex column: WebKit lays a flex column's growing item out again with each layout of
+        // the window (each key in a page) and, drawing without compositing, paints the tree's whole area again
+        // with the page beside it, which cost a key in the page editor well over half its frame.
+        "grid shrink-0 grid-rows-[auto_auto_minmax(0,1fr)_auto] overflow-hidden border-r bg-muted/40 transition-[width,transform] duration-[240ms]",
         narrow
           ? "fixed inset-y-0 left-0 z-40 w-[min(290px,86vw)] bg-background shadow-xl data-[collapsed]:-translate-x-full data-[collapsed]:shadow-none"
           : "w-[252px] data-[collapsed]:w-0 data-[collapsed]:border-r-0",
       )}
     >
-      {narrow && (
-        <div className="flex items-center justify-between px-3 pt-3">
-          <p className="text-sm font-semibold">{t("nav.home")}</p>
-          <Button variant="ghost" size="icon-sm" aria-label={t("nav.collapseSidebar")} onClick={props.onCollapse}>
-            <XIcon />
-          </Button>
+      <div>
+        {narrow && (
+          <div className="flex items-center justify-between px-3 pt-3">
+            <p className="text-sm font-semibold">{t("nav.home")}</p>
+            <Button variant="ghost" size="icon-sm" aria-label={t("nav.collapseSidebar")} onClick={props.onCollapse}>
+              <XIcon />
+            </Button>
+          </div>
+        )}
+        <div className="px-3 pt-3">
+          <label className="relative block">
+            <span className="sr-only">{t("common.search")}</span>
+            <SearchIcon
+              aria-hidden
+              className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
+            />
+            <input
+              ref={props.searchInput}
+              type="search"
+              data-sidebar-search=""
+              placeholder={t("common.search")}
+              value={searchText}
+              onChange={(event) => {
+                setSearchText(event.currentTarget.value);
+                props.onSearchText(event.currentTarget.value);
+              }}
+              onKeyDown={(event) => {
+                if (event.key !== "Enter") return;
+                event.preventDefault();
+                afterAction();
+                props.openPalette(searchText);
+              }}
+              className="h-8 w-full rounded-md border border-input bg-background pr-12 pl-7 text-sm outline-none focus:ring-2 focus:ring-ring/40"
+            />
+            <kbd
+              aria-hidden
+              className="pointer-events-none absolute top-1/2 right-2 -translate-y-1/2 text-[10px] text-muted-foreground"
+            >
+              {tr("Ctrl K")}
+            </kbd>
+          </label>
         </div>
-      )}
-      <div className="px-3 pt-3">
-        <label className="relative block">
-          <span className="sr-only">{t("common.search")}</span>
-          <SearchIcon
-            aria-hidden
-            className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-muted-foreground"
-          />
-          <input
-            ref={props.searchInput}
-            type="search"
-            data-sidebar-search=""
-            placeholder={t("common.search")}
-            value={searchText}
-            onChange={(event) => {
-              setSearchText(event.currentTarget.value);
-              props.onSearchText(event.currentTarget.value);
-            }}
-            onKeyDown={(event) => {
-              if (event.key !== "Enter") return;
-              event.preventDefault();
-              afterAction();
-              props.openPalette(searchText);
-            }}
-            className="h-8 w-full rounded-md border border-input bg-background pr-12 pl-7 text-sm outline-none focus:ring-2 focus:ring-ring/40"
-          />
-          <kbd
-            aria-hidden
-            className="pointer-events-none absolute top-1/2 right-2 -translate-y-1/2 text-[10px] text-muted-foreground"
-          >
-            {tr("Ctrl K")}
-          </kbd>
-        </label>
       </div>
       <nav className="grid gap-0.5 px-2 pt-2">
         <Link
@@ -138,7 +143,7 @@ export function Sidebar(props: SidebarProps) {
           </DropdownMenu>
         )}
       </nav>
-      <div ref={treeScroll} data-tree-scroll="" className="min-h-0 flex-1 overflow-y-auto px-1 pb-2">
+      <div ref={treeScroll} data-tree-scroll="" className="min-h-0 overflow-y-auto px-1 pb-2">
         {documents ? (
           <DocumentTree
             key={workspaceId}
