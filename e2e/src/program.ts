@@ -70,6 +70,11 @@ export async function shownWindows(env: NodeJS.ProcessEnv): Promise<ShownWindow[
   return windows.filter((window) => window !== undefined);
 }
 
+/** The search window, if it is shown: the only window of the program kept out of the taskbar. */
+export async function shownSearchWindow(env: NodeJS.ProcessEnv): Promise<ShownWindow | undefined> {
+  return (await shownWindows(env)).find((window) => window.states.includes("_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
 /** The X id of the window that has the focus, as the window manager says. */
 export async function activeWindow(env: NodeJS.ProcessEnv): Promise<number> {
   return Number((await run("xprop", ["-root", "_NET_ACTIVE_WINDOW"], env)).stdout.split("#")[1]);

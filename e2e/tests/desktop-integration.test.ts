@@ -13,7 +13,7 @@ import { startDevService, type DevService } from "../../devservice/src/server.js
 import { registerTestBrowser } from "../src/browser-handler.js";
 import { nameHasOwner, startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { exitOf, processesWithHome, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
-import { programBinary, shownWindows, startProgram, xdotool, type ShownWindow } from "../src/program.js";
+import { programBinary, shownSearchWindow, shownWindows, startProgram, xdotool, type ShownWindow } from "../src/program.js";
 import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
@@ -22,17 +22,11 @@ const PYTHON = "/usr/bin/python3";
 const HELPER = fileURLToPath(new URL("./desktop-integration-helper.py", import.meta.url));
 const DEFAULT_SHORTCUT = "CommandOrControl+Shift+Space";
 
-// Only the search window is kept out of the taskbar.
-const isSearch = (w: ShownWindow) => w.states.includes("_NET_WM_STATE_SKIP_TASKBAR");
 const isMain = (w: ShownWindow) => w.width === 1200 && w.height === 800;
-
-async function searchShown(env: NodeJS.ProcessEnv): Promise<ShownWindow | undefined> {
-  return (await shownWindows(env)).find(isSearch);
-}
 
 async function waitSearch(env: NodeJS.ProcessEnv, shown: boolean): Promise<void> {
   await waitFor(`the search window ${shown ? "shown" : "hidden"}`, async () =>
-    !!(await searchShown(env)) === shown ? true : undefined,
+    !!(await shownSearchWindow(env)) === shown ? true : undefined,
   );
 }
 
@@ -174,7 +168,7 @@ describe("search shortcut, search window, hand-over and downloads", () => {
 
     await key(env, "ctrl+shift+space");
     await waitSearch(env, true);
-    const search = (await searchShown(env))!;
+    const search = (await shownSearchWindow(env))!;
     expect(search).toMatchObject({ title: "Vindra", width: 660, height: 540 });
     expect(search.states).toEqual(expect.arrayContaining(["_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"]));
 

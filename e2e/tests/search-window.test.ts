@@ -10,7 +10,7 @@ import { startDevService, type DevService } from "../../devservice/src/server.js
 import { SEED } from "../../devservice/src/workspace/seed.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { run, waitFor } from "../src/processes.js";
-import { activeWindow, programBinary, shownWindows, xdotool } from "../src/program.js";
+import { activeWindow, programBinary, shownSearchWindow, xdotool } from "../src/program.js";
 import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
 
 // The web client inside the program talks to the service it was built for.
@@ -48,11 +48,6 @@ async function control(service: DevService, path: string, body: unknown): Promis
     body: JSON.stringify(body),
   });
   if (!answer.ok) throw new Error(`control ${path}: ${answer.status} ${await answer.text()}`);
-}
-
-/** X id of the shown search window (the only window kept out of the taskbar), if it is shown. */
-async function shownSearchWindow(env: NodeJS.ProcessEnv): Promise<string | undefined> {
-  return (await shownWindows(env)).find((window) => window.states.includes("_NET_WM_STATE_SKIP_TASKBAR"))?.id;
 }
 
 describe("search window of the real program", () => {
@@ -111,7 +106,7 @@ describe("search window of the real program", () => {
     const env = desktop.env;
     expect(await shownSearchWindow(env)).toBeUndefined();
     await xdotool(env, ["key", "ctrl+shift+space"]);
-    const id = await waitFor("the search window shown", () => shownSearchWindow(env));
+    const id = await waitFor("the search window shown", async () => (await shownSearchWindow(env))?.id);
     await waitFor("the search window active", async () => ((await activeWindow(env)) === Number(id) ? true : undefined));
     await waitFor("the input focused", async () =>
       (await inSearch<string | null>("return document.activeElement && document.activeElement.id;")) === "vindra-global-search"
@@ -148,7 +143,7 @@ describe("search window of the real program", () => {
     await driver.switchToWindow(main);
     mkdirSync(SHOTS, { recursive: true });
     const shot = join(SHOTS, "search-window.png");
-    const id = (await shownSearchWindow(env))!;
+    const id = (await shownSearchWindow(env))!.id;
     expect((await run("import", ["-window", id, shot], env)).code).toBe(0);
     console.log(`search window screenshot: ${shot}`);
   });
