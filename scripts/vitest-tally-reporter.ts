@@ -1,7 +1,8 @@
 // A Vitest reporter that writes the run's tally to the file named by --outputFile: cases passed, failed (each
-// failure named with its first error) and skipped (each skip with its reason), and every error that happened outside a case (a file that could not
-// load, a failing beforeAll or afterAll, an unhandled rejection, a worker that died), each of which the
-// summary counts as a failure. Vitest's own JSON report leaves the unhandled ones out.
+// failure named with its first error) and skipped (each skip with its reason), and every error that happened
+// outside a case (a file that could not load, a failing beforeAll or afterAll, an unhandled rejection, a worker
+// that died), each of which the summary counts as a failure. Vitest's own JSON report leaves the unhandled ones
+// out.
 //
 // It also watches the run. A case or hook still running well past its time limit has blocked its worker's
 // event loop, where Vitest's own limit can no longer fire: its worker is ended, the case is named, and the
