@@ -2,12 +2,19 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 type Invoke = (command: string, args?: object) => Promise<unknown>;
 
-/** A fresh copy of the bridge wrappers in a page whose script interface is `invoke` (none when undefined). */
-async function bridgeIn(invoke: Invoke | undefined) {
+/**
+ * A fresh copy of the bridge wrappers in a page whose script interface is `invoke` (none when undefined), and
+ * whose start-up script asked who is signed in when `asked` is given.
+ */
+async function bridgeIn(invoke: Invoke | undefined, asked?: Promise<unknown>) {
   vi.resetModules();
-  vi.stubGlobal("window", invoke === undefined ? {} : { __VINDRA__: { invoke, listen: vi.fn() } });
+  const page: Record<string, unknown> = invoke === undefined ? {} : { __VINDRA__: { invoke, listen: vi.fn() } };
+  if (asked) page.__VINDRA_SESSION_ASKED__ = asked;
+  vi.stubGlobal("window", page);
   return import("./bridge");
 }
+
+const ANA = { user: { sub: "ana", name: "Ana", email: null, picture: null } };
 
 describe("native bridge calls", () => {
   beforeEach(() => {
@@ -45,6 +52,27 @@ describe("native bridge calls", () => {
   it("rejects every call outside the program", async () => {
     const bridge = await bridgeIn(undefined);
     await expect(bridge.desktopAuthAccessToken()).rejects.toBe("A interface nativa do Vindra não está disponível nesta página.");
+  });
+
+  it("takes the session the start-up script asked for once, then asks the program anew", async () => {
+    const invoke = vi.fn<Invoke>(async () => null);
+    const bridge = await bridgeIn(invoke, Promise.resolve(ANA));
+    await expect(bridge.desktopAuthSession()).resolves.toEqual(ANA);
+    expect(invoke).not.toHaveBeenCalled();
+    await expect(bridge.desktopAuthSession()).resolves.toBeNull();
+    expect(invoke).toHaveBeenCalledWith("desktop_auth_session", {});
+  });
+
+  it.each([
+    { name: "a failure", asked: () => Promise.reject("sem chaveiro"), reason: "sem chaveiro" },
+    {
+      name: "an answer of the wrong shape",
+      asked: async () => ({ user: { sub: 1 } }),
+      reason: "A resposta de desktop_auth_session não é válida.",
+    },
+  ])("hands on $name of the session asked ahead", async ({ asked, reason }) => {
+    const bridge = await bridgeIn(async () => ANA, asked());
+    await expect(bridge.desktopAuthSession()).rejects.toBe(reason);
   });
 
   it("rejects an answer of the wrong shape", async () => {

@@ -35,6 +35,8 @@ export interface ScriptInterface {
 declare global {
   interface Window {
     __VINDRA__?: ScriptInterface;
+    /** Who is signed in, asked by the page's inline start-up script before its code loaded. */
+    __VINDRA_SESSION_ASKED__?: Promise<unknown>;
   }
 }
 
@@ -83,6 +85,15 @@ async function call<Name extends Command>(
     known !== null
       ? new Promise<unknown>((settle) => settle(known.invoke(command, args)))
       : scriptInterface().then((bridge) => bridge.invoke(command, args));
+  return checked(command, answered, check);
+}
+
+/** The answer to a command once it came: logged and handed on when it failed or has the wrong shape. */
+async function checked<Name extends Command>(
+  command: Name,
+  answered: Promise<unknown>,
+  check: RecordCheck<Answer<Name>>,
+): Promise<Answer<Name>> {
   const value = await answered.catch(logged(command));
   if (!check(value)) throw logged(command)(`A resposta de ${command} não é válida.`);
   return value;
@@ -97,8 +108,13 @@ async function run<Name extends Command>(command: Name, args: Arguments<Name>): 
 
 /* Sign-in */
 
-export const desktopAuthSession = (): Promise<AuthSession | null> =>
-  call("desktop_auth_session", NO_ARGUMENTS, orNull(isAuthSession));
+/** The first call takes the answer the start-up script asked for, when it asked; later calls ask anew. */
+export function desktopAuthSession(): Promise<AuthSession | null> {
+  const asked = typeof window === "undefined" ? undefined : window.__VINDRA_SESSION_ASKED__;
+  if (asked === undefined) return call("desktop_auth_session", NO_ARGUMENTS, orNull(isAuthSession));
+  delete window.__VINDRA_SESSION_ASKED__;
+  return checked("desktop_auth_session", asked, orNull(isAuthSession));
+}
 export const desktopAuthLogin = (): Promise<AuthSession> => call("desktop_auth_login", NO_ARGUMENTS, isAuthSession);
 export const desktopAuthLogout = (): Promise<void> => run("desktop_auth_logout", NO_ARGUMENTS);
 export const desktopAuthAccessToken = (): Promise<string | null> =>

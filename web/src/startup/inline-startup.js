@@ -17,4 +17,14 @@
     }
     if (locale) root.lang = locale;
   } catch (error) {}
+  try {
+    // Who is signed in: the main page and a note ask as soon as their code runs; asked here, the answer
+    // travels while that code loads. The search page asks when it is first shown, so it is left out.
+    var program = window.__VINDRA__;
+    if (program && typeof program.invoke === "function" && location.pathname !== "/desktop-search.html") {
+      var asked = program.invoke("desktop_auth_session", {});
+      asked.catch(function () {});
+      window.__VINDRA_SESSION_ASKED__ = asked;
+    }
+  } catch (error) {}
 })();

@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { runInNewContext } from "node:vm";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
 const source = readFileSync(new URL("./inline-startup.js", import.meta.url), "utf8");
 
@@ -10,6 +10,10 @@ interface Environment {
   languages?: string[];
   language?: string;
   storageThrows?: boolean;
+  /** The page's path, "/" unless given. */
+  path?: string;
+  /** The program's script interface, absent unless given. */
+  invoke?: (command: string, args: object) => Promise<unknown>;
 }
 
 function run(environment: Environment) {
@@ -26,7 +30,11 @@ function run(environment: Environment) {
       return environment.stored?.[key] ?? null;
     },
   };
+  const page: Record<string, unknown> = {};
+  if (environment.invoke) page.__VINDRA__ = { invoke: environment.invoke };
   runInNewContext(source, {
+    window: page,
+    location: { pathname: environment.path ?? "/" },
     document: { documentElement: root },
     localStorage,
     matchMedia: (query: string) => ({
@@ -34,7 +42,7 @@ function run(environment: Environment) {
     }),
     navigator: { languages: environment.languages ?? [], language: environment.language ?? "" },
   });
-  return { dark: classes.has("dark"), lang: root.lang };
+  return { dark: classes.has("dark"), lang: root.lang, sessionAsked: page.__VINDRA_SESSION_ASKED__ };
 }
 
 describe("inline start-up script", () => {
@@ -69,6 +77,28 @@ describe("inline start-up script", () => {
   });
 
   it("ends silently when storage throws", () => {
-    expect(run({ storageThrows: true, prefersDark: true, languages: ["en"] })).toEqual({ dark: false, lang: "pt-BR" });
+    expect(run({ storageThrows: true, prefersDark: true, languages: ["en"] })).toMatchObject({ dark: false, lang: "pt-BR" });
+  });
+
+  it.each([
+    { name: "the main page", path: "/", asks: true },
+    { name: "a note", path: "/sticky-note.html", asks: true },
+    { name: "the search page, which asks when first shown", path: "/desktop-search.html", asks: false },
+  ])("asks the program who is signed in on $name", ({ path, asks }) => {
+    const answer = Promise.resolve(null);
+    const invoke = vi.fn(() => answer);
+    expect(run({ path, invoke }).sessionAsked).toBe(asks ? answer : undefined);
+    expect(invoke.mock.calls).toEqual(asks ? [["desktop_auth_session", {}]] : []);
+  });
+
+  it("asks nothing outside the program, and ends silently when the program's interface throws", () => {
+    expect(run({}).sessionAsked).toBeUndefined();
+    const broken = run({
+      invoke: () => {
+        throw new Error("no bridge");
+      },
+      stored: { "vindra-theme": "dark" },
+    });
+    expect(broken).toEqual({ dark: true, lang: "pt-BR", sessionAsked: undefined });
   });
 });

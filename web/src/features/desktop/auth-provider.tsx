@@ -42,8 +42,8 @@ async function bearer(token: Promise<string | null>): Promise<AuthHeaders | null
 }
 
 /**
- * Who is signed in, asked once per page load as the page's code starts, so the answer travels while the
- * page loads its language and makes its first render; the provider reads it when it mounts.
+ * Who is signed in, asked once per page load: by the page's start-up script, ahead of the page's code, so the
+ * answer is in by the first render; the provider reads it when it mounts.
  */
 const signedIn = desktopAuthSession();
 
