@@ -11,10 +11,12 @@ import { SEEDED_USERS } from "../devservice/src/users.js";
 import { SEED } from "../devservice/src/workspace/seed.js";
 import { descendants, removeHome, stopProcess, waitFor } from "../e2e/src/processes.js";
 
-// `--memory` runs the memory figures alone, `--restored` the restored start-up alone.
+// `--memory` runs the memory figures alone, `--restored` the restored start-up alone, `--signed-out` the
+// signed-out start-up alone.
 const args = process.argv.slice(2);
 const memoryOnly = args.includes("--memory");
 const restoredOnly = args.includes("--restored");
+const signedOutOnly = args.includes("--signed-out");
 const buildDir = resolve(args.find((arg) => !arg.startsWith("--")) ?? "build/shell");
 const program = join(buildDir, "vindra");
 const bare = join(buildDir, "vindra_bare_webview");
@@ -381,13 +383,14 @@ async function main(): Promise<void> {
   const services = await BenchServices.start();
   try {
     if (!memoryOnly && !restoredOnly) await startup();
+    if (signedOutOnly) return;
     await services.signIn();
     if (!memoryOnly) await restoredStartup();
     if (!restoredOnly) await memory();
   } finally {
     await services.close();
   }
-  if (memoryOnly || restoredOnly) return;
+  if (memoryOnly || restoredOnly || signedOutOnly) return;
   const assets = spawnSync(join(buildDir, "vindra_bench"), ["--benchmark_min_time=0.5"], { encoding: "utf8" });
   process.stdout.write(assets.stdout);
 }
