@@ -7,7 +7,8 @@
 // Beside each, the script time of a step (the event or call with the store update and React's commit, before
 // painting). The floor is the same frames with no step at all: what the engine's frame loop gives an idle page;
 // a second floor repaints the whole view at each step with nothing moved (the board's colour toggled), what a
-// pan costs the engine at the least when it paints in software.
+// pan costs the engine at the least when it paints in software; a third does the same with everything on the
+// board hidden, what the engine takes to paint and show a whole view of one colour.
 //
 //   npx tsx e2e/bench/board-canvas-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { fileURLToPath } from "node:url";
@@ -89,6 +90,21 @@ async function dragNode(view: EngineView, id: string, dx: number): Promise<Run> 
   return run;
 }
 
+/** Runs `measure` with everything on the board hidden, its background alone shown. */
+async function withBoardHidden<T>(view: EngineView, measure: () => Promise<T>): Promise<T> {
+  await view.evaluate(() => {
+    const hide = document.createElement("style");
+    hide.id = "bench-board-hidden";
+    hide.textContent = ".vb-board * { visibility: hidden !important; }";
+    document.head.append(hide);
+  });
+  try {
+    return await measure();
+  } finally {
+    await view.evaluate(() => document.getElementById("bench-board-hidden")?.remove());
+  }
+}
+
 const settle = (view: EngineView) =>
   view.evaluate(() => new Promise<boolean>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
 const setViewport = (view: EngineView, viewport: { x: number; y: number; zoom: number }) =>
@@ -126,6 +142,12 @@ async function measure(view: EngineView) {
     view,
     Array.from({ length: STEPS }, (_, at): Step => ({ kind: "repaint", at })),
   );
+  const emptyRepaint = await withBoardHidden(view, () =>
+    frames(
+      view,
+      Array.from({ length: STEPS }, (_, at): Step => ({ kind: "repaint", at })),
+    ),
+  );
   await view.evaluate(() => document.querySelector<HTMLElement>(".vb-board")?.style.removeProperty("background-color"));
   const pan = await frames(
     view,
@@ -154,7 +176,7 @@ async function measure(view: EngineView) {
   });
   await settle(view);
   const dragMany = await dragNode(view, "el-0", 240);
-  return { mounts, emptyMounts, idle, repaint, pan, wide, dragOne, dragWithin, dragMany };
+  return { mounts, emptyMounts, idle, repaint, emptyRepaint, pan, wide, dragOne, dragWithin, dragMany };
 }
 
 const probe = await buildProbePage(ENTRY, "board-bench", "board");
@@ -179,6 +201,7 @@ try {
     emptyMount,
     { name: "mount to interactive", samples: of("mounts"), target: 2_500, statistic: "median", floor: emptyMount },
     floor,
+    { name: "view of one colour painted again (floor)", samples: intervals(of("emptyRepaint")) },
     repaint,
     { name: "pan at zoom 1", samples: intervals(of("pan")), target: FRAME_TARGET, floor },
     { name: "pan at zoom 1 ÷ view painted again", samples: intervals(of("pan")), floor: repaint },
