@@ -18,10 +18,11 @@
     if (locale) root.lang = locale;
   } catch (error) {}
   try {
-    // Who is signed in: the main page and a note ask as soon as their code runs; asked here, the answer
-    // travels while that code loads. The search page asks when it is first shown, so it is left out.
+    // Who is signed in, on a page marked as asking it as soon as its code runs (the main page, a note): asked
+    // here, the answer travels while that code loads. A page that asks later (the search page, when first
+    // shown) is not marked, as an answer asked now would be stale by then.
     var program = window.__VINDRA__;
-    if (program && typeof program.invoke === "function" && location.pathname !== "/desktop-search.html") {
+    if (program && typeof program.invoke === "function" && document.documentElement.hasAttribute("data-session-at-start")) {
       var asked = program.invoke("desktop_auth_session", {});
       asked.catch(function () {});
       window.__VINDRA_SESSION_ASKED__ = asked;

@@ -10,8 +10,8 @@ interface Environment {
   languages?: string[];
   language?: string;
   storageThrows?: boolean;
-  /** The page's path, "/" unless given. */
-  path?: string;
+  /** Whether the page is marked as asking who is signed in as soon as its code runs. */
+  sessionAtStart?: boolean;
   /** The program's script interface, absent unless given. */
   invoke?: (command: string, args: object) => Promise<unknown>;
 }
@@ -20,6 +20,7 @@ function run(environment: Environment) {
   const classes = new Set<string>();
   const root = {
     lang: "pt-BR",
+    hasAttribute: (name: string) => name === "data-session-at-start" && environment.sessionAtStart === true,
     classList: {
       toggle: (name: string, on: boolean) => (on ? classes.add(name) : classes.delete(name)),
     },
@@ -34,7 +35,6 @@ function run(environment: Environment) {
   if (environment.invoke) page.__VINDRA__ = { invoke: environment.invoke };
   runInNewContext(source, {
     window: page,
-    location: { pathname: environment.path ?? "/" },
     document: { documentElement: root },
     localStorage,
     matchMedia: (query: string) => ({
@@ -81,19 +81,29 @@ describe("inline start-up script", () => {
   });
 
   it.each([
-    { name: "the main page", path: "/", asks: true },
-    { name: "a note", path: "/sticky-note.html", asks: true },
-    { name: "the search page, which asks when first shown", path: "/desktop-search.html", asks: false },
-  ])("asks the program who is signed in on $name", ({ path, asks }) => {
+    { name: "a page marked as asking at its start", sessionAtStart: true, asks: true },
+    { name: "a page that asks later", sessionAtStart: false, asks: false },
+  ])("asks the program who is signed in on $name", ({ sessionAtStart, asks }) => {
     const answer = Promise.resolve(null);
     const invoke = vi.fn(() => answer);
-    expect(run({ path, invoke }).sessionAsked).toBe(asks ? answer : undefined);
+    expect(run({ sessionAtStart, invoke }).sessionAsked).toBe(asks ? answer : undefined);
     expect(invoke.mock.calls).toEqual(asks ? [["desktop_auth_session", {}]] : []);
   });
 
+  it.each([
+    { page: "index.html", marked: true },
+    { page: "sticky-note.html", marked: true },
+    // It loads its code when first shown; an answer asked at the program's start would be stale then.
+    { page: "desktop-search.html", marked: false },
+  ])("$page is marked as asking at its start: $marked", ({ page, marked }) => {
+    const html = readFileSync(new URL(`../../${page}`, import.meta.url), "utf8");
+    expect(/<html[^>]*\sdata-session-at-start[\s>]/.test(html)).toBe(marked);
+  });
+
   it("asks nothing outside the program, and ends silently when the program's interface throws", () => {
-    expect(run({}).sessionAsked).toBeUndefined();
+    expect(run({ sessionAtStart: true }).sessionAsked).toBeUndefined();
     const broken = run({
+      sessionAtStart: true,
       invoke: () => {
         throw new Error("no bridge");
       },
