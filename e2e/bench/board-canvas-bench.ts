@@ -138,16 +138,9 @@ async function measure(view: EngineView) {
     view,
     Array.from({ length: STEPS }, (): Step => ({ kind: "idle" })),
   );
-  const repaint = await frames(
-    view,
-    Array.from({ length: STEPS }, (_, at): Step => ({ kind: "repaint", at })),
-  );
-  const emptyRepaint = await withBoardHidden(view, () =>
-    frames(
-      view,
-      Array.from({ length: STEPS }, (_, at): Step => ({ kind: "repaint", at })),
-    ),
-  );
+  const repaintSteps = Array.from({ length: STEPS }, (_, at): Step => ({ kind: "repaint", at }));
+  const repaint = await frames(view, repaintSteps);
+  const emptyRepaint = await withBoardHidden(view, () => frames(view, repaintSteps));
   await view.evaluate(() => document.querySelector<HTMLElement>(".vb-board")?.style.removeProperty("background-color"));
   const pan = await frames(
     view,
