@@ -89,7 +89,9 @@ afterAll(() => {
 describe("embedded pages", () => {
   it.each(PAGES)("%s carries the shared head in order and one empty root", (page) => {
     const html = read(page);
-    expect(html).toMatch(/^<!doctype html>\s*<html lang="pt-BR">/i);
+    // The pages that read the session as their code starts are marked for the start-up script to ask it ahead.
+    const root = page === "desktop-search.html" ? '<html lang="pt-BR">' : '<html lang="pt-BR" data-session-at-start>';
+    expect(html).toMatch(new RegExp(`^<!doctype html>\\s*${root}`, "i"));
     const elements = headElements(html);
     const expected: RegExp[] = [
       /^<meta charset="UTF-8"/,
