@@ -14,8 +14,10 @@ export default defineConfig({
     outDir: here("dist"),
     emptyOutDir: true,
     manifest: true,
-    // Every inline script must be the hashed start-up script, so Vite's preload polyfill stays out.
-    modulePreload: { polyfill: false },
+    // No module is preloaded: the program's web view does not reuse a preloaded module and fetched every one of
+    // them twice, once by the preload and once by the import. Without a preload polyfill, too, every inline
+    // script stays the hashed start-up script.
+    modulePreload: false,
     // Fonts and images stay files of their own instead of data: addresses inside the style sheets.
     assetsInlineLimit: 0,
     rollupOptions: {

@@ -89,16 +89,21 @@ describe("a page's route", () => {
     await page.close();
   });
 
-  it("asks for the page's room ticket, the whole shared page, while the page's code is on its way, and only once", async () => {
+  it("asks for the page's room ticket, the whole shared page, before the page's code has come, and only once", async () => {
     const context = site.browser.context;
     const screenCode = /\/page-screen-[\w-]+\.js$/;
     const held: Route[] = [];
-    await context.route(screenCode, (route) => void held.push(route));
+    let screenCodeAsked = () => {};
+    const screenCodeHeld = new Promise<void>((done) => (screenCodeAsked = done));
+    await context.route(screenCode, (route) => {
+      held.push(route);
+      screenCodeAsked();
+    });
     const ticket = roadmapTicketAsked();
     const page = await site.open(`/w/${SEEDED.product}/d/${SEEDED.roadmap}`, { answers: signedIn(SEEDED.ana, "ana-token") });
     try {
-      await ticket;
-      expect(held.length).toBeGreaterThan(0);
+      // The screen's code is held until the ticket is asked for: the ticket does not wait for it.
+      await Promise.all([ticket, screenCodeHeld]);
     } finally {
       await Promise.all(held.map((route) => route.continue()));
       await context.unroute(screenCode);

@@ -111,7 +111,7 @@ describe("embedded pages", () => {
     ];
     expected.forEach((pattern, index) => expect(elements[index]).toMatch(pattern));
     for (const rest of elements.slice(expected.length)) {
-      expect(rest).toMatch(/^<link rel="(modulepreload|stylesheet)" crossorigin href="\/assets\/[^"]+\.(js|css)">$/);
+      expect(rest).toMatch(/^<link rel="stylesheet" crossorigin href="\/assets\/[^"]+\.css">$/);
     }
     expect(html.match(/<meta name="description"/g)?.length ?? 0).toBe(page === "index.html" ? 1 : 0);
     expect(/<body>([\s\S]*)<\/body>/.exec(html)?.[1]?.trim()).toBe('<div id="root"></div>');
@@ -141,6 +141,8 @@ describe("embedded pages", () => {
     for (const file of files.filter((name) => name.startsWith("assets/") && name.endsWith(".js"))) {
       // The preload polyfill would scan the page's preload links when the module starts.
       expect(read(file)).not.toMatch(/querySelectorAll\(\s*["'`]link\[rel="modulepreload"\]["'`]\s*\)/);
+      // A later screen's preloads name its style sheets only: the web view would fetch a preloaded script twice.
+      expect(read(file)).not.toMatch(/["'`]assets\/[^"'`]+\.js["'`]/);
     }
   });
 
