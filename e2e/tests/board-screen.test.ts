@@ -85,6 +85,16 @@ async function openBoard(who: Who, editable = true, context = who === "oliver" ?
 const state = (page: Page) => page.locator(".vd-board-state").textContent();
 const cards = (page: Page) => page.locator(".react-flow__node").filter({ hasText: "Novo cartão" });
 
+/** The last sequence number of the board's stored log in its current generation, as the service answers Ana. */
+async function storedSeq(): Promise<number> {
+  const answer = await fetch(
+    `${site.service.origin}/api/workspaces/${WS}/documents/${BOARD}/content?includeSnapshot=false&limit=1`,
+    { headers: { authorization: "Bearer ana-token" } },
+  );
+  if (!answer.ok) throw new Error(`board content: ${answer.status} ${await answer.text()}`);
+  return ((await answer.json()) as { lastSeq: number }).lastSeq;
+}
+
 /** Places a card through the add menu at a point of the canvas away from the seeded note. */
 async function addCard(page: Page, at: { x: number; y: number }): Promise<void> {
   await page.getByRole("button", { name: "Adicionar cartão de texto" }).click();
@@ -215,7 +225,11 @@ describe("the board screen", () => {
     await dialog.locator("[data-checkpoint-generation='1']").getByRole("button", { name: "Restaurar" }).waitFor(PATIENCE);
     await dialog.getByRole("button", { name: "Fechar checkpoints" }).click();
 
+    const before = await storedSeq();
     await addCard(ana, { x: 520, y: 360 });
+    // The comparison reads the stored board: the card must be there, and the badge may still read "saved" from
+    // before the card, until the card's change has left.
+    await expect.poll(storedSeq, PATIENCE).toBeGreaterThan(before);
     await expect.poll(() => state(ana), PATIENCE).toBe("Salvo para todos");
     await ana.getByRole("button", { name: "Histórico de versões" }).click();
     const first = dialog.locator("[data-checkpoint-generation='1']");
