@@ -139,10 +139,11 @@ describe("embedded pages", () => {
     });
     expect(new Set(hashes).size).toBe(1);
     for (const file of files.filter((name) => name.startsWith("assets/") && name.endsWith(".js"))) {
+      const code = read(file);
       // The preload polyfill would scan the page's preload links when the module starts.
-      expect(read(file)).not.toMatch(/querySelectorAll\(\s*["'`]link\[rel="modulepreload"\]["'`]\s*\)/);
+      expect(code).not.toMatch(/querySelectorAll\(\s*["'`]link\[rel="modulepreload"\]["'`]\s*\)/);
       // A later screen's preloads name its style sheets only: the web view would fetch a preloaded script twice.
-      expect(read(file)).not.toMatch(/["'`]assets\/[^"'`]+\.js["'`]/);
+      expect(code).not.toMatch(/["'`]assets\/[^"'`]+\.js["'`]/);
     }
   });
 
