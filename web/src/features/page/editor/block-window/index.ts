@@ -22,6 +22,7 @@ import {
   type TextMetrics,
 } from "./rules";
 
+import { peekState } from "../plain-typing";
 import { BlockLayout } from "./layout";
 import { DRAWN_SPEC, STAND_IN_CLASS, windowedNodeViews } from "./stand-in";
 
@@ -255,8 +256,8 @@ class WindowFollower {
     window.removeEventListener("afterprint", this.drawRun);
   }
 
-  private layout(): BlockLayout {
-    return new BlockLayout(this.view, blockWindowKey.getState(this.view.state)?.drawn ?? [], this.sizes.sizeOf);
+  private layout(state: EditorState = this.view.state): BlockLayout {
+    return new BlockLayout(this.view, blockWindowKey.getState(state)?.drawn ?? [], this.sizes.sizeOf);
   }
 
   /** Gives the first stand-in of every run the run's height; the others take no room. */
@@ -332,13 +333,15 @@ class WindowFollower {
       if (holding.quiet < SETTLED_FRAMES) return this.schedule();
       holding.active = false;
     }
-    const state = blockWindowKey.getState(view.state);
-    const { doc } = view.state;
+    // A look at the blocks as they stand, which a typed character's transaction still to come leaves alike.
+    const current = peekState(view);
+    const state = blockWindowKey.getState(current);
+    const { doc } = current;
     const count = doc.childCount;
     if (view.isDestroyed || !state || state.everything || count === 0 || !view.dom.isConnected) return;
     if (view.dom.getBoundingClientRect().height === 0) return;
     const height = viewportHeight();
-    const layout = this.layout();
+    const layout = this.layout(current);
     const { from, to } = state.run;
     if (from < to) {
       const coversTop = from === 0 || (layout.element(from)?.getBoundingClientRect().top ?? 0) <= -height * (SCREENS_AROUND / 2);
@@ -346,10 +349,10 @@ class WindowFollower {
         to === count || (layout.element(to - 1)?.getBoundingClientRect().bottom ?? 0) >= height * (1 + SCREENS_AROUND / 2);
       if (coversTop && coversBottom) return;
     }
-    this.measure(state.drawn, layout);
+    this.measure(doc, state.drawn, layout);
     // The caret's block, or the block at the top of the view, stays where it is whatever the blocks above it
     // measure once drawn.
-    const caret = Math.min(view.state.selection.$head.index(0), count - 1);
+    const caret = Math.min(current.selection.$head.index(0), count - 1);
     const caretTop = layout.top(caret);
     const anchor = caretTop !== null && caretTop >= 0 && caretTop < height ? { index: caret, top: caretTop } : layout.at(0);
     const run = {
@@ -366,8 +369,7 @@ class WindowFollower {
   };
 
   /** Sizes of the drawn blocks as they are now, and the width the estimates use. */
-  private measure(drawn: readonly number[], layout: BlockLayout): void {
-    const { doc } = this.view.state;
+  private measure(doc: PMNode, drawn: readonly number[], layout: BlockLayout): void {
     const width = this.view.dom.clientWidth;
     if (width > 0) this.sizes.metrics = { ...this.sizes.metrics, width };
     for (const index of drawn) {

@@ -1,6 +1,7 @@
 import { Extension, type Editor, type JSONContent } from "@tiptap/core";
 import { DOMSerializer, type Node as PMNode, type Schema } from "@tiptap/pm/model";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { peekState } from "../plain-typing";
 
 /*
  * The page's whole HTML and JSON, as saves and the readers' copy send them, joined from each top-level
@@ -128,7 +129,7 @@ export const VindraPageBody = Extension.create({
         view: () => ({
           update: (view, previous) => {
             if (view.state.doc === previous.doc) return;
-            pageBodies(view.state.schema).prepare(() => (view.isDestroyed ? null : view.state.doc));
+            pageBodies(view.state.schema).prepare(() => (view.isDestroyed ? null : peekState(view).doc));
           },
         }),
       }),

@@ -1,0 +1,134 @@
+// @vitest-environment happy-dom
+import { Editor } from "@tiptap/core";
+import Collaboration from "@tiptap/extension-collaboration";
+import { yXmlFragmentToProseMirrorRootNode } from "@tiptap/y-tiptap";
+import * as Y from "yjs";
+import { afterEach, describe, expect, it } from "vitest";
+import { testPageExtensions } from "../test-extensions";
+import { peekState } from ".";
+
+let editor: Editor | null = null;
+afterEach(() => {
+  editor?.destroy();
+  editor = null;
+  document.body.replaceChildren();
+});
+
+/** An editor on the page holding "Hello" and "world", shared through `room`, with the caret after "Hello". */
+function open(room = new Y.Doc()): Editor {
+  const element = document.createElement("div");
+  document.body.append(element);
+  editor = new Editor({
+    element,
+    extensions: testPageExtensions({ collaboration: [Collaboration.configure({ document: room, field: "body" })] }),
+  });
+  editor.commands.setContent({
+    type: "doc",
+    content: [
+      { type: "paragraph", content: [{ type: "text", text: "Hello" }] },
+      { type: "paragraph", content: [{ type: "text", text: "world" }] },
+    ],
+  });
+  editor.view.focus();
+  editor.commands.setTextSelection(6);
+  document.getSelection()!.collapse(editor.view.dom.querySelector("p")!.firstChild, 5);
+  return editor;
+}
+
+/** Presses a printable key in the editor as the browser sends it. */
+function type(target: Editor, key: string): void {
+  const view = target.view;
+  const event = new KeyboardEvent("keypress", { key, bubbles: true, cancelable: true });
+  Object.defineProperty(event, "charCode", { value: key.charCodeAt(0) });
+  view.dom.dispatchEvent(event);
+}
+
+const firstText = (target: Editor) => target.view.dom.querySelector("p")!.textContent;
+const sharedText = (room: Y.Doc, target: Editor) => {
+  const doc = yXmlFragmentToProseMirrorRootNode(room.getXmlFragment("body"), target.schema);
+  return doc.textBetween(0, doc.content.size, "|");
+};
+
+describe("a character typed at a caret", () => {
+  it("shows at once, and anything that reads the editor afterwards finds it in the document", () => {
+    const room = new Y.Doc();
+    const target = open(room);
+    type(target, "!");
+    expect(firstText(target)).toBe("Hello!");
+    // Not in the editor's document yet: it waits for the frame to pass.
+    expect(peekState(target.view).doc.firstChild!.textContent).toBe("Hello");
+    expect(target.state.doc.firstChild!.textContent).toBe("Hello!");
+    expect(target.state.selection.from).toBe(7);
+    expect(sharedText(room, target)).toBe("Hello!|world");
+  });
+
+  it("keeps every key in order when keys come faster than frames, and a command after them builds on them all", () => {
+    const target = open();
+    for (const key of "abc") type(target, key);
+    target.commands.insertContent("d");
+    expect(target.getText({ blockSeparator: "|" })).toBe("Helloabcd|world");
+    expect(firstText(target)).toBe("Helloabcd");
+  });
+
+  it("is applied after the frame that shows it, without anything reading the editor", async () => {
+    const room = new Y.Doc();
+    const target = open(room);
+    type(target, "x");
+    await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    expect(peekState(target.view).doc.firstChild!.textContent).toBe("Hellox");
+    expect(sharedText(room, target)).toBe("Hellox|world");
+  });
+
+  it("is kept, with a change from someone else to the shared page that comes before the frame", () => {
+    const room = new Y.Doc();
+    const target = open(room);
+    const other = new Y.Doc();
+    Y.applyUpdate(other, Y.encodeStateAsUpdate(room));
+    type(target, "!");
+    const secondText = (other.getXmlFragment("body").get(1) as Y.XmlElement).get(0) as Y.XmlText;
+    secondText.insert(5, "?");
+    Y.applyUpdate(room, Y.encodeStateAsUpdate(other, Y.encodeStateVector(room)));
+    expect(target.getText({ blockSeparator: "|" })).toBe("Hello!|world?");
+    expect(firstText(target)).toBe("Hello!");
+    expect(sharedText(room, target)).toBe("Hello!|world?");
+  });
+
+  it("is kept when the browser's own editing puts in the next character (an input method's, say)", async () => {
+    const target = open();
+    type(target, "a");
+    const view = target.view;
+    view.dom.dispatchEvent(new InputEvent("beforeinput", { inputType: "insertText", data: "í", bubbles: true }));
+    const text = view.dom.querySelector("p")!.firstChild as Text;
+    text.insertData(6, "í");
+    document.getSelection()!.collapse(text, 7);
+    view.dom.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: "í", bubbles: true }));
+    await new Promise((done) => setTimeout(done, 50));
+    expect(target.getText({ blockSeparator: "|" })).toBe("Helloaí|world");
+    expect(firstText(target)).toBe("Helloaí");
+  });
+
+  it("is kept when the editor is closed right after it", () => {
+    const room = new Y.Doc();
+    const target = open(room);
+    type(target, "y");
+    const { schema } = target;
+    target.destroy();
+    editor = null;
+    expect(sharedText(room, { schema } as Editor)).toBe("Helloy|world");
+  });
+
+  it("takes the marks chosen for it, going in through the editor's transaction at once", () => {
+    const target = open();
+    target.commands.toggleBold();
+    type(target, "B");
+    expect(peekState(target.view).doc.firstChild!.toJSON()).toEqual({
+      type: "paragraph",
+      attrs: expect.anything(),
+      content: [
+        { type: "text", text: "Hello" },
+        { type: "text", text: "B", marks: [{ type: "bold" }] },
+      ],
+    });
+    expect(target.view.dom.querySelector("p strong")?.textContent).toBe("B");
+  });
+});
