@@ -1,13 +1,13 @@
 // The document tree at 5,000 and 10,000 documents in one workspace (1,000 shared roots, the rest their
 // children): time to build the rows and to filter them (in Node), then, in Chromium and in the program's
 // WebKitGTK web view against the development service, time until the tree shows after the document list
-// arrives, time to collapse or expand the 1,000-row shared section, and the time each key typed into the
-// sidebar's search takes to update the tree, beside the same keys in the search of a 10-document workspace
-// (the floor); then the 10,000 ÷ 5,000 ratio of each.
+// arrives, time to collapse or expand the 1,000-row shared section, and the time each key pressed in the
+// sidebar's search takes to show and to update the tree, beside the same keys in the search of a 10-document
+// workspace (the floor); then the 10,000 ÷ 5,000 ratio of each.
 //
 //   npx tsx e2e/bench/tree-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { performance } from "node:perf_hooks";
-import { ANA as ACCOUNT, chromiumPage, ENGINES, type EngineName, type EngineSite } from "../src/engines.js";
+import { ANA as ACCOUNT, chromiumPage, ENGINES, type EngineName, type EngineSite, type EngineView } from "../src/engines.js";
 import { LARGE_ROOTS, LARGE_WORKSPACE as WS, largeTree, largeTreeFixture } from "../src/large-tree.js";
 import { buildRows, type HierarchyDocument, searchVisible } from "@vindra/contract/hierarchy";
 import { inBothEngines, printRows, type Row } from "./engine-bench.js";
@@ -84,43 +84,94 @@ interface BrowserFigures {
   keyCpu?: number;
   shown: Stats;
   toggle: Stats;
-  nextFrame: number[];
+  painted: number[];
   settled: number[];
 }
 
-/** Per key: until the next frame starts (the field shows the key), and until the tree has settled on the filter
- * (no change to the page for two frames). */
-async function typing(text: string): Promise<{ nextFrame: number[]; settled: number[] }> {
-  {
-    const input = document.querySelector<HTMLInputElement>("[data-sidebar-search]")!;
-    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
-    const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(performance.now())));
-    let changed = false;
-    new MutationObserver(() => (changed = true)).observe(document.body, { subtree: true, childList: true, attributes: true });
-    const nextFrame: number[] = [];
-    const settled: number[] = [];
-    const key = async (value: string) => {
-      const start = performance.now();
-      setValue.call(input, value);
-      input.dispatchEvent(new Event("input", { bubbles: true }));
-      nextFrame.push((await frame()) - start);
-      let quiet = 0;
-      let end = performance.now();
-      while (quiet < 2) {
-        changed = false;
-        const at = await frame();
-        if (changed) {
-          quiet = 0;
-          end = at;
-        } else quiet += 1;
-      }
-      settled.push(end - start);
-    };
-    input.focus();
-    for (let at = 1; at <= text.length; at += 1) await key(text.slice(0, at));
-    for (let at = text.length - 1; at >= 0; at -= 1) await key(text.slice(0, at));
-    return { nextFrame, settled };
+interface KeyTimes {
+  painted: number[];
+  settled: number[];
+}
+
+/** Records, for each key pressed in the sidebar's search, the time from its event until the frame that shows it
+ * has painted, and until the tree has settled on the filter (no change to the page for two frames). */
+function recordSearchKeys(): void {
+  const input = document.querySelector<HTMLInputElement>("[data-sidebar-search]")!;
+  const record: KeyTimes & { stop(): void } = { painted: [], settled: [], stop: () => {} };
+  (window as unknown as { __searchKeys: typeof record }).__searchKeys = record;
+  let changed = false;
+  const observer = new MutationObserver(() => (changed = true));
+  observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+  const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(performance.now())));
+  const channel = new MessageChannel();
+  const painted = () =>
+    new Promise<number>((done) => {
+      channel.port1.onmessage = () => done(performance.now());
+      channel.port2.postMessage(null);
+    });
+  const listening = new AbortController();
+  const track = async (at: number) => {
+    // The frame that shows the key: its animation callback runs before paint, the message right after.
+    await frame();
+    const shown = await painted();
+    record.painted.push(shown - at);
+    let end = shown;
+    for (let quiet = 0; quiet < 2;) {
+      changed = false;
+      const frameAt = await frame();
+      if (changed) {
+        quiet = 0;
+        end = frameAt;
+      } else quiet += 1;
+    }
+    record.settled.push(end - at);
+  };
+  let keyDown = false;
+  const options = { capture: true, signal: listening.signal };
+  input.addEventListener(
+    "keydown",
+    (event) => {
+      keyDown = true;
+      void track(event.timeStamp);
+    },
+    options,
+  );
+  // A character the keyboard layout lacks arrives as input without a key event of its own.
+  input.addEventListener(
+    "beforeinput",
+    (event) => {
+      if (!keyDown) void track(event.timeStamp);
+      keyDown = false;
+    },
+    options,
+  );
+  record.stop = () => {
+    listening.abort();
+    observer.disconnect();
+  };
+  input.focus();
+}
+
+/** Types `text` into the sidebar's search and deletes it again, key by key as a person types, each key once the
+ * one before has settled. Keys, not a value set from a script: WebKitGTK spends a frame of its own on a value
+ * set in a focused field, which typing does not cost. */
+async function typing(view: EngineView, text: string): Promise<KeyTimes> {
+  await view.evaluate(recordSearchKeys);
+  // Each character typed as its own key, then as many Backspaces.
+  const keys = [...[...text].map((char) => () => view.type(char)), ...[...text].map(() => () => view.press("Backspace"))];
+  for (const [at, key] of keys.entries()) {
+    await key();
+    await view.waitFor(
+      "the key's tree settled",
+      (count) => (window as unknown as { __searchKeys: KeyTimes }).__searchKeys.settled.length >= count,
+      at + 1,
+    );
   }
+  return view.evaluate(() => {
+    const record = (window as unknown as { __searchKeys: KeyTimes & { stop(): void } }).__searchKeys;
+    record.stop();
+    return { painted: record.painted, settled: record.settled };
+  });
 }
 
 /** The browser figures of one workspace size. */
@@ -167,15 +218,15 @@ async function browserFigures(site: EngineSite, count: number): Promise<BrowserF
   });
   const beforeKeys = await threadTime();
   const runs = [];
-  for (const query of ["plano 4", "reuni", "orçamento 49"]) runs.push(await view.evaluate(typing, query));
-  const keys = runs.reduce((sum, run) => sum + run.nextFrame.length, 0);
+  for (const query of ["plano 4", "reuni", "orçamento 49"]) runs.push(await typing(view, query));
+  const keys = runs.reduce((sum, run) => sum + run.painted.length, 0);
   const afterKeys = await threadTime();
   await cdp?.detach();
   return {
     ...(cdp ? { toggleCpu: (beforeKeys - beforeToggles) / toggles.length, keyCpu: (afterKeys - beforeKeys) / keys } : {}),
     shown: sampleStats(shown),
     toggle: sampleStats(toggles),
-    nextFrame: runs.flatMap((run) => run.nextFrame),
+    painted: runs.flatMap((run) => run.painted),
     settled: runs.flatMap((run) => run.settled),
   };
 }
@@ -195,13 +246,13 @@ async function main() {
     return bySize;
   });
   const of = (count: number, engine: EngineName) => figures[engine].get(count)!;
-  const samples = (count: number, key: "nextFrame" | "settled") => ({
+  const samples = (count: number, key: "painted" | "settled") => ({
     Chromium: of(count, "Chromium")[key],
     WebKitGTK: of(count, "WebKitGTK")[key],
   });
   const floorFrame: Row = {
-    name: `one key: until the next frame, ${FLOOR_COUNT} documents (floor)`,
-    samples: samples(FLOOR_COUNT, "nextFrame"),
+    name: `one key: until its frame is painted, ${FLOOR_COUNT} documents (floor)`,
+    samples: samples(FLOOR_COUNT, "painted"),
   };
   const floorSettled: Row = {
     name: `one key: until the tree settled, ${FLOOR_COUNT} documents (floor)`,
@@ -210,8 +261,8 @@ async function main() {
   const rows: Row[] = [floorFrame, floorSettled];
   for (const count of COUNTS) {
     rows.push({
-      name: `one key: until the next frame, ${count}`,
-      samples: samples(count, "nextFrame"),
+      name: `one key: until its frame is painted, ${count}`,
+      samples: samples(count, "painted"),
       target: 16.7,
       floor: floorFrame,
     });
@@ -235,11 +286,11 @@ async function main() {
     console.log(`${COUNTS[1]} ÷ ${COUNTS[0]} documents`);
     ratio("tree shown after the document list arrived", small!.shown, large!.shown);
     ratio("collapse / expand the shared section", small!.toggle, large!.toggle);
-    ratio("one key: until the next frame", sampleStats(small!.nextFrame), sampleStats(large!.nextFrame));
+    ratio("one key: until its frame is painted", sampleStats(small!.painted), sampleStats(large!.painted));
     ratio("one key: until the tree settled", sampleStats(small!.settled), sampleStats(large!.settled));
   }
   console.log(
-    `\nTargets at ${COUNTS[1]}: one key until the next frame p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`,
+    `\nTargets at ${COUNTS[1]}: one key until its frame is painted p95 ≤ 16.7 ms (one frame at 60 Hz); collapse / expand ≤ 50 ms.`,
   );
 }
 
