@@ -107,6 +107,35 @@ describe("a character typed at a caret", () => {
     expect(firstText(target)).toBe("Helloaí");
   });
 
+  // The view places a press, a drop or a composition by the page's text nodes and its record of them; the
+  // character is already in the page, so that record must hold it before the view reads the event.
+  it.each([
+    // Without a place: the test's page lays nothing out, so the editor's handling of a press stops short.
+    ["mousedown", (init: EventInit) => new Event("mousedown", init)],
+    ["pointerdown", (init: EventInit) => new PointerEvent("pointerdown", init)],
+    ["touchstart", (init: EventInit) => new TouchEvent("touchstart", { ...init, touches: [] })],
+    ["drop", (init: EventInit) => new DragEvent("drop", init)],
+    ["compositionstart", (init: EventInit) => new CompositionEvent("compositionstart", init)],
+    ["keydown", (init: EventInit) => new KeyboardEvent("keydown", { ...init, key: "ArrowLeft" })],
+  ])("is applied before the editor reads a %s in the page", (_, make) => {
+    const target = open();
+    type(target, "!");
+    const paragraph = target.view.dom.querySelector("p")!;
+    const text = paragraph.firstChild!;
+    // What the editor finds when the event reaches it, before any of its own handlers has read its state.
+    let seen: { text: string; after: number } | null = null;
+    paragraph.addEventListener(
+      make({}).type,
+      () => {
+        // Past the character in the page must be past it in the document, not before it.
+        seen = { text: peekState(target.view).doc.firstChild!.textContent, after: target.view.posAtDOM(text, 6) };
+      },
+      { capture: true },
+    );
+    text.dispatchEvent(make({ bubbles: true, cancelable: true }));
+    expect(seen).toEqual({ text: "Hello!", after: 7 });
+  });
+
   it("is kept when the editor is closed right after it", () => {
     const room = new Y.Doc();
     const target = open(room);

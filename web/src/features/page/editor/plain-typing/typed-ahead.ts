@@ -2,6 +2,27 @@ import type { EditorState, Transaction } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 
 /**
+ * Events the view answers by reading places in the page through its own record of what it drew rather than
+ * through its state: where a press or a drop lands, what the browser's own editing or an input method changed,
+ * what a key moves across. A transaction that waits is applied before the view sees them, so that record
+ * holds the character; a press right after a key would otherwise land before the character, not after it.
+ */
+const APPLIED_BEFORE = [
+  "keydown",
+  "beforeinput",
+  "compositionstart",
+  "pointerdown",
+  "mousedown",
+  "touchstart",
+  "contextmenu",
+  "dragstart",
+  "drop",
+  "paste",
+  "cut",
+  "copy",
+] as const;
+
+/**
  * A character already written into the page while the editor's transaction for it waits for the frame that
  * shows it to pass. The view's state is read through here from the view's creation on: any read while a
  * transaction waits applies it first, so nothing sees or builds on the state from before the key. Looking
@@ -53,9 +74,7 @@ export class TypedAhead {
     const asItStands = Object.create(view, { state: { get: () => this.current } }) as EditorView;
     (view as unknown as { someProp: typeof lookUp }).someProp = (...args) => lookUp.apply(this.waiting ? asItStands : view, args);
     this.afterFrame.port1.onmessage = () => this.apply();
-    // The browser's own editing (a character from an input method or a tool, a paste, a drop, a correction)
-    // changes the page after this event; the view reads those changes against a state that must hold the key.
-    view.dom.addEventListener("beforeinput", () => this.apply(), { capture: true });
+    for (const type of APPLIED_BEFORE) view.dom.addEventListener(type, () => this.apply(), { capture: true });
   }
 
   /** Holds `transaction`, built on the current state, until the next frame has been drawn. */
