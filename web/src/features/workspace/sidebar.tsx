@@ -143,7 +143,10 @@ export function Sidebar(props: SidebarProps) {
           </DropdownMenu>
         )}
       </nav>
-      <div ref={treeScroll} data-tree-scroll="" className="min-h-0 overflow-y-auto px-1 pb-2">
+      {/* Contained: its size comes from the sidebar's grid, never from the tree, so a change in the tree lays out
+          and paints this box alone. Without it WebKit, drawing without compositing, painted the whole window
+          again at each change of the tree (each key in the search that changed the rows shown). */}
+      <div ref={treeScroll} data-tree-scroll="" className="min-h-0 overflow-y-auto px-1 pb-2 [contain:strict]">
         {documents ? (
           <DocumentTree
             key={workspaceId}
