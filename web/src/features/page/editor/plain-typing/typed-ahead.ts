@@ -52,8 +52,6 @@ export class TypedAhead {
 
   private current: EditorState;
   private waiting: Transaction | null = null;
-  // After the frame: an animation callback runs before the frame is drawn, a message it posts right after.
-  private readonly afterFrame = new MessageChannel();
   // A hidden page draws no frames; the transaction is then applied by this timer.
   private fallback = 0;
 
@@ -73,7 +71,6 @@ export class TypedAhead {
     const lookUp = view.someProp as (...args: unknown[]) => unknown;
     const asItStands = Object.create(view, { state: { get: () => this.current } }) as EditorView;
     (view as unknown as { someProp: typeof lookUp }).someProp = (...args) => lookUp.apply(this.waiting ? asItStands : view, args);
-    this.afterFrame.port1.onmessage = () => this.apply();
     for (const type of APPLIED_BEFORE) view.dom.addEventListener(type, () => this.apply(), { capture: true });
   }
 
@@ -81,7 +78,17 @@ export class TypedAhead {
   hold(transaction: Transaction): void {
     this.apply();
     this.waiting = transaction;
-    requestAnimationFrame(() => this.afterFrame.port2.postMessage(null));
+    // After the frame: an animation callback runs before the frame is drawn, a message it posts right after.
+    // A channel of its own each time, closed once heard: a started channel left open stays alive with its
+    // listener, and would keep this object and the view with it.
+    requestAnimationFrame(() => {
+      const afterFrame = new MessageChannel();
+      afterFrame.port1.onmessage = () => {
+        afterFrame.port1.close();
+        this.apply();
+      };
+      afterFrame.port2.postMessage(null);
+    });
     this.fallback = window.setTimeout(() => this.apply(), 100);
   }
 
