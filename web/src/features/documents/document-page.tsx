@@ -3,7 +3,7 @@ import { Link, useNavigate, useParams } from "@tanstack/react-router";
 import { Maximize2Icon, MessageSquarePlusIcon, Minimize2Icon } from "lucide-react";
 import { lazy, Suspense, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MouseEvent } from "react";
 import { apiErrorMessage } from "../../api/client/messages";
-import { roleCanEdit, type DocumentMetadata } from "@vindra/contract";
+import { DOCUMENT_TITLE_MAX, roleCanEdit, type DocumentMetadata } from "@vindra/contract";
 import { queryKeys } from "../../api/query-keys";
 import { documentAccessQuery, documentsQuery, workspaceQuery } from "../../api/reads";
 import { updateDocumentMutation } from "../../api/writes";
@@ -295,6 +295,7 @@ function TitleField({
       aria-label={tr("Título do documento")}
       placeholder={t("common.untitled")}
       readOnly={readOnly}
+      maxLength={DOCUMENT_TITLE_MAX}
       value={state.value}
       onChange={(event) => saver.type(event.currentTarget.value)}
       onBlur={() => saver.commit()}

@@ -1,7 +1,7 @@
 import { useDraggable, useDroppable } from "@dnd-kit/core";
 import { ChevronRightIcon, LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
 import { createContext, memo, useCallback, useContext, useEffect, useRef, useState, type MouseEvent } from "react";
-import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
+import { DOCUMENT_TITLE_MAX, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
 import type { DropZone, TreeRow } from "@vindra/contract/hierarchy";
@@ -274,6 +274,7 @@ function RenameField({ text }: { text: string }) {
     <input
       ref={input}
       aria-label={tr("Nome do documento")}
+      maxLength={DOCUMENT_TITLE_MAX}
       value={text}
       className="min-w-0 flex-1 rounded-sm border border-input bg-background px-1.5 py-0.5 text-sm outline-none focus:ring-2 focus:ring-ring/40"
       onFocus={(event) => event.currentTarget.select()}
