@@ -68,7 +68,7 @@ export { readPolicies } from "../../api/read-policies";
 export { downloadBlob } from "../../frame/download";
 export { translate } from "../../i18n";
 export { PresenceBadge, userIdHash, type CollaborationStatus, type PresenceParticipant } from "../collaboration";
-export type { DocumentMetadata } from "@vindra/contract";
+export { DOCUMENT_TITLE_MAX, type DocumentMetadata } from "@vindra/contract";
 export {
   cellValueToText,
   COLLECTION_FIELD_KINDS,

@@ -8,6 +8,7 @@ import {
   collectionDetailQuery,
   createRecord,
   documentAccessQuery,
+  DOCUMENT_TITLE_MAX,
   queryKeys,
   recordsListQuery,
   Spinner,
@@ -183,7 +184,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
           <input
             autoFocus
             aria-label={tr("Nome da coleção")}
-            maxLength={200}
+            maxLength={DOCUMENT_TITLE_MAX}
             value={renaming}
             className="h-8 rounded-md border bg-background px-2 text-sm font-semibold"
             onChange={(event) => setRenaming(event.target.value)}
