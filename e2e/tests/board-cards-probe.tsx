@@ -3,6 +3,8 @@
 // merge, for the browser tests and the benchmark of the cards.
 import { useEffect, useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
+// The scrollbars every page of the program draws; the engine's own animate, and their repaints would be measured.
+import "../../web/src/styles/scrollbars.css";
 import { Board } from "../../packages/board/src/canvas/index";
 import {
   mergeStructuredCardValues,

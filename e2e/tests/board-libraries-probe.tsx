@@ -3,6 +3,8 @@
 // benchmark calls in the page.
 import { createRef } from "react";
 import { createRoot } from "react-dom/client";
+// The scrollbars every page of the program draws; the engine's own animate, and their repaints would be measured.
+import "../../web/src/styles/scrollbars.css";
 import {
   BUILT_IN_LIBRARIES,
   LIBRARY_LIMITS,

@@ -2,6 +2,8 @@
 // handle on the window, for the browser tests and the benchmark of the canvas.
 import { useEffect, useRef, useState } from "react";
 import { createRoot } from "react-dom/client";
+// The scrollbars every page of the program draws; the engine's own animate, and their repaints would be measured.
+import "../../web/src/styles/scrollbars.css";
 import { Board, type BoardTemplate, type GetContextMenuActions } from "../../packages/board/src/canvas/index";
 import {
   boardMessages,
