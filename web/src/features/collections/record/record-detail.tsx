@@ -4,6 +4,7 @@ import { LinkIcon } from "lucide-react";
 import { useRef, useState } from "react";
 import {
   Button,
+  COLLECTION_LIMITS,
   recordIncomingQuery,
   Spinner,
   useLocale,
@@ -127,7 +128,7 @@ function RecordTitleInput(props: {
         className="bg-transparent text-2xl font-semibold outline-none placeholder:text-muted-foreground"
         aria-label={tr("Título do registro")}
         placeholder={tr("Sem título")}
-        maxLength={200}
+        maxLength={COLLECTION_LIMITS.titleChars}
         readOnly={!props.editable}
         value={text}
         onChange={(event) => setText(event.target.value)}

@@ -3,6 +3,7 @@ import { memo, useEffect, useState, type MouseEvent } from "react";
 import {
   Button,
   cn,
+  COLLECTION_LIMITS,
   DropdownMenu,
   DropdownMenuContent,
   DropdownMenuItem,
@@ -225,7 +226,7 @@ function TitleInput(props: { record: CollectionRecord; tr: Translate; actions: R
       autoFocus
       aria-label={tr("Título de {{value1}}", { value1: name })}
       placeholder={tr("Sem título")}
-      maxLength={200}
+      maxLength={COLLECTION_LIMITS.titleChars}
       className="h-8 w-full rounded border border-ring bg-background px-2 outline-none"
       value={text}
       onFocus={(event) => event.currentTarget.select()}
