@@ -16,7 +16,8 @@ import { commentRoutes } from "./comments.js";
 import { uuidSchema } from "./contract.js";
 import type { Deps } from "./deps.js";
 import { documentRoutes } from "./documents.js";
-import { fixtureSchema, loadFixture, type Fixture } from "./fixture.js";
+import { fixtureSchema, type Fixture } from "./fixture-schema.js";
+import { loadFixture } from "./fixture.js";
 import { invitationRoutes } from "./invitations.js";
 import { notificationRoutes } from "./notifications.js";
 import { PageHistory } from "./page-history.js";
@@ -32,7 +33,7 @@ import { WorkspaceStore } from "./store.js";
 import { workspaceRoutes } from "./workspaces.js";
 
 export { BACKLOG, DEFAULT_FIXTURE, SEED } from "./seed.js";
-export type { Fixture } from "./fixture.js";
+export type { Fixture } from "./fixture-schema.js";
 
 export interface WorkspaceServiceOptions {
   readonly now: () => number;

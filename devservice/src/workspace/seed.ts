@@ -1,5 +1,5 @@
 import { SEEDED_USERS } from "../users.js";
-import type { Fixture } from "./fixture.js";
+import type { Fixture } from "./fixture-schema.js";
 
 const [ANA, OLIVER, LUCIA] = SEEDED_USERS.map((user) => user.sub) as [string, string, string];
 

@@ -1,4 +1,4 @@
-import type { FixtureCollection } from "../fixture.js";
+import type { FixtureCollection } from "../fixture-schema.js";
 import type { StoredCollectionRecord, WorkspaceStore } from "../store.js";
 import { recordEvent } from "./events.js";
 import { EMPTY_VIEW_CONFIG, initCollection, mergedConfig, takePosition } from "./state.js";

@@ -1,7 +1,7 @@
 import type { Emitter } from "./emitter";
 import { translate } from "./outside";
 import { IDLE_POLL_MS } from "./timing";
-import type { CollaborationStatus, ErrorEvent, StatusEvent } from "./transport";
+import type { CollaborationStatus, ErrorEvent, StatusEvent } from "./status";
 
 const IDLE_FAILED = "Não foi possível confirmar o salvamento.";
 const IDLE_TIMEOUT = "O salvamento ainda não foi confirmado. Tente novamente.";

@@ -4,7 +4,8 @@ import { PageProtocol, type FrameScheduler } from "./page-protocol";
 import { PresenceChannel } from "./presence-channel";
 import { sameParticipants, type PresenceParticipant } from "./presence";
 import { defaultStorage, pageQueueKey, QueueStore } from "./queues";
-import { RealtimeTransport, type CollaborationStatus, type TransportOptions } from "./transport";
+import type { CollaborationStatus } from "./status";
+import { RealtimeTransport, type TransportOptions } from "./transport";
 
 /*
  * A page's room: the transport, the presence and the page protocol over one Yjs document, with the state a

@@ -1,4 +1,4 @@
-import type { CollaborationStatus } from "./transport";
+import type { CollaborationStatus } from "./status";
 import { cn, useLocale, useTranslate } from "./outside";
 import { distinctParticipants, initials, presenceSummary, type PresenceParticipant } from "./presence";
 

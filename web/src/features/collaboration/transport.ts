@@ -18,6 +18,7 @@ import {
 import type { RoomKind } from "./room-key";
 import { Heartbeat } from "./heartbeat";
 import { untilIdle } from "./idle";
+import type { CollaborationStatus, ErrorEvent, StatusEvent } from "./status";
 import { reconnectDelay } from "./timing";
 
 /*
@@ -25,20 +26,6 @@ import { reconnectDelay } from "./timing";
  * the hello, the heartbeat, reconnection with backoff, the close codes and the status every part of the
  * room reports through. What the frames mean is the presence's and the protocol's.
  */
-
-export type CollaborationStatus = "idle" | "connecting" | "syncing" | "saving" | "saved" | "offline" | "error" | "revoked";
-
-export interface StatusEvent {
-  status: CollaborationStatus;
-  pending: number;
-  error: string | null;
-}
-
-export interface ErrorEvent {
-  code: string;
-  message: string;
-  fatal: boolean;
-}
 
 export interface TransportOptions {
   kind: RoomKind;

@@ -5,7 +5,7 @@ import { createPortal } from "react-dom";
 import type { BoardHandle, SystemClipboard } from "../../controller/controller.ts";
 import type { Point } from "../../scene/types.ts";
 import type { BoardTool } from "../../controller/tools.ts";
-import type { BoardMenuTarget } from "../board.tsx";
+import type { BoardMenuTarget } from "../board-props.ts";
 import type { PresentationOrigin } from "../../presentation/session.ts";
 import { BoardToolbarActionsContext, useBoard, useBoardMessages } from "../context.tsx";
 import type { BoardChromeOptions, BoardTemplate, GetContextMenuActions } from "../host-options.ts";

@@ -15,7 +15,7 @@ import {
   createTextElement,
 } from "../../scene/factories.ts";
 import type { BoardElement, Point } from "../../scene/types.ts";
-import type { BoardMenuTarget } from "../board.tsx";
+import type { BoardMenuTarget } from "../board-props.ts";
 import type { BoardContextMenuAction, BoardTemplate, GetContextMenuActions } from "../host-options.ts";
 import { BOARD_TEMPLATES } from "../../templates/templates.ts";
 import { templateIcon } from "./templates.ts";

@@ -8,9 +8,8 @@ import {
   useState,
   type KeyboardEvent,
   type MouseEvent,
-  type RefObject,
 } from "react";
-import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
+import type { DocumentKind } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
 import { useMediaQuery } from "../../../ui/use-media-query";
@@ -18,7 +17,6 @@ import {
   buildRows,
   type CollapsedSections,
   findDocument,
-  type Position,
   type Section,
   sectionOf,
   sectionsFor,
@@ -33,36 +31,12 @@ import { RowTooltipView, useRowTooltip } from "./row-tooltip";
 import { readCollapsedSections, writeCollapsedSections } from "./section-storage";
 import { RowFocus, rowElement } from "./row-focus";
 import { createTreeCommands } from "./tree-commands";
+import type { DocumentTreeProps } from "./tree-props";
+export type { DocumentTreeProps, NoticeTone } from "./tree-props";
 import { TreeSections, TreeSectionsContext, type TreeSectionsData } from "./tree-sections";
 import { RowApiContext, RowViewContext, type RowApi, type RowViewState } from "./tree-row";
 import { useAfterFrame } from "./use-after-frame";
 import { useTreeDrag } from "./use-tree-drag";
-
-export type NoticeTone = "error" | "success" | "info";
-
-export interface DocumentTreeProps {
-  documents: readonly DocumentMetadata[];
-  selectedId: string | null;
-  searchText: string;
-  workspaceId: string;
-  canEdit: boolean;
-  guest: boolean;
-  /** The element that scrolls the tree: only the rows in its view are drawn. */
-  scrollArea: RefObject<HTMLElement | null>;
-  open: (id: string) => void;
-  create: (kind: DocumentKind, parentId: string | null, section?: Section) => void;
-  move: (id: string, parentId: string | null, position: Position | null, section?: Section) => void;
-  rename: (id: string, title: string) => void;
-  duplicate: (id: string) => void;
-  remove: (id: string) => void;
-  share?: (id: string) => void;
-  copyLink?: (id: string) => void;
-  notify?: (text: string, tone: NoticeTone) => void;
-  focusSearch?: () => void;
-  openTemplates?: (section: Section) => void;
-  /** Each new counter opens the move dialog for that document. */
-  moveRequest?: { documentId: string; counter: number } | null;
-}
 
 /** The row's "+" menu: the creating part of its actions. */
 function createActions(actions: DocumentActions): DocumentActions {

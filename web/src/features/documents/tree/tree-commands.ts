@@ -1,7 +1,7 @@
 import type { DocumentKind } from "@vindra/contract";
 import { canMove, findDocument, sectionOf } from "@vindra/contract/hierarchy";
 import type { DocumentActions } from "./document-actions-menu";
-import type { DocumentTreeProps, NoticeTone } from "./document-tree";
+import type { DocumentTreeProps, NoticeTone } from "./tree-props";
 import { rowMenuEntries } from "./row-context-menu";
 import { editableRow } from "./tree-row";
 

@@ -11,7 +11,13 @@ import {
   type PersistenceView,
 } from "../persistence/page-persistence";
 import { readRestoredVersion, type RestoredVersion } from "../persistence/restored";
-import { displayedSaveState, savingModeSettled, storedContentWanted, switchDecision } from "../shared/rules";
+import {
+  displayedSaveState,
+  savingModeSettled,
+  storedContentWanted,
+  switchDecision,
+  type PageRoomView,
+} from "../shared/rules";
 import type { PageContentPort } from "./page-content";
 import { SharedPage, type SharedEditor } from "./shared-page";
 
@@ -22,13 +28,6 @@ import { SharedPage, type SharedEditor } from "./shared-page";
  * screen reads `getScreenSnapshot`, which stays the same while only the saving goes on, and what shows the saving
  * reads `saveState` and `roomSaving`. At a person's typing pace every key flips them.
  */
-
-/** The room as the page shows it: open or not, and what it reports. */
-export interface PageRoomView extends RoomSnapshot {
-  enabled: boolean;
-  /** The session's headers are not ready yet: the page says it is checking the session. */
-  authPending: boolean;
-}
 
 export interface PageSessionState {
   /** What the saving mode's editor starts with; null while loading. */

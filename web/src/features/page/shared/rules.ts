@@ -1,7 +1,14 @@
 import type { JSONContent } from "@tiptap/core";
 import type { PageSaveState } from "../editor/meta-line";
 import type { PersistenceSaveState } from "../persistence/page-persistence";
-import type { PageRoomView } from "../session/page-session";
+import type { RoomSnapshot } from "../outside";
+
+/** The room as the page shows it: open or not, and what it reports. */
+export interface PageRoomView extends RoomSnapshot {
+  enabled: boolean;
+  /** The session's headers are not ready yet: the page says it is checking the session. */
+  authPending: boolean;
+}
 
 /* When a page leaves the saving mode for the shared document, and what it shows meanwhile. */
 
