@@ -12,6 +12,7 @@ const ID = {
   fruit: "0a1b2c3d-0000-4000-8000-0000000000e2",
   blank: "0a1b2c3d-0000-4000-8000-0000000000e3",
   long: "0a1b2c3d-0000-4000-8000-0000000000e4",
+  mindMap: "0a1b2c3d-0000-4000-8000-0000000000e5",
 };
 /** Long enough that blocks far from the view stand in for themselves. */
 const LONG_LINES = 400;
@@ -24,6 +25,7 @@ const FIXTURE = {
     { id: ID.fruit, workspaceId: WS, kind: "page", title: "Fruta", createdBy: ANA.sub },
     { id: ID.blank, workspaceId: WS, kind: "page", title: "Rascunho", createdBy: ANA.sub },
     { id: ID.long, workspaceId: WS, kind: "page", title: "Longa", createdBy: ANA.sub },
+    { id: ID.mindMap, workspaceId: WS, kind: "page", title: "Ideias", createdBy: ANA.sub },
   ],
   pages: [
     {
@@ -40,6 +42,11 @@ const FIXTURE = {
     },
     { documentId: ID.fruit, revisions: [{ html: "<p>banana</p>", by: ANA.sub, daysAgo: 1 }] },
     { documentId: ID.blank, revisions: [{ html: "<p></p>", by: ANA.sub, daysAgo: 1 }] },
+    {
+      documentId: ID.mindMap,
+      // A mind-map block without data reads as the default map: "Ideia central" with "Ideia 1" to "Ideia 3".
+      revisions: [{ html: '<p>Antes do mapa</p><div data-type="mindMap"></div><p>Depois do mapa</p>', by: ANA.sub, daysAgo: 1 }],
+    },
     {
       documentId: ID.long,
       revisions: [
@@ -283,7 +290,7 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     await view.press("Enter");
     await view.type("outra");
     await view.waitFor("the typed lines", () => {
-      const texts = [...document.querySelectorAll(".vindra-editor > p")].map((p) => p.textContent);
+      const texts = [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent);
       return texts.indexOf("linha nova") === 4 && texts.indexOf("outra") === 5 && texts[6] === "linha 4";
     });
     const shot = await site.shoot(view, "long-typed");
@@ -336,6 +343,30 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
       await view.evaluate(() => [...document.querySelectorAll(".vindra-editor p strong")].map((strong) => strong.textContent)),
     ).toEqual(["frase", "frase"]);
     await site.shoot(view, "pasted");
+  });
+
+  it("renames a clicked mind-map node with F2 and Ctrl+A, leaving the page's own text alone", async () => {
+    const view = await openPage(ID.mindMap);
+    const branch = "[data-type=mindMap] [role=treeitem][aria-level='2']";
+    await view.waitFor("the mind map drawn", (css) => document.querySelector(css)?.textContent === "Ideia 1" || null, branch);
+    await view.click(await centerOf(view, branch));
+    await view.press("F2");
+    await view.press("Control+a");
+    await view.type("Nova ideia");
+    // Wherever the keys went: the node's edit field, or the page (the whole page replaced by them).
+    const landed = await view.waitFor("the typed words", () => {
+      const field = document.querySelector<HTMLInputElement>("[data-type=mindMap] input");
+      if (field?.value === "Nova ideia") return "the node";
+      return document.querySelector(".vindra-editor")?.textContent?.includes("Nova ideia") ? "the page" : null;
+    });
+    await site.shoot(view, "mind-map-renaming");
+    expect(landed).toBe("the node");
+    await view.press("Enter");
+    await view.waitFor("the node renamed", (css) => document.querySelector(css)?.textContent === "Nova ideia" || null, branch);
+    expect(await view.evaluate(() => [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent))).toEqual([
+      "Antes do mapa",
+      "Depois do mapa",
+    ]);
   });
 
   it("finds “a” three times in banana and replaces every “an” in one step that one undo takes back", async () => {
