@@ -193,7 +193,7 @@ export function McpProposalsPage() {
   const confirm = shown ? confirmTexts(shown, tr) : null;
 
   return (
-    <section className="grid gap-4" data-mcp-proposals="">
+    <section className="@container grid gap-4" data-mcp-proposals="">
       <Header>
         <Button variant="outline" size="sm" disabled={fetching} onClick={refresh}>
           {fetching ? tr("Atualizando…") : tr("Atualizar")}
@@ -210,8 +210,9 @@ export function McpProposalsPage() {
           </p>
         </div>
       ) : (
-        <div className="grid gap-4 lg:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
-          <div className="grid content-start gap-2">
+        // Two columns only where the screen's own width has room for them (it sits inside the account page).
+        <div className="grid gap-4 @3xl:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
+          <div className="grid min-w-0 content-start gap-2">
             <div>
               <h3 className="font-medium">{tr("Propostas")}</h3>
               <p className="text-xs text-muted-foreground">
@@ -267,11 +268,11 @@ export function McpProposalsPage() {
                           proposal.id === selected?.id && "border-primary bg-muted",
                         )}
                       >
-                        <span className="flex items-center justify-between gap-2">
-                          <span className="truncate font-medium">{proposal.documentTitle ?? tr("Documento indisponível")}</span>
+                        <span className="flex min-w-0 items-center justify-between gap-2">
+                          <span className="min-w-0 truncate font-medium">{proposal.documentTitle ?? tr("Documento indisponível")}</span>
                           <StatusBadge proposal={proposal} now={now} />
                         </span>
-                        <span className="text-xs text-muted-foreground">
+                        <span className="text-xs break-words text-muted-foreground">
                           {kindLabel(proposal.kind, tr)} · {proposal.connectionName ?? proposal.clientId} ·{" "}
                           {date(proposal.createdAt)}
                         </span>
@@ -287,7 +288,7 @@ export function McpProposalsPage() {
               </ul>
             )}
           </div>
-          <div className="rounded-lg border p-4">
+          <div className="min-w-0 rounded-lg border p-4">
             {shown === null || shown === undefined ? (
               <p className="text-sm text-muted-foreground">{tr("Escolha uma proposta na lista para ver a prévia e decidir.")}</p>
             ) : (
