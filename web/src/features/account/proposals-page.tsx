@@ -193,7 +193,7 @@ export function McpProposalsPage() {
   const confirm = shown ? confirmTexts(shown, tr) : null;
 
   return (
-    <section className="@container grid gap-4" data-mcp-proposals="">
+    <section className="grid gap-4" data-mcp-proposals="">
       <Header>
         <Button variant="outline" size="sm" disabled={fetching} onClick={refresh}>
           {fetching ? tr("Atualizando…") : tr("Atualizar")}
@@ -210,8 +210,7 @@ export function McpProposalsPage() {
           </p>
         </div>
       ) : (
-        // Two columns only where the screen's own width has room for them (it sits inside the account page).
-        <div className="grid gap-4 @3xl:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
+        <div className="grid gap-4 lg:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
           <div className="grid min-w-0 content-start gap-2">
             <div>
               <h3 className="font-medium">{tr("Propostas")}</h3>
