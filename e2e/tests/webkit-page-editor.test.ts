@@ -345,10 +345,12 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     await site.shoot(view, "pasted");
   });
 
-  it("renames a clicked mind-map node with F2 and Ctrl+A, leaving the page's own text alone", async () => {
+  it("renames and removes a clicked mind-map node with its keys (F2, Ctrl+A, Enter, Delete), leaving the page alone", async () => {
     const view = await openPage(ID.mindMap);
     const branch = "[data-type=mindMap] [role=treeitem][aria-level='2']";
     await view.waitFor("the mind map drawn", (css) => document.querySelector(css)?.textContent === "Ideia 1" || null, branch);
+    // A person writing above the map, then reaching for one of its nodes.
+    await clickEndOf(view, "Antes do mapa");
     await view.click(await centerOf(view, branch));
     await view.press("F2");
     await view.press("Control+a");
@@ -363,6 +365,12 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     expect(landed).toBe("the node");
     await view.press("Enter");
     await view.waitFor("the node renamed", (css) => document.querySelector(css)?.textContent === "Nova ideia" || null, branch);
+    // Back on the node: select-all and a key there leave the page as it was.
+    await view.waitFor("the node focused again", () => document.activeElement?.getAttribute("role") === "treeitem" || null);
+    await view.press("Control+a");
+    await view.type("z");
+    await view.press("Delete");
+    await view.waitFor("the node removed", (css) => document.querySelector(css)?.textContent !== "Nova ideia" || null, branch);
     expect(await view.evaluate(() => [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent))).toEqual([
       "Antes do mapa",
       "Depois do mapa",
