@@ -268,7 +268,9 @@ export function McpProposalsPage() {
                         )}
                       >
                         <span className="flex min-w-0 items-center justify-between gap-2">
-                          <span className="min-w-0 truncate font-medium">{proposal.documentTitle ?? tr("Documento indisponível")}</span>
+                          <span className="min-w-0 truncate font-medium">
+                            {proposal.documentTitle ?? tr("Documento indisponível")}
+                          </span>
                           <StatusBadge proposal={proposal} now={now} />
                         </span>
                         <span className="text-xs break-words text-muted-foreground">
