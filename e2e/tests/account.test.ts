@@ -1,6 +1,6 @@
 // The account pages in Chromium with the stand-in bridge and the real development service: the short address
-// that opens the proposals, the fallback without a workspace, the exports, the API key shown once, and the
-// countdown of a proposal.
+// that opens the proposals, the fallback without a workspace, the exports, the API key shown once, the
+// proposals' list beside their detail with an approved creation in the tree, and the countdown of a proposal.
 import { readFile } from "node:fs/promises";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
