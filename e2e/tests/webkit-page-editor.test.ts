@@ -1,6 +1,7 @@
 // The page editor as a person types in it, in the program's own WebKitGTK web view and in Chromium, against
 // the development service: lines typed after Enter are painted, lists start and end from the keyboard, undo
-// and redo, copy and paste, find and replace, a mind map's node keys kept inside its block. Screenshots go to out/webkit-page-editor/<engine>/.
+// and redo, copy and paste, find and replace, a mind map's node keys kept inside its block. Screenshots go to
+// out/webkit-page-editor/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, centerOf, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
 import { PATIENCE_MS } from "../src/processes.js";
