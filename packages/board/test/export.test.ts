@@ -183,12 +183,14 @@ describe("drawing order and what each thing looks like", () => {
   });
 
   it("draws a note as its paper with its shadow, in the SVG as in the PNG", async () => {
-    const document = await svgOf(scene([createNoteElement({ text: "lembrete" })]));
+    const document = await svgOf(scene([createNoteElement({ text: "lembrete" }), createNoteElement({ x: 300, text: "outro" })]));
+    // Every note casts the same shadow: one filter serves them all.
+    expect(all(document, "filter")).toHaveLength(1);
     const paper = all(document, "path").find((path) => path.getAttribute("fill") === "#fef3c7");
     const filter = paper?.getAttribute("filter")?.match(/^url\(#(.+)\)$/)?.[1];
     const shadow = all(document, "filter").find((found) => found.getAttribute("id") === filter);
     expect(shadow?.getElementsByTagName("feDropShadow")[0]?.getAttribute("flood-opacity")).toBe("0.16");
-    expect(texts(document)).toEqual(["lembrete"]);
+    expect(texts(document)).toEqual(["lembrete", "outro"]);
   });
 });
 

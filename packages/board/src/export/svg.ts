@@ -95,6 +95,7 @@ class SvgPainter implements Painter {
   readonly body: string[] = [];
   readonly defs: string[] = [];
   private readonly counters = new Map<string, number>();
+  private readonly shadows = new Map<string, string>();
 
   private id(kind: string): string {
     const next = (this.counters.get(kind) ?? 0) + 1;
@@ -123,9 +124,13 @@ class SvgPainter implements Painter {
     this.body.push(`<path ${attributes.join(" ")}/>`);
   }
 
-  /** A drop shadow filter: the canvas's blur is twice the standard deviation SVG asks for. */
+  /** A drop shadow filter, one per kind of shadow: the canvas's blur is twice the standard deviation SVG asks for. */
   private shadow(shadow: NonNullable<Paint["shadow"]>): string {
+    const key = `${shadow.colour}/${shadow.blur}/${shadow.offsetY}`;
+    const made = this.shadows.get(key);
+    if (made !== undefined) return made;
     const id = this.id("shadow");
+    this.shadows.set(key, id);
     const rgba = /^rgba\(\s*(\d+),\s*(\d+),\s*(\d+),\s*([\d.]+)\s*\)$/.exec(shadow.colour);
     const colour = rgba ? `rgb(${rgba[1]}, ${rgba[2]}, ${rgba[3]})` : shadow.colour;
     const opacity = rgba ? Number(rgba[4]) : 1;
