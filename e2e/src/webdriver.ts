@@ -21,6 +21,7 @@ const KEYS: Record<string, string> = {
   Backspace: Key.BACK_SPACE,
   Delete: Key.DELETE,
   Space: " ",
+  F2: Key.F2,
   Home: Key.HOME,
   End: Key.END,
   PageUp: Key.PAGE_UP,

@@ -1,6 +1,6 @@
 // The account pages in Chromium with the stand-in bridge and the real development service: the short address
-// that opens the proposals, the fallback without a workspace, the exports, the API key shown once, and the
-// countdown of a proposal.
+// that opens the proposals, the fallback without a workspace, the exports, the API key shown once, the
+// proposals' list beside their detail with an approved creation in the tree, and the countdown of a proposal.
 import { readFile } from "node:fs/promises";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
@@ -119,6 +119,50 @@ describe("the assistants tab", () => {
     }, key);
     expect(traces).toBe(0);
     await page.close();
+  });
+
+  it("lays the list beside the detail at a 1200-pixel window and shows an approved creation in the tree at once", async () => {
+    const asAna = { authorization: "Bearer ana-token", "content-type": "application/json" };
+    const post = async (path: string, body: unknown) => {
+      const answer = await fetch(`${site.service.origin}/api${path}`, {
+        method: "POST",
+        headers: asAna,
+        body: JSON.stringify(body),
+      });
+      if (!answer.ok) throw new Error(`${path}: ${answer.status} ${await answer.text()}`);
+      return answer.json() as Promise<{ connection?: { id: string } }>;
+    };
+    const key = await post("/mcp/connections/api-keys", { label: "Assistente de planejamento com um nome comprido" });
+    const connectionId = key.connection?.id ?? "";
+    await post(`/mcp/connections/${connectionId}/approve`, { permission: "propose", targets: [{ workspaceId: SEEDED.product }] });
+    const title = "Plano trimestral de lançamento com todas as equipes envolvidas";
+    await site.service.control("/api/mcp/proposals", {
+      sub: SEEDED.ana.sub,
+      workspaceId: SEEDED.product,
+      connectionId,
+      kind: "document",
+      documentCommands: [{ type: "create_document", documentId: crypto.randomUUID(), kind: "page", title, parentId: null }],
+    });
+    const view = await openAsAna(`/w/${SEEDED.product}/account?tab=assistentes`);
+    await view.setViewportSize({ width: 1200, height: 800 });
+    const row = view.locator("[data-proposal-row]", { hasText: title });
+    await row.waitFor(PATIENCE);
+    const card = view.locator("[data-proposal-detail]").locator("xpath=..");
+    await card.getByText("Criada", { exact: true }).waitFor(PATIENCE);
+    const [rowBox, badgeBox, cardBox] = await Promise.all([
+      row.boundingBox(),
+      row.locator("[data-status]").boundingBox(),
+      card.boundingBox(),
+    ]);
+    // Beside each other, the row (its badge included) ends before the detail card begins.
+    expect(cardBox!.x).toBeGreaterThan(rowBox!.x + rowBox!.width);
+    expect(badgeBox!.x + badgeBox!.width).toBeLessThanOrEqual(rowBox!.x + rowBox!.width);
+
+    await card.getByRole("button", { name: "Aprovar e aplicar" }).click();
+    await view.getByRole("alertdialog").getByRole("button", { name: "Aprovar e aplicar" }).click();
+    await view.getByText("Proposta aplicada e persistida. Reabra o documento para confirmar.").waitFor(PATIENCE);
+    await view.locator("[data-slot=document-tree] [role=treeitem]", { hasText: title }).waitFor(PATIENCE);
+    await view.close();
   });
 
   it("counts a proposal's time down in whole minutes, and under a minute as such", async () => {

@@ -125,6 +125,8 @@ describe("board chrome", () => {
 
   it("inserts a template selected without opening the style panel, and tells an empty one", async () => {
     await open("scene=pair&templates");
+    const elements = () => page.locator(".react-flow__node").count();
+    const before = await elements();
     await page.getByRole("button", { name: "Modelos" }).click();
     await page.getByRole("menuitem", { name: /Ideias/ }).click();
     await expect.poll(() => page.locator(".vb-notice").last().textContent()).toBe("Modelo “Ideias” adicionado e selecionado.");
@@ -132,6 +134,11 @@ describe("board chrome", () => {
     expect(selected).toHaveLength(1);
     expect(selected[0]).not.toMatch(/^shape-/);
     expect(await page.locator(".vb-style-panel").count()).toBe(0);
+    // The keys go on reaching the board after the menu: one Ctrl+Z takes the template back, Ctrl+Shift+Z brings it.
+    await page.keyboard.press("Control+z");
+    await expect.poll(elements).toBe(before);
+    await page.keyboard.press("Control+Shift+z");
+    await expect.poll(elements).toBe(before + 1);
 
     await page.getByRole("button", { name: "Modelos" }).click();
     await page.getByRole("menuitem", { name: /Vazio/ }).click();

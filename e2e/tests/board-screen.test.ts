@@ -244,8 +244,9 @@ describe("the board screen", () => {
 
     await first.getByRole("button", { name: "Restaurar" }).click();
     const question = ana.getByRole("alertdialog", { name: "Restaurar este checkpoint?" });
+    // The question says what restoring does, and nothing more.
     await question
-      .getByText(/Edições de outras pessoas que ainda não chegaram ao servidor serão descartadas\./)
+      .getByText("A cena da geração 1 será copiada para uma nova geração. A geração atual é preservada.", { exact: true })
       .waitFor(PATIENCE);
     await question.getByRole("button", { name: "Restaurar checkpoint" }).click();
     await expect.poll(() => notice.textContent(), PATIENCE).toBe("Geração 1 restaurada como geração 3.");

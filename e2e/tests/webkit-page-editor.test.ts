@@ -1,6 +1,7 @@
 // The page editor as a person types in it, in the program's own WebKitGTK web view and in Chromium, against
 // the development service: lines typed after Enter are painted, lists start and end from the keyboard, undo
-// and redo, copy and paste, find and replace. Screenshots go to out/webkit-page-editor/<engine>/.
+// and redo, copy and paste, find and replace, a mind map's node keys kept inside its block. Screenshots go to
+// out/webkit-page-editor/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, centerOf, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
 import { PATIENCE_MS } from "../src/processes.js";
@@ -12,6 +13,7 @@ const ID = {
   fruit: "0a1b2c3d-0000-4000-8000-0000000000e2",
   blank: "0a1b2c3d-0000-4000-8000-0000000000e3",
   long: "0a1b2c3d-0000-4000-8000-0000000000e4",
+  mindMap: "0a1b2c3d-0000-4000-8000-0000000000e5",
 };
 /** Long enough that blocks far from the view stand in for themselves. */
 const LONG_LINES = 400;
@@ -24,6 +26,7 @@ const FIXTURE = {
     { id: ID.fruit, workspaceId: WS, kind: "page", title: "Fruta", createdBy: ANA.sub },
     { id: ID.blank, workspaceId: WS, kind: "page", title: "Rascunho", createdBy: ANA.sub },
     { id: ID.long, workspaceId: WS, kind: "page", title: "Longa", createdBy: ANA.sub },
+    { id: ID.mindMap, workspaceId: WS, kind: "page", title: "Ideias", createdBy: ANA.sub },
   ],
   pages: [
     {
@@ -40,6 +43,11 @@ const FIXTURE = {
     },
     { documentId: ID.fruit, revisions: [{ html: "<p>banana</p>", by: ANA.sub, daysAgo: 1 }] },
     { documentId: ID.blank, revisions: [{ html: "<p></p>", by: ANA.sub, daysAgo: 1 }] },
+    {
+      documentId: ID.mindMap,
+      // A mind-map block without data reads as the default map: "Ideia central" with "Ideia 1" to "Ideia 3".
+      revisions: [{ html: '<p>Antes do mapa</p><div data-type="mindMap"></div><p>Depois do mapa</p>', by: ANA.sub, daysAgo: 1 }],
+    },
     {
       documentId: ID.long,
       revisions: [
@@ -283,7 +291,7 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
     await view.press("Enter");
     await view.type("outra");
     await view.waitFor("the typed lines", () => {
-      const texts = [...document.querySelectorAll(".vindra-editor > p")].map((p) => p.textContent);
+      const texts = [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent);
       return texts.indexOf("linha nova") === 4 && texts.indexOf("outra") === 5 && texts[6] === "linha 4";
     });
     const shot = await site.shoot(view, "long-typed");
@@ -336,6 +344,38 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
       await view.evaluate(() => [...document.querySelectorAll(".vindra-editor p strong")].map((strong) => strong.textContent)),
     ).toEqual(["frase", "frase"]);
     await site.shoot(view, "pasted");
+  });
+
+  it("renames and removes a clicked mind-map node with its keys (F2, Ctrl+A, Enter, Delete), leaving the page alone", async () => {
+    const view = await openPage(ID.mindMap);
+    const branch = "[data-type=mindMap] [role=treeitem][aria-level='2']";
+    await view.waitFor("the mind map drawn", (css) => document.querySelector(css)?.textContent === "Ideia 1" || null, branch);
+    // A person writing above the map, then reaching for one of its nodes.
+    await clickEndOf(view, "Antes do mapa");
+    await view.click(await centerOf(view, branch));
+    await view.press("F2");
+    await view.press("Control+a");
+    await view.type("Nova ideia");
+    // Wherever the keys went: the node's edit field, or the page (the whole page replaced by them).
+    const landed = await view.waitFor("the typed words", () => {
+      const field = document.querySelector<HTMLInputElement>("[data-type=mindMap] input");
+      if (field?.value === "Nova ideia") return "the node";
+      return document.querySelector(".vindra-editor")?.textContent?.includes("Nova ideia") ? "the page" : null;
+    });
+    await site.shoot(view, "mind-map-renaming");
+    expect(landed).toBe("the node");
+    await view.press("Enter");
+    await view.waitFor("the node renamed", (css) => document.querySelector(css)?.textContent === "Nova ideia" || null, branch);
+    // Back on the node: select-all and a key there leave the page as it was.
+    await view.waitFor("the node focused again", () => document.activeElement?.getAttribute("role") === "treeitem" || null);
+    await view.press("Control+a");
+    await view.type("z");
+    await view.press("Delete");
+    await view.waitFor("the node removed", (css) => document.querySelector(css)?.textContent !== "Nova ideia" || null, branch);
+    expect(await view.evaluate(() => [...document.querySelectorAll(".vindra-editor p")].map((p) => p.textContent))).toEqual([
+      "Antes do mapa",
+      "Depois do mapa",
+    ]);
   });
 
   it("finds “a” three times in banana and replaces every “an” in one step that one undo takes back", async () => {

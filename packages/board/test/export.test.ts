@@ -9,6 +9,7 @@ import {
   createEmptyScene,
   createFrameElement,
   createImageElement,
+  createNoteElement,
   createShapeElement,
   createTextElement,
 } from "../src/scene/factories.ts";
@@ -141,6 +142,55 @@ describe("SVG export", () => {
     expect(document.documentElement?.getAttribute("viewBox")).toBe("-32 -32 644 174");
     // The label box (256 × 24 around the label point) reaches above the two shapes.
     expect(exportBounds(board, [edge.id], 0)).toEqual({ x: 162, y: 27, width: 256, height: 28 });
+  });
+});
+
+describe("drawing order and what each thing looks like", () => {
+  it("draws every connector first, in scene order, then the elements by ascending zIndex", async () => {
+    const a = createShapeElement("rectangle", { label: "A", zIndex: 1 });
+    const b = createShapeElement("rectangle", { x: 400, label: "B", zIndex: 5 });
+    const note = createNoteElement({ x: 200, y: 300, text: "N", zIndex: 3 });
+    // The newest connector has the highest zIndex; it still goes under the shapes it joins.
+    const late = { ...createEdge(a.id, b.id, { zIndex: 9, style: { curve: "straight" } }), label: "depois" };
+    const early = { ...createEdge(b.id, note.id, { zIndex: 0, style: { curve: "straight" } }), label: "antes" };
+    const dangling = { ...createEdge(a.id, "sumiu"), label: "solta" };
+    const document = await svgOf(scene([b, note, a], { edges: [late, early, dangling] }));
+    expect(texts(document)).toEqual(["depois", "antes", "A", "N", "B"]);
+    const groups = all(document, "g").filter((group) => group.parentNode === document.documentElement);
+    expect(
+      groups.map((group) => (group.getElementsByTagName("path")[0]?.hasAttribute("data-curve") ? "edge" : "element")),
+    ).toEqual(["edge", "edge", "element", "element", "element"]);
+  });
+
+  it("starts a connector at the side its handle names, and without handles where the centre line leaves the box", async () => {
+    const a = createShapeElement("rectangle", { x: 0, y: 0 });
+    const b = createShapeElement("rectangle", { x: 400, y: 200 });
+    const start = async (options: { sourceHandle?: string; targetHandle?: string }) => {
+      const edge = createEdge(a.id, b.id, { ...options, style: { curve: "straight" } });
+      const document = await svgOf(scene([a, b], { edges: [edge] }));
+      const path = all(document, "path").find((found) => found.hasAttribute("data-curve"));
+      return path
+        ?.getAttribute("d")
+        ?.match(/^M (\S+) (\S+) L (\S+) (\S+)/)
+        ?.slice(1)
+        .map(Number);
+    };
+    // Boxes of 180 × 110: a's right side is at x 180, b's top at y 200.
+    expect(await start({ sourceHandle: "right", targetHandle: "top" })).toEqual([180, 55, 490, 200]);
+    expect(await start({ sourceHandle: "bottom", targetHandle: "left" })).toEqual([90, 110, 400, 255]);
+    // Centre to centre: from (90, 55) towards (490, 255), leaving a's box through its right side.
+    expect(await start({})).toEqual([180, 100, 400, 210]);
+  });
+
+  it("draws a note as its paper with its shadow, in the SVG as in the PNG", async () => {
+    const document = await svgOf(scene([createNoteElement({ text: "lembrete" }), createNoteElement({ x: 300, text: "outro" })]));
+    // Every note casts the same shadow: one filter serves them all.
+    expect(all(document, "filter")).toHaveLength(1);
+    const paper = all(document, "path").find((path) => path.getAttribute("fill") === "#fef3c7");
+    const filter = paper?.getAttribute("filter")?.match(/^url\(#(.+)\)$/)?.[1];
+    const shadow = all(document, "filter").find((found) => found.getAttribute("id") === filter);
+    expect(shadow?.getElementsByTagName("feDropShadow")[0]?.getAttribute("flood-opacity")).toBe("0.16");
+    expect(texts(document)).toEqual(["lembrete", "outro"]);
   });
 });
 

@@ -127,22 +127,6 @@ describe("library manifests", () => {
       "Os grupos do fragmento precisam de ao menos 2 membros.",
     ],
     [
-      "an image by address",
-      {
-        items: [
-          shapeItem("one", {
-            entry: {
-              kind: "fragment",
-              content: {
-                elements: [{ id: "i", type: "image", x: 0, y: 0, width: 9, height: 9, src: "https://example.org/a.png" }],
-              },
-            },
-          }),
-        ],
-      },
-      "Uma imagem de biblioteca precisa estar embutida em PNG, JPEG, WebP ou GIF (data:image).",
-    ],
-    [
       "a built-in registered type",
       { items: [{ id: "x", title: "X", entry: { kind: "registeredType", type: "note" } }] },
       'O tipo "note" é embutido; use um fragmento para itens nativos.',
@@ -219,6 +203,19 @@ describe("library manifests", () => {
     expect(result.name).toBe("Formas");
     expect(result.warnings).toEqual(['Item "v" ignorado: tipo de entrada "video" não é suportado.']);
     expect(Object.keys(result)).toEqual(["formatVersion", "id", "version", "name", "license", "items", "warnings"]);
+  });
+
+  it("keep an image by web address as an image of the fragment", () => {
+    const picture = { id: "i", type: "image", x: 0, y: 0, width: 90, height: 60, src: "https://example.org/a.png" };
+    const result = validateLibraryManifest(
+      manifest({ items: [shapeItem("photo", { entry: { kind: "fragment", content: { elements: [picture] } } })] }),
+    );
+    const entry = result.items[0]?.entry;
+    expect(
+      entry?.kind === "fragment"
+        ? entry.content.elements.map((element) => [element.type, "src" in element && element.src])
+        : null,
+    ).toEqual([["image", "https://example.org/a.png"]]);
   });
 
   it("read files: the size before anything, then JSON, then the manifest; the text form is stable", () => {

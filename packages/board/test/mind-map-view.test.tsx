@@ -82,6 +82,51 @@ describe("MindMapView", () => {
   });
 });
 
+function PageMap(props: { onDelete?: () => void }) {
+  const [data, setData] = useState(defaultMindMap());
+  return createElement(MindMapView, { data, variant: "page", onChange: setData, onDelete: props.onDelete });
+}
+
+const action = (view: HTMLElement, label: string) =>
+  view.querySelector<HTMLButtonElement>(`.vb-mm-actions button[aria-label="${label}"]`) as HTMLButtonElement;
+
+describe("MindMapView in a page", () => {
+  it("heads the map with its title, node count and actions that follow the chosen node", () => {
+    let deleted = 0;
+    const view = mount(createElement(PageMap, { onDelete: () => (deleted += 1) }));
+    expect(view.querySelector(".vb-mm-header")?.textContent).toContain("Mapa mental4 nós");
+    expect(view.querySelector(".vb-mm-footer")?.textContent).toContain("F2 renomeia");
+    // Nothing chosen yet: the actions act on the root, which has no sibling and cannot be removed.
+    expect(action(view, "Adicionar nó irmão (Enter)").disabled).toBe(true);
+    expect(action(view, "Remover nó").disabled).toBe(true);
+    act(() => node(view, "Ideia 2").click());
+    expect(document.activeElement).toBe(node(view, "Ideia 2"));
+    expect(action(view, "Remover nó").disabled).toBe(false);
+    act(() => action(view, "Adicionar nó irmão (Enter)").click());
+    expect(view.querySelector(".vb-mm-header")?.textContent).toContain("5 nós");
+    act(() => action(view, "Excluir mapa mental").click());
+    expect(deleted).toBe(1);
+  });
+
+  it("keeps Ctrl+A on a node inside the map, where it selects nothing around it", () => {
+    let outside = 0;
+    const view = mount(createElement("div", { onKeyDown: () => (outside += 1) }, createElement(PageMap)));
+    const rootNode = node(view, "Ideia central");
+    const event = new KeyboardEvent("keydown", { key: "a", ctrlKey: true, bubbles: true, cancelable: true });
+    act(() => void rootNode.dispatchEvent(event));
+    expect(event.defaultPrevented).toBe(true);
+    expect(outside).toBe(0);
+  });
+
+  it("sizes the edit field as the node it replaces", () => {
+    const view = mount(createElement(PageMap));
+    press(node(view, "Ideia 1"), "F2");
+    const field = view.querySelector<HTMLInputElement>("input.vb-mm-node");
+    // The estimate for a depth-1 node of a short text: 158 wide, 36 high (no layout engine here to measure).
+    expect([field?.style.width, field?.style.height]).toEqual(["158px", "36px"]);
+  });
+});
+
 describe("board hooks", () => {
   it.each([
     ["useBoard", useBoard],

@@ -90,6 +90,38 @@ describe("presentation order", () => {
     expect(ids(ordered)).toEqual(["f4", "f2", "f3", "f1"]);
   });
 
+  // Sections without an order: top to bottom, then left to right, then the lower zIndex first.
+  it.each([
+    [
+      "lower before higher, whatever the x",
+      [
+        ["s", 0, 300],
+        ["t", 500, 0],
+        ["u", 0, 0],
+      ],
+      ["u", "t", "s"],
+    ],
+    [
+      "left before right on one row",
+      [
+        ["r", 500, 0],
+        ["l", 0, 0],
+      ],
+      ["l", "r"],
+    ],
+    [
+      "the lower zIndex first at one place",
+      [
+        ["top", 0, 0, 7],
+        ["bottom", 0, 0, 2],
+      ],
+      ["bottom", "top"],
+    ],
+  ] as const)("places %s", (_, places, expected) => {
+    const sections = elements(places.map(([id, x, y, zIndex]) => at(id, "frame", x, y, 100, 80, { zIndex: zIndex ?? 0 })));
+    expect(ids(framesInPresentationOrder(sections))).toEqual(expected);
+  });
+
   it("chooses and steps through slides", () => {
     expect(initialFrame(ordered, [], undefined)?.id).toBe("f4");
     expect(initialFrame(ordered, ["f1", "f3"], undefined)?.id).toBe("f3");

@@ -113,5 +113,5 @@ export const decideMcpProposalMutation = (client: QueryClient) =>
       mcpProposalSchema.parse(
         await apiRequest<unknown>(resources.mcpProposalDecision(proposalId), { method: "POST", body: { decision, digest } }),
       ),
-    onSettled: (_answer, _error, { proposalId }) => cacheEffects.proposalDecided(client, proposalId),
+    onSettled: (answer, _error, { proposalId }) => cacheEffects.proposalDecided(client, proposalId, answer),
   });

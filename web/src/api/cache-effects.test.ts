@@ -51,3 +51,15 @@ describe("record writes in the cache", () => {
     expect(client.getQueryData(queryKeys.collectionDetail(WS, COLL))).toEqual({ views: [{ id: "v2" }] });
   });
 });
+
+describe("proposal decisions in the cache", () => {
+  it.each([
+    ["applied", true],
+    ["rejected", false],
+  ])("a proposal %s reads the workspace's documents again: %s", async (status, reread) => {
+    const client = new QueryClient();
+    client.setQueryData(queryKeys.documents(WS), { documents: [] });
+    await cacheEffects.proposalDecided(client, "p1", { status, workspaceId: WS });
+    expect(client.getQueryState(queryKeys.documents(WS))?.isInvalidated).toBe(reread);
+  });
+});

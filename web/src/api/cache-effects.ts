@@ -122,6 +122,9 @@ export const cacheEffects = {
 
   /* Assistant */
   connectionChanged: (client: QueryClient) => invalidate(client, queryKeys.mcpConnections()),
-  proposalDecided: (client: QueryClient, proposalId: string) =>
-    invalidate(client, queryKeys.mcpProposals(), queryKeys.mcpProposal(proposalId)),
+  /** An applied proposal may have created or renamed a document: the workspace's tree is read again. */
+  proposalDecided: (client: QueryClient, proposalId: string, answer?: { status: string; workspaceId: string }) =>
+    answer?.status === "applied"
+      ? invalidate(client, queryKeys.mcpProposals(), queryKeys.mcpProposal(proposalId), queryKeys.documents(answer.workspaceId))
+      : invalidate(client, queryKeys.mcpProposals(), queryKeys.mcpProposal(proposalId)),
 };

@@ -706,6 +706,7 @@ function BoardCanvas(props: BoardProps) {
   const getContextMenuActions = menu === null ? latestMenuActions : props.getContextMenuActions;
   const lastPress = useRef<Point | null>(null);
   const getLastPress = useCallback(() => lastPress.current, []);
+  const focusBoard = useCallback(() => rootRef.current?.focus({ preventScroll: true }), []);
 
   return (
     <BoardStoreContext.Provider value={store}>
@@ -892,6 +893,7 @@ function BoardCanvas(props: BoardProps) {
                           confirmReplace={props.confirmReplace}
                           templates={props.templates}
                           lastPress={getLastPress}
+                          focusBoard={focusBoard}
                           presenting={presenting}
                           onPresent={presentation.start}
                         />

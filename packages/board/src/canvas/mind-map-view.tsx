@@ -7,6 +7,7 @@ import {
   canAddChild,
   removeNode,
   setNodeText,
+  setOrientation,
   toggleCollapse,
   type MindMapEdit,
 } from "../mindmap/edit.ts";
@@ -37,6 +38,8 @@ export interface MindMapViewProps {
   className?: string;
   ariaLabel?: string;
   messages?: MindMapMessages;
+  /** Offered in the page variant's header when given: removes the whole map from what holds it. */
+  onDelete?: () => void;
 }
 
 const SCALE_FLOOR = { page: 0.85, board: 0.2 } as const;
@@ -79,10 +82,13 @@ export function MindMapView(props: MindMapViewProps) {
   useLayoutEffect(() => {
     const measured = new Map<string, NodeSize>();
     for (const [id, element] of nodeRefs.current) {
-      if (byId.has(id)) measured.set(id, { width: element.offsetWidth, height: element.offsetHeight });
+      if (!byId.has(id)) continue;
+      // The edit field takes the node's laid-out size; measuring it would feed that size back.
+      const kept = id === editingId ? sizes.get(id) : undefined;
+      measured.set(id, kept ?? { width: element.offsetWidth, height: element.offsetHeight });
     }
     if (!sameSizes(measured, sizes)) setSizes(measured);
-  }, [layout, byId, sizes]);
+  }, [layout, byId, sizes, editingId]);
 
   useLayoutEffect(() => {
     const element = viewportRef.current;
@@ -132,6 +138,12 @@ export function MindMapView(props: MindMapViewProps) {
     layout.nodes.find((entry) => entry.parentId === node.id && (side === undefined || entry.side === side));
 
   const onKeyDown = (event: KeyboardEvent<HTMLElement>, node: MindMapLayoutNode) => {
+    if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "a") {
+      // Select-all on a node would select the page or board around the map, where the next key replaces it.
+      event.preventDefault();
+      event.stopPropagation();
+      return;
+    }
     if (event.ctrlKey || event.metaKey || event.altKey) return;
     const vertical = data.orientation === "vertical";
     const isRoot = node.parentId === null;
@@ -256,7 +268,118 @@ export function MindMapView(props: MindMapViewProps) {
     return list;
   };
 
-  return (
+  const current = byId.get(selectedId ?? "") ?? byId.get(data.root.id);
+  const currentIsRoot = current?.parentId === null;
+  const action = (label: string, title: string, short: string | null, onClick: () => void, disabled = false) => (
+    <button
+      type="button"
+      className="vb-mm-action"
+      aria-label={label}
+      title={title}
+      disabled={disabled}
+      onClick={(event) => {
+        event.stopPropagation();
+        onClick();
+      }}
+    >
+      {short ?? label}
+    </button>
+  );
+  const header =
+    variant === "page" ? (
+      <div className="vb-mm-header">
+        <span className="vb-mm-brand" aria-hidden="true">
+          <svg viewBox="0 0 16 16" width="16" height="16">
+            <circle cx="8" cy="8" r="2.6" fill="currentColor" />
+            <path d="M8 8 L2.5 3.5 M8 8 L13.5 3.5 M8 8 L13.5 12.5" stroke="currentColor" strokeWidth="1.4" fill="none" />
+            <circle cx="2.5" cy="3.5" r="1.6" fill="currentColor" />
+            <circle cx="13.5" cy="3.5" r="1.6" fill="currentColor" />
+            <circle cx="13.5" cy="12.5" r="1.6" fill="currentColor" />
+          </svg>
+        </span>
+        <span className="vb-mm-title">{messages.title}</span>
+        <span className="vb-mm-total">
+          {total} {total === 1 ? messages.nodeSingular : messages.nodePlural}
+        </span>
+        {editable && current ? (
+          <div className="vb-mm-actions" role="group" aria-label={messages.actionsAriaLabel}>
+            {action(
+              messages.addBranch,
+              full || !canAddChild(data, current.id) ? limitTitle : messages.addBranchShortcut,
+              messages.branchShort,
+              () => apply(addChild(data, current.id), { edit: true }),
+              full || !canAddChild(data, current.id),
+            )}
+            {action(
+              messages.addSiblingShortcut,
+              currentIsRoot || full ? messages.siblingLimitTitle(MIND_MAP_LIMITS.maxNodes) : messages.addSiblingShortcut,
+              messages.siblingShort,
+              () => apply(addSibling(data, current.id), { edit: true }),
+              currentIsRoot || full,
+            )}
+            {action(messages.renameNode, messages.renameNodeShortcut, null, () => {
+              setSelectedId(current.id);
+              setEditingId(current.id);
+            })}
+            {data.orientation === "horizontal"
+              ? action(messages.useVerticalLayout, messages.useVerticalLayout, null, () =>
+                  apply(setOrientation(data, "vertical")),
+                )
+              : action(messages.useHorizontalLayout, messages.useHorizontalLayout, null, () =>
+                  apply(setOrientation(data, "horizontal")),
+                )}
+            {current.node.collapsed
+              ? action(
+                  messages.expandBranch,
+                  messages.expandBranchShortcut,
+                  null,
+                  () => apply(toggleCollapse(data, current.id)),
+                  current.node.children.length === 0,
+                )
+              : action(
+                  messages.collapseBranch,
+                  messages.collapseBranchShortcut,
+                  null,
+                  () => apply(toggleCollapse(data, current.id)),
+                  current.node.children.length === 0,
+                )}
+            {action(
+              messages.removeNode,
+              messages.removeNodeShortcut,
+              null,
+              () => apply(removeNode(data, current.id)),
+              currentIsRoot,
+            )}
+            {props.onDelete ? (
+              <button
+                type="button"
+                className="vb-mm-action vb-mm-delete"
+                aria-label={messages.deleteMindMap}
+                title={messages.deleteMindMap}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  props.onDelete?.();
+                }}
+              >
+                {messages.deleteMindMap}
+              </button>
+            ) : null}
+          </div>
+        ) : null}
+      </div>
+    ) : null;
+  const footer =
+    variant === "page" && editable ? (
+      <div className="vb-mm-footer" aria-hidden="true">
+        {[messages.hintSibling, messages.hintBranch, messages.hintRename, messages.hintRemove, messages.hintCollapse].map(
+          (hint) => (
+            <span key={hint}>{hint}</span>
+          ),
+        )}
+      </div>
+    ) : null;
+
+  const tree = (
     <div
       className={`vb-mindmap vb-mm-${variant}${props.dark ? " vb-mm-dark" : ""}${props.className ? ` ${props.className}` : ""}`}
       role="tree"
@@ -315,6 +438,7 @@ export function MindMapView(props: MindMapViewProps) {
                 {editingId === node.id ? (
                   <input
                     {...common}
+                    style={{ ...style, width: node.width, height: node.height }}
                     autoFocus
                     maxLength={MIND_MAP_LIMITS.maxTextLength}
                     aria-label={messages.branchTextAriaLabel}
@@ -345,6 +469,7 @@ export function MindMapView(props: MindMapViewProps) {
                     aria-selected={selectedId === node.id}
                     tabIndex={selectedId === node.id || (selectedId === null && node.depth === 0) ? 0 : -1}
                     onFocus={() => setSelectedId(node.id)}
+                    onClick={() => move(node.id)}
                     onKeyDown={(event) => onKeyDown(event, node)}
                     onDoubleClick={(event) => {
                       event.stopPropagation();
@@ -368,6 +493,14 @@ export function MindMapView(props: MindMapViewProps) {
           })}
         </div>
       </div>
+    </div>
+  );
+  if (variant === "board") return tree;
+  return (
+    <div className={`vb-mm-block${props.dark ? " vb-mm-dark" : ""}`}>
+      {header}
+      {tree}
+      {footer}
     </div>
   );
 }

@@ -12,8 +12,8 @@ const EN_MIND_MAP: MindMapMessages = {
   collapsedCount: (count) => `${count} collapsed nodes`,
   expandBranch: "Expand branch",
   collapseBranch: "Collapse branch",
-  expandBranchShortcut: "Expand branch (Ctrl+.)",
-  collapseBranchShortcut: "Collapse branch (Ctrl+.)",
+  expandBranchShortcut: "Expand branch (Space)",
+  collapseBranchShortcut: "Collapse branch (Space)",
   addLeftBranch: "Add branch on the left",
   addRightBranch: "Add branch on the right",
   addBranch: "Add branch",
@@ -30,12 +30,12 @@ const EN_MIND_MAP: MindMapMessages = {
   removeNode: "Remove node",
   removeNodeShortcut: "Remove node (Delete)",
   deleteMindMap: "Delete mind map",
-  hintSpaceKey: "Space edits",
+  hintSpaceKey: "Space",
   hintSibling: "Enter adds a sibling",
   hintBranch: "Tab adds a branch",
   hintRename: "F2 renames",
   hintRemove: "Delete removes",
-  hintCollapse: "Ctrl+. collapses",
+  hintCollapse: "Space collapses",
 };
 
 const ES_MIND_MAP: MindMapMessages = {
@@ -49,8 +49,8 @@ const ES_MIND_MAP: MindMapMessages = {
   collapsedCount: (count) => `${count} nodos contraídos`,
   expandBranch: "Expandir rama",
   collapseBranch: "Contraer rama",
-  expandBranchShortcut: "Expandir rama (Ctrl+.)",
-  collapseBranchShortcut: "Contraer rama (Ctrl+.)",
+  expandBranchShortcut: "Expandir rama (Espacio)",
+  collapseBranchShortcut: "Contraer rama (Espacio)",
   addLeftBranch: "Añadir rama a la izquierda",
   addRightBranch: "Añadir rama a la derecha",
   addBranch: "Añadir rama",
@@ -67,12 +67,12 @@ const ES_MIND_MAP: MindMapMessages = {
   removeNode: "Quitar nodo",
   removeNodeShortcut: "Quitar nodo (Delete)",
   deleteMindMap: "Eliminar mapa mental",
-  hintSpaceKey: "Espacio edita",
+  hintSpaceKey: "Espacio",
   hintSibling: "Enter crea hermano",
   hintBranch: "Tab crea rama",
   hintRename: "F2 renombra",
   hintRemove: "Delete quita",
-  hintCollapse: "Ctrl+. contrae",
+  hintCollapse: "Espacio contrae",
 };
 
 export const BOARD_MESSAGES_EN: BoardMessages = {

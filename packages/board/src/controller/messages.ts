@@ -291,8 +291,8 @@ export const MIND_MAP_MESSAGES: MindMapMessages = {
   collapsedCount: (count) => `${count} nós recolhidos`,
   expandBranch: "Expandir ramo",
   collapseBranch: "Recolher ramo",
-  expandBranchShortcut: "Expandir ramo (Ctrl+.)",
-  collapseBranchShortcut: "Recolher ramo (Ctrl+.)",
+  expandBranchShortcut: "Expandir ramo (Espaço)",
+  collapseBranchShortcut: "Recolher ramo (Espaço)",
   addLeftBranch: "Adicionar ramo à esquerda",
   addRightBranch: "Adicionar ramo à direita",
   addBranch: "Adicionar ramo",
@@ -309,12 +309,12 @@ export const MIND_MAP_MESSAGES: MindMapMessages = {
   removeNode: "Remover nó",
   removeNodeShortcut: "Remover nó (Delete)",
   deleteMindMap: "Excluir mapa mental",
-  hintSpaceKey: "Espaço edita",
+  hintSpaceKey: "Espaço",
   hintSibling: "Enter cria irmão",
   hintBranch: "Tab cria ramo",
   hintRename: "F2 renomeia",
   hintRemove: "Delete remove",
-  hintCollapse: "Ctrl+. recolhe",
+  hintCollapse: "Espaço recolhe",
 };
 
 export const BOARD_MESSAGES: BoardMessages = {

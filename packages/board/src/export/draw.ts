@@ -65,19 +65,12 @@ function placePath(commands: readonly PathCommand[], dx: number, dy: number, ang
 
 const rectPath = (box: Box, radius = 0) => roundedRectPath(box.x, box.y, box.width, box.height, radius);
 
-type Painted = PictureContent["edges"][number] | { element: BoardElement };
-
-/**
- * Edges and elements by zIndex, as the canvas stacks them: an edge goes under an element of the same zIndex,
- * and sections, kept below everything else, never hide the connectors over them. Ties keep scene order.
- */
-function paintingOrder(content: PictureContent): Painted[] {
-  const entries: { painted: Painted; z: number; kind: number; index: number }[] = [
-    ...content.edges.map((entry, index) => ({ painted: entry, z: entry.edge.zIndex, kind: 0, index })),
-    ...content.elements.map((element, index) => ({ painted: { element }, z: element.zIndex, kind: 1, index })),
-  ];
-  entries.sort((a, b) => a.z - b.z || a.kind - b.kind || a.index - b.index);
-  return entries.map((entry) => entry.painted);
+/** Elements in ascending zIndex; equal ones keep their scene order. */
+function elementsByZ(elements: readonly BoardElement[]): BoardElement[] {
+  return elements
+    .map((element, index) => ({ element, index }))
+    .sort((a, b) => a.element.zIndex - b.element.zIndex || a.index - b.index)
+    .map((entry) => entry.element);
 }
 
 /** Draws one picture of the content through the painter. */
@@ -111,12 +104,9 @@ export function drawPicture(
   const radiusOf = (element: BoardElement) => Math.min(element.style.borderRadius, element.width / 2, element.height / 2);
 
   if (options.background) painter.background(picture.bounds, background);
-  for (const entry of paintingOrder(content)) {
-    if ("geometry" in entry) {
-      painter.group({}, () => drawEdge(entry.edge, entry.geometry));
-      continue;
-    }
-    const element = entry.element;
+  // Every connector under every element, so a newer connector never covers an older shape.
+  for (const { edge, geometry } of content.edges) painter.group({}, () => drawEdge(edge, geometry));
+  for (const element of elementsByZ(content.elements)) {
     if (element.locked && element.style.opacity <= LOWEST_OPACITY) continue;
     painter.group({ opacity: Math.min(1, Math.max(0, element.style.opacity)) }, () => drawElement(element));
   }
@@ -278,8 +268,8 @@ export function drawPicture(
 
   function drawNote(element: NoteElement): void {
     const { style, width: w, height: h } = element;
-    const paint: Paint = { fill: fillOf(style.fill) };
-    if (!painter.svg) paint.shadow = { colour: "rgba(69, 54, 24, 0.16)", blur: 16, offsetY: 5 };
+    // The paper's shadow, as the canvas lifts a note off the board.
+    const paint: Paint = { fill: fillOf(style.fill), shadow: { colour: "rgba(69, 54, 24, 0.16)", blur: 16, offsetY: 5 } };
     painter.path(rectPath(element, radiusOf(element)), paint);
     const fold = Math.min(22, w / 4, h / 4);
     const right = element.x + w;

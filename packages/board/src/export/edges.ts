@@ -36,6 +36,26 @@ export function boxAnchor(element: BoardElement, towards: Point): Point {
   return { x: centre.x + dx * t, y: centre.y + dy * t };
 }
 
+/**
+ * Where an edge leaves its element: the middle of the side its handle names, as the canvas draws it; without
+ * a handle, where the line towards the other element's centre leaves the box.
+ */
+function endAnchor(element: BoardElement, handle: string | null, other: BoardElement): Point {
+  const { x, y, width, height } = element;
+  switch (handle) {
+    case "top":
+      return { x: x + width / 2, y };
+    case "bottom":
+      return { x: x + width / 2, y: y + height };
+    case "left":
+      return { x, y: y + height / 2 };
+    case "right":
+      return { x: x + width, y: y + height / 2 };
+    default:
+      return boxAnchor(element, elementCenter(other));
+  }
+}
+
 function unit(from: Point, to: Point): Point {
   const length = Math.hypot(to.x - from.x, to.y - from.y);
   return length === 0 ? { x: 0, y: 0 } : { x: (to.x - from.x) / length, y: (to.y - from.y) / length };
@@ -48,8 +68,8 @@ const angle = (from: Point, to: Point): number => Math.atan2(to.y - from.y, to.x
 
 /** The path, angles and label point of an edge between its two elements. */
 export function edgeGeometry(edge: BoardEdge, source: BoardElement, target: BoardElement): EdgeGeometry {
-  const start = boxAnchor(source, elementCenter(target));
-  const end = boxAnchor(target, elementCenter(source));
+  const start = endAnchor(source, edge.sourceHandle, target);
+  const end = endAnchor(target, edge.targetHandle, source);
   const move: PathCommand = { type: "M", x: start.x, y: start.y };
   if (edge.bendPoints && edge.bendPoints.length > 0) {
     const spline = edgeSpline(start, edge.bendPoints, end);

@@ -21,7 +21,7 @@ export interface Paint {
   /** Round caps and joins. */
   round?: boolean | undefined;
   opacity?: number | undefined;
-  /** PNG only: a soft shadow under the shape. */
+  /** A soft shadow under the shape. */
   shadow?: { colour: string; blur: number; offsetY: number } | undefined;
   /** SVG only: the edge's curve, carried in a data attribute. */
   curve?: string | undefined;

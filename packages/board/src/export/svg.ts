@@ -95,6 +95,7 @@ class SvgPainter implements Painter {
   readonly body: string[] = [];
   readonly defs: string[] = [];
   private readonly counters = new Map<string, number>();
+  private readonly shadows = new Map<string, string>();
 
   private id(kind: string): string {
     const next = (this.counters.get(kind) ?? 0) + 1;
@@ -119,7 +120,24 @@ class SvgPainter implements Painter {
     }
     if (paint.opacity !== undefined) attributes.push(`opacity="${num(Math.min(1, Math.max(0, paint.opacity)))}"`);
     if (paint.curve) attributes.push(`data-curve="${escapeXml(paint.curve)}"`);
+    if (paint.shadow) attributes.push(`filter="url(#${this.shadow(paint.shadow)})"`);
     this.body.push(`<path ${attributes.join(" ")}/>`);
+  }
+
+  /** A drop shadow filter, one per kind of shadow: the canvas's blur is twice the standard deviation SVG asks for. */
+  private shadow(shadow: NonNullable<Paint["shadow"]>): string {
+    const key = `${shadow.colour}/${shadow.blur}/${shadow.offsetY}`;
+    const made = this.shadows.get(key);
+    if (made !== undefined) return made;
+    const id = this.id("shadow");
+    this.shadows.set(key, id);
+    const rgba = /^rgba\(\s*(\d+),\s*(\d+),\s*(\d+),\s*([\d.]+)\s*\)$/.exec(shadow.colour);
+    const colour = rgba ? `rgb(${rgba[1]}, ${rgba[2]}, ${rgba[3]})` : shadow.colour;
+    const opacity = rgba ? Number(rgba[4]) : 1;
+    this.defs.push(
+      `<filter id="${id}" x="-50%" y="-50%" width="200%" height="200%"><feDropShadow dx="0" dy="${num(shadow.offsetY)}" stdDeviation="${num(shadow.blur / 2)}" flood-color="${escapeXml(colour)}" flood-opacity="${num(opacity)}"/></filter>`,
+    );
+    return id;
   }
 
   private fill(fill: Paint["fill"]): string {

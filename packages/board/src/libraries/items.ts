@@ -23,9 +23,6 @@ export const LIBRARY_ENTRY_KINDS = ["fragment", "structuredCard", "registeredTyp
 /** The board's element types as a library's fragments are read with: the built-in ones and the six custom ones. */
 export const libraryElementRegistry = createElementTypeRegistry(boardCustomElementTypes);
 
-/** Images a library may carry: inline pictures of the kinds the board uploads, never addresses or assets. */
-const INLINE_PICTURE = /^data:image\/(?:png|jpeg|webp|gif);base64,[A-Za-z0-9+/]+={0,2}$/i;
-
 /** A fresh plain copy of JSON-like data: no prototype, getter or shared reference of the input survives. */
 export const plainCopy = <T>(value: T): T => JSON.parse(JSON.stringify(value)) as T;
 
@@ -77,11 +74,6 @@ function fragmentEntry(value: JsonObject): LibraryEntry {
   const elementsOwned = scene.elements.map((element) =>
     element.type === "custom" || element.type === "card" ? { ...element, data: plainCopy(element.data) } : element,
   );
-  for (const element of scene.elements) {
-    if (element.type === "image" && !INLINE_PICTURE.test(element.src)) {
-      fail("Uma imagem de biblioteca precisa estar embutida em PNG, JPEG, WebP ou GIF (data:image).");
-    }
-  }
   const normalised: LibraryFragmentContent = { elements: elementsOwned, edges: scene.edges };
   if (scene.groups.length > 0) normalised.groups = scene.groups;
   if (background !== undefined) normalised.background = background;

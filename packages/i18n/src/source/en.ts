@@ -1672,8 +1672,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Congelar a cena atual": "Freeze the current scene",
   "Cria uma nova geração copiando a cena. Geração atual:": "Creates a new generation by copying the scene. Current generation:",
   "Criar checkpoint": "Create checkpoint",
-  "Edições de outras pessoas que ainda não chegaram ao servidor serão descartadas.":
-    "Edits by other people that have not reached the server yet will be discarded.",
   "Esta geração está vazia.": "This generation is empty.",
   "Fechar checkpoints": "Close checkpoints",
   "Geração {{value1}} restaurada como geração {{value2}}.": "Generation {{value1}} restored as generation {{value2}}.",

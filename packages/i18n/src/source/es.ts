@@ -1693,8 +1693,6 @@ const catalog: Readonly<Record<string, string>> = {
   "Congelar a cena atual": "Congelar la escena actual",
   "Cria uma nova geração copiando a cena. Geração atual:": "Crea una nueva generación copiando la escena. Generación actual:",
   "Criar checkpoint": "Crear checkpoint",
-  "Edições de outras pessoas que ainda não chegaram ao servidor serão descartadas.":
-    "Las ediciones de otras personas que aún no llegaron al servidor se descartarán.",
   "Esta geração está vazia.": "Esta generación está vacía.",
   "Fechar checkpoints": "Cerrar checkpoints",
   "Geração {{value1}} restaurada como geração {{value2}}.": "Generación {{value1}} restaurada como generación {{value2}}.",

@@ -211,7 +211,7 @@ export function McpProposalsPage() {
         </div>
       ) : (
         <div className="grid gap-4 lg:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
-          <div className="grid content-start gap-2">
+          <div className="grid min-w-0 content-start gap-2">
             <div>
               <h3 className="font-medium">{tr("Propostas")}</h3>
               <p className="text-xs text-muted-foreground">
@@ -267,11 +267,13 @@ export function McpProposalsPage() {
                           proposal.id === selected?.id && "border-primary bg-muted",
                         )}
                       >
-                        <span className="flex items-center justify-between gap-2">
-                          <span className="truncate font-medium">{proposal.documentTitle ?? tr("Documento indisponível")}</span>
+                        <span className="flex min-w-0 items-center justify-between gap-2">
+                          <span className="min-w-0 truncate font-medium">
+                            {proposal.documentTitle ?? tr("Documento indisponível")}
+                          </span>
                           <StatusBadge proposal={proposal} now={now} />
                         </span>
-                        <span className="text-xs text-muted-foreground">
+                        <span className="text-xs break-words text-muted-foreground">
                           {kindLabel(proposal.kind, tr)} · {proposal.connectionName ?? proposal.clientId} ·{" "}
                           {date(proposal.createdAt)}
                         </span>
@@ -287,7 +289,7 @@ export function McpProposalsPage() {
               </ul>
             )}
           </div>
-          <div className="rounded-lg border p-4">
+          <div className="min-w-0 rounded-lg border p-4">
             {shown === null || shown === undefined ? (
               <p className="text-sm text-muted-foreground">{tr("Escolha uma proposta na lista para ver a prévia e decidir.")}</p>
             ) : (

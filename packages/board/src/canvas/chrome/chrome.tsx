@@ -53,6 +53,8 @@ export interface BoardChromeProps {
   templates: readonly BoardTemplate[] | undefined;
   /** The board point of the last press on the canvas, if any. */
   lastPress: () => Point | null;
+  /** Puts the focus on the board itself, where its keys are heard. */
+  focusBoard: () => void;
   presenting: boolean;
   onPresent: (origin: PresentationOrigin, frameId?: string) => void;
 }
@@ -84,6 +86,7 @@ export const BoardChrome = memo(function BoardChrome(props: BoardChromeProps) {
       readOnly: board.readOnly,
       darkCanvas: board.darkCanvas,
       closeOutline,
+      focusBoard: props.focusBoard,
     });
   // Once loaded, the editing chrome is drawn at once rather than through a suspended first render.
   const [EditingChrome] = useState(() => editingChrome ?? LazyEditingChrome);

@@ -24,6 +24,8 @@ export interface TemplateTarget {
   readOnly: boolean;
   darkCanvas: boolean;
   closeOutline: () => void;
+  /** Gives the board the focus the menu held, so its keys (Ctrl+Z first) reach it. */
+  focusBoard: () => void;
 }
 
 export function applyTemplate(template: BoardTemplate, at: Point, target: TemplateTarget): void {
@@ -36,5 +38,6 @@ export function applyTemplate(template: BoardTemplate, at: Point, target: Templa
   target.handle.suppressNextStylePanel();
   target.closeOutline();
   target.insertContent(fragment, { at, select: true });
+  target.focusBoard();
   target.notify(`Modelo “${template.name}” adicionado e selecionado.`, "info");
 }

@@ -172,9 +172,9 @@ export default function BoardCheckpointsDialog(props: CheckpointsDialogProps) {
             if (!open && busy !== "restore") setConfirming(null);
           }}
           title={tr("Restaurar este checkpoint?")}
-          description={`${tr("A cena da geração {{value1}} será copiada para uma nova geração. A geração atual é preservada.", {
+          description={tr("A cena da geração {{value1}} será copiada para uma nova geração. A geração atual é preservada.", {
             value1: confirming ?? "",
-          })} ${tr("Edições de outras pessoas que ainda não chegaram ao servidor serão descartadas.")}`}
+          })}
           confirmLabel={tr("Restaurar checkpoint")}
           busy={busy === "restore"}
           closeOnConfirm={false}

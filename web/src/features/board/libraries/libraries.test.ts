@@ -338,6 +338,12 @@ describe("authoring", () => {
     const text = vi.fn(async () => "{}");
     await expect(readLibraryFile({ size: 1_048_577, text })).rejects.toThrow("O arquivo excede 1 MiB.");
     expect(text).not.toHaveBeenCalled();
+    // A file of exactly 1 MiB is at the limit, not past it: it is read and parsed.
+    const json = JSON.stringify(library("a.b"));
+    const atLimit = json + " ".repeat(1_048_576 - new TextEncoder().encode(json).length);
+    const file = new File([atLimit], "a.b.library.json");
+    expect(file.size).toBe(1_048_576);
+    await expect(readLibraryFile(file)).resolves.toMatchObject({ id: "a.b" });
     await expect(
       readLibraryFile({ size: 10, text: async () => JSON.stringify(library("a.b", { compatibility: { board: ">=2" } })) }),
     ).rejects.toThrow(

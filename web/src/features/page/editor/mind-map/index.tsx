@@ -1,10 +1,9 @@
 import { NodeViewWrapper, ReactNodeViewRenderer, type ReactNodeViewProps } from "@tiptap/react";
 import { mindMapMessages } from "@vindra/board/dictionaries";
 import type { MindMapData } from "@vindra/board/mind-map";
-import { Trash2Icon } from "lucide-react";
 import { lazy, Suspense, useMemo } from "react";
 import { MindMap, normaliseMindMap } from "../../model";
-import { Button, cn, useLocale, useTheme } from "../../outside";
+import { cn, useLocale, useTheme } from "../../outside";
 import { blockHeight } from "../block-window";
 import { NearView } from "../near-view";
 import { keepEditorFocus } from "../node-view";
@@ -26,30 +25,17 @@ function MindMapBody(props: ReactNodeViewProps) {
   const data = useMemo(() => normaliseMindMap(raw), [raw]);
 
   return (
-    <>
-      {editable && (
-        <Button
-          size="icon-xs"
-          variant="ghost"
-          className="absolute top-2 right-2 z-10"
-          aria-label={messages.deleteMindMap}
-          title={messages.deleteMindMap}
-          onClick={remove}
-        >
-          <Trash2Icon />
-        </Button>
-      )}
-      <Suspense fallback={<div className="h-48 animate-pulse bg-muted/40" aria-label={messages.defaultAriaLabel} />}>
-        <MindMapView
-          data={data}
-          variant="page"
-          messages={messages}
-          dark={resolvedTheme === "dark"}
-          readOnly={!editable}
-          onChange={(next: MindMapData) => update({ data: normaliseMindMap(next) })}
-        />
-      </Suspense>
-    </>
+    <Suspense fallback={<div className="h-48 animate-pulse bg-muted/40" aria-label={messages.defaultAriaLabel} />}>
+      <MindMapView
+        data={data}
+        variant="page"
+        messages={messages}
+        dark={resolvedTheme === "dark"}
+        readOnly={!editable}
+        onChange={(next: MindMapData) => update({ data: normaliseMindMap(next) })}
+        onDelete={editable ? remove : undefined}
+      />
+    </Suspense>
   );
 }
 
