@@ -163,8 +163,13 @@ export function valueFromCsv(field: StoredCollectionField, text: string): Collec
 const NUMBER_FORMAT = new Intl.NumberFormat("en-US", {
   maximumFractionDigits: 10,
   useGrouping: false,
-  signDisplay: "negative",
 });
+
+function csvNumber(value: number): string {
+  const text = NUMBER_FORMAT.format(value);
+  // A tiny negative rounds to "-0", which the table shows as 0.
+  return text === "-0" ? "0" : text;
+}
 
 /**
  * A cell as the CSV file shows it: option labels, relation ids separated by "; ", numbers with a point at the
@@ -176,6 +181,6 @@ export function csvCell(field: StoredCollectionField, value: CellValue | undefin
   if (field.kind === "select") {
     return spreadsheetSafe(field.settings.options?.find((option) => option.id === value)?.label ?? "");
   }
-  if (typeof value === "number") return NUMBER_FORMAT.format(value);
+  if (typeof value === "number") return csvNumber(value);
   return spreadsheetSafe(Array.isArray(value) ? value.join("; ") : String(value));
 }
