@@ -123,7 +123,11 @@ describe("CSV export", () => {
       label: "Custo",
       kind: "formula",
       settings: {
-        expression: { type: "multiply", left: { type: "field", fieldId: BACKLOG.estimate }, right: { type: "literal", value: 1.1 } },
+        expression: {
+          type: "multiply",
+          left: { type: "field", fieldId: BACKLOG.estimate },
+          right: { type: "literal", value: 1.1 },
+        },
       },
     });
     expect(formula.status).toBe(201);
@@ -134,7 +138,9 @@ describe("CSV export", () => {
     const exported = parseCsv(text);
     const header = exported[0]!;
     const shown = (title: string) =>
-      ["Estimativa (dias)", "Custo", "Revisado", "Notas"].map((name) => exported.find((row) => row[0] === title)?.[header.indexOf(name)]);
+      ["Estimativa (dias)", "Custo", "Revisado", "Notas"].map(
+        (name) => exported.find((row) => row[0] === title)?.[header.indexOf(name)],
+      );
     expect([shown("A"), shown("B")]).toEqual([
       ["1.5", "1.65", "true", 'Diz "oi", tchau'],
       ["-12.5", "-13.75", "false", "uma\nduas"],

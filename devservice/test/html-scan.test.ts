@@ -60,7 +60,10 @@ describe("a page of hostile HTML", () => {
   async function save(documentId: string, html: string): Promise<void> {
     const before = await api<{ revision: number }>(h, TOKENS.ana, "GET", `${docs}/${documentId}/page-content`);
     const payload = { format: "vindra.page.html", formatVersion: 1, documentId, generation: 1, schemaVersion: 1, html };
-    const saved = await api(h, TOKENS.ana, "PUT", `${docs}/${documentId}/page-content`, { baseRevision: before.body.revision, payload });
+    const saved = await api(h, TOKENS.ana, "PUT", `${docs}/${documentId}/page-content`, {
+      baseRevision: before.body.revision,
+      payload,
+    });
     expect(saved.status).toBe(200);
   }
 

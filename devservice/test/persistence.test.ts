@@ -280,7 +280,9 @@ describe("a store that cannot be read", { timeout: 30_000 }, () => {
         const db = new Database(storeFile);
         const pageSize = db.pragma("page_size", { simple: true }) as number;
         const { rootpage } = db
-          .prepare<[], { rootpage: number }>("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_records_workspaces_1'")
+          .prepare<[], { rootpage: number }>(
+            "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_records_workspaces_1'",
+          )
           .get()!;
         db.close();
         const bytes = readFileSync(storeFile);
@@ -354,7 +356,12 @@ describe("a stored row its kind refuses", { timeout: 30_000 }, () => {
     for (const warning of warnings) expect(warning).toContain(aside);
 
     expect(await workspaceNames(h)).toContain("Antes do dano");
-    const page = await api<{ records: { id: string }[] }>(h, TOKENS.ana, "GET", `/workspaces/${WS}/collections/${SEED.backlog}/records?limit=100`);
+    const page = await api<{ records: { id: string }[] }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WS}/collections/${SEED.backlog}/records?limit=100`,
+    );
     expect(page.status).toBe(200);
     expect(page.body.records.map((record) => record.id)).not.toContain(BACKLOG.editor);
     expect(page.body.records.length).toBeGreaterThan(0);

@@ -34,7 +34,11 @@ await fetch(`${service.origin}/__test/api/tokens`, {
 
 async function timed(method: string, path: string, body?: unknown): Promise<{ ms: number; answer: unknown }> {
   const start = performance.now();
-  const response = await fetch(`${base}${path}`, { method, headers, ...(body === undefined ? {} : { body: JSON.stringify(body) }) });
+  const response = await fetch(`${base}${path}`, {
+    method,
+    headers,
+    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+  });
   const answer = (await response.json()) as unknown;
   const ms = performance.now() - start;
   if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);

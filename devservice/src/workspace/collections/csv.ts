@@ -91,7 +91,9 @@ const UNKNOWN_NAME_CHARS = 40;
 
 /** The refusal of a header with columns no field has: the first few by name, then how many in all. */
 export function unknownColumnsMessage(unknown: readonly string[]): string {
-  const named = unknown.slice(0, UNKNOWN_NAMED).map((name) => (name.length > UNKNOWN_NAME_CHARS ? `${name.slice(0, UNKNOWN_NAME_CHARS)}…` : name));
+  const named = unknown
+    .slice(0, UNKNOWN_NAMED)
+    .map((name) => (name.length > UNKNOWN_NAME_CHARS ? `${name.slice(0, UNKNOWN_NAME_CHARS)}…` : name));
   const more = unknown.length - named.length;
   return more === 0
     ? `Colunas sem campo correspondente: ${named.join(", ")}.`
