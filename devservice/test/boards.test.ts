@@ -197,6 +197,13 @@ describe("saving snapshots", () => {
     expect(errorCode(await save(1))).toBe("STALE_SNAPSHOT");
     expect(errorCode(await save(3))).toBe("INVALID_SEQUENCE");
     expect(errorCode(await save(2, snapshotAt(1)))).toBe("INVALID_CONTENT");
+    const far = { ...createShapeElement("rectangle"), id: "el_far", x: 1e300 };
+    const farScene = { version: 1, elements: [far], edges: [], groups: [], background: "#ffffff" } as const;
+    const clamped = await save(2, encodeSnapshot(createSnapshot(key, farScene, { seq: 2, schemaVersion: 1 })));
+    expect([errorCode(clamped), (clamped.body as { error: { message: string } }).error.message]).toEqual([
+      "INVALID_CONTENT",
+      "Posições e tamanhos no quadro vão até 1.000.000 unidades.",
+    ]);
     const saved = await save(2);
     expect(saved.status).toBe(200);
     expect(saved.body).toMatchObject({ throughSeq: 2, lastSeq: 2, snapshotSeq: 2 });

@@ -297,6 +297,10 @@ export function saveBoardSnapshot(
 ): StoredBoardSnapshot {
   const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
   checkOwner(document, snapshot.documentId, snapshot.generation);
+  // The scene as sent, held to the board's limits as a batch replacing the whole scene would be.
+  const sentScene = (JSON.parse(String(input.payload.data)) as { scene?: unknown }).scene;
+  const limits = boardBatchIssue({ elements: new Set(), edges: new Set() }, [{ type: "scene.replace", scene: sentScene }]);
+  if (limits.issue !== null) throw invalidContent(limits.issue);
   const schemaVersion = input.schemaVersion ?? snapshot.schemaVersion;
   if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== schemaVersion) {
     throw invalidContent("O snapshot não confere com a sequência ou o schema informados.");
