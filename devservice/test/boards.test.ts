@@ -198,7 +198,7 @@ describe("saving snapshots", () => {
     expect(errorCode(await save(3))).toBe("INVALID_SEQUENCE");
     expect(errorCode(await save(2, snapshotAt(1)))).toBe("INVALID_CONTENT");
     const far = { ...createShapeElement("rectangle"), id: "el_far", x: 1e300 };
-    const farScene = { version: 1, elements: [far], edges: [], groups: [], background: "#ffffff" } as const;
+    const farScene = { version: 1 as const, elements: [far], edges: [], groups: [], background: "#ffffff" };
     const clamped = await save(2, encodeSnapshot(createSnapshot(key, farScene, { seq: 2, schemaVersion: 1 })));
     expect([errorCode(clamped), (clamped.body as { error: { message: string } }).error.message]).toEqual([
       "INVALID_CONTENT",
