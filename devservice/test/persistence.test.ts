@@ -138,6 +138,14 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     });
     expect(batch.status).toBe(201);
     const asset = await upload(first);
+    // A board left for a checkpoint: its first generation is kept in the store.
+    const checkpointed = await api<{ id: string }>(first, TOKENS.ana, "POST", docs, { kind: "board", title: "Marcos" });
+    const marked = `${docs}/${checkpointed.body.id}`;
+    const mark = encodeOps({ documentId: checkpointed.body.id, generation: 1, baseSeq: 0, ops: [...ops] });
+    expect((await api(first, TOKENS.ana, "POST", `${marked}/content/ops`, { batchId, baseSeq: 0, payload: mark })).status).toBe(
+      201,
+    );
+    expect((await api(first, TOKENS.ana, "POST", `${marked}/checkpoints`)).status).toBe(201);
     const collection = await api<{ id: string }>(first, TOKENS.ana, "POST", `/workspaces/${WS}/collections`, {
       title: "Tarefas",
     });
@@ -165,6 +173,8 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     );
     expect(board.body.lastSeq).toBe(1);
     expect(board.body.ops.map((entry) => entry.batchId)).toEqual([batchId]);
+    const left = await api<{ ops: { data: string }[] }>(second, TOKENS.ana, "GET", `${marked}/checkpoints/1/content`);
+    expect(left.body.ops.map((entry) => entry.data)).toEqual([mark.data]);
     const bytes = await fetch(`${second.base}/api/workspaces/${WS}/assets/${asset}/content`, {
       headers: { authorization: `Bearer ${TOKENS.ana}` },
     });
