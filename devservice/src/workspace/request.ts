@@ -60,6 +60,24 @@ export async function readInput<S extends z.ZodType>(
   return inputFrom(ctx, await readBody(ctx.req, limit), schema);
 }
 
+/**
+ * How deep a request body may nest arrays and objects. Far past what any content holds (a page's blocks nest
+ * 40 deep, a board card's data 32), and well within what the schemas and the service walk recursively.
+ */
+export const BODY_NESTING_MAX = 256;
+
+/** Whether a parsed JSON value nests arrays and objects deeper than `max` levels; walked without recursion. */
+export function nestsDeeperThan(value: unknown, max: number): boolean {
+  const pending: [unknown, number][] = [[value, 1]];
+  for (let next = pending.pop(); next !== undefined; next = pending.pop()) {
+    const [node, depth] = next;
+    if (typeof node !== "object" || node === null) continue;
+    if (depth > max) return true;
+    for (const child of Array.isArray(node) ? node : Object.values(node)) pending.push([child, depth + 1]);
+  }
+  return false;
+}
+
 /** A body already read, as JSON checked against a schema; an empty body reads as {}. */
 export function inputFrom<S extends z.ZodType>(ctx: RequestContext, body: Buffer, schema: S): z.output<S> {
   let value: unknown = {};
@@ -71,6 +89,9 @@ export function inputFrom<S extends z.ZodType>(ctx: RequestContext, body: Buffer
       value = JSON.parse(body.toString("utf8")) as unknown;
     } catch {
       throw new HttpError(400, "INVALID_JSON", "O corpo não é JSON válido.");
+    }
+    if (nestsDeeperThan(value, BODY_NESTING_MAX)) {
+      throw new HttpError(400, "INVALID_INPUT", `O conteúdo enviado passa de ${BODY_NESTING_MAX} níveis de aninhamento.`);
     }
   }
   return validate(schema, value);
