@@ -62,17 +62,21 @@ for (let n = 0; n < CHECKPOINTS; n++) {
   samples.push(performance.now() - start);
 }
 const heapGrowth = heapMiB() - heapBefore;
-const storeMiB = ["", "-wal"].reduce((total, suffix) => {
+const sizeMiB = (file: string) => {
   try {
-    return total + statSync(storeFile + suffix).size / 2 ** 20;
+    return statSync(file).size / 2 ** 20;
   } catch {
-    return total;
+    return 0;
   }
-}, 0);
+};
+const storeMiB = sizeMiB(storeFile);
+const logMiB = sizeMiB(`${storeFile}-wal`);
 const stats = sampleStats(samples);
 console.log(`scene ${sceneMiB.toFixed(2)} MiB, ${CHECKPOINTS} checkpoints`);
 console.log(`one checkpoint: median ${stats.median.toFixed(1)} ms, p95 ${stats.p95.toFixed(1)} ms`);
 console.log(`heap growth ${heapGrowth.toFixed(1)} MiB (target under ${HEAP_GROWTH_TARGET_MIB} MiB)`);
-console.log(`store ${storeMiB.toFixed(1)} MiB (target under ${STORE_TARGET_MIB} MiB)`);
+console.log(
+  `store ${storeMiB.toFixed(1)} MiB and its log ${logMiB.toFixed(1)} MiB (store target under ${STORE_TARGET_MIB} MiB; the log is copied into the store a second after writes stop)`,
+);
 await service.close();
 rmSync(folder, { recursive: true, force: true });
