@@ -1,3 +1,4 @@
+import { nestsDeeperThan } from "@vindra/board";
 import type { z } from "zod";
 import { HttpError, mediaType, readBody, sendJson } from "../http.js";
 import type { RequestContext } from "../router.js";
@@ -65,18 +66,6 @@ export async function readInput<S extends z.ZodType>(
  * 40 deep, a board card's data 32), and well within what the schemas and the service walk recursively.
  */
 export const BODY_NESTING_MAX = 256;
-
-/** Whether a parsed JSON value nests arrays and objects deeper than `max` levels; walked without recursion. */
-export function nestsDeeperThan(value: unknown, max: number): boolean {
-  const pending: [unknown, number][] = [[value, 1]];
-  for (let next = pending.pop(); next !== undefined; next = pending.pop()) {
-    const [node, depth] = next;
-    if (typeof node !== "object" || node === null) continue;
-    if (depth > max) return true;
-    for (const child of Array.isArray(node) ? node : Object.values(node)) pending.push([child, depth + 1]);
-  }
-  return false;
-}
 
 /** A body already read, as JSON checked against a schema; an empty body reads as {}. */
 export function inputFrom<S extends z.ZodType>(ctx: RequestContext, body: Buffer, schema: S): z.output<S> {
