@@ -205,6 +205,87 @@ describe("assistant proposals", () => {
     expect(errorCode(again)).toBe("MCP_PROPOSAL_STATE");
   });
 
+  it("applies a proposal whole or not at all, with the ids it proposed, and only once", async () => {
+    const connectionId = await activeConnection();
+    const command = (documentId: string, title: string, parentId: string | null) => ({
+      type: "create_document",
+      documentId,
+      kind: "page",
+      title,
+      parentId,
+    });
+    const [parent, child, grandchild] = [
+      "5b8f3d52-8f0c-4b8e-9a4e-000000000001",
+      "5b8f3d52-8f0c-4b8e-9a4e-000000000002",
+      "5b8f3d52-8f0c-4b8e-9a4e-000000000003",
+    ] as const;
+    const decide = (filed: { id: string; digest: string }) =>
+      api<{ status: string; receipt: { documentId: string } | null }>(
+        h,
+        TOKENS.ana,
+        "POST",
+        `/mcp/proposals/${filed.id}/decision`,
+        {
+          decision: "approve",
+          digest: filed.digest,
+        },
+      );
+    const titles = async () =>
+      (
+        await api<{ documents: { id: string; title: string; parentId: string | null }[] }>(
+          h,
+          TOKENS.ana,
+          "GET",
+          `/workspaces/${SEED.product}/documents`,
+        )
+      ).body.documents;
+
+    // The third command names a parent nobody has: nothing is created, however often it is approved.
+    const broken = await proposal({
+      connectionId,
+      kind: "document",
+      documentCommands: [
+        command(parent, "Pai", null),
+        command(child, "Filho", parent),
+        command(grandchild, "Neto", "5b8f3d52-8f0c-4b8e-9a4e-0000000000ff"),
+      ],
+    });
+    const before = (await titles()).length;
+    for (let attempt = 0; attempt < 2; attempt += 1) expect(errorCode(await decide(broken))).toBe("INVALID_PARENT");
+    expect(await titles()).toHaveLength(before);
+    expect((await api<{ status: string }>(h, TOKENS.ana, "GET", `/mcp/proposals/${broken.id}`)).body.status).toBe("pending");
+
+    // A child under its proposed parent: both created, with the proposed ids, and a second approval applies nothing.
+    const filed = await proposal({
+      connectionId,
+      kind: "document",
+      documentCommands: [command(parent, "Pai", null), command(child, "Filho", parent)],
+    });
+    const applied = await decide(filed);
+    expect([applied.status, applied.body.status, applied.body.receipt?.documentId]).toEqual([200, "applied", parent]);
+    expect(errorCode(await decide(filed))).toBe("MCP_PROPOSAL_STATE");
+    const after = await titles();
+    expect(after).toHaveLength(before + 2);
+    expect(after.filter((d) => d.id === parent || d.id === child).map((d) => [d.title, d.parentId])).toEqual(
+      expect.arrayContaining([
+        ["Pai", null],
+        ["Filho", parent],
+      ]),
+    );
+
+    // The same ids proposed again are taken: new ones, the child still under the new parent.
+    const again = await decide(
+      await proposal({
+        connectionId,
+        kind: "document",
+        documentCommands: [command(parent, "Outro pai", null), command(child, "Outro filho", parent)],
+      }),
+    );
+    const newParent = again.body.receipt?.documentId;
+    expect(newParent).not.toBe(parent);
+    expect((await titles()).find((d) => d.title === "Outro filho")?.parentId).toBe(newParent);
+  });
+
   it("says why an edit cannot be applied, expires on time, and still takes a rejection", async () => {
     const connectionId = await activeConnection();
     const edit = await proposal({ connectionId, kind: "page", documentId: SEED.roadmap, documentTitle: "Roteiro 2025" });

@@ -197,6 +197,13 @@ describe("saving snapshots", () => {
     expect(errorCode(await save(1))).toBe("STALE_SNAPSHOT");
     expect(errorCode(await save(3))).toBe("INVALID_SEQUENCE");
     expect(errorCode(await save(2, snapshotAt(1)))).toBe("INVALID_CONTENT");
+    const far = { ...createShapeElement("rectangle"), id: "el_far", x: 1e300 };
+    const farScene = { version: 1 as const, elements: [far], edges: [], groups: [], background: "#ffffff" };
+    const clamped = await save(2, encodeSnapshot(createSnapshot(key, farScene, { seq: 2, schemaVersion: 1 })));
+    expect([errorCode(clamped), (clamped.body as { error: { message: string } }).error.message]).toEqual([
+      "INVALID_CONTENT",
+      "Posições e tamanhos no quadro vão até 1.000.000 unidades.",
+    ]);
     const saved = await save(2);
     expect(saved.status).toBe(200);
     expect(saved.body).toMatchObject({ throughSeq: 2, lastSeq: 2, snapshotSeq: 2 });
@@ -229,5 +236,63 @@ describe("board documents", () => {
     });
     const loaded = await repositoryAs(TOKENS.ana).load({ ...key, documentId: created.body.id });
     expect(loaded).toMatchObject({ source: "remote", tail: [], snapshot: { seq: 0 } });
+  });
+});
+
+describe("a board's limits", () => {
+  it("refuse a batch that would take a board past them, with the reason, and take one that stays within", async () => {
+    const created = await api<{ id: string }>(h, TOKENS.ana, "POST", `/workspaces/${WS}/documents`, {
+      kind: "board",
+      title: "Cheio",
+    });
+    const board = created.body.id;
+    const send = (baseSeq: number, ops: BoardOp[]) =>
+      api<{ lastSeq: number; error?: { message: string } }>(
+        h,
+        TOKENS.ana,
+        "POST",
+        `/workspaces/${WS}/documents/${board}/content/ops`,
+        {
+          batchId: crypto.randomUUID(),
+          baseSeq,
+          payload: encodeOps({ documentId: board, generation: 1, baseSeq, ops }),
+        },
+      );
+    const add = (n: number, fields: Record<string, number> = {}): BoardOp => ({
+      opId: `op_${n}`,
+      type: "element.add",
+      element: { ...createShapeElement("rectangle", { x: n, y: 0 }), id: `el_${n}`, ...fields },
+    });
+    // Two people's batches fill the board to 20,000 elements, 500 at a time.
+    let seq = 0;
+    for (let from = 0; from < 20_000; from += 500) {
+      const answer = await send(
+        seq,
+        Array.from({ length: 500 }, (_, n) => add(from + n)),
+      );
+      expect(answer.status).toBe(201);
+      seq = answer.body.lastSeq;
+    }
+    const refusal = async (ops: BoardOp[]) => {
+      const answer = await send(seq, ops);
+      return [answer.status, answer.body.error?.message];
+    };
+    const full = [400, "O quadro passaria de 20.000 elementos, o limite de um quadro."];
+    const range = [400, "Posições e tamanhos no quadro vão até 1.000.000 unidades."];
+    expect(await refusal([add(20_000)])).toEqual(full);
+    expect(await refusal([{ opId: "op_r", type: "element.remove", elementId: "el_0" }, add(20_000), add(20_001)])).toEqual(full);
+    expect(await refusal([{ opId: "op_r", type: "element.remove", elementId: "el_1" }, add(1, { x: 1e300 })])).toEqual(range);
+    expect(await refusal([{ opId: "op_u", type: "element.update", elementId: "el_2", patch: { x: -1_000_001 } }])).toEqual(range);
+    expect(await refusal([{ opId: "op_u", type: "element.update", elementId: "el_2", patch: { width: 2e6 } }])).toEqual(range);
+
+    // Within the limits: one out, one in; a move to the edge of the range.
+    const swap = await send(seq, [
+      { opId: "op_r", type: "element.remove", elementId: "el_0" },
+      add(20_000),
+      { opId: "op_u", type: "element.update", elementId: "el_3", patch: { x: 1_000_000 } },
+    ]);
+    expect(swap.status).toBe(201);
+    seq = swap.body.lastSeq;
+    expect(await refusal([add(20_001)])).toEqual(full);
   });
 });

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { applyOps, boardCodec, decodeOps, encodeOps, type BoardOp } from "@vindra/board";
+import { CHECKPOINTS_KEPT } from "../src/workspace/checkpoints.js";
 import { SEED } from "../src/workspace/index.js";
 import { api, errorCode, TOKENS, useWorkspaceService } from "./workspace-helpers.js";
 
@@ -101,6 +102,23 @@ describe("board checkpoints", () => {
     expect(await sceneOf(3)).toEqual(original);
     expect((await sceneOf(2)).background).toBe("#000004");
     expect((await list()).checkpoints.map((c) => c.generation)).toEqual([3, 2, 1]);
+  });
+
+  it(`keeps the latest ${CHECKPOINTS_KEPT} generations a board left, and lets the oldest go`, async () => {
+    const first = await sceneOf(1);
+    for (let n = 0; n < CHECKPOINTS_KEPT; n += 1)
+      expect((await api(h, TOKENS.ana, "POST", `${doc}/checkpoints`)).status).toBe(201);
+    const full = await list();
+    expect(full.checkpoints.map((c) => c.generation)).toEqual(
+      Array.from({ length: CHECKPOINTS_KEPT + 1 }, (_, n) => CHECKPOINTS_KEPT + 1 - n),
+    );
+    expect(await sceneOf(1)).toEqual(first);
+
+    expect((await api(h, TOKENS.ana, "POST", `${doc}/checkpoints`)).status).toBe(201);
+    const after = (await list()).checkpoints.map((c) => c.generation);
+    expect([after.length, after[0], after.at(-1)]).toEqual([CHECKPOINTS_KEPT + 1, CHECKPOINTS_KEPT + 2, 2]);
+    expect(errorCode(await api(h, TOKENS.ana, "GET", `${doc}/checkpoints/1/content`))).toBe("NOT_FOUND");
+    expect(await sceneOf(2)).toEqual(first);
   });
 
   it("refuses viewers, unknown generations and malformed input", async () => {

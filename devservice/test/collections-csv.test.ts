@@ -108,11 +108,56 @@ describe("CSV export", () => {
     expect(decodeURIComponent(extended)).toBe(name);
   });
 
+  it("keeps a title that begins with apostrophes before a formula through export and import", async () => {
+    const titles = ["'=1+1", "''=1+1", "'texto", "=1+1"];
+    const csv = `Título\r\n${titles.map((title) => spreadsheetSafe(title)).join("\r\n")}\r\n`;
+    expect(csv).toBe("Título\r\n''=1+1\r\n'''=1+1\r\n'texto\r\n'=1+1\r\n");
+    expect((await importCsv(csv)).body.created).toBe(4);
+    const back = parseCsv(await exportCsv()).map((row) => row[0]);
+    for (const title of titles) expect(back).toContain(spreadsheetSafe(title));
+    expect((await recordsNamed("1+1")).map((record) => record.title).sort()).toEqual(["''=1+1", "'=1+1", "=1+1"]);
+  });
+
+  it("writes numbers as the table shows them and checkboxes as true or false, and reads its own file back the same", async () => {
+    const formula = await api<{ id: string }>(h, TOKENS.ana, "POST", `${COLL}/fields`, {
+      label: "Custo",
+      kind: "formula",
+      settings: {
+        expression: {
+          type: "multiply",
+          left: { type: "field", fieldId: BACKLOG.estimate },
+          right: { type: "literal", value: 1.1 },
+        },
+      },
+    });
+    expect(formula.status).toBe(201);
+    const cells = 'Título,Estimativa (dias),Revisado,Notas\r\nA,1.5,true,"Diz ""oi"", tchau"\r\nB,-12.5,false,"uma\nduas"\r\n';
+    expect((await importCsv(cells)).body).toMatchObject({ created: 2, rejected: [] });
+    const text = await exportCsv();
+    expect(text).toContain('"Diz ""oi"", tchau"');
+    const exported = parseCsv(text);
+    const header = exported[0]!;
+    const shown = (title: string) =>
+      ["Estimativa (dias)", "Custo", "Revisado", "Notas"].map(
+        (name) => exported.find((row) => row[0] === title)?.[header.indexOf(name)],
+      );
+    expect([shown("A"), shown("B")]).toEqual([
+      ["1.5", "1.65", "true", 'Diz "oi", tchau'],
+      ["-12.5", "-13.75", "false", "uma\nduas"],
+    ]);
+
+    // Every record of the file, imported back, exports as the same row (the computed column is not written).
+    expect((await importCsv(text)).body).toMatchObject({ created: exported.length - 1, rejected: [] });
+    const twice = parseCsv(await exportCsv()).slice(1);
+    const rows = (list: string[][]) => list.map((row) => JSON.stringify(row)).sort();
+    expect(rows(twice)).toEqual(rows([...exported.slice(1), ...exported.slice(1)]));
+  });
+
   it("puts an apostrophe before titles and texts a spreadsheet would run, and takes it off on import", async () => {
     const csv = `Título,Notas,Estimativa (dias)\r\n=1+1,@cmd,-2\r\n`;
     expect((await importCsv(csv)).body).toEqual({ created: 1, totalRows: 1, rejected: [] });
     const [row] = (await exportCsv()).split("\r\n").filter((line) => line.startsWith("'=1+1"));
-    expect(row).toBe("'=1+1,,-2,,,'@cmd");
+    expect(row).toBe("'=1+1,,-2,,false,'@cmd");
     expect((await importCsv(`Título,Notas\r\n${row?.split(",")[0]},'@cmd\r\n`)).body.created).toBe(1);
     const stored = await recordsNamed("=1+1");
     expect(stored.map((record) => [record.title, record.properties[BACKLOG.notes]?.value])).toEqual([
@@ -139,6 +184,11 @@ describe("CSV import", () => {
 
   it.each([
     ["a column no active field has", "Título,Cor\r\nx,azul\r\n", "Colunas sem campo correspondente: Cor."],
+    [
+      "100,000 unknown columns, naming the first five and the count",
+      `Título,${Array.from({ length: 100_000 }, (_, i) => `c${i}`).join(",")}\r\nx\r\n`,
+      "Colunas sem campo correspondente: c0, c1, c2, c3, c4 e mais 99995 (100000 ao todo).",
+    ],
     ["one field twice", "Notas,notas\r\nx,y\r\n", "Colunas repetidas: notas."],
     ["a quote left open", 'Título\r\n"x\r\n', "O arquivo tem aspas abertas sem fechamento."],
   ])("refuses the whole file with %s", async (_, csv, message) => {
@@ -175,6 +225,38 @@ describe("CSV import", () => {
       [BACKLOG.due]: { value: "2025-02-28" },
     });
     expect((await recordsNamed("Vazia ignorada"))[0]?.properties[BACKLOG.reviewed]).toBeUndefined();
+  });
+
+  it("checks each cell by the rules of a cell write, so no stored row breaks its collection", async () => {
+    const target = await api<{ id: string }>(h, TOKENS.ana, "POST", `/workspaces/${SEED.product}/collections`, { title: "Alvo" });
+    const targetRecords = `/workspaces/${SEED.product}/collections/${target.body.id}/records`;
+    const relation = await api<{ id: string }>(h, TOKENS.ana, "POST", `${COLL}/fields`, {
+      label: "Ligados",
+      kind: "relation",
+      settings: { targetCollectionId: target.body.id, cardinality: "many" },
+    });
+    expect(relation.status).toBe(201);
+    const ids: string[] = [];
+    for (let i = 0; i < 60; i += 1) ids.push((await api<{ id: string }>(h, TOKENS.ana, "POST", targetRecords, {})).body.id);
+    const csv = [
+      "Título,Estimativa (dias),Ligados",
+      "dezesseis dígitos,4111111111111111,",
+      "expoente,1e300,",
+      "no limite,1000000000000000,",
+      `sessenta vínculos,,${ids.join(";")}`,
+      `cinquenta vínculos,,"${ids.slice(0, 50).join(", ")}"`,
+    ].join("\r\n");
+    expect((await importCsv(csv)).body).toEqual({
+      created: 2,
+      totalRows: 5,
+      rejected: [
+        { row: 2, message: 'O campo "Estimativa (dias)" aceita números de -10^15 a 10^15.' },
+        { row: 3, message: 'O campo "Estimativa (dias)" aceita números de -10^15 a 10^15.' },
+        { row: 5, message: 'O campo "Ligados" aceita até 50 vínculos.' },
+      ],
+    });
+    expect((await api(h, TOKENS.ana, "GET", `${COLL}/records?limit=100`)).status).toBe(200);
+    expect((await recordsNamed("no limite"))[0]?.properties[BACKLOG.estimate]?.value).toBe(1e15);
   });
 
   it("takes 2,000 rows and refuses 2,001 as a whole", async () => {

@@ -297,6 +297,48 @@ describe("records pages and views", () => {
     expect([wrong.status, errorCode(wrong)]).toEqual([400, "COLLECTION_VIEW_INVALID"]);
   });
 
+  describe("number conditions at their boundary", () => {
+    async function boundaryCollection() {
+      const created = await api<{ id: string }>(h, TOKENS.ana, "POST", `/workspaces/${SEED.product}/collections`, {
+        title: "Limites",
+      });
+      const base = `/workspaces/${SEED.product}/collections/${created.body.id}`;
+      const field = await api<{ id: string }>(h, TOKENS.ana, "POST", `${base}/fields`, { label: "Valor", kind: "number" });
+      for (const [title, value] of [
+        ["quatro", 4],
+        ["cinco", 5],
+        ["seis", 6],
+        ["vazio", null],
+      ] as const) {
+        const made = await api<RecordAnswer>(h, TOKENS.ana, "POST", `${base}/records`, { title });
+        if (value === null) continue;
+        const written = await api(h, TOKENS.ana, "PATCH", `${base}/records/${made.body.id}`, {
+          generation: 1,
+          schemaVersion: 2,
+          cells: [{ fieldId: field.body.id, value, expectedRevision: 0 }],
+        });
+        expect(written.status).toBe(200);
+      }
+      return { base, fieldId: field.body.id };
+    }
+
+    it.each([
+      ["greaterOrEqual", ["cinco", "seis"]],
+      ["lessOrEqual", ["quatro", "cinco"]],
+      ["greaterThan", ["seis"]],
+      ["lessThan", ["quatro"]],
+    ])("%s 5 shows exactly %j, never the empty one", async (operator, shown) => {
+      const { base, fieldId } = await boundaryCollection();
+      const view = await api<{ id: string }>(h, TOKENS.ana, "POST", `${base}/views`, {
+        name: operator,
+        config: { filter: { conditions: [{ fieldId, operator, value: 5 }] } },
+      });
+      expect(view.status).toBe(201);
+      const page = await api<RecordsPage>(h, TOKENS.ana, "GET", `${base}/records?viewId=${view.body.id}`);
+      expect(titles(page).sort()).toEqual([...shown].sort());
+    });
+  });
+
   it("reports the archived fields a view still names", async () => {
     const detail = await api<{ fields: { id: string; version: number }[] }>(h, TOKENS.ana, "GET", COLL);
     const status = detail.body.fields.find((field) => field.id === BACKLOG.status);

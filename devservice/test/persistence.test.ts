@@ -7,7 +7,7 @@ import { encodeOps } from "@vindra/board";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import * as Y from "yjs";
 import { createSigningKey, exportSigningKey } from "../src/oidc/keys.js";
-import { SEED } from "../src/workspace/index.js";
+import { BACKLOG, SEED } from "../src/workspace/index.js";
 import { Peer } from "./collaboration-peer.js";
 import {
   CLIENT_ID,
@@ -138,6 +138,14 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     });
     expect(batch.status).toBe(201);
     const asset = await upload(first);
+    // A board left for a checkpoint: its first generation is kept in the store.
+    const checkpointed = await api<{ id: string }>(first, TOKENS.ana, "POST", docs, { kind: "board", title: "Marcos" });
+    const marked = `${docs}/${checkpointed.body.id}`;
+    const mark = encodeOps({ documentId: checkpointed.body.id, generation: 1, baseSeq: 0, ops: [...ops] });
+    expect((await api(first, TOKENS.ana, "POST", `${marked}/content/ops`, { batchId, baseSeq: 0, payload: mark })).status).toBe(
+      201,
+    );
+    expect((await api(first, TOKENS.ana, "POST", `${marked}/checkpoints`)).status).toBe(201);
     const collection = await api<{ id: string }>(first, TOKENS.ana, "POST", `/workspaces/${WS}/collections`, {
       title: "Tarefas",
     });
@@ -165,6 +173,8 @@ describe("a service with a store", { timeout: 30_000 }, () => {
     );
     expect(board.body.lastSeq).toBe(1);
     expect(board.body.ops.map((entry) => entry.batchId)).toEqual([batchId]);
+    const left = await api<{ ops: { data: string }[] }>(second, TOKENS.ana, "GET", `${marked}/checkpoints/1/content`);
+    expect(left.body.ops.map((entry) => entry.data)).toEqual([mark.data]);
     const bytes = await fetch(`${second.base}/api/workspaces/${WS}/assets/${asset}/content`, {
       headers: { authorization: `Bearer ${TOKENS.ana}` },
     });
@@ -274,21 +284,20 @@ describe("a store that cannot be read", { timeout: 30_000 }, () => {
       damage: () => writeFileSync(storeFile, readFileSync(storeFile).subarray(0, 5_000)),
     },
     {
-      name: "a document missing its title",
+      name: "a database whose index page was overwritten after a clean close",
       damage: () => {
+        // Reads by row never touch the index, so only the integrity check finds the damage.
         const db = new Database(storeFile);
-        db.prepare("UPDATE records_documents SET value = ? WHERE rowid = 1").run(JSON.stringify({ id: "d" }));
+        const pageSize = db.pragma("page_size", { simple: true }) as number;
+        const { rootpage } = db
+          .prepare<[], { rootpage: number }>(
+            "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_records_workspaces_1'",
+          )
+          .get()!;
         db.close();
-      },
-    },
-    {
-      name: "a signing key that is no key",
-      damage: () => {
-        const db = new Database(storeFile);
-        db.prepare("UPDATE records_oidc_keys SET value = ?").run(
-          JSON.stringify("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"),
-        );
-        db.close();
+        const bytes = readFileSync(storeFile);
+        bytes.fill(0xa5, (rootpage - 1) * pageSize, rootpage * pageSize);
+        writeFileSync(storeFile, bytes);
       },
     },
   ])("sets $name aside with a warning and starts afresh", async ({ damage }) => {
@@ -313,6 +322,63 @@ describe("a store that cannot be read", { timeout: 30_000 }, () => {
     await api(h, TOKENS.ana, "POST", "/workspaces", { name: "Depois" });
     expect(await workspaceNames(await run())).toContain("Depois");
     expect(warnings).toHaveLength(1);
+  });
+});
+
+describe("a stored row its kind refuses", { timeout: 30_000 }, () => {
+  const rewrite = (table: string, key: string, change: (value: Record<string, unknown>) => unknown) => {
+    const db = new Database(storeFile);
+    const row = db.prepare<[string], { value: string }>(`SELECT value FROM ${table} WHERE key = ?`).get(key)!;
+    db.prepare(`UPDATE ${table} SET value = ? WHERE key = ?`).run(JSON.stringify(change(JSON.parse(row.value))), key);
+    db.close();
+  };
+
+  it("is set aside alone, where its owner can get it back; every other row stays", async () => {
+    const first = await run();
+    await api(first, TOKENS.ana, "POST", "/workspaces", { name: "Antes do dano" });
+    await stop();
+    // A number past the limit in a record (as an import once let in), a document without its title, a key that is no key.
+    rewrite("records_collection_records", BACKLOG.editor, (record) => ({
+      ...record,
+      properties: { ...(record.properties as object), [BACKLOG.estimate]: { value: 4111111111111111, revision: 1 } },
+    }));
+    rewrite("records_documents", SEED.roadmap, ({ title: _title, ...rest }) => rest);
+    rewrite("records_oidc_keys", "signing", () => "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+
+    const h = await run();
+    const files = readdirSync(join(folder, "data"));
+    expect(files.filter((name) => name.includes(".damaged-"))).toEqual([]);
+    const asideName = files.find((name) => name.startsWith("store.db.rows-aside-"));
+    const aside = join(folder, "data", asideName ?? "");
+    expect(statSync(aside).mode & 0o777).toBe(0o600);
+    const kept = JSON.parse(readFileSync(aside, "utf8")) as { rows: { table: string; key: string; value: string }[] };
+    expect(kept.rows.map((row) => [row.table, row.key])).toEqual(
+      expect.arrayContaining([
+        ["records_collection_records", BACKLOG.editor],
+        ["records_documents", SEED.roadmap],
+        ["records_oidc_keys", "signing"],
+      ]),
+    );
+    expect(JSON.parse(kept.rows.find((row) => row.key === BACKLOG.editor)!.value).properties[BACKLOG.estimate].value).toBe(
+      4111111111111111,
+    );
+    expect(warnings).toHaveLength(3);
+    for (const warning of warnings) expect(warning).toContain(aside);
+
+    expect(await workspaceNames(h)).toContain("Antes do dano");
+    const page = await api<{ records: { id: string }[] }>(
+      h,
+      TOKENS.ana,
+      "GET",
+      `/workspaces/${WS}/collections/${SEED.backlog}/records?limit=100`,
+    );
+    expect(page.status).toBe(200);
+    expect(page.body.records.map((record) => record.id)).not.toContain(BACKLOG.editor);
+    expect(page.body.records.length).toBeGreaterThan(0);
+    // A new signing key stands in for the one set aside: signing in works, and goes on working after a restart.
+    const tokens = await signedInTokens(h);
+    expect((await tokenRequest(await run(), refreshPairs(tokens.refresh_token ?? ""))).status).toBe(200);
+    expect(warnings).toHaveLength(3);
   });
 });
 

@@ -3,6 +3,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import Database from "better-sqlite3";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import * as Y from "yjs";
 import { SEED } from "../src/workspace/index.js";
@@ -158,5 +159,25 @@ describe("a service killed outright", { timeout: 60_000 }, () => {
     );
     expect(content.body.lastSeq).toBeGreaterThanOrEqual(boardAcks);
     expect(boardAcks).toBeGreaterThan(0);
+  });
+
+  it("acknowledges a write only once it is stored: one held back by another writer is refused, never answered and lost", async () => {
+    const names = async (h: Harness) =>
+      (await api<{ workspaces: { name: string }[] }>(h, TOKENS.ana, "GET", "/workspaces")).body.workspaces.map((w) => w.name);
+    const first = await start();
+    // Another connection holds the store's write lock, so the service's commit cannot finish while it does.
+    const holder = new Database(join(folder, "store.db"));
+    holder.exec("BEGIN IMMEDIATE");
+    const held = await api(first, TOKENS.ana, "POST", "/workspaces", { name: "Retida" });
+    await kill();
+    holder.exec("ROLLBACK");
+    holder.close();
+
+    const second = await start();
+    expect({ status: held.status, stored: (await names(second)).includes("Retida") }).toEqual({ status: 503, stored: false });
+    const written = await api(second, TOKENS.ana, "POST", "/workspaces", { name: "Guardada" });
+    await kill();
+    expect(written.status).toBe(201);
+    expect(await names(await start())).toContain("Guardada");
   });
 });

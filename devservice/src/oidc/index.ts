@@ -56,7 +56,8 @@ export function createOidcProvider(options: OidcOptions): OidcProvider {
   const store = new OidcStore(options.now);
   const controls = new OidcControls(options.sleep);
   // The private key in PEM; the service's store puts its own in place of the one made here.
-  const keys = new RecordTable("oidc_keys", pemSchema);
+  // A stored key that is no key gives way to this one: sessions then sign in again, the rest is kept.
+  const keys = new RecordTable("oidc_keys", pemSchema, { ownRowStandsIn: true });
   keys.set(SIGNING, exportSigningKey(createSigningKey()));
   let signing: { pem: string; key: SigningKey } | null = null;
   const provider: Provider = {

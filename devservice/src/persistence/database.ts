@@ -1,4 +1,4 @@
-import { chmodSync, closeSync, existsSync, mkdirSync, openSync, readFileSync, renameSync } from "node:fs";
+import { chmodSync, closeSync, existsSync, mkdirSync, openSync, readFileSync, renameSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { Worker } from "node:worker_threads";
@@ -68,6 +68,14 @@ interface Statements {
 
 type AnyTable = RecordTable<unknown> | BlobTable;
 
+/** A stored row its kind refused, as it was stored. */
+interface RefusedRow {
+  readonly table: string;
+  readonly key: string;
+  readonly value: string;
+  readonly reason: string;
+}
+
 /**
  * The service's data in one SQLite database (WAL, one connection): a table per kind of record, each record a
  * row of its key and its JSON (large bytes as BLOBs). The modules' tables say what changed; `commit` writes
@@ -106,8 +114,9 @@ export class StoreDatabase {
   /**
    * Opens the store at `path` (in memory when null) for these tables. A store already holding data fills the
    * tables with it; a new one keeps what the tables hold and writes it, after importing a JSON store of an
-   * earlier version found beside it. A file that is no database, fails its integrity check or holds rows its
-   * kinds refuse is set aside beside it (renamed, with a warning) and a fresh store started.
+   * earlier version found beside it. A file that is no database or fails its integrity check is set aside
+   * beside it (renamed, with a warning) and a fresh store started; a row its kind refuses is set aside alone
+   * (see `setRowsAside`), and the rest of the store is kept.
    */
   static open(path: string | null, tables: readonly StoredTable[], options: StoreOptions): StoreDatabase {
     const known = tables.map((table) => {
@@ -129,9 +138,9 @@ export class StoreDatabase {
     try {
       db = new Database(path);
       db.pragma("journal_mode = WAL");
-      // A commit is in the log file before the request that made it is answered: it outlives the service
-      // (a crash, a kill -9); only the machine losing power may undo the last ones, never corrupt the store.
-      db.pragma("synchronous = NORMAL");
+      // A commit is in the log file, and the log synced to the disk, before the request that made it is
+      // answered: it outlives the service (a crash, a kill -9) and the machine losing power.
+      db.pragma("synchronous = FULL");
       // The log is copied into the database on a thread of its own (`Checkpointer`), never on a request's.
       db.pragma("wal_autocheckpoint = 0");
       const check = db.pragma("integrity_check", { simple: true });
@@ -161,12 +170,17 @@ export class StoreDatabase {
     if (path !== null) store.checkpointer = new Checkpointer(path, options.warn);
     if (holdsData) {
       // Everything is read and checked before any table changes, so a store refused halfway leaves them as they were.
-      const stored = tables.map((table) => (table instanceof RecordTable ? store.read(table) : null));
-      // What the modules made at start gives way to what was stored.
+      const refused: RefusedRow[] = [];
+      const stored = tables.map((table) => (table instanceof RecordTable ? store.read(table, refused) : null));
+      if (refused.length > 0) store.setRowsAside(refused);
+      // What the modules made at start gives way to what was stored, except where a stored row was set aside
+      // from a table whose own row stands in (a new signing key): that one is written with the next change.
       tables.forEach((table, at) => {
+        const kept = table instanceof RecordTable ? ownRowsFor(table, refused) : [];
         table.undo();
         const rows = stored[at];
         if (table instanceof RecordTable && rows !== null && rows !== undefined) table.load(rows);
+        if (table instanceof RecordTable) for (const [key, value] of kept) table.set(key, value);
       });
       return store;
     }
@@ -224,7 +238,8 @@ export class StoreDatabase {
     }
   }
 
-  private read(table: RecordTable<unknown>): [string, unknown][] {
+  /** The rows of a table that fit its kind; the others are added to `refused`. */
+  private read(table: RecordTable<unknown>, refused: RefusedRow[]): [string, unknown][] {
     const rows = this.db
       .prepare<[], [string, string]>(`SELECT key, value FROM "${kindOf(table)}_${table.name}" ORDER BY rowid`)
       .raw();
@@ -233,10 +248,30 @@ export class StoreDatabase {
       try {
         loaded.push([key, table.schema.parse(JSON.parse(text))]);
       } catch (error) {
-        throw new Error(`the row ${key} of ${table.name} does not fit its kind: ${reasonOf(error)}`);
+        refused.push({ table: `${kindOf(table)}_${table.name}`, key, value: text, reason: reasonOf(error) });
       }
     }
     return loaded;
+  }
+
+  /**
+   * Rows their kind refuses (a value past a limit of a later version, a row edited by hand) cost only
+   * themselves: they are written, as stored, to a file beside the store that its owner alone reads
+   * (`<file>.rows-aside-<time>.json`), then removed from the store, with a warning naming each.
+   */
+  private setRowsAside(refused: readonly RefusedRow[]): void {
+    if (this.path === null) throw new Error("a store in memory holds no rows to set aside");
+    const file = `${this.path}.rows-aside-${stamp()}.json`;
+    writeFileSync(file, `${JSON.stringify({ setAsideAt: new Date().toISOString(), rows: refused }, null, 2)}\n`, {
+      mode: 0o600,
+      flag: "wx",
+    });
+    this.db.transaction(() => {
+      for (const row of refused) this.db.prepare(`DELETE FROM "${row.table}" WHERE key = ?`).run(row.key);
+    })();
+    for (const row of refused) {
+      this.warn(`the row ${row.key} of ${row.table} does not fit its kind (${row.reason}); it was set aside in ${file}.`);
+    }
   }
 
   /**
@@ -324,6 +359,16 @@ class Checkpointer {
     if (this.timer !== null) clearTimeout(this.timer);
     void this.worker.terminate();
   }
+}
+
+/** The rows a module made at start under the keys of stored rows that were set aside. */
+function ownRowsFor(table: RecordTable<unknown>, refused: readonly RefusedRow[]): [string, unknown][] {
+  if (!table.ownRowStandsIn) return [];
+  const name = `${kindOf(table)}_${table.name}`;
+  return refused.flatMap((row) => {
+    const own = row.table === name ? table.get(row.key) : undefined;
+    return own === undefined ? [] : [[row.key, own] as [string, unknown]];
+  });
 }
 
 function kindOf(table: AnyTable): "records" | "blobs" {

@@ -38,6 +38,11 @@ export interface RecordTableOptions<V> {
   readonly key?: (record: V) => string;
   /** A second key under which `group` lists the records, in the order they were first written. */
   readonly group?: (record: V) => string;
+  /**
+   * When a stored row is set aside as not fitting its kind, the row the module made at start under the same
+   * key takes its place (a signing key); otherwise the key stays empty.
+   */
+  readonly ownRowStandsIn?: boolean;
 }
 
 /**
@@ -59,6 +64,10 @@ export class RecordTable<V> implements StoredTable {
     readonly schema: z.ZodType<V>,
     private readonly options: RecordTableOptions<Frozen<V>> = {},
   ) {}
+
+  get ownRowStandsIn(): boolean {
+    return this.options.ownRowStandsIn === true;
+  }
 
   attach(changed: (table: StoredTable) => void): void {
     this.changed = changed;

@@ -19,7 +19,7 @@ import {
   uuidSchema,
   type McpConnectionPermission,
 } from "./contract.js";
-import { createDocument } from "./documents.js";
+import { checkParent, createDocument } from "./documents.js";
 import { isoNow, type Deps } from "./deps.js";
 import { noContent, ok, readInput } from "./request.js";
 import type { StoredMcpConnection, StoredMcpProposal, WorkspaceStore } from "./store.js";
@@ -141,12 +141,38 @@ function ownProposal(deps: Deps, user: DevUser, rawId: string): StoredMcpProposa
   return settleExpiry(deps, proposal);
 }
 
-/** Creates the proposal's documents in its workspace, in order; the receipt names the first. */
+/**
+ * Creates the proposal's documents in its workspace, in order; the receipt names the first. A proposal is
+ * applied whole or not at all: every command is checked before anything is created, a parent may be a document
+ * of the workspace or one an earlier command of the proposal creates, and each document takes the id proposed
+ * for it (a new one, used by the later commands too, when a document of that id exists already).
+ */
 function applyDocumentCreation(deps: Deps, user: DevUser, proposal: StoredMcpProposal): string | null {
-  const access = workspaceAccess(deps.store, user, proposal.workspaceId);
+  const { store } = deps;
+  const access = workspaceAccess(store, user, proposal.workspaceId);
+  const commands = proposal.documentCommands ?? [];
+  const ids = new Map<string, string>();
+  for (const command of commands) {
+    const parent = command.parentId?.toLowerCase() ?? null;
+    if (parent !== null && !ids.has(parent)) {
+      if (commands.some((later) => later.documentId.toLowerCase() === parent)) {
+        throw new HttpError(400, "INVALID_PARENT", "A proposta cria um documento antes do seu pai.");
+      }
+      checkParent(store, access, parent);
+    }
+    const proposed = command.documentId.toLowerCase();
+    if (ids.has(proposed)) throw new HttpError(400, "INVALID_INPUT", "A proposta cria dois documentos com o mesmo id.");
+    ids.set(proposed, store.documents.has(proposed) ? randomUUID() : proposed);
+  }
   let first: string | null = null;
-  for (const command of proposal.documentCommands ?? []) {
-    const created = createDocument(deps, access, { kind: command.kind, title: command.title, parentId: command.parentId });
+  for (const command of commands) {
+    const parent = command.parentId?.toLowerCase() ?? null;
+    const created = createDocument(deps, access, {
+      id: ids.get(command.documentId.toLowerCase()),
+      kind: command.kind,
+      title: command.title,
+      parentId: parent === null ? null : (ids.get(parent) ?? parent),
+    });
     first ??= created.id;
   }
   return first;

@@ -10,6 +10,7 @@ import {
   type PayloadEnvelope,
 } from "@vindra/board";
 import { HttpError } from "../http.js";
+import { boardBatchIssue, boardIdsOf, type BoardIds } from "./board-limits.js";
 import type { RequestContext, Route } from "../router.js";
 import { findDocument, requireDocumentEdit, workspaceAccess, type Access } from "./access.js";
 import {
@@ -166,6 +167,27 @@ export function sceneOfContent(content: BoardContent): BoardScene | null {
   return scene;
 }
 
+/** The ids of each board at the end of its log as the last batch left them, per store (tests run several). */
+const idsByStore = new WeakMap<WorkspaceStore, Map<string, { generation: number; lastSeq: number; ids: BoardIds }>>();
+
+function knownIds(store: WorkspaceStore): Map<string, { generation: number; lastSeq: number; ids: BoardIds }> {
+  let known = idsByStore.get(store);
+  if (known === undefined) {
+    known = new Map();
+    idsByStore.set(store, known);
+  }
+  return known;
+}
+
+/** The ids the board holds at the end of its log: as the last batch left them, or read from its content. */
+function idsAtHead(store: WorkspaceStore, document: StoredDocument): BoardIds {
+  const head = headOf(store, document);
+  const known = knownIds(store).get(document.id);
+  if (known !== undefined && known.generation === head.generation && known.lastSeq === head.lastSeq) return known.ids;
+  const scene = sceneOfContent(contentOf(store, document));
+  return scene === null ? { elements: new Set(), edges: new Set() } : boardIdsOf(scene);
+}
+
 /** What appending a batch to a board's log did: stored it, or found it stored under its id before. */
 export interface AppendedBatch {
   batch: StoredBoardBatch;
@@ -212,6 +234,10 @@ export function appendBoardBatch(
   if (input.baseSeq !== head.lastSeq) {
     throw new HttpError(409, "STALE_BASE", "O quadro mudou desde a sequência informada.", { lastSeq: head.lastSeq });
   }
+  // The operations as sent: decoding clamped their numbers as a reader would.
+  const sent = (JSON.parse(String(input.payload.data)) as { ops: unknown[] }).ops;
+  const limits = boardBatchIssue(idsAtHead(store, document), sent);
+  if (limits.issue !== null) throw invalidContent(limits.issue);
   const appended: StoredBoardBatch = {
     ...envelopeOf(input.payload),
     batchId,
@@ -225,6 +251,11 @@ export function appendBoardBatch(
   startGeneration(store, document);
   store.boardBatches.put({ ...appended, documentId: document.id, generation: document.generation });
   store.boards.set(document.id, { generation: document.generation, lastSeq: head.lastSeq + appended.opCount });
+  knownIds(store).set(document.id, {
+    generation: document.generation,
+    lastSeq: head.lastSeq + appended.opCount,
+    ids: limits.after,
+  });
   store.documents.put({ ...document, updatedAt: at });
   return { batch: appended, sequences: boardSequences(store, document), duplicate: false };
 }
@@ -266,6 +297,10 @@ export function saveBoardSnapshot(
 ): StoredBoardSnapshot {
   const snapshot = decode(() => boardCodec.decodeSnapshot(input.payload as PayloadEnvelope));
   checkOwner(document, snapshot.documentId, snapshot.generation);
+  // The scene as sent, held to the board's limits as a batch replacing the whole scene would be.
+  const sentScene = (JSON.parse(String(input.payload.data)) as { scene?: unknown }).scene;
+  const limits = boardBatchIssue({ elements: new Set(), edges: new Set() }, [{ type: "scene.replace", scene: sentScene }]);
+  if (limits.issue !== null) throw invalidContent(limits.issue);
   const schemaVersion = input.schemaVersion ?? snapshot.schemaVersion;
   if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== schemaVersion) {
     throw invalidContent("O snapshot não confere com a sequência ou o schema informados.");
@@ -278,6 +313,7 @@ export function saveBoardSnapshot(
     throw new HttpError(409, "INVALID_SEQUENCE", "O snapshot está à frente da sequência do quadro.", { lastSeq });
   }
   startGeneration(store, document);
+  knownIds(store).delete(document.id);
   const stored = snapshotRecord(input.payload, input.throughSeq, schemaVersion, by, at);
   store.boardSnapshots.set(document.id, { ...stored, generation: document.generation });
   return stored;

@@ -8,7 +8,15 @@ import { boardDocumentOf, contentOf, contentPage, hasContent, sceneOfContent, se
 import { getBoardCheckpointContentQuerySchema, restoreBoardCheckpointInputSchema } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
 import { ok, readInput, readQuery } from "./request.js";
-import { displayName, memberName, type BoardContent, type BoardGeneration, type StoredDocument } from "./store.js";
+import {
+  boardContentSchema,
+  boardGenerationKey,
+  displayName,
+  memberName,
+  type BoardContent,
+  type BoardGeneration,
+  type StoredDocument,
+} from "./store.js";
 
 const BASE = "/api/workspaces/{ws}/documents/{doc}/checkpoints";
 
@@ -20,9 +28,17 @@ function sizeOf(content: BoardContent): number {
 }
 
 /**
+ * What one board keeps of the generations it has left: the latest 50, within 256 MiB of content. Past either,
+ * the oldest go, so that checkpointing goes on working and the store stays bounded.
+ */
+export const CHECKPOINTS_KEPT = 50;
+export const CHECKPOINT_BYTES_KEPT = 256 * 1024 * 1024;
+
+/**
  * Board checkpoints: every generation a board has left keeps its content, so checkpointing copies the current
  * scene into a new generation and restoring copies an older generation's scene into a new one; no generation
- * is ever written over. `generationReplaced` hears each move, for the real-time rooms of the old generation.
+ * is ever written over. The content of a generation left behind is kept in the store, not in memory, and read
+ * when asked for. `generationReplaced` hears each move, for the real-time rooms of the old generation.
  */
 export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: string) => void): Route[] {
   const { store } = deps;
@@ -42,16 +58,35 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
     );
   }
 
+  /** The size of a left generation's content, or null when it holds none. */
+  function frozenBytes(entry: BoardGeneration): number | null {
+    if (entry.content !== null) return hasContent(entry.content) ? sizeOf(entry.content) : null;
+    return entry.contentBytes ?? null;
+  }
+
   /** The content of one generation: the current one's as it stands, an older one's as it was left. */
   function generationContent(document: StoredDocument, generation: number): BoardContent | null {
     if (generation === document.generation) return contentOf(store, document);
-    return lineageOf(document).find((entry) => entry.generation === generation)?.content ?? null;
+    const entry = lineageOf(document).find((candidate) => candidate.generation === generation);
+    if (entry === undefined) return null;
+    if (entry.content !== null) return entry.content;
+    const bytes = store.boardGenerationContents.get(boardGenerationKey(document.id, generation));
+    return bytes === undefined ? null : boardContentSchema.parse(JSON.parse(bytes.toString("utf8")));
   }
 
-  /** Leaves the current generation (its content frozen in the lineage) for a new one holding `scene`. */
+  /** Leaves the current generation (its content frozen in the store) for a new one holding `scene`. */
   function moveToNewGeneration(document: StoredDocument, scene: BoardScene, by: string): number {
     const at = isoNow(deps);
-    store.boardGenerations.put({ ...beginning(document, document.generation), content: contentOf(store, document) });
+    const left = contentOf(store, document);
+    const filled = hasContent(left);
+    if (filled) {
+      store.boardGenerationContents.set(boardGenerationKey(document.id, document.generation), Buffer.from(JSON.stringify(left)));
+    }
+    store.boardGenerations.put({
+      ...beginning(document, document.generation),
+      content: null,
+      contentBytes: filled ? sizeOf(left) : null,
+    });
     const moved = store.documents.put({ ...document, generation: document.generation + 1, updatedAt: at });
     seedBoardContent(store, moved, scene, by, at);
     store.boardGenerations.put({
@@ -60,9 +95,28 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
       createdAt: at,
       createdBy: by,
       content: null,
+      contentBytes: null,
     });
+    letOldestGo(moved);
     generationReplaced(moved.id);
     return moved.generation;
+  }
+
+  /** Past what a board keeps, its oldest left generations go, content and all. */
+  function letOldestGo(document: StoredDocument): void {
+    const left = lineageOf(document)
+      .filter((entry) => entry.generation !== document.generation && frozenBytes(entry) !== null)
+      .sort((a, b) => b.generation - a.generation);
+    let kept = 0;
+    let bytes = 0;
+    for (const entry of left) {
+      bytes += frozenBytes(entry) ?? 0;
+      kept += 1;
+      if (kept <= CHECKPOINTS_KEPT && bytes <= CHECKPOINT_BYTES_KEPT) continue;
+      const key = boardGenerationKey(document.id, entry.generation);
+      store.boardGenerationContents.delete(key);
+      store.boardGenerations.delete(key);
+    }
   }
 
   const emptyScene = () => parseScene({ version: 1, elements: [], edges: [] });
@@ -73,22 +127,22 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
       path: BASE,
       handler: (ctx) => {
         const { document } = boardDocumentOf(deps, ctx);
-        const generations = new Map<number, BoardContent>();
+        const sizes = new Map<number, number>();
         for (const entry of lineageOf(document)) {
-          if (entry.content !== null && entry.generation !== document.generation)
-            generations.set(entry.generation, entry.content);
+          const bytes = entry.generation === document.generation ? null : frozenBytes(entry);
+          if (bytes !== null) sizes.set(entry.generation, bytes);
         }
-        generations.set(document.generation, contentOf(store, document));
-        const checkpoints = [...generations]
-          .filter(([, content]) => hasContent(content))
+        const current = contentOf(store, document);
+        if (hasContent(current)) sizes.set(document.generation, sizeOf(current));
+        const checkpoints = [...sizes]
           .sort(([a], [b]) => b - a)
-          .map(([generation, content]) => {
+          .map(([generation, byteSize]) => {
             const begun = beginning(document, generation);
             return {
               generation,
               createdAt: begun.createdAt,
               createdByName: memberName(store, document.workspaceId, begun.createdBy) ?? displayName(begun.createdBy),
-              byteSize: sizeOf(content),
+              byteSize,
             };
           });
         ok(ctx, { currentGeneration: document.generation, checkpoints });

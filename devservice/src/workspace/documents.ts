@@ -113,6 +113,8 @@ export function createDocument(
   deps: Deps,
   access: Access,
   input: {
+    /** The id the document takes when it is free; a new one otherwise. */
+    id?: string | undefined;
     kind: StoredDocument["kind"];
     title: string;
     parentId?: string | null | undefined;
@@ -124,6 +126,7 @@ export function createDocument(
   checkParent(store, access, parentId);
   const parentVisibility = parentId === null ? undefined : store.documents.get(parentId)?.visibility;
   return newDocument(deps, access, {
+    ...(input.id === undefined || store.documents.has(input.id) ? {} : { id: input.id }),
     kind: input.kind,
     title: input.title,
     parentId,

@@ -1,6 +1,7 @@
 import { randomUUID } from "node:crypto";
 import type { Access } from "./access.js";
 import { DOCUMENT_BODY_MENTION_MAX, parseBodyMentionIds, type NotificationSource } from "./contract.js";
+import { htmlText } from "./html-scan.js";
 import type { PageBody, WorkspaceStore } from "./store.js";
 
 const SNIPPET_MAX = 140;
@@ -24,10 +25,7 @@ export function notifyBodyMentions(
   const recipients = parseBodyMentionIds(after.html, after.json)
     .slice(0, DOCUMENT_BODY_MENTION_MAX)
     .filter((id) => !earlier.has(id) && id !== access.user.sub && members.has(id));
-  const text = after.html
-    .replace(/<[^>]+>/g, " ")
-    .replace(/\s+/g, " ")
-    .trim();
+  const text = htmlText(after.html);
   for (const recipientId of recipients) {
     store.notifications.put({
       id: randomUUID(),

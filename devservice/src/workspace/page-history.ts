@@ -1,5 +1,6 @@
 import { randomUUID } from "node:crypto";
 import { isoNow, type Deps } from "./deps.js";
+import { withoutTrailingEmptyParagraphs } from "./html-scan.js";
 import type { PageBody, PageState, PageVersion, StoredDocument } from "./store.js";
 
 /** A shared room's work goes into one version for this long... */
@@ -20,7 +21,7 @@ const EMPTY_HTML = /^(\s|<p>\s*<\/p>)*$/;
  * What the editor adds to any page it opens is no change of its content: the ids it gives every block, and the
  * empty paragraph it keeps at the end so there is always a line to type on.
  */
-const meaningOf = (html: string): string => html.replace(/ data-block-id="[^"]*"/g, "").replace(/(<p>\s*<\/p>\s*)+$/, "");
+const meaningOf = (html: string): string => withoutTrailingEmptyParagraphs(html.replace(/ data-block-id="[^"]*"/g, ""));
 
 function sameBody(a: PageBody, b: PageBody): boolean {
   return a.schemaVersion === b.schemaVersion && (a.html === b.html || meaningOf(a.html) === meaningOf(b.html));

@@ -1,3 +1,4 @@
+import { nestsDeeperThan } from "@vindra/board";
 import type { z } from "zod";
 import { HttpError, mediaType, readBody, sendJson } from "../http.js";
 import type { RequestContext } from "../router.js";
@@ -60,6 +61,12 @@ export async function readInput<S extends z.ZodType>(
   return inputFrom(ctx, await readBody(ctx.req, limit), schema);
 }
 
+/**
+ * How deep a request body may nest arrays and objects. Far past what any content holds (a page's blocks nest
+ * 40 deep, a board card's data 32), and well within what the schemas and the service walk recursively.
+ */
+export const BODY_NESTING_MAX = 256;
+
 /** A body already read, as JSON checked against a schema; an empty body reads as {}. */
 export function inputFrom<S extends z.ZodType>(ctx: RequestContext, body: Buffer, schema: S): z.output<S> {
   let value: unknown = {};
@@ -71,6 +78,9 @@ export function inputFrom<S extends z.ZodType>(ctx: RequestContext, body: Buffer
       value = JSON.parse(body.toString("utf8")) as unknown;
     } catch {
       throw new HttpError(400, "INVALID_JSON", "O corpo não é JSON válido.");
+    }
+    if (nestsDeeperThan(value, BODY_NESTING_MAX)) {
+      throw new HttpError(400, "INVALID_INPUT", `O conteúdo enviado passa de ${BODY_NESTING_MAX} níveis de aninhamento.`);
     }
   }
   return validate(schema, value);

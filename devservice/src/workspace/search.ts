@@ -1,6 +1,7 @@
 import type { Route } from "../router.js";
 import { canSee, workspaceAccess } from "./access.js";
 import { documentSearchQuerySchema } from "./contract.js";
+import { htmlText } from "./html-scan.js";
 import type { Deps } from "./deps.js";
 import { ok, readQuery } from "./request.js";
 import type { StoredDocument } from "./store.js";
@@ -12,21 +13,6 @@ const SNIPPET_RADIUS = 60;
 /** Lower case without accents, so "acao" finds "Ação". */
 export function fold(text: string): string {
   return text.normalize("NFD").replace(/\p{M}/gu, "").toLocaleLowerCase("pt-BR");
-}
-
-/** The readable text of stored page HTML. */
-function plainText(html: string): string {
-  return html
-    .replace(/<(script|style)[^>]*>[\s\S]*?<\/\1>/gi, " ")
-    .replace(/<[^>]+>/g, " ")
-    .replace(/&nbsp;/g, " ")
-    .replace(/&amp;/g, "&")
-    .replace(/&lt;/g, "<")
-    .replace(/&gt;/g, ">")
-    .replace(/&quot;/g, '"')
-    .replace(/&#39;/g, "'")
-    .replace(/\s+/g, " ")
-    .trim();
 }
 
 /** Folding keeps the length of these texts, so a position in the folded text is one in the original. */
@@ -72,7 +58,7 @@ export function searchRoutes(deps: Deps): Route[] {
             continue;
           }
           const page = store.pages.get(document.id);
-          const text = page === undefined ? "" : plainText(page.html);
+          const text = page === undefined ? "" : htmlText(page.html);
           const folded = fold(text);
           if (folded.length === text.length && folded.includes(needle)) {
             hits.push({ document, match: "content", snippet: snippetAround(text, folded, needle) });

@@ -146,7 +146,9 @@ export type BoardContent = Frozen<z.infer<typeof boardContentSchema>>;
 
 /**
  * One generation of a board's lineage: who began it and when. A generation the board has left keeps its
- * content, frozen; the current one's content lives in the board's own tables.
+ * content, frozen, in `boardGenerationContents` (read from the store when asked for, never held in memory);
+ * `contentBytes` is its size there, null when it held nothing. Rows of earlier versions hold the content in
+ * `content` itself. The current generation's content lives in the board's own tables.
  */
 export const boardGenerationSchema = z.strictObject({
   documentId: z.string(),
@@ -154,6 +156,7 @@ export const boardGenerationSchema = z.strictObject({
   createdAt: timeSchema,
   createdBy: z.string(),
   content: boardContentSchema.nullable(),
+  contentBytes: z.number().nullable().optional(),
 });
 export type BoardGeneration = Frozen<z.infer<typeof boardGenerationSchema>>;
 
@@ -421,7 +424,7 @@ export class WorkspaceStore {
   });
   /** The generations a board began through checkpoints and restores, and the content of those it left. */
   readonly boardGenerations = new RecordTable("board_generations", boardGenerationSchema, {
-    key: (g) => `${g.documentId}/${g.generation}`,
+    key: (g) => boardGenerationKey(g.documentId, g.generation),
     group: (g) => g.documentId,
   });
   readonly notifications = new RecordTable("notifications", storedNotificationSchema, { key: (n) => n.id });
@@ -444,6 +447,8 @@ export class WorkspaceStore {
   });
   /** The uploaded bytes, by asset id. */
   readonly assetContents = new BlobTable("asset_contents");
+  /** The content of each generation a board has left, as JSON, by `boardGenerationKey`. */
+  readonly boardGenerationContents = new BlobTable("board_generation_contents");
   /** By collection document id. */
   readonly collections = new RecordTable("collections", collectionStateSchema, { key: (c) => c.id });
   readonly collectionFields = new RecordTable("collection_fields", storedCollectionFieldSchema, {
@@ -507,9 +512,14 @@ export function forgetDocuments(store: WorkspaceStore, ids: ReadonlySet<string>)
     store.pageVersions.deleteGroup(id);
     store.sharedPageUpdates.deleteGroup(id);
     store.boardBatches.deleteGroup(id);
+    for (const generation of store.boardGenerations.group(id)) {
+      store.boardGenerationContents.delete(boardGenerationKey(id, generation.generation));
+    }
     store.boardGenerations.deleteGroup(id);
   }
 }
+
+export const boardGenerationKey = (documentId: string, generation: number): string => `${documentId}/${generation}`;
 
 export const boardLibraryKey = (workspaceId: string, libraryId: string): string => `${workspaceId}/${libraryId}`;
 

@@ -3,6 +3,7 @@
 export * from "./scene/types.ts";
 export { BoardParseError, BoardElementRegistryError, type BoardParseErrorCode } from "./scene/errors.ts";
 export { createId } from "./scene/ids.ts";
+export { nestsDeeperThan } from "./scene/values.ts";
 export {
   DEFAULT_BACKGROUND,
   DEFAULT_EDGE_STYLE,

@@ -254,6 +254,19 @@ describe("appending and saving under the sequence rules", () => {
     const snapshot = boardCodec.decodeSnapshot(saved.mock.calls[0]![0].payload);
     expect(snapshot).toMatchObject({ seq: 6, createdAt: NOW, scene: { background: "#000004", elements: [element] } });
   });
+
+  it("leaves a log that holds more than a board may show as it is, never compacting what a reader skipped", async () => {
+    const { repository, batches, writes } = await atFive();
+    const adds: BoardOp[] = Array.from({ length: 20_001 }, (_, n) => ({
+      opId: `op_${n}`,
+      type: "element.add",
+      element: { ...createShapeElement("rectangle"), id: `el_${n}` },
+    }));
+    batches.push(stored(5, adds));
+    expect((await repository.load(key)).scene.elements).toHaveLength(20_000);
+    await repository.compact(key);
+    expect(writes).toEqual([]);
+  });
 });
 
 describe("one document at a time", () => {

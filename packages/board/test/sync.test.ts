@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { dueSnapshot } from "../src/sync/live-ops.ts";
 import {
+  boardCodec,
   BoardPersistenceError,
   boardDraftKey,
   clearAccountBoardDrafts,
@@ -353,5 +355,17 @@ describe("the real-time view", () => {
     expect(view.confirmed.elements[0]!.x).toBe(5);
     expect(view.confirmedSeq).toBe(12);
     expect(view.hasUnconfirmed).toBe(false);
+  });
+});
+
+describe("the real-time snapshot", () => {
+  const sceneOf = (count: number): BoardScene => ({
+    ...createEmptyScene(),
+    elements: Array.from({ length: count }, (_, n) => ({ ...createShapeElement("rectangle"), id: `el_${n}` })),
+  });
+  const due = (scene: BoardScene) => dueSnapshot(boardCodec, key, scene, { lastSeq: 600, snapshotSeq: 0, schemaVersion: 1 });
+
+  it("is never made of a scene at a board's limits, which may be short of what the log holds", () => {
+    expect([typeof due(sceneOf(19_999)), due(sceneOf(20_000))]).toEqual(["string", null]);
   });
 });

@@ -12,6 +12,7 @@ import {
   spreadsheetSafe,
   TITLE_COLUMN,
   unescapedCell,
+  unknownColumnsMessage,
   valueFromCsv,
 } from "./csv.js";
 import { viewRecords } from "./listing.js";
@@ -74,7 +75,7 @@ export function csvRoutes(c: CollectionContext): Route[] {
     const active = [...activeFieldMap(opened.document.id).values()];
     const columns = matchColumns(header, active);
     if (columns.unknown.length > 0) {
-      throw new HttpError(400, "INVALID_INPUT", `Colunas sem campo correspondente: ${columns.unknown.join(", ")}.`);
+      throw new HttpError(400, "INVALID_INPUT", unknownColumnsMessage(columns.unknown));
     }
     if (columns.repeated.length > 0) {
       throw new HttpError(400, "INVALID_INPUT", `Colunas repetidas: ${columns.repeated.join(", ")}.`);

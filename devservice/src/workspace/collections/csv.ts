@@ -11,7 +11,8 @@ import { folded } from "./listing.js";
  *
  * A spreadsheet runs a cell that begins with =, +, -, @, a tab or a carriage return as a formula, so an
  * exported text cell beginning so is written after an apostrophe (numbers are left alone: they run nothing),
- * and import takes that apostrophe off again, so a file goes out and back unchanged.
+ * and import takes that apostrophe off again. A text that itself begins with apostrophes before such a
+ * character gets one more, so a file goes out and back unchanged.
  */
 
 export const TITLE_COLUMN = "Título";
@@ -59,14 +60,21 @@ export function parseCsv(text: string): string[][] {
 
 const FORMULA_START = /^[=+\-@\t\r]/;
 
+/** Whether a text, after any apostrophes it begins with, begins as a formula. */
+function formulaLike(text: string): boolean {
+  let at = 0;
+  while (text[at] === "'") at += 1;
+  return FORMULA_START.test(text.slice(at, at + 1));
+}
+
 /** A text cell as written to the file: one that a spreadsheet would run as a formula goes after an apostrophe. */
 export function spreadsheetSafe(text: string): string {
-  return FORMULA_START.test(text) ? `'${text}` : text;
+  return formulaLike(text) ? `'${text}` : text;
 }
 
 /** The text an imported cell stands for: the apostrophe an export put before a formula-like text is taken off. */
 export function unescapedCell(text: string): string {
-  return text.startsWith("'") && FORMULA_START.test(text.slice(1)) ? text.slice(1) : text;
+  return text.startsWith("'") && formulaLike(text.slice(1)) ? text.slice(1) : text;
 }
 
 function quoted(cell: string): string {
@@ -75,6 +83,21 @@ function quoted(cell: string): string {
 
 export function csvText(rows: readonly (readonly string[])[]): string {
   return BOM + rows.map((row) => row.map(quoted).join(",")).join("\r\n") + "\r\n";
+}
+
+/** How many unknown columns a refusal names; the rest are counted. */
+const UNKNOWN_NAMED = 5;
+const UNKNOWN_NAME_CHARS = 40;
+
+/** The refusal of a header with columns no field has: the first few by name, then how many in all. */
+export function unknownColumnsMessage(unknown: readonly string[]): string {
+  const named = unknown
+    .slice(0, UNKNOWN_NAMED)
+    .map((name) => (name.length > UNKNOWN_NAME_CHARS ? `${name.slice(0, UNKNOWN_NAME_CHARS)}…` : name));
+  const more = unknown.length - named.length;
+  return more === 0
+    ? `Colunas sem campo correspondente: ${named.join(", ")}.`
+    : `Colunas sem campo correspondente: ${named.join(", ")} e mais ${more} (${unknown.length} ao todo).`;
 }
 
 /** Which column holds the title and which field each other column fills; an unknown column is named. */
@@ -138,13 +161,28 @@ export function valueFromCsv(field: StoredCollectionField, text: string): Collec
   }
 }
 
-/** A cell as the CSV file shows it: option labels, relation ids separated by "; ", numbers with a point. */
+/** Numbers as the table shows them: at most 10 fraction digits, rounded, a point, no grouping, no exponent. */
+const NUMBER_FORMAT = new Intl.NumberFormat("en-US", {
+  maximumFractionDigits: 10,
+  useGrouping: false,
+});
+
+function csvNumber(value: number): string {
+  const text = NUMBER_FORMAT.format(value);
+  // A tiny negative rounds to "-0", which the table shows as 0.
+  return text === "-0" ? "0" : text;
+}
+
+/**
+ * A cell as the CSV file shows it: option labels, relation ids separated by "; ", numbers with a point at the
+ * precision the table shows, checkboxes as true or false (an unchecked box is stored as no value).
+ */
 export function csvCell(field: StoredCollectionField, value: CellValue | undefined): string {
+  if (field.kind === "checkbox") return value === true ? "true" : "false";
   if (value === null || value === undefined) return "";
   if (field.kind === "select") {
     return spreadsheetSafe(field.settings.options?.find((option) => option.id === value)?.label ?? "");
   }
-  if (field.kind === "checkbox") return value === true ? "true" : "false";
-  if (typeof value === "number") return String(value);
+  if (typeof value === "number") return csvNumber(value);
   return spreadsheetSafe(Array.isArray(value) ? value.join("; ") : String(value));
 }

@@ -2,6 +2,8 @@ import { randomUUID } from "node:crypto";
 import { HttpError } from "../../http.js";
 import {
   COLLECTION_FILTER_OPERATORS_BY_KIND,
+  COLLECTION_LIMITS,
+  COLLECTION_NUMBER_BOUND,
   collectionFormulaRefs,
   collectionFormulaExpressionSchema,
   collectionOperatorNeedsValue,
@@ -160,8 +162,10 @@ function conditionValueFits(field: StoredCollectionField, value: string | number
 }
 
 /**
- * A value written to a cell, checked against its field: dates are real days, select values name an option,
- * relation values name records of the target collection (each once, at most one for cardinality one).
+ * A value written to a cell, checked against its field: texts and numbers within the collection limits, dates
+ * are real days, select values name an option, relation values name at most 50 records of the target
+ * collection (each once, at most one for cardinality one). Every way into a cell (a write, an import) passes
+ * here, so nothing is stored that the record's schema would refuse when the store is read back.
  */
 export function checkedCellValue(
   store: WorkspaceStore,
@@ -177,9 +181,15 @@ export function checkedCellValue(
   switch (field.kind) {
     case "text":
       if (typeof value !== "string") throw wrong();
+      if (value.length > COLLECTION_LIMITS.textChars) {
+        throw invalid(`O campo "${field.label}" aceita até ${COLLECTION_LIMITS.textChars} caracteres.`);
+      }
       return value;
     case "number":
-      if (typeof value !== "number") throw wrong();
+      if (typeof value !== "number" || !Number.isFinite(value)) throw wrong();
+      if (Math.abs(value) > COLLECTION_NUMBER_BOUND) {
+        throw invalid(`O campo "${field.label}" aceita números de -10^15 a 10^15.`);
+      }
       return value;
     case "date":
       if (typeof value !== "string" || !isCollectionDate(value)) throw wrong();
@@ -207,6 +217,9 @@ function checkedLinks(
   if (!Array.isArray(value)) throw invalid(`Valor inválido para o campo "${field.label}".`);
   if (!readable(target)) throw new HttpError(403, "FORBIDDEN", "Você não pode ler a coleção de destino desta relação.");
   const ids = [...new Set(value.map((id) => id.toLowerCase()))];
+  if (ids.length > COLLECTION_LIMITS.relationLinksPerCell) {
+    throw invalid(`O campo "${field.label}" aceita até ${COLLECTION_LIMITS.relationLinksPerCell} vínculos.`);
+  }
   if (field.settings.cardinality === "one" && ids.length > 1) {
     throw invalid(`O campo "${field.label}" aceita um único vínculo.`);
   }

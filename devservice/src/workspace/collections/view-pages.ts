@@ -1,3 +1,5 @@
+import { htmlTags, tagAttribute, tagHasWord } from "../html-scan.js";
+
 /*
  * Whether a page shows a collection's view: a collection block of the page names the collection and the view,
  * or names the collection alone and the view is the collection's first (what such a block shows).
@@ -8,18 +10,18 @@ interface Embed {
   readonly viewId: string | null;
 }
 
-const BLOCK_TAG = /<div\b[^>]*\bdata-vindra-collection\b[^>]*>/gi;
+const BLOCK_ATTRIBUTE = "data-vindra-collection";
 
-function attribute(tag: string, name: string): string | null {
-  const match = new RegExp(`\\b${name}="([^"]*)"`, "i").exec(tag);
-  return match?.[1] === undefined || match[1] === "" ? null : match[1].toLowerCase();
-}
-
+/** The collection blocks of stored HTML: `<div …>` tags carrying the block's attribute. */
 function embedsInHtml(html: string): Embed[] {
-  return [...html.matchAll(BLOCK_TAG)].map(([tag]) => ({
-    collectionId: attribute(tag, "data-collection-id"),
-    viewId: attribute(tag, "data-view-id"),
-  }));
+  const found: Embed[] = [];
+  for (const { start, end } of htmlTags(html)) {
+    const tag = html.slice(start, end);
+    if (!/^<div\b/i.test(tag) || !tagHasWord(tag, BLOCK_ATTRIBUTE)) continue;
+    const attribute = (name: string) => tagAttribute(tag, name)?.toLowerCase() || null;
+    found.push({ collectionId: attribute("data-collection-id"), viewId: attribute("data-view-id") });
+  }
+  return found;
 }
 
 const text = (value: unknown): string | null => (typeof value === "string" && value !== "" ? value.toLowerCase() : null);

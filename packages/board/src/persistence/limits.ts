@@ -1,4 +1,4 @@
-import { CONTENT_LIMITS } from "@vindra/contract";
+import { BOARD_SCENE_LIMITS, CONTENT_LIMITS } from "@vindra/contract";
 import { exceedsUtf8Bytes } from "@vindra/contract/content";
 import { BoardPersistenceError } from "./errors.ts";
 import type { BoardScene } from "../scene/types.ts";
@@ -20,6 +20,15 @@ const BATCH_ENVELOPE_BYTES = 1024;
 export function piecesFitBatches(scene: BoardScene): boolean {
   const limit = BOARD_SYNC_LIMITS.opsBytes - BATCH_ENVELOPE_BYTES;
   return [...scene.elements, ...scene.edges].every((piece) => !exceedsUtf8Bytes(JSON.stringify(piece), limit));
+}
+
+/**
+ * Whether a scene holds as many elements or connectors as a board may. Reading a log, every client skips what
+ * would go past the limit, so such a scene may be short of what the log holds: it never becomes a snapshot,
+ * which would make that loss everyone's.
+ */
+export function fillsBoardLimits(scene: BoardScene): boolean {
+  return scene.elements.length >= BOARD_SCENE_LIMITS.elements || scene.edges.length >= BOARD_SCENE_LIMITS.edges;
 }
 
 /** Refuses a snapshot the service would refuse, before it is sent. */

@@ -9,7 +9,7 @@ import {
   type OpsBatch,
   type PayloadEnvelope,
 } from "./codec.ts";
-import { checkSnapshotSize } from "./limits.ts";
+import { checkSnapshotSize, fillsBoardLimits } from "./limits.ts";
 import { fail } from "./errors.ts";
 import { assertDocumentKey, documentKeyText, sameDocument, type DocumentKey } from "./key.ts";
 
@@ -239,6 +239,8 @@ export function createBoardRepository(options: BoardRepositoryOptions): BoardRep
       return serial(key, async () => {
         const loaded = await loadNow(key);
         const seq = loaded.snapshot.seq + loaded.tail.length;
+        // The log stays the whole truth of a board at its limits (see `fillsBoardLimits`).
+        if (fillsBoardLimits(loaded.scene)) return;
         await storeSnapshot(key, { ...loaded.snapshot, seq, scene: loaded.scene, createdAt: now() });
         await storage.deleteOps(key, seq);
         confirmed.set(documentKeyText(key), seq);

@@ -10,7 +10,7 @@ import {
 import type { DocumentKey } from "../persistence/key.ts";
 import type { ElementTypeRegistry } from "../scene/registry.ts";
 import type { BoardScene } from "../scene/types.ts";
-import { checkSnapshotSize } from "../persistence/limits.ts";
+import { checkSnapshotSize, fillsBoardLimits } from "../persistence/limits.ts";
 
 /* What a real-time board reads from its room's frames, and the snapshot it sends back. */
 
@@ -41,7 +41,7 @@ export const SNAPSHOT_EVERY_OPS = 500;
 
 /**
  * The snapshot text of a confirmed scene at `seq`, or null when it is not due (fewer than 500 operations since
- * the last one) or would exceed what the service accepts.
+ * the last one), would exceed what the service accepts, or fills a board's limits (`fillsBoardLimits`).
  */
 export function dueSnapshot(
   codec: BoardCodec,
@@ -49,7 +49,7 @@ export function dueSnapshot(
   scene: BoardScene,
   sequences: { lastSeq: number; snapshotSeq: number; schemaVersion: number },
 ): string | null {
-  if (sequences.lastSeq - sequences.snapshotSeq < SNAPSHOT_EVERY_OPS) return null;
+  if (sequences.lastSeq - sequences.snapshotSeq < SNAPSHOT_EVERY_OPS || fillsBoardLimits(scene)) return null;
   const envelope = codec.encodeSnapshot(
     createSnapshot(key, scene, { seq: sequences.lastSeq, schemaVersion: sequences.schemaVersion }),
   );

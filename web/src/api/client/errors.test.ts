@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
+import { z } from "zod";
 import { setCurrentLocale } from "../../i18n/locale";
 import { API_ERROR_CODES } from "@vindra/contract";
 import { fileNameFromContentDisposition } from "./content-disposition";
@@ -41,6 +42,12 @@ describe("reading the error envelope", () => {
   });
 });
 
+/** What a schema's check of an answer throws: its message is a JSON report of the issues. */
+function unreadableAnswer(): unknown {
+  const answer = z.object({ value: z.number().max(1e15) }).safeParse({ value: 4111111111111111 });
+  return answer.error;
+}
+
 describe("apiErrorMessage", () => {
   const apiError = (code: string, message: string) => new ApiRequestError({ status: 400, code, message });
 
@@ -57,6 +64,11 @@ describe("apiErrorMessage", () => {
   ] as const)("$locale $error → $want", ({ locale, error, fallback, want }) => {
     setCurrentLocale(locale);
     expect(apiErrorMessage(error, fallback)).toBe(want);
+  });
+
+  it("shows the fallback for an answer the client could not read, never the check's report", () => {
+    setCurrentLocale("en");
+    expect([apiErrorMessage(unreadableAnswer(), "fb"), apiErrorMessage(unreadableAnswer())]).toEqual(["fb", en.INTERNAL]);
   });
 
   it("has a sentence for every code and NETWORK in each language", () => {

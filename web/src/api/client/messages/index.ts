@@ -1,4 +1,5 @@
 import type { Locale } from "@vindra/i18n";
+import { ZodError } from "zod";
 import { getCurrentLocale } from "../../../i18n/locale";
 import { isApiRequestError } from "../error";
 import { en } from "./en";
@@ -18,7 +19,8 @@ function nonEmpty(text: string | undefined): string | undefined {
 
 /**
  * The text a screen shows for a failure: a known code always reads as the catalog's sentence in the current
- * language; an unknown code shows the service's own words.
+ * language; an unknown code shows the service's own words. An answer the client could not read (its check
+ * failed) shows the fallback, never the check's report, which is written for developers.
  */
 export function apiErrorMessage(error: unknown, fallback?: string): string {
   const locale = getCurrentLocale();
@@ -26,6 +28,7 @@ export function apiErrorMessage(error: unknown, fallback?: string): string {
   if (isApiRequestError(error)) {
     return catalogText(locale, error.code) ?? catalogText("pt-BR", error.code) ?? nonEmpty(error.message) ?? last;
   }
+  if (error instanceof ZodError) return last;
   if (error instanceof Error) return nonEmpty(error.message) ?? last;
   return last;
 }
