@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { LoadingLine } from "../../frame/placeholders";
 import { useLocale, useTranslate } from "../../i18n/locale-context";
-import { publicAssetAddress, publicAssetPrefix, publicPageQuery } from "./public-reads";
+import { publicAssetAddress, publicPageQuery } from "./public-reads";
 import { publishedPage, publishedSanitiser } from "./published-html";
 import { PublishedPageContent } from "./published-page-content";
 
@@ -42,12 +42,11 @@ export default function PublishedPageBody({ token, title }: { token: string; tit
             json: read.data.json,
             locale,
             assetAddress: (assetId) => publicAssetAddress(token, assetId),
-            assetPrefix: publicAssetPrefix(token),
           })
         : null,
     [read.data, title, locale, token],
   );
-  const sanitise = useMemo(() => publishedSanitiser(publicAssetPrefix(token)), [token]);
+  const sanitise = useMemo(() => publishedSanitiser(), []);
   const content = useMemo(() => (page ? new PublishedPageContent(page.pieces, sanitise) : null), [page, sanitise]);
   const shown = useRef<PublishedPageContent | null>(null);
   const stop = useRef<() => void>(() => undefined);
