@@ -9,21 +9,35 @@ import { PublishedPageContent } from "./published-page-content";
 const FIRST_HEIGHT = 540;
 const LEAST_HEIGHT = 320;
 
-/** The frame as tall as its content: measured after the first screen, when the last block is in, and on resize. */
+/**
+ * The frame as tall as its content: measured whenever the content's box changes size (blocks moving in,
+ * pictures arriving after them, the width changing) and on the window's resize.
+ */
 function useContentHeight() {
   const frame = useRef<HTMLIFrameElement>(null);
   const [height, setHeight] = useState(FIRST_HEIGHT);
+  const watching = useRef<ResizeObserver | null>(null);
   const measure = useCallback(() => {
     // The root's own box, not its scroll height: that never falls below the frame's height, so a page that
     // became shorter would keep the frame tall.
     const content = frame.current?.contentDocument?.documentElement;
     if (content) setHeight(Math.max(LEAST_HEIGHT, Math.ceil(content.getBoundingClientRect().height)));
   }, []);
+  /** Follows the document the frame has just loaded. */
+  const follow = useCallback(() => {
+    watching.current?.disconnect();
+    const content = frame.current?.contentDocument?.documentElement;
+    watching.current = content ? new ResizeObserver(measure) : null;
+    if (content) watching.current?.observe(content);
+  }, [measure]);
   useEffect(() => {
     window.addEventListener("resize", measure);
-    return () => window.removeEventListener("resize", measure);
+    return () => {
+      window.removeEventListener("resize", measure);
+      watching.current?.disconnect();
+    };
   }, [measure]);
-  return { frame, height, measure };
+  return { frame, height, follow };
 }
 
 /** A published page in a frame that runs no script, whatever the page holds. */
@@ -31,7 +45,7 @@ export default function PublishedPageBody({ token, title }: { token: string; tit
   const tr = useTranslate();
   const { locale } = useLocale();
   const read = useQuery(publicPageQuery(token));
-  const { frame, height, measure } = useContentHeight();
+  const { frame, height, follow } = useContentHeight();
   const [busy, setBusy] = useState(true);
   const page = useMemo(
     () =>
@@ -60,11 +74,11 @@ export default function PublishedPageBody({ token, title }: { token: string; tit
     shown.current = content;
     stop.current();
     setBusy(true);
+    follow();
     stop.current = next.showIn(body, (complete) => {
-      measure();
       if (complete) setBusy(false);
     });
-  }, [frame, page, content, sanitise, measure]);
+  }, [frame, page, content, sanitise, follow]);
 
   if (read.isPending) return <LoadingLine label={tr("Carregando conteúdo…")} />;
   if (read.isError) {
