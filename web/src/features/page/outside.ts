@@ -78,6 +78,7 @@ export {
   uploadImage,
   type PreparedImage,
 } from "../media";
+export { FilePicker } from "../../ui/file-picker";
 export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";
