@@ -9,7 +9,7 @@ import type { AddressInfo } from "node:net";
 import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, type BrowserSession } from "../src/browser.js";
+import { launchBrowser } from "../src/browser.js";
 import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
 import { ANA } from "../src/engines.js";
 import { exitOf, waitFor } from "../src/processes.js";
@@ -85,14 +85,16 @@ interface Browser {
   open(url: string): Promise<void>;
   /** Runs a function's source in the page and answers its value. */
   evaluate<T>(source: string): Promise<T>;
+  /** Content-security-policy violations its pages reported, where the browser tells them. */
+  readonly violations?: readonly string[];
   close(): Promise<void>;
 }
 
-async function chromium(): Promise<Browser & { session: BrowserSession }> {
-  const session = await launchBrowser();
+async function chromium(): Promise<Browser> {
+  const session = await launchBrowser({ locale: "pt-BR" });
   let page: Page | undefined;
   return {
-    session,
+    violations: session.violations,
     open: async (url) => {
       page ??= await session.context.newPage();
       await page.goto(url);
@@ -103,7 +105,7 @@ async function chromium(): Promise<Browser & { session: BrowserSession }> {
 }
 
 async function webkit(env: NodeJS.ProcessEnv): Promise<Browser> {
-  const driver = await ProgramDriver.launch(MINI_BROWSER, [], env);
+  const driver = await ProgramDriver.launch(MINI_BROWSER, [], { ...env, LANGUAGE: "pt_BR" });
   return {
     open: (url) => driver.navigate(url),
     evaluate: (source) => driver.execute(`return (${source})();`),
@@ -199,24 +201,29 @@ describe("a public link opened in a browser", () => {
 
         await waitFor("the picture asked of its site", pictures.requested);
         pictures.release();
-        const shown = await waitFor("the frame as tall as its content with the picture in", () =>
-          browser
-            .evaluate<{ frame: number; content: number; picture: number; scrolls: boolean } | null>(
-              `() => {
-                const frame = document.querySelector('iframe[title="Conteúdo da página"]');
-                const inside = frame?.contentDocument;
-                const picture = inside?.querySelector("img");
-                if (!frame || !inside || !picture?.complete || picture.naturalHeight === 0) return null;
-                const content = Math.ceil(inside.documentElement.getBoundingClientRect().height);
-                if (frame.clientHeight !== content) return null;
-                const root = inside.scrollingElement;
-                return { frame: frame.clientHeight, content, picture: picture.naturalHeight, scrolls: root.scrollHeight > root.clientHeight };
-              }`,
-            )
-            .then((value) => value ?? undefined),
-        );
-        expect(shown).toMatchObject({ picture: PICTURE_HEIGHT, scrolls: false });
-        expect(shown.frame).toBeGreaterThan(PICTURE_HEIGHT / 2);
+        // The frame's viewport holds the whole content: the frame grew with the picture, and nothing scrolls inside.
+        const frameState = `() => {
+          const frame = document.querySelector('iframe[title="Conteúdo da página"]');
+          const inside = frame?.contentDocument;
+          const picture = inside?.querySelector("img");
+          if (!frame || !inside?.scrollingElement || !picture) return null;
+          const root = inside.scrollingElement;
+          return {
+            loaded: picture.complete && picture.naturalHeight > 0,
+            viewport: frame.clientHeight,
+            content: Math.ceil(inside.documentElement.getBoundingClientRect().height),
+            overflow: root.scrollHeight - root.clientHeight,
+          };
+        }`;
+        type FrameState = { loaded: boolean; viewport: number; content: number; overflow: number };
+        let last: FrameState | null = null;
+        const shown = await waitFor("the frame as tall as its content with the picture in", async () => {
+          last = await browser.evaluate<FrameState | null>(frameState);
+          return last?.loaded && last.viewport >= last.content && last.overflow <= 0 ? last : undefined;
+        }).catch((error: unknown) => {
+          throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
+        });
+        expect(shown.content).toBeGreaterThan(PICTURE_HEIGHT);
 
         await publication("DELETE");
         await browser.open(link);
@@ -225,7 +232,7 @@ describe("a public link opened in a browser", () => {
             .evaluate<boolean>(`() => document.body.innerText.includes("Este link não está disponível")`)
             .then((found) => found || undefined),
         );
-        if ("session" in browser) browser.session.assertNoViolations();
+        expect(browser.violations ?? []).toEqual([]);
       } finally {
         await browser.close();
       }

@@ -18,10 +18,14 @@ function useContentHeight() {
   const [height, setHeight] = useState(FIRST_HEIGHT);
   const watching = useRef<ResizeObserver | null>(null);
   const measure = useCallback(() => {
+    const element = frame.current;
     // The root's own box, not its scroll height: that never falls below the frame's height, so a page that
     // became shorter would keep the frame tall.
-    const content = frame.current?.contentDocument?.documentElement;
-    if (content) setHeight(Math.max(LEAST_HEIGHT, Math.ceil(content.getBoundingClientRect().height)));
+    const content = element?.contentDocument?.documentElement;
+    if (!element || !content) return;
+    // The frame's border is part of its height: without it the content would scroll by that much.
+    const border = element.offsetHeight - element.clientHeight;
+    setHeight(Math.max(LEAST_HEIGHT, Math.ceil(content.getBoundingClientRect().height) + border));
   }, []);
   /** Follows the document the frame has just loaded. */
   const follow = useCallback(() => {
