@@ -133,7 +133,8 @@ describe.each(ENGINES)("a published document in %s", (engine) => {
     const start = await shapeBox();
     const empty = await view.evaluate(() => {
       const box = document.querySelector("[data-public-board]")!.getBoundingClientRect();
-      return { x: box.left + 40, y: box.bottom - 40 };
+      // Clear of the zoom bar at the bottom left.
+      return { x: box.right - 160, y: box.bottom - 40 };
     });
     await view.drag(empty, { x: empty.x + 120, y: empty.y - 60 }, { steps: 6 });
     const panned = await view.waitFor(
