@@ -98,7 +98,8 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
     <div className="vd-board-embed flex flex-col overflow-hidden rounded-lg border bg-background" data-board-embed={board.id}>
       <header className="flex flex-wrap items-center gap-2 border-b px-3 py-2">
         <LayoutDashboardIcon aria-hidden className="size-4 text-muted-foreground" />
-        <div className="min-w-0 flex-1">
+        {/* The title keeps a share of the row: the buttons wrap below before it is cut to a word. */}
+        <div className="min-w-0 flex-[1_1_14rem]">
           <div className="truncate text-sm font-medium">{title || tr("Quadro")}</div>
           <div className="truncate text-xs text-muted-foreground">{embedSubtitle(sections, focus, tr)}</div>
         </div>
