@@ -14,9 +14,11 @@ function readPort(text: string): number {
 
 const isAddressInUse = (error: unknown): boolean => error instanceof Error && "code" in error && error.code === "EADDRINUSE";
 
-let flags: { port?: string | undefined; host?: string | undefined; store?: string | undefined };
+let flags: { port?: string | undefined; host?: string | undefined; store?: string | undefined; "web-root"?: string | undefined };
 try {
-  flags = parseArgs({ options: { port: { type: "string" }, host: { type: "string" }, store: { type: "string" } } }).values;
+  flags = parseArgs({
+    options: { port: { type: "string" }, host: { type: "string" }, store: { type: "string" }, "web-root": { type: "string" } },
+  }).values;
 } catch (error) {
   fail(error instanceof Error ? error.message : String(error));
 }
@@ -25,7 +27,12 @@ const port = readPort(flags.port ?? process.env.VINDRA_DEVSERVICE_PORT ?? "5000"
 const host = flags.host ?? "127.0.0.1";
 
 try {
-  const service = await startDevService({ host, port, ...(flags.store === undefined ? {} : { storeFile: flags.store }) });
+  const service = await startDevService({
+    host,
+    port,
+    ...(flags.store === undefined ? {} : { storeFile: flags.store }),
+    ...(flags["web-root"] === undefined ? {} : { webClientRoot: flags["web-root"] }),
+  });
   process.stdout.write(`devservice listening on ${service.origin}\n`);
   const stop = (): void => {
     void service.close().then(() => process.exit(0));

@@ -18,6 +18,7 @@ import { StoreDatabase, StoreWriteError } from "./persistence/database.js";
 import { logEntry, RequestLog, type LogEntry } from "./requestLog.js";
 import { Router, type RequestContext, type ServiceModule } from "./router.js";
 import { createUpdatesModule } from "./updates.js";
+import { createWebClientModule } from "./web-client.js";
 import { createWorkspaceModule } from "./workspace/index.js";
 
 export interface DevServiceOptions {
@@ -35,6 +36,8 @@ export interface DevServiceOptions {
   readonly storeFile?: string;
   /** Where warnings about the store go; standard error unless given. */
   readonly warn?: (text: string) => void;
+  /** The built web client (web/dist), whose public pages the service then serves at its own origin. */
+  readonly webClientRoot?: string;
 }
 
 export interface DevService {
@@ -258,6 +261,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   // The clock comes first so that the modules reset after it start again from the real time.
   const modules: ServiceModule[] = [clock.module, faults.module, oidc.module, createUpdatesModule(), workspace];
   try {
+    if (options.webClientRoot !== undefined) modules.push(createWebClientModule(options.webClientRoot, origin));
     const warn = options.warn ?? ((text: string) => process.stderr.write(`devservice: warning: ${text}\n`));
     store = StoreDatabase.open(
       options.storeFile ?? null,

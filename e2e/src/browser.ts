@@ -39,13 +39,17 @@ function reportViolations(): void {
   });
 }
 
-/** A headless Chromium with a fresh profile; every page reports policy violations to the session. */
-export async function launchBrowser(): Promise<BrowserSession> {
+/**
+ * A headless Chromium with a fresh profile, in the given language (the machine's unless told); every page
+ * reports policy violations to the session.
+ */
+export async function launchBrowser(options: { locale?: string } = {}): Promise<BrowserSession> {
   const profile = await mkdtemp(join(tmpdir(), "vindra-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: ARGS,
+    ...(options.locale === undefined ? {} : { locale: options.locale }),
   });
   // The browser's own waits (for an element, a navigation, a response) share the tests' one limit.
   context.setDefaultTimeout(PATIENCE_MS);

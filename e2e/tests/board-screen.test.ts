@@ -125,7 +125,7 @@ describe("the board screen", () => {
     await ana.close();
   });
 
-  it("keeps the style panel within the board, clear of the save badge", async () => {
+  it("keeps the style panel within the board, clear of the save badge and the feedback button", async () => {
     const ana = await openBoard("ana");
     await ana.getByText("pauta do quadro").click();
     const panel = ana.locator(".vb-style-panel");
@@ -133,7 +133,8 @@ describe("the board screen", () => {
     const badge = await boxOf(ana.locator(".vd-board-state"));
     const board = await boxOf(ana.locator("[data-document-screen=board] .vb-board"));
     const shown = await boxOf(panel);
-    expect(overlaps(shown, badge)).toBe(false);
+    const feedback = await boxOf(ana.getByRole("button", { name: "Feedback" }));
+    expect([overlaps(shown, badge), overlaps(shown, feedback), overlaps(badge, feedback)]).toEqual([false, false, false]);
     expect(within(shown, board)).toBe(true);
     await ana.screenshot({ path: join(SHOTS, "style-panel.png") });
     await ana.close();

@@ -73,6 +73,12 @@ describe("a board inside a page", () => {
     await embed(page).locator(".vb-board").waitFor(PATIENCE);
     expect(await boardCodeLoaded(page)).toBe(true);
     expect(await embed(page).locator("header").first().textContent()).toContain("Novo quadro");
+    // The title is shown whole where the header has room: the buttons wrap below before it is cut.
+    const title = embed(page).locator("header .truncate").first();
+    expect(await title.evaluate((line) => [line.textContent, line.scrollWidth <= line.clientWidth])).toEqual([
+      "Novo quadro",
+      true,
+    ]);
     const board = await page.evaluate(() => document.querySelector("[data-board-embed]")?.getAttribute("data-board-embed"));
     await pageSaved(page).waitFor(PATIENCE);
 

@@ -135,6 +135,33 @@ describe("the page's structured blocks", () => {
     await page.close();
   });
 
+  it("dates a timeline event from the program's calendar, shown day/month/year, in a form without a list number", async () => {
+    const page = await openPage(TARGET);
+    await slash(page, "linha do tempo", "Linha do tempo");
+    const timeline = page.locator(".vindra-editor .vd-timeline-view");
+    await timeline.getByRole("button", { name: "Adicionar evento" }).first().click();
+    const form = timeline.locator("[data-timeline-form]");
+    await form.waitFor(PATIENCE);
+    expect(await timeline.locator("[data-timeline-track]").evaluate((track) => getComputedStyle(track).listStyleType)).toBe(
+      "none",
+    );
+
+    await form.getByRole("button", { name: "Data do evento" }).click();
+    const calendar = page.getByRole("dialog", { name: "Data do evento" });
+    await calendar.locator("button", { hasText: /^24$/ }).click();
+    await calendar.waitFor({ ...PATIENCE, state: "detached" });
+    const date = await form.getByRole("button", { name: "Data do evento" }).textContent();
+    expect(date).toMatch(/^24\/\d{2}\/\d{4}$/);
+    await form.getByRole("textbox", { name: "Título" }).fill("Entrega");
+    await form.getByRole("button", { name: "Salvar" }).click();
+    await timeline
+      .locator("[data-timeline-event]")
+      .getByText(date ?? "")
+      .waitFor(PATIENCE);
+    await shot(page, "timeline-event");
+    await page.close();
+  });
+
   it("embeds a collection created from the page, whose record opens beside it and which stays after a reload", async () => {
     const page = await openPage(TARGET);
     await slash(page, "nova colecao", "Nova coleção");

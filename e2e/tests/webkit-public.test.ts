@@ -3,7 +3,7 @@
 // shapes, and the unavailable page for an unknown link and for a withdrawn one. Screenshots go to
 // out/webkit-public/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { ANA, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
+import { ANA, centerOf, ENGINES, startEngineSite, type EngineSite, type EngineView } from "../src/engines.js";
 import { rectangleElement } from "../src/board-fixture.js";
 
 const WS = "5e0c1d2a-3b4f-4c6d-8e9f-0a1b2c3d4e51";
@@ -133,7 +133,8 @@ describe.each(ENGINES)("a published document in %s", (engine) => {
     const start = await shapeBox();
     const empty = await view.evaluate(() => {
       const box = document.querySelector("[data-public-board]")!.getBoundingClientRect();
-      return { x: box.left + 40, y: box.bottom - 40 };
+      // Clear of the zoom bar at the bottom left.
+      return { x: box.right - 160, y: box.bottom - 40 };
     });
     await view.drag(empty, { x: empty.x + 120, y: empty.y - 60 }, { steps: 6 });
     const panned = await view.waitFor(
@@ -163,6 +164,32 @@ describe.each(ENGINES)("a published document in %s", (engine) => {
     );
     expect(zoomed.scale).toBeCloseTo(2, 1);
     expect(Math.abs(zoomed.x) + Math.abs(zoomed.y)).toBeLessThan(1);
+
+    // The zoom bar is the one control the board shows; its steps zoom about the view's centre.
+    const bar = await view.evaluate(() =>
+      [...document.querySelectorAll("[data-public-board] button")].map((button) => button.getAttribute("aria-label")),
+    );
+    expect(bar).toEqual([
+      "Diminuir zoom",
+      expect.stringMatching(/^\d+% — Redefinir zoom \(100%\)$/),
+      "Aumentar zoom",
+      "Ajustar ao conteúdo",
+    ]);
+    const beforeStep = await shapeBox();
+    const percent = Number(
+      await view.evaluate(() => document.querySelector("[data-public-board] .vb-zoom-value")?.textContent?.replace("%", "")),
+    );
+    await view.click(await centerOf(view, "[data-public-board] .vb-zoom-value"));
+    const reset = await view.waitFor(
+      "the zoom back at 100%",
+      (from) => {
+        const box = document.querySelector('[data-element-id="shape-a"]')!.getBoundingClientRect();
+        const value = document.querySelector("[data-public-board] .vb-zoom-value")?.textContent;
+        return value === "100%" ? { scale: box.width / from.width } : null;
+      },
+      beforeStep,
+    );
+    expect(reset.scale).toBeCloseTo(100 / percent, 1);
     await expectNoCredentials();
 
     await publication(BOARD, "DELETE");

@@ -7,7 +7,7 @@ import { menuPosition } from "../src/canvas/chrome/menu-position.ts";
 import { filterOutline, outlineEntries } from "../src/canvas/chrome/outline-entries.ts";
 import { toolHint } from "../src/canvas/chrome/tool-hint.tsx";
 import { chromeVisibility, type ChromeConditions } from "../src/canvas/chrome/visibility.ts";
-import { zoomPercent } from "../src/canvas/chrome/zoom-bar.tsx";
+import { zoomPercent } from "../src/canvas/chrome/zoom-buttons.tsx";
 import { createEdge, createNoteElement, createShapeElement, createTextElement } from "../src/scene/factories.ts";
 import type { BoardScene } from "../src/scene/types.ts";
 

@@ -22,6 +22,8 @@ function KitLanguage({ children }: { children: ReactNode }) {
       cancel: t("common.cancel"),
       processing: tr("Processando…"),
       contextMenu: t("contextMenu.ariaLabel"),
+      chooseFile: tr("Escolher arquivo"),
+      noFileChosen: tr("Nenhum arquivo escolhido"),
     }),
     [locale, t, tr],
   );

@@ -3,7 +3,7 @@ import { createContext, useContext, type ReactNode } from "react";
 
 /**
  * The few words the kit says on its own (a dialog's close button, a confirmation's buttons, the context menu's
- * name) and the language of its date grids. The kit knows no catalog: the page's language provider hands them
+ * name, the file field's button) and the language of its date grids. The kit knows no catalog: the page's language provider hands them
  * in; without one they are the Portuguese source texts.
  */
 export interface KitTexts {
@@ -13,6 +13,8 @@ export interface KitTexts {
   cancel: string;
   processing: string;
   contextMenu: string;
+  chooseFile: string;
+  noFileChosen: string;
 }
 
 export const SOURCE_KIT_TEXTS: KitTexts = {
@@ -22,6 +24,8 @@ export const SOURCE_KIT_TEXTS: KitTexts = {
   cancel: "Cancelar",
   processing: "Processando…",
   contextMenu: "Menu de contexto do Vindra",
+  chooseFile: "Escolher arquivo",
+  noFileChosen: "Nenhum arquivo escolhido",
 };
 
 const KitTextsContext = createContext<KitTexts>(SOURCE_KIT_TEXTS);

@@ -1,8 +1,9 @@
 // A board shown read-only, without the editable canvas or its library: the elements near the view drawn as the
 // canvas draws them, placed by one transform; far out, the whole view painted on one canvas. Dragging and the
-// wheel pan; Ctrl with the wheel (or a pinch) zooms.
+// wheel pan; Ctrl with the wheel (or a pinch) and the zoom bar zoom.
 import {
   memo,
+  useCallback,
   useEffect,
   useLayoutEffect,
   useMemo,
@@ -18,6 +19,7 @@ import { describeElement } from "../scene/describe.ts";
 import { sceneBounds } from "../scene/geometry.ts";
 import { DEFAULT_BACKGROUND } from "../scene/style.ts";
 import type { BoardEdge, BoardScene } from "../scene/types.ts";
+import { ZoomButtons } from "./chrome/zoom-buttons.tsx";
 import { ConnectorEnds, connectorLabelStyle, connectorStroke } from "./connector-marks.tsx";
 import {
   BoardElementContext,
@@ -58,6 +60,9 @@ export interface ReadOnlyBoardProps {
 }
 
 const LIMITS = { minZoom: 0.1, maxZoom: 4 };
+/** One step of the zoom bar, as the editable board's. */
+const ZOOM_STEP = 1.2;
+const FIT_PADDING = 0.22;
 const GRID_GAP = 22;
 const NO_SELECTION: ReadonlySet<string> = new Set();
 /** Presses on these stay theirs: links and controls inside elements. */
@@ -110,12 +115,25 @@ export function ReadOnlyBoard(props: ReadOnlyBoardProps) {
     return () => observer.disconnect();
   }, []);
 
+  const fitted = useCallback(
+    (area: { width: number; height: number }): Viewport => {
+      const bounds = sceneBounds(scene);
+      return bounds
+        ? viewportForBounds(bounds, area.width, area.height, LIMITS.minZoom, 1, FIT_PADDING)
+        : { x: 0, y: 0, zoom: 1 };
+    },
+    [scene],
+  );
   // The content is fitted once the board has a size, as the editable canvas fits a board opened without a view.
   useLayoutEffect(() => {
     if (view || !size || size.width <= 0 || size.height <= 0) return;
-    const bounds = sceneBounds(scene);
-    setView(bounds ? viewportForBounds(bounds, size.width, size.height, LIMITS.minZoom, 1, 0.22) : { x: 0, y: 0, zoom: 1 });
-  }, [view, size, scene]);
+    setView(fitted(size));
+  }, [view, size, fitted]);
+  /** The zoom bar's steps keep the view's centre where it is. */
+  const zoomTo = (zoom: (current: number) => number) => {
+    const current = viewRef.current;
+    if (current && size) setView(zoomAbout(current, { x: size.width / 2, y: size.height / 2 }, zoom(current.zoom), LIMITS));
+  };
 
   // The wheel is taken only here, so the page around does not scroll while the board pans.
   useEffect(() => {
@@ -231,6 +249,16 @@ export function ReadOnlyBoard(props: ReadOnlyBoardProps) {
                 >
                   {near ? <NearScene scene={near} index={index} dark={dark} messages={messages} /> : null}
                 </div>
+              ) : null}
+              {view && size ? (
+                <ZoomButtons
+                  zoom={view.zoom}
+                  zoomOut={() => zoomTo((zoom) => zoom / ZOOM_STEP)}
+                  resetZoom={() => zoomTo(() => 1)}
+                  zoomIn={() => zoomTo((zoom) => zoom * ZOOM_STEP)}
+                  fit={() => setView(fitted(size))}
+                  keyHints={false}
+                />
               ) : null}
             </div>
           </BoardLevelsContext.Provider>

@@ -279,6 +279,8 @@ const catalog: Readonly<Record<string, string>> = {
     "Upload an optimized image or paste the address of an image on the web.",
   "Escolha um arquivo de imagem.": "Choose an image file.",
   "Escolha um arquivo ou informe uma URL.": "Choose a file or enter a URL.",
+  "Escolher arquivo": "Choose file",
+  "Nenhum arquivo escolhido": "No file chosen",
   "Escolher imagem": "Choose image",
   "Esta imagem continua muito grande depois de otimizada. Use uma URL.":
     "This image is still too large after optimizing. Use a URL.",

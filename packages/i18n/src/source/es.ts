@@ -282,6 +282,8 @@ const catalog: Readonly<Record<string, string>> = {
     "Sube una imagen optimizada o pega la dirección de una imagen de la web.",
   "Escolha um arquivo de imagem.": "Elige un archivo de imagen.",
   "Escolha um arquivo ou informe uma URL.": "Elige un archivo o indica una URL.",
+  "Escolher arquivo": "Elegir archivo",
+  "Nenhum arquivo escolhido": "Ningún archivo elegido",
   "Escolher imagem": "Elegir imagen",
   "Esta imagem continua muito grande depois de otimizada. Use uma URL.":
     "Esta imagen sigue siendo demasiado grande tras optimizarla. Usa una URL.",

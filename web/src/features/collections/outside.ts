@@ -49,6 +49,7 @@ export {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from "../../ui/dropdown-menu";
+export { FilePicker } from "../../ui/file-picker";
 export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";

@@ -1,3 +1,4 @@
+import type { Locale } from "@vindra/i18n";
 import { MediaError } from "./errors";
 
 /* Data URLs, their bytes and the sizes the media dialog shows. */
@@ -41,11 +42,12 @@ export function readAsDataUrl(blob: Blob, message: string): Promise<string> {
   });
 }
 
-/** "N B" below a kilobyte, rounded "N KB" below a megabyte, else "N.N MB". */
-export function formatBytes(bytes: number): string {
+/** "N B" below a kilobyte, rounded "N KB" below a megabyte, else megabytes with one decimal in the locale's digits. */
+export function formatBytes(bytes: number, locale: Locale): string {
   if (bytes < 1_024) return `${bytes} B`;
   if (bytes < 1_048_576) return `${Math.round(bytes / 1_024)} KB`;
-  return `${(bytes / 1_048_576).toFixed(1)} MB`;
+  const megabytes = new Intl.NumberFormat(locale, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+  return `${megabytes.format(bytes / 1_048_576)} MB`;
 }
 
 /** An image's alt text from its file name: the name without its last extension, trimmed, at most 140 characters. */

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { formatBytes } from "./data-url";
 import { MediaError } from "./errors";
 import { carriesMetadata, imageSignature } from "./metadata";
 import { prepareBoardImage, prepareImage, type ImagePieces } from "./prepare";
@@ -173,5 +174,17 @@ describe("fitting and signatures", () => {
     expect(carriesMetadata(jpeg(segment(0xe0, 16), segment(0xdb, 6)))).toBe(false);
     expect(carriesMetadata(jpeg(segment(0xe0, 16), segment(0xed, 8)))).toBe(true);
     expect(carriesMetadata(new TextEncoder().encode("<svg></svg>"))).toBe(true);
+  });
+});
+
+describe("sizes as the media dialog shows them", () => {
+  it.each([
+    [512, "pt-BR", "512 B"],
+    [150_000, "pt-BR", "146 KB"],
+    [10_485_760, "pt-BR", "10,0 MB"],
+    [10_485_760, "en", "10.0 MB"],
+    [1_572_864, "es", "1,5 MB"],
+  ] as const)("%d bytes in %s read %s", (bytes, locale, text) => {
+    expect(formatBytes(bytes, locale)).toBe(text);
   });
 });

@@ -48,10 +48,12 @@ export {
 } from "../../i18n";
 export type { Locale } from "../../i18n";
 export { Button } from "../../ui/button";
+export { Calendar } from "../../ui/calendar";
 export { ConfirmDialog } from "../../ui/confirm-dialog";
 export { cn } from "../../ui/cn";
 export { Switch } from "../../ui/switch";
 export { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui/dialog";
+export { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";
 export { useContextMenu } from "../../ui/context-menu/context-menu-service";
 export type { ContextMenuEntry, ContextMenuSubmenuEntry } from "../../ui/context-menu/entries";
 export {
@@ -78,6 +80,7 @@ export {
   uploadImage,
   type PreparedImage,
 } from "../media";
+export { FilePicker } from "../../ui/file-picker";
 export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Tabs, TabsContent, TabsList, TabsTrigger } from "../../ui/tabs";

@@ -29,9 +29,6 @@ export function forgetPublishedContent(client: QueryClient, token: string): void
   client.removeQueries({ queryKey: queryKeys.publicBoard(token), exact: true });
 }
 
-/** The start of every image address of a publication. */
-export const publicAssetPrefix = (token: string): string => `${apiBaseUrl}${resources.publicDocument(token)}/assets/`;
-
 /** An image of a publication at its public asset address; null for an id that is no asset id. */
 export function publicAssetAddress(token: string, assetId: string): string | null {
   try {

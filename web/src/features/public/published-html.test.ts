@@ -8,7 +8,7 @@ const PREFIX = "http://service.test/api/public/documents/tok/assets/";
 const ASSET = "3f1c9e0a-5d7b-4c2e-9a1f-8b6d4e2c1a0f";
 const PIXEL = "data:image/png;base64,iVBORw0KGgo=";
 
-const sanitise = publishedSanitiser(PREFIX);
+const sanitise = publishedSanitiser();
 
 const page = (html: string, json: unknown = null) =>
   publishedPage({
@@ -17,7 +17,6 @@ const page = (html: string, json: unknown = null) =>
     json,
     locale: "en",
     assetAddress: (id) => `${PREFIX}${id}`,
-    assetPrefix: PREFIX,
   });
 
 /** Slices kept until the test runs them, to look at the frame in between. */
@@ -49,21 +48,34 @@ describe("sanitising a published page", () => {
     ["an event handler", `<img src="${PIXEL}" onerror="alert(1)">`, "[onerror]"],
     ["a javascript link", `<a href="javascript:alert(1)">x</a>`, "a[href]"],
     ["a frame", `<iframe src="https://evil.test"></iframe>`, "iframe"],
-    ["a form", `<form action="https://evil.test"><input name="q"></form>`, "form"],
-    ["an image from elsewhere", `<img src="https://tracker.test/p.gif">`, "img"],
-    ["an image that climbs out of the asset path", `<img src="${PREFIX}../../../workspaces/x">`, "img"],
-    ["a style that loads", `<p style="background:url(https://tracker.test/a)">x</p>`, "[style]"],
-    ["a style that imports", `<style>@import "https://tracker.test/a.css";</style>`, "style"],
-    ["an escaped style", `<p style="background:\\75rl(x)">x</p>`, "[style]"],
+    ["an SVG image", `<svg><script>alert(1)</script></svg>`, "svg"],
   ])("drops %s", (_name, html, selector) => {
     expect(sanitise(html).querySelector(selector)).toBeNull();
   });
 
-  it("keeps safe links opening apart without a referrer, safe styles, data and public images", () => {
+  // The frame runs no script and its policy loads only images: what the HTML profile keeps, the reader sees.
+  it("keeps what the HTML profile keeps: images from the web, forms, media and styles", () => {
     const body = sanitise(
-      `<a href="https://example.test/">web</a><a href="mailto:a@b.test">mail</a><a href="#secao-1">in</a>` +
-        `<p style="color:#333">t</p><img src="${PIXEL}"><img src="${PREFIX}${ASSET}" data-asset-id="${ASSET}">`,
+      `<img src="https://images.example.test/foto.png" alt="Foto"><img src="${PREFIX}${ASSET}" data-asset-id="${ASSET}">` +
+        `<img src="${PIXEL}"><form><input name="q"><button>Ok</button></form>` +
+        `<video controls src="https://media.example.test/v.mp4"></video><p style="background:url(https://example.test/a.png)">x</p>`,
     );
+    expect([...body.querySelectorAll("img")].map((img) => [img.getAttribute("src"), img.getAttribute("data-asset-id")])).toEqual([
+      ["https://images.example.test/foto.png", null],
+      [`${PREFIX}${ASSET}`, ASSET],
+      [PIXEL, null],
+    ]);
+    expect(["form", "input", "button", "video", "p[style]"].map((selector) => body.querySelector(selector) !== null)).toEqual([
+      true,
+      true,
+      true,
+      true,
+      true,
+    ]);
+  });
+
+  it("opens links in a window of their own without a referrer; in-page anchors stay", () => {
+    const body = sanitise(`<a href="https://example.test/">web</a><a href="mailto:a@b.test">mail</a><a href="#secao-1">in</a>`);
     const links = [...body.querySelectorAll("a")].map((a) => [
       a.getAttribute("href"),
       a.getAttribute("rel"),
@@ -74,8 +86,6 @@ describe("sanitising a published page", () => {
       ["mailto:a@b.test", "noopener noreferrer", "_blank"],
       ["#secao-1", null, null],
     ]);
-    expect(body.querySelector("p")?.getAttribute("style")).toBe("color:#333");
-    expect([...body.querySelectorAll("img")].map((img) => img.getAttribute("data-asset-id"))).toEqual([null, ASSET]);
   });
 });
 
@@ -102,6 +112,15 @@ describe("the frame's document", () => {
     expect([...body.querySelectorAll("h1")].map((h) => h.textContent)).toEqual(["Seção"]);
     expect(body.querySelector("img")?.getAttribute("src")).toBe(`${PREFIX}${ASSET}`);
     expect(body.textContent).not.toContain("antigo");
+  });
+
+  it("shows a picture placed by its web address as a picture", () => {
+    const tree = {
+      type: "doc",
+      content: [{ type: "image", attrs: { src: "https://images.example.test/foto.png", alt: "Foto" } }],
+    };
+    const { body } = shown("", tree);
+    expect(body.querySelector("img")?.getAttribute("src")).toBe("https://images.example.test/foto.png");
   });
 
   it.each([

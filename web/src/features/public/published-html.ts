@@ -12,10 +12,6 @@ import { collectAssetIds, LINKED_IMAGES_POLICY, renderStandaloneParts, type Page
 /** No address of a published page's own carries its link to the places its links and images lead to. */
 const NO_REFERRER = '<meta name="referrer" content="no-referrer">';
 const LINK_REL = "noopener noreferrer";
-const LINK_PROTOCOLS = /^(?:https?|mailto):/i;
-/** Declarations that could load or run something: CSS escapes are refused too, as they could spell either. */
-const UNSAFE_STYLE = /url\s*\(|@import|expression\s*\(|\\|javascript:/i;
-const IMAGE_DATA = /^data:image\/(?:png|jpeg|gif|webp);base64,[a-z0-9+/=\s]+$/i;
 
 const STORED_STYLE = [
   "body{max-width:820px;margin:32px auto 0;padding:0 24px;font:16px/1.65 system-ui,sans-serif;color:#252330}",
@@ -29,60 +25,32 @@ export interface PublishedPageInput {
   locale: string;
   /** The address of one of the page's images under the publication's public asset path, or null. */
   assetAddress: (assetId: string) => string | null;
-  /** The start every public image address shares; images from anywhere else are dropped. */
-  assetPrefix: string;
 }
 
 const isPageTree = (value: unknown): value is PageNode =>
   typeof value === "object" && value !== null && (value as { type?: unknown }).type === "doc";
 
-function allowedImage(source: string, assetPrefix: string): boolean {
-  const address = source.trim();
-  return IMAGE_DATA.test(address) || (address.startsWith(assetPrefix) && !address.slice(assetPrefix.length).includes(".."));
-}
-
-function allowedLink(href: string): boolean {
-  const address = href.trim();
-  return address.startsWith("#") || LINK_PROTOCOLS.test(address);
-}
-
 /** A piece of a published page's body as sanitised nodes: a fragment of an inert document, ready to move in. */
 export type PublishedSanitiser = (html: string) => DocumentFragment;
 
-/** DOMPurify with its HTML profile and the rules of a published page. */
-export function publishedSanitiser(assetPrefix: string): PublishedSanitiser {
+/**
+ * DOMPurify with its HTML profile, which also keeps the image's asset id. What it lets through stays as the
+ * author made it: the frame runs no script, and its policy loads nothing but images. A link leaves the frame
+ * for a window of its own, without the page's address.
+ */
+export function publishedSanitiser(): PublishedSanitiser {
   const purifier = DOMPurify();
-  purifier.addHook("uponSanitizeElement", (node, data) => {
-    if (data.tagName === "style" && UNSAFE_STYLE.test(node.textContent ?? "")) node.parentNode?.removeChild(node);
-  });
   purifier.addHook("afterSanitizeAttributes", (node) => {
-    const style = node.getAttribute("style");
-    if (style !== null && UNSAFE_STYLE.test(style)) node.removeAttribute("style");
-    if (node.nodeName === "A") {
-      const href = node.getAttribute("href");
-      if (href === null || !allowedLink(href)) {
-        node.removeAttribute("href");
-        node.removeAttribute("target");
-      } else if (!href.trim().startsWith("#")) {
-        node.setAttribute("target", "_blank");
-        node.setAttribute("rel", LINK_REL);
-      }
-    }
-    if (node.nodeName === "IMG") {
-      node.removeAttribute("srcset");
-      const source = node.getAttribute("src");
-      if (source === null || !allowedImage(source, assetPrefix)) node.parentNode?.removeChild(node);
+    const href = node.nodeName === "A" ? node.getAttribute("href") : null;
+    if (href !== null && !href.trim().startsWith("#")) {
+      node.setAttribute("target", "_blank");
+      node.setAttribute("rel", LINK_REL);
     }
   });
   // Markup the sanitiser cannot read lets nothing through.
   return (html) =>
-    purifier.sanitize(html, {
-      USE_PROFILES: { html: true },
-      ADD_ATTR: ["data-asset-id", "target"],
-      FORBID_TAGS: ["form", "button", "select", "textarea", "video", "audio", "source", "track", "picture"],
-      FORBID_ATTR: ["srcset", "action", "formaction", "ping", "background", "poster"],
-      RETURN_DOM_FRAGMENT: true,
-    }) ?? document.createDocumentFragment();
+    purifier.sanitize(html, { USE_PROFILES: { html: true }, ADD_ATTR: ["data-asset-id"], RETURN_DOM_FRAGMENT: true }) ??
+    document.createDocumentFragment();
 }
 
 export interface PublishedPage {

@@ -1,47 +1,25 @@
-// Zoom out and in, the zoom as a percentage (pressing it returns to 100%), fit content and the snap switch.
+// The editable board's zoom bar: the zoom buttons and the snap switch.
 import { useViewportStore } from "@xyflow/react";
 import type { BoardHandle } from "../../controller/controller.ts";
 import { useBoard, useBoardMessages } from "../context.tsx";
 import { Icon } from "./icons.tsx";
 import { Tooltip } from "./tooltip.tsx";
-
-export function zoomPercent(zoom: number): string {
-  return `${Math.round(zoom * 100)}%`;
-}
+import { ZoomButtons } from "./zoom-buttons.tsx";
 
 export function BoardZoomBar({ handle, snapSwitch = true }: { handle: BoardHandle; snapSwitch?: boolean }) {
   const board = useBoard();
   const messages = useBoardMessages();
-  const percent = useViewportStore((s) => zoomPercent(s.transform[2]));
+  const zoom = useViewportStore((s) => s.transform[2]);
   const temporary = board.snapActive && !board.snapToGrid;
   return (
-    <div className="vb-zoom-bar" role="group" aria-label={messages.navigationAriaLabel}>
-      <Tooltip label={messages.zoomOut} keyHint="−" side="top">
-        <button type="button" className="vb-bar-button" aria-label={messages.zoomOut} onClick={() => handle.zoomOut()}>
-          <Icon name="minus" />
-        </button>
-      </Tooltip>
-      <Tooltip label={messages.zoomReset} side="top">
-        <button
-          type="button"
-          className="vb-bar-button vb-zoom-value"
-          aria-label={`${percent} — ${messages.zoomReset}`}
-          onClick={() => handle.resetZoom()}
-        >
-          {percent}
-        </button>
-      </Tooltip>
-      <Tooltip label={messages.zoomIn} keyHint="+" side="top">
-        <button type="button" className="vb-bar-button" aria-label={messages.zoomIn} onClick={() => handle.zoomIn()}>
-          <Icon name="plus" />
-        </button>
-      </Tooltip>
-      <span className="vb-divider" aria-hidden="true" />
-      <Tooltip label={messages.fitToScreen} keyHint="Shift+1" side="top">
-        <button type="button" className="vb-bar-button" aria-label={messages.fitToScreen} onClick={() => board.fitView()}>
-          <Icon name="fit" />
-        </button>
-      </Tooltip>
+    <ZoomButtons
+      zoom={zoom}
+      zoomOut={() => handle.zoomOut()}
+      resetZoom={() => handle.resetZoom()}
+      zoomIn={() => handle.zoomIn()}
+      fit={() => board.fitView()}
+      keyHints
+    >
       {snapSwitch ? (
         <>
           <span className="vb-divider" aria-hidden="true" />
@@ -59,6 +37,6 @@ export function BoardZoomBar({ handle, snapSwitch = true }: { handle: BoardHandl
           </Tooltip>
         </>
       ) : null}
-    </div>
+    </ZoomButtons>
   );
 }

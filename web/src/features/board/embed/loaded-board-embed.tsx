@@ -98,65 +98,68 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
     <div className="vd-board-embed flex flex-col overflow-hidden rounded-lg border bg-background" data-board-embed={board.id}>
       <header className="flex flex-wrap items-center gap-2 border-b px-3 py-2">
         <LayoutDashboardIcon aria-hidden className="size-4 text-muted-foreground" />
-        <div className="min-w-0 flex-1">
+        {/* The title keeps its width where the row has room: the actions wrap below, together, before it is cut. */}
+        <div className="min-w-[min(100%,10rem)] flex-[1_1_auto]">
           <div className="truncate text-sm font-medium">{title || tr("Quadro")}</div>
           <div className="truncate text-xs text-muted-foreground">{embedSubtitle(sections, focus, tr)}</div>
         </div>
-        {sections.length > 0 && (
-          <select
-            aria-label={focusSelectLabel(sections, focus, tr)}
-            disabled={props.pageReadOnly}
-            value={focus?.id ?? WHOLE_BOARD}
-            className="h-7 max-w-48 rounded-md border bg-background px-2 text-xs"
-            onPointerDown={keepFromPage}
-            onMouseDown={(event) => {
-              noMiddleButton(event);
-              keepFromPage(event);
-            }}
-            onClick={keepFromPage}
-            onAuxClick={noMiddleButton}
-            onChange={(event) => props.updateAttributes({ frameId: event.target.value || null })}
-          >
-            <optgroup label={tr("Foco do quadro")}>
-              <option value={WHOLE_BOARD}>{tr("Quadro inteiro")}</option>
-            </optgroup>
-            <optgroup label={sections.length === 1 ? tr("1 seção") : tr("{{value1}} seções", { value1: sections.length })}>
-              {sections.map((section) => (
-                <option key={section.id} value={section.id}>
-                  {sectionLabel(section, tr)}
-                </option>
-              ))}
-            </optgroup>
-          </select>
-        )}
-        <span className="text-xs text-muted-foreground" title={doc.saveError ?? undefined} data-save-state={doc.saveState}>
-          {tr(SAVE_TEXTS[doc.saveState])}
-        </span>
-        {!props.pageReadOnly && (
-          <Button
-            size="xs"
-            variant="ghost"
-            onClick={() => props.updateAttributes({ mode: attributes.mode === "view" ? "edit" : "view" })}
-          >
-            {attributes.mode === "view" ? <PencilIcon /> : <EyeIcon />}
-            {tr(attributes.mode === "view" ? "Editar no mini quadro" : "Deixar somente leitura")}
+        <div className="ml-auto flex flex-wrap items-center justify-end gap-2">
+          {sections.length > 0 && (
+            <select
+              aria-label={focusSelectLabel(sections, focus, tr)}
+              disabled={props.pageReadOnly}
+              value={focus?.id ?? WHOLE_BOARD}
+              className="h-7 max-w-48 rounded-md border bg-background px-2 text-xs"
+              onPointerDown={keepFromPage}
+              onMouseDown={(event) => {
+                noMiddleButton(event);
+                keepFromPage(event);
+              }}
+              onClick={keepFromPage}
+              onAuxClick={noMiddleButton}
+              onChange={(event) => props.updateAttributes({ frameId: event.target.value || null })}
+            >
+              <optgroup label={tr("Foco do quadro")}>
+                <option value={WHOLE_BOARD}>{tr("Quadro inteiro")}</option>
+              </optgroup>
+              <optgroup label={sections.length === 1 ? tr("1 seção") : tr("{{value1}} seções", { value1: sections.length })}>
+                {sections.map((section) => (
+                  <option key={section.id} value={section.id}>
+                    {sectionLabel(section, tr)}
+                  </option>
+                ))}
+              </optgroup>
+            </select>
+          )}
+          <span className="text-xs text-muted-foreground" title={doc.saveError ?? undefined} data-save-state={doc.saveState}>
+            {tr(SAVE_TEXTS[doc.saveState])}
+          </span>
+          {!props.pageReadOnly && (
+            <Button
+              size="xs"
+              variant="ghost"
+              onClick={() => props.updateAttributes({ mode: attributes.mode === "view" ? "edit" : "view" })}
+            >
+              {attributes.mode === "view" ? <PencilIcon /> : <EyeIcon />}
+              {tr(attributes.mode === "view" ? "Editar no mini quadro" : "Deixar somente leitura")}
+            </Button>
+          )}
+          <Button size="xs" variant="ghost" onClick={() => props.openDocument(board.id)}>
+            <ExternalLinkIcon />
+            {tr("Abrir quadro completo")}
           </Button>
-        )}
-        <Button size="xs" variant="ghost" onClick={() => props.openDocument(board.id)}>
-          <ExternalLinkIcon />
-          {tr("Abrir quadro completo")}
-        </Button>
-        {props.onDelete && (
-          <Button
-            size="icon-xs"
-            variant="ghost"
-            aria-label={tr("Remover quadro incorporado")}
-            title={tr("Remover quadro incorporado")}
-            onClick={props.onDelete}
-          >
-            <Trash2Icon />
-          </Button>
-        )}
+          {props.onDelete && (
+            <Button
+              size="icon-xs"
+              variant="ghost"
+              aria-label={tr("Remover quadro incorporado")}
+              title={tr("Remover quadro incorporado")}
+              onClick={props.onDelete}
+            >
+              <Trash2Icon />
+            </Button>
+          )}
+        </div>
       </header>
       {editError && (
         <div role="alert" className="border-b bg-destructive/10 px-3 py-1.5 text-xs">

@@ -1,9 +1,9 @@
 import type { LibraryManifest } from "@vindra/board/libraries";
-import { useId, useState, type ChangeEvent } from "react";
+import { useId, useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { Button } from "../../../ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../../ui/dialog";
-import { Input } from "../../../ui/input";
+import { FilePicker } from "../../../ui/file-picker";
 import { flowMessage, readLibraryFile } from "./flows";
 
 /* Importing a library file into the workspace: the file is read and checked whole before anything changes. */
@@ -20,12 +20,13 @@ export interface ImportLibraryDialogProps {
 export default function ImportLibraryDialog({ canManage, save, imported, onClose }: ImportLibraryDialogProps) {
   const tr = useTranslate();
   const fieldId = useId();
+  const [fileName, setFileName] = useState<string | null>(null);
   const [manifest, setManifest] = useState<LibraryManifest | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [pending, setPending] = useState(false);
 
-  const choose = async (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
+  const choose = async (file: File | undefined) => {
+    setFileName(file?.name ?? null);
     setManifest(null);
     setError(null);
     if (!file) return;
@@ -72,7 +73,7 @@ export default function ImportLibraryDialog({ canManage, save, imported, onClose
           <label htmlFor={fieldId} className="text-sm font-medium">
             {tr("Arquivo da biblioteca")}
           </label>
-          <Input id={fieldId} type="file" accept=".json,application/json" onChange={(event) => void choose(event)} />
+          <FilePicker id={fieldId} accept=".json,application/json" fileName={fileName} onFile={(file) => void choose(file)} />
         </div>
         {error ? (
           <p role="alert" className="text-sm text-destructive">

@@ -500,7 +500,8 @@ export function BoardScreen(props: BoardScreenProps) {
     >
       {/* The canvas fills the screen's box, which grows with the route and never shrinks below 32rem; the
           board's panels keep clear of the save badge at its bottom. */}
-      <div className="absolute inset-0 [--vb-chrome-bottom:40px]">
+      {/* The save badge and the style panel stay above the feedback button at the window's bottom right. */}
+      <div className="absolute inset-0 [--vb-chrome-bottom:calc(var(--vd-feedback-clearance)+2rem)]">
         <Board
           key={doc.resetKey}
           ref={handleRef}
@@ -541,7 +542,7 @@ export function BoardScreen(props: BoardScreenProps) {
       </div>
       <div
         role="status"
-        className={`vd-board-state vd-board-state--${indicator} pointer-events-none absolute right-3 bottom-3 z-20 rounded-full bg-background/90 px-2 py-0.5 text-xs text-muted-foreground shadow-sm`}
+        className={`vd-board-state vd-board-state--${indicator} pointer-events-none absolute right-3 bottom-[var(--vd-feedback-clearance)] z-20 rounded-full bg-background/90 px-2 py-0.5 text-xs text-muted-foreground shadow-sm`}
       >
         {tr(indicatorText(indicator, doc.recoveryRequired))}
       </div>

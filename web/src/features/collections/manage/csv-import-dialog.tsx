@@ -10,6 +10,7 @@ import {
   DialogDescription,
   DialogFooter,
   DialogTitle,
+  FilePicker,
   importCollectionCsv,
   Label,
   Spinner,
@@ -125,17 +126,12 @@ export function CollectionCsvImportDialog(props: CollectionCsvImportDialogProps)
         </p>
         <div className="flex flex-col gap-1.5">
           <Label htmlFor="collection-csv-file">{tr("Arquivo CSV")}</Label>
-          <input
+          <FilePicker
             id="collection-csv-file"
-            type="file"
             accept=".csv,text/csv"
             disabled={busy}
-            className="text-sm file:mr-3 file:rounded-md file:border file:bg-background file:px-2 file:py-1"
-            onChange={(event) => {
-              void choose(event.target.files?.[0]);
-              // The same file chosen again after removing it must change the input too.
-              event.target.value = "";
-            }}
+            fileName={file?.name ?? null}
+            onFile={(chosen) => void choose(chosen)}
           />
         </div>
         {file && (

@@ -158,8 +158,9 @@ function imageHtml(node: PageNode, context: Context): string {
   const alt = text(attrs.alt) ?? "Imagem";
   const assetId = text(attrs.assetId);
   const mapped = assetId === null ? undefined : context.assets.get(assetId);
-  const linked = context.linkedImages ? webAddress(mapped) : null;
-  const source = assetId !== null ? (imageDataAddress(mapped) ?? linked) : imageDataAddress(attrs.src);
+  // On the web a picture may come from its address; a file to keep carries only what it holds.
+  const linked = context.linkedImages ? webAddress(assetId !== null ? mapped : attrs.src) : null;
+  const source = (assetId !== null ? imageDataAddress(mapped) : imageDataAddress(attrs.src)) ?? linked;
   if (source === null) {
     const remote = assetId === null ? webAddress(attrs.src) : null;
     return remote === null
@@ -309,7 +310,10 @@ function renderNode(node: PageNode, context: Context): string {
 }
 
 export interface StandaloneOptions {
-  /** Asset addresses may be web addresses, loaded when the page is shown, instead of data carried inside. */
+  /**
+   * Pictures may be web addresses, loaded when the page is shown (the assets' public addresses, and pictures
+   * placed by address), instead of data carried inside.
+   */
   linkedImages?: boolean;
 }
 

@@ -9,6 +9,7 @@ import {
   DialogFooter,
   DialogHeader,
   DialogTitle,
+  FilePicker,
   formatBytes,
   IMAGE_ACCEPT,
   Input,
@@ -22,6 +23,7 @@ import {
   TabsList,
   TabsTrigger,
   uploadImage,
+  useLocale,
   useTranslate,
   altFromFileName,
   type PreparedImage,
@@ -89,6 +91,7 @@ function MediaDialog({
   apply: (value: DialogValue) => Promise<string | null>;
 }) {
   const tr = useTranslate();
+  const { locale } = useLocale();
   const [url, setUrl] = useState(mode.kind === "link" ? (mode.current ?? "") : "");
   const [tab, setTab] = useState("url");
   const [prepared, setPrepared] = useState<(PreparedImage & { name: string }) | null>(null);
@@ -159,15 +162,15 @@ function MediaDialog({
               </TabsContent>
               <TabsContent value="file" className="grid gap-2 pt-2">
                 <Label htmlFor="vd-media-file">{preparing ? tr("Otimizando imagem…") : tr("Escolher imagem")}</Label>
-                <Input
+                <FilePicker
                   id="vd-media-file"
-                  type="file"
                   accept={IMAGE_ACCEPT}
                   disabled={working}
-                  onChange={(event) => void choose(event.target.files?.[0])}
+                  fileName={prepared?.name ?? null}
+                  onFile={(file) => void choose(file)}
                 />
                 <p className="text-xs text-muted-foreground">
-                  {tr("PNG, JPG, WebP ou GIF · até")} {formatBytes(MAX_INPUT_BYTES)}
+                  {tr("PNG, JPG, WebP ou GIF · até")} {formatBytes(MAX_INPUT_BYTES, locale)}
                 </p>
                 {preparing && <p className="text-xs">{tr("Redimensionando e comprimindo…")}</p>}
                 {prepared && !preparing && (
@@ -178,7 +181,7 @@ function MediaDialog({
                       className="max-h-40 rounded border object-contain"
                     />
                     <figcaption className="text-xs text-muted-foreground">
-                      {prepared.width}×{prepared.height} · {formatBytes(prepared.bytes)} {tr("depois de otimizada")}
+                      {prepared.width}×{prepared.height} · {formatBytes(prepared.bytes, locale)} {tr("depois de otimizada")}
                     </figcaption>
                   </figure>
                 )}

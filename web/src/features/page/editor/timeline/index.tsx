@@ -20,6 +20,7 @@ import { NearView } from "../near-view";
 import { keepEditorFocus } from "../node-view";
 import { useNodeViewActions } from "../node-view-actions";
 import { useEditorEditable } from "../use-editor-editable";
+import { EventDateField } from "./event-date-field";
 
 /* The timeline block: dated milestones in order, added and edited in a small form inside the block. */
 
@@ -55,12 +56,7 @@ function EventForm({ draft, onSave, onCancel }: { draft: Draft; onSave: (draft: 
       }}
     >
       <div className="text-sm font-medium">{draft.id === null ? tr("Novo evento") : tr("Editar evento")}</div>
-      <Input
-        type="date"
-        aria-label={tr("Data do evento")}
-        value={value.date}
-        onChange={(event) => setValue({ ...value, date: event.target.value })}
-      />
+      <EventDateField value={value.date} onChange={(date) => setValue({ ...value, date })} />
       <Input
         autoFocus
         aria-label={tr("Título")}
