@@ -11,6 +11,9 @@ const catalog: Readonly<Record<string, string>> = {
   "1 seção": "1 section",
   "A cena do quadro recusou “{{value1}}”.": "The board's scene refused “{{value1}}”.",
   "Abrindo quadro salvo no servidor…": "Opening the board saved on the server…",
+  "Quadro acima do limite": "Board over its limit",
+  "Este quadro guarda mais do que um quadro pode mostrar (até {{value1}} elementos e {{value2}} conectores): o que passa disso não aparece aqui, mas continua salvo e nada é apagado.":
+    "This board holds more than a board can show (up to {{value1}} elements and {{value2}} connectors): what goes past that does not appear here, but stays saved and nothing is deleted.",
   "Abrindo quadro…": "Opening board…",
   "Abrindo…": "Opening…",
   "Abrir bibliotecas": "Open libraries",

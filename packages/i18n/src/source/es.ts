@@ -11,6 +11,9 @@ const catalog: Readonly<Record<string, string>> = {
   "1 seção": "1 sección",
   "A cena do quadro recusou “{{value1}}”.": "La escena del tablero rechazó “{{value1}}”.",
   "Abrindo quadro salvo no servidor…": "Abriendo el tablero guardado en el servidor…",
+  "Quadro acima do limite": "Tablero por encima del límite",
+  "Este quadro guarda mais do que um quadro pode mostrar (até {{value1}} elementos e {{value2}} conectores): o que passa disso não aparece aqui, mas continua salvo e nada é apagado.":
+    "Este tablero guarda más de lo que un tablero puede mostrar (hasta {{value1}} elementos y {{value2}} conectores): lo que pasa de eso no aparece aquí, pero sigue guardado y no se borra nada.",
   "Abrindo quadro…": "Abriendo tablero…",
   "Abrindo…": "Abriendo…",
   "Abrir bibliotecas": "Abrir bibliotecas",
