@@ -377,8 +377,8 @@ describe("a stored row its kind refuses", { timeout: 30_000 }, () => {
     expect(page.body.records.length).toBeGreaterThan(0);
     // The collection's readers are told that a record of it was kept aside, at this start and the next ones.
     const setAside = async (service: Harness) =>
-      (await api<{ recordsSetAside: number }>(service, TOKENS.ana, "GET", `/workspaces/${WS}/collections/${SEED.backlog}`))
-        .body.recordsSetAside;
+      (await api<{ recordsSetAside: number }>(service, TOKENS.ana, "GET", `/workspaces/${WS}/collections/${SEED.backlog}`)).body
+        .recordsSetAside;
     expect(await setAside(h)).toBe(1);
     // A new signing key stands in for the one set aside: signing in works, and goes on working after a restart.
     const tokens = await signedInTokens(h);
