@@ -375,9 +375,16 @@ describe("a stored row its kind refuses", { timeout: 30_000 }, () => {
     expect(page.status).toBe(200);
     expect(page.body.records.map((record) => record.id)).not.toContain(BACKLOG.editor);
     expect(page.body.records.length).toBeGreaterThan(0);
+    // The collection's readers are told that a record of it was kept aside, at this start and the next ones.
+    const setAside = async (service: Harness) =>
+      (await api<{ recordsSetAside: number }>(service, TOKENS.ana, "GET", `/workspaces/${WS}/collections/${SEED.backlog}`)).body
+        .recordsSetAside;
+    expect(await setAside(h)).toBe(1);
     // A new signing key stands in for the one set aside: signing in works, and goes on working after a restart.
     const tokens = await signedInTokens(h);
-    expect((await tokenRequest(await run(), refreshPairs(tokens.refresh_token ?? ""))).status).toBe(200);
+    const again = await run();
+    expect((await tokenRequest(again, refreshPairs(tokens.refresh_token ?? ""))).status).toBe(200);
+    expect(await setAside(again)).toBe(1);
     expect(warnings).toHaveLength(3);
   });
 });

@@ -182,6 +182,10 @@ export class StoreDatabase {
         if (table instanceof RecordTable && rows !== null && rows !== undefined) table.load(rows);
         if (table instanceof RecordTable) for (const [key, value] of kept) table.set(key, value);
       });
+      for (const row of refused) {
+        const table = tables.find((candidate) => `${kindOf(candidate)}_${candidate.name}` === row.table);
+        if (table instanceof RecordTable) table.noteSetAside(storedJson(row.value));
+      }
       return store;
     }
     const imported = path === null ? null : store.importLegacy(join(dirname(path), LEGACY_FILE), options.legacy ?? []);
@@ -369,6 +373,15 @@ function ownRowsFor(table: RecordTable<unknown>, refused: readonly RefusedRow[])
     const own = row.table === name ? table.get(row.key) : undefined;
     return own === undefined ? [] : [[row.key, own] as [string, unknown]];
   });
+}
+
+/** A stored value as JSON, or null when it is none. */
+function storedJson(text: string): unknown {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
 }
 
 function kindOf(table: AnyTable): "records" | "blobs" {

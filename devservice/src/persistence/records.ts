@@ -43,6 +43,11 @@ export interface RecordTableOptions<V> {
    * key takes its place (a signing key); otherwise the key stays empty.
    */
   readonly ownRowStandsIn?: boolean;
+  /**
+   * Told of each stored row of this table set aside at start, with its stored JSON (null when it was none),
+   * once the store's rows are in place; what it changes is written with the next change.
+   */
+  readonly setAside?: (stored: unknown) => void;
 }
 
 /**
@@ -71,6 +76,11 @@ export class RecordTable<V> implements StoredTable {
 
   attach(changed: (table: StoredTable) => void): void {
     this.changed = changed;
+  }
+
+  /** A stored row of this table was set aside at start (see `RecordTableOptions.setAside`). */
+  noteSetAside(stored: unknown): void {
+    this.options.setAside?.(stored);
   }
 
   get size(): number {

@@ -301,6 +301,8 @@ export const collectionStateSchema = z.strictObject({
   droppedThroughSeq: z.number(),
   /** The last position given to a field or view, or sort key to a record. */
   lastSortKey: z.number(),
+  /** How many of its records the store set aside at a start as not fitting their kind; absent when none. */
+  recordsSetAside: z.number().optional(),
 });
 export type CollectionState = Frozen<z.infer<typeof collectionStateSchema>>;
 
@@ -462,6 +464,8 @@ export class WorkspaceStore {
   readonly collectionRecords = new RecordTable("collection_records", storedCollectionRecordSchema, {
     key: (r) => r.id,
     group: (r) => r.collectionId,
+    // Its collection keeps count, so that its readers learn that the records they see are not all of them.
+    setAside: (stored) => this.countRecordSetAside(stored),
   });
   /** By record id. */
   readonly recordBodies = new RecordTable("record_bodies", storedRecordBodySchema, { key: (b) => b.recordId });
@@ -488,6 +492,12 @@ export class WorkspaceStore {
 
   clear(): void {
     for (const table of this.tables()) (table as RecordTable<unknown> | BlobTable).clear();
+  }
+
+  private countRecordSetAside(stored: unknown): void {
+    const collectionId = z.object({ collectionId: z.string() }).safeParse(stored).data?.collectionId;
+    if (collectionId === undefined) return;
+    this.collections.update(collectionId, (state) => ({ ...state, recordsSetAside: (state.recordsSetAside ?? 0) + 1 }));
   }
 }
 

@@ -255,7 +255,11 @@ describe("applying operations", () => {
     expect(result.scene.background).toBe("#000000");
     expect(result.scene.elements).toBe(before.elements);
     const replaced = reduceOps(before, [op({ type: "scene.replace", scene: { version: 1, elements: [], edges: [] } })]);
-    expect(replaced).toEqual({ scene: expect.objectContaining({ elements: [], edges: [], groups: [] }), stale: false });
+    expect(replaced).toEqual({
+      scene: expect.objectContaining({ elements: [], edges: [], groups: [] }),
+      stale: false,
+      beyondLimits: false,
+    });
   });
 });
 

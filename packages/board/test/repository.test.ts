@@ -76,6 +76,7 @@ describe("loading", () => {
       tail: [],
       scene: createEmptyScene(),
       source: "remote",
+      beyondLimits: false,
     });
   });
 
@@ -264,6 +265,25 @@ describe("appending and saving under the sequence rules", () => {
     }));
     batches.push(stored(5, adds));
     expect((await repository.load(key)).scene.elements).toHaveLength(20_000);
+    await repository.compact(key);
+    expect(writes).toEqual([]);
+  });
+
+  it("never compacts a log whose skipped element outlived removals that brought the scene under the limit", async () => {
+    const { repository, batches, writes } = await atFive();
+    const adds: BoardOp[] = Array.from({ length: 20_001 }, (_, n) => ({
+      opId: `op_${n}`,
+      type: "element.add",
+      element: { ...createShapeElement("rectangle"), id: `el_${n}` },
+    }));
+    const removes: BoardOp[] = Array.from({ length: 10 }, (_, n) => ({
+      opId: `rm_${n}`,
+      type: "element.remove",
+      elementId: `el_${n}`,
+    }));
+    batches.push(stored(5, [...adds, ...removes]));
+    const loaded = await repository.load(key);
+    expect([loaded.scene.elements.length, loaded.beyondLimits]).toEqual([19_990, true]);
     await repository.compact(key);
     expect(writes).toEqual([]);
   });

@@ -1,10 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   BoardSession,
+  boardCodec,
   boardDraftKey,
+  createBoardRepository,
   createEmptyScene,
   createShapeElement,
   diffScenes,
+  encodeOps,
   upsertElement,
   writeBoardDraft,
   type BoardChannel,
@@ -15,6 +18,7 @@ import {
   type BoardRepository,
   type BoardScene,
   type DraftStorage,
+  type StoredBatch,
   type TransactionEvent,
 } from "../src/index.ts";
 
@@ -83,7 +87,7 @@ const repository: BoardRepository = {
   async load(): Promise<BoardLoad> {
     if (server.fails) throw new Error("Servidor fora do ar.");
     const snapshot = { documentId: "d", generation: 1, seq: 3, schemaVersion: 1, createdAt: "", scene: server.scene };
-    return { snapshot, tail: [], scene: server.scene, source: "local" };
+    return { snapshot, tail: [], scene: server.scene, source: "local", beyondLimits: false };
   },
   saveSnapshot: async () => undefined,
   append: async () => undefined,
@@ -101,7 +105,9 @@ const transaction = (previous: BoardScene, scene: BoardScene, version: number): 
   changes: diffScenes(previous, scene),
 });
 
-async function open(options: { realtime?: boolean; readOnly?: boolean; storage?: DraftStorage } = {}) {
+async function open(
+  options: { realtime?: boolean; readOnly?: boolean; storage?: DraftStorage; repository?: BoardRepository } = {},
+) {
   const channels: FakeChannel[] = [];
   const storage = options.storage ?? memoryStorage();
   const session = new BoardSession({
@@ -110,7 +116,7 @@ async function open(options: { realtime?: boolean; readOnly?: boolean; storage?:
     readOnly: options.readOnly ?? false,
     realtime: options.realtime ?? false,
     schemaVersion: 1,
-    repository,
+    repository: options.repository ?? repository,
     storage,
     openChannel: () => {
       const channel = new FakeChannel();
@@ -229,6 +235,43 @@ describe("a board in real time", () => {
       if (count) expect(JSON.parse(channel.snapshots[0]!.data).scene.elements[0].x).toBe(1);
     },
   );
+
+  it("says so when the board holds more elements than it may show, and never sends what it shows as a snapshot", async () => {
+    // 20,001 elements added, then 10 of them removed: the scene shows 19,990 and leaves out the last one added.
+    const adds: BoardOp[] = Array.from({ length: 20_001 }, (_, n) => ({
+      opId: `op_${n}`,
+      type: "element.add",
+      element: { ...createShapeElement("rectangle"), id: `el_${n}` },
+    }));
+    const removes: BoardOp[] = Array.from({ length: 10 }, (_, n) => ({
+      opId: `rm_${n}`,
+      type: "element.remove",
+      elementId: `el_${n}`,
+    }));
+    const log: StoredBatch = {
+      key,
+      baseSeq: 0,
+      payload: encodeOps({ documentId: key.documentId, generation: key.generation, baseSeq: 0, ops: [...adds, ...removes] }),
+      createdAt: "",
+    };
+    const held = createBoardRepository({
+      codec: boardCodec,
+      storage: {
+        loadSnapshot: async () => undefined,
+        loadOps: async () => [log],
+        saveSnapshot: async () => undefined,
+        appendOps: async () => undefined,
+        deleteOps: async () => undefined,
+        deleteDocument: async () => undefined,
+      },
+      now: () => "",
+    });
+    const { channels, state } = await open({ realtime: true, repository: held });
+    expect([state().sceneSeed!.elements.length, state().beyondLimits]).toEqual([19_990, true]);
+    const lastSeq = adds.length + removes.length;
+    channels[0]!.deliver({ type: "state" }, { lastSeq, snapshotSeq: 0 });
+    expect(channels[0]!.snapshots).toEqual([]);
+  });
 
   it("loads again with a fresh room when the service says the copy is stale", async () => {
     const { channels, state } = await open({ realtime: true });

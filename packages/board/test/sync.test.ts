@@ -173,7 +173,7 @@ function memoryRepository(options: { stored?: boolean } = {}) {
         createdAt: "",
         scene: createEmptyScene(),
       };
-      return { snapshot, tail: [], scene: snapshot.scene, source: options.stored ? "local" : "remote" };
+      return { snapshot, tail: [], scene: snapshot.scene, source: options.stored ? "local" : "remote", beyondLimits: false };
     },
     async saveSnapshot(_key, snapshot) {
       snapshots.push(snapshot.seq);

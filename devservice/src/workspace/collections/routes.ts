@@ -5,7 +5,7 @@ import type { Deps } from "../deps.js";
 import { createDocument } from "../documents.js";
 import { ok, readInput } from "../request.js";
 import { documentMetadata } from "../views.js";
-import { viewsOf } from "./state.js";
+import { stateOf, viewsOf } from "./state.js";
 import { activityRoutes } from "./activity-routes.js";
 import { BASE, collectionContext, ONE } from "./context.js";
 import { csvRoutes } from "./csv-routes.js";
@@ -50,7 +50,11 @@ export function collectionRoutes(deps: Deps): Route[] {
       path: ONE,
       handler: (ctx) => {
         const opened = open(ctx);
-        ok(ctx, { ...head(opened), views: viewsOf(store, opened.document.id).map(viewState) });
+        ok(ctx, {
+          ...head(opened),
+          views: viewsOf(store, opened.document.id).map(viewState),
+          recordsSetAside: stateOf(store, opened.document.id).recordsSetAside ?? 0,
+        });
       },
     },
 

@@ -148,6 +148,8 @@ export interface AppliedOps {
    * matches the log and has to be loaded again.
    */
   stale: boolean;
+  /** An element or connector was skipped as past the board's limits: the scene shows less than the log holds. */
+  beyondLimits: boolean;
 }
 
 function isElementRecord(value: unknown): value is BoardElement {
@@ -177,6 +179,7 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
   let edgeStyle = scene.edgeStyle;
   let changed = false;
   let stale = false;
+  let beyondLimits = false;
   // Whether connectors and groups may have lost their ends or members since the scene given.
   let unchecked = false;
 
@@ -186,7 +189,11 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
       case "element.add":
       case "element.replace":
         // An element beyond the board's limit is skipped by every client alike, as an unreadable one is.
-        if (!isElementRecord(op.element) || elements.wouldExceed(op.element.id, BOARD_SCENE_LIMITS.elements)) continue;
+        if (!isElementRecord(op.element)) continue;
+        if (elements.wouldExceed(op.element.id, BOARD_SCENE_LIMITS.elements)) {
+          beyondLimits = true;
+          continue;
+        }
         elements.set(op.element);
         break;
       case "element.remove":
@@ -203,7 +210,11 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
         break;
       }
       case "edge.add":
-        if (!isEdgeRecord(op.edge) || edges.wouldExceed(op.edge.id, BOARD_SCENE_LIMITS.edges)) continue;
+        if (!isEdgeRecord(op.edge)) continue;
+        if (edges.wouldExceed(op.edge.id, BOARD_SCENE_LIMITS.edges)) {
+          beyondLimits = true;
+          continue;
+        }
         edges.set(op.edge);
         break;
       case "edge.remove":
@@ -267,7 +278,7 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
     }
     changed = true;
   }
-  if (!changed) return { scene, stale };
+  if (!changed) return { scene, stale, beyondLimits };
 
   // Normalising: ids are unique by construction; connectors need both ends and groups two members.
   // Only what the operations could have broken is checked.
@@ -284,7 +295,7 @@ export function reduceOps(scene: BoardScene, ops: readonly BoardOp[], options: A
     if (kept.length !== next.edges.length) next.edges = kept;
   }
   if (unchecked || groups.touched) next.groups = normalizeGroups(next.groups, elements);
-  return { scene: next, stale };
+  return { scene: next, stale, beyondLimits };
 }
 
 /** The scene with the operations applied in order and normalised; see `reduceOps`. */

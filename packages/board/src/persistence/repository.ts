@@ -1,4 +1,4 @@
-import { applyOps, type BoardOp } from "../engine/ops.ts";
+import { reduceOps, type BoardOp } from "../engine/ops.ts";
 import type { BoardScene } from "../scene/types.ts";
 import { batchId } from "./batch-id.ts";
 import {
@@ -53,6 +53,11 @@ export interface BoardLoad {
   scene: BoardScene;
   /** "local" when a stored snapshot was found, "remote" when the empty snapshot stood in. */
   source: "local" | "remote";
+  /**
+   * The tail adds elements or connectors past the board's limits, which the scene leaves out: the board shows
+   * less than it holds, and its scene never becomes a snapshot.
+   */
+  beyondLimits: boolean;
 }
 
 export interface BoardRepository {
@@ -156,9 +161,10 @@ export function createBoardRepository(options: BoardRepositoryOptions): BoardRep
         applied.set(batch.baseSeq, payload);
         seq += batch.ops.length;
       }
-      const scene = tail.length > 0 ? applyOps(snapshot.scene, tail) : snapshot.scene;
+      const { scene, beyondLimits } =
+        tail.length > 0 ? reduceOps(snapshot.scene, tail) : { scene: snapshot.scene, beyondLimits: false };
       confirmed.set(text, seq);
-      return { snapshot, tail, scene, source: stored ? "local" : "remote" };
+      return { snapshot, tail, scene, source: stored ? "local" : "remote", beyondLimits };
     } catch (error) {
       confirmed.delete(text);
       throw error;
@@ -239,8 +245,8 @@ export function createBoardRepository(options: BoardRepositoryOptions): BoardRep
       return serial(key, async () => {
         const loaded = await loadNow(key);
         const seq = loaded.snapshot.seq + loaded.tail.length;
-        // The log stays the whole truth of a board at its limits (see `fillsBoardLimits`).
-        if (fillsBoardLimits(loaded.scene)) return;
+        // The log stays the whole truth of a board at its limits (see `fillsBoardLimits`) or past them.
+        if (loaded.beyondLimits || fillsBoardLimits(loaded.scene)) return;
         await storeSnapshot(key, { ...loaded.snapshot, seq, scene: loaded.scene, createdAt: now() });
         await storage.deleteOps(key, seq);
         confirmed.set(documentKeyText(key), seq);

@@ -191,6 +191,7 @@ export class BoardSession implements BoardSessionLink {
       ...(this.options.registry ? { registry: this.options.registry } : {}),
       initialScene: scene,
       lastSeq,
+      beyondLimits: this.loop.fields.beyondLimits,
       onRemoteOps: (ops) => {
         for (const listener of [...this.remoteListeners]) listener(ops);
       },

@@ -25,6 +25,8 @@ export interface LiveSyncOptions {
   /** The scene loaded at `lastSeq`: the base of the others' operations and of snapshots; none when unknown. */
   initialScene: BoardScene | null;
   lastSeq: number;
+  /** The loaded scene leaves out what is past the board's limits (see `BoardLoad`): no snapshot is ever sent. */
+  beyondLimits: boolean;
   /** Operations of others (or rebased ones of this client) for the board to apply as remote changes. */
   onRemoteOps(ops: BoardOp[]): void;
   onStale(): void;
@@ -137,7 +139,7 @@ export class BoardLiveSync {
 
   /** Sends a snapshot of the confirmed scene when 500 operations separate the last sequence from the last one. */
   maybeSnapshot(scene: BoardScene): void {
-    if (this.options.readOnly) return;
+    if (this.options.readOnly || this.options.beyondLimits) return;
     this.outbox.flush();
     const state = this.channel.state();
     if (state.pending > 0) return;

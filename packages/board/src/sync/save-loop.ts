@@ -32,6 +32,8 @@ export interface SaveLoopFields {
   recoveryRequired: boolean;
   /** Saving stopped for good (the board changed elsewhere, no permission, too large): only a reload helps. */
   reloadRequired: boolean;
+  /** The board holds elements or connectors past its limits, which the scene leaves out (see `BoardLoad`). */
+  beyondLimits: boolean;
 }
 
 export interface SaveLoopOptions {
@@ -89,6 +91,7 @@ export class BoardSaveLoop {
       localDraftUnavailable: false,
       recoveryRequired: false,
       reloadRequired: false,
+      beyondLimits: false,
     };
   }
 
@@ -127,6 +130,7 @@ export class BoardSaveLoop {
       saveError: null,
       recoveryRequired: false,
       reloadRequired: false,
+      beyondLimits: false,
       saveState: this.options.readOnly ? "readonly" : "loading",
     });
     void this.load(run);
@@ -141,12 +145,13 @@ export class BoardSaveLoop {
       return this.showDraftInstead(run, error);
     }
     if (run.cancelled) return;
-    const scene = loaded.scene;
+    const { scene, beyondLimits } = loaded;
     const initialSeq = loaded.snapshot.seq + loaded.tail.length;
     if (realtime) {
       this.update(run, (previous) => ({
         sceneSeed: scene,
         initialSeq,
+        beyondLimits,
         resetKey: previous.resetKey + 1,
         saveState: readOnly ? "readonly" : "saved",
       }));
@@ -158,6 +163,7 @@ export class BoardSaveLoop {
     this.update(run, (previous) => ({
       sceneSeed: scene,
       initialSeq,
+      beyondLimits,
       resetKey: previous.resetKey + 1,
       hasLocalDraft: draft !== null,
       recoveryRequired: run.recovery !== null,

@@ -11,6 +11,9 @@ const catalog: Readonly<Record<string, string>> = {
   "1 seção": "1 section",
   "A cena do quadro recusou “{{value1}}”.": "The board's scene refused “{{value1}}”.",
   "Abrindo quadro salvo no servidor…": "Opening the board saved on the server…",
+  "Quadro acima do limite": "Board over its limit",
+  "Este quadro guarda mais do que um quadro pode mostrar (até {{value1}} elementos e {{value2}} conectores): o que passa disso não aparece aqui, mas continua salvo e nada é apagado.":
+    "This board holds more than a board can show (up to {{value1}} elements and {{value2}} connectors): what goes past that does not appear here, but stays saved and nothing is deleted.",
   "Abrindo quadro…": "Opening board…",
   "Abrindo…": "Opening…",
   "Abrir bibliotecas": "Open libraries",
@@ -2189,6 +2192,10 @@ const catalog: Readonly<Record<string, string>> = {
   "Ver filtros ({{value1}} {{value2}})": "See filters ({{value1}} {{value2}})",
   "Limpar filtros da visão": "Clear the view's filters",
   "Filtros ativos ({{value1}} {{value2}})": "Active filters ({{value1}} {{value2}})",
+  "1 registro desta coleção não pôde ser lido e foi guardado à parte. Quem administra o serviço pode recuperá-lo.":
+    "1 record of this collection could not be read and was kept aside. Whoever runs the service can get it back.",
+  "{{value1}} registros desta coleção não puderam ser lidos e foram guardados à parte. Quem administra o serviço pode recuperá-los.":
+    "{{value1}} records of this collection could not be read and were kept aside. Whoever runs the service can get them back.",
   "A visão usa campos arquivados.": "The view uses archived fields.",
   "Revise as colunas, filtros ou ordenação em": "Review the columns, filters or sort in",
   "Peça a um gestor da coleção para revisar colunas, filtros ou ordenação.":

@@ -11,6 +11,9 @@ const catalog: Readonly<Record<string, string>> = {
   "1 seção": "1 sección",
   "A cena do quadro recusou “{{value1}}”.": "La escena del tablero rechazó “{{value1}}”.",
   "Abrindo quadro salvo no servidor…": "Abriendo el tablero guardado en el servidor…",
+  "Quadro acima do limite": "Tablero por encima del límite",
+  "Este quadro guarda mais do que um quadro pode mostrar (até {{value1}} elementos e {{value2}} conectores): o que passa disso não aparece aqui, mas continua salvo e nada é apagado.":
+    "Este tablero guarda más de lo que un tablero puede mostrar (hasta {{value1}} elementos y {{value2}} conectores): lo que pasa de eso no aparece aquí, pero sigue guardado y no se borra nada.",
   "Abrindo quadro…": "Abriendo tablero…",
   "Abrindo…": "Abriendo…",
   "Abrir bibliotecas": "Abrir bibliotecas",
@@ -2216,6 +2219,10 @@ const catalog: Readonly<Record<string, string>> = {
   "Ver filtros ({{value1}} {{value2}})": "Ver filtros ({{value1}} {{value2}})",
   "Limpar filtros da visão": "Borrar los filtros de la vista",
   "Filtros ativos ({{value1}} {{value2}})": "Filtros activos ({{value1}} {{value2}})",
+  "1 registro desta coleção não pôde ser lido e foi guardado à parte. Quem administra o serviço pode recuperá-lo.":
+    "1 registro de esta colección no se pudo leer y se guardó aparte. Quien administra el servicio puede recuperarlo.",
+  "{{value1}} registros desta coleção não puderam ser lidos e foram guardados à parte. Quem administra o serviço pode recuperá-los.":
+    "{{value1}} registros de esta colección no se pudieron leer y se guardaron aparte. Quien administra el servicio puede recuperarlos.",
   "A visão usa campos arquivados.": "La vista usa campos archivados.",
   "Revise as colunas, filtros ou ordenação em": "Revisa las columnas, los filtros o el orden en",
   "Peça a um gestor da coleção para revisar colunas, filtros ou ordenação.":

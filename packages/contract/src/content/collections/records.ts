@@ -103,7 +103,12 @@ export const collectionRecordsPageSchema = z.strictObject({
   nextCursor: z.string().nullable(),
 });
 export type CollectionRecordsPage = z.infer<typeof collectionRecordsPageSchema>;
-export const collectionDetailSchema = z.object({ ...collectionHead, views: z.array(collectionViewStateSchema) });
+export const collectionDetailSchema = z.object({
+  ...collectionHead,
+  views: z.array(collectionViewStateSchema),
+  /** Records the service could not read back from its store and kept aside for its operator; the rest are listed. */
+  recordsSetAside: safeCounterSchema,
+});
 export type CollectionDetail = z.infer<typeof collectionDetailSchema>;
 export const collectionRecordDetailSchema = z.object({ ...collectionHead, record: collectionRecordSchema });
 export type CollectionRecordDetail = z.infer<typeof collectionRecordDetailSchema>;

@@ -1,6 +1,7 @@
-// The libraries banner and the save and sync banner above the canvas.
+// The libraries banner, the banner of a board past its limits and the save and sync banner above the canvas.
+import { BOARD_SCENE_LIMITS } from "@vindra/contract";
 import { useState } from "react";
-import { useTranslate } from "../../../i18n";
+import { formatNumber, useLocale, useTranslate } from "../../../i18n";
 import { Button } from "../../../ui/button";
 import { ConfirmDialog } from "../../../ui/confirm-dialog";
 
@@ -14,6 +15,35 @@ export function LibrariesBanner({ message, onClose }: { message: string; onClose
       <div className="min-w-0 flex-1">
         <strong className="block">{tr("Bibliotecas")}</strong>
         <span>{message}</span>
+      </div>
+      <Button size="xs" variant="ghost" onClick={onClose}>
+        {tr("Fechar")}
+      </Button>
+    </div>
+  );
+}
+
+/** The board holds elements or connectors past its limits: the canvas shows only those within them. */
+export function BeyondLimitsBanner({ onClose }: { onClose: () => void }) {
+  const tr = useTranslate();
+  const { locale } = useLocale();
+  return (
+    <div
+      role="status"
+      data-board-beyond-limits=""
+      className="vd-board-banner flex items-start gap-3 rounded-md border bg-background/95 px-3 py-2 text-sm shadow"
+    >
+      <div className="min-w-0 flex-1">
+        <strong className="block">{tr("Quadro acima do limite")}</strong>
+        <span>
+          {tr(
+            "Este quadro guarda mais do que um quadro pode mostrar (até {{value1}} elementos e {{value2}} conectores): o que passa disso não aparece aqui, mas continua salvo e nada é apagado.",
+            {
+              value1: formatNumber(locale, BOARD_SCENE_LIMITS.elements),
+              value2: formatNumber(locale, BOARD_SCENE_LIMITS.edges),
+            },
+          )}
+        </span>
       </div>
       <Button size="xs" variant="ghost" onClick={onClose}>
         {tr("Fechar")}

@@ -34,7 +34,7 @@ import { openExternalLink } from "../elements/external-link";
 import { boardElementTypesWithViews } from "../elements/registry";
 import { useBoardSession } from "../sync/use-board-session";
 import { WORKSPACE_BOARD_TYPES } from "./registry";
-import { LibrariesBanner, SyncBanner } from "./banners";
+import { BeyondLimitsBanner, LibrariesBanner, SyncBanner } from "./banners";
 import { isTypingTarget } from "./fields";
 import { hostContextMenuActions } from "./context-menu";
 import { openCustomEdit, type CustomEdit } from "./custom-edit";
@@ -170,6 +170,8 @@ export function BoardScreen(props: BoardScreenProps) {
   const [painter, setPainter] = useState<ArmedPainter | null>(null);
   const [selection, setSelection] = useState<readonly string[]>([]);
   const [libraryMessage, setLibraryMessage] = useState<string | null>(null);
+  /** The load after which the person closed the banner of a board past its limits. */
+  const [beyondLimitsClosedAt, setBeyondLimitsClosedAt] = useState<number | null>(null);
   const [customEdit, setCustomEdit] = useState<CustomEdit | null>(null);
   const [fullScreen, setFullScreen] = useFullScreen();
   const [stylePanelTarget, setStylePanelTarget] = useState<HTMLElement | null>(null);
@@ -548,6 +550,9 @@ export function BoardScreen(props: BoardScreenProps) {
       </div>
       <div className="pointer-events-none absolute top-14 left-1/2 z-30 flex w-[min(36rem,calc(100%-2rem))] -translate-x-1/2 flex-col gap-2 [&>*]:pointer-events-auto">
         {libraryMessage && <LibrariesBanner message={libraryMessage} onClose={() => setLibraryMessage(null)} />}
+        {doc.beyondLimits && beyondLimitsClosedAt !== doc.resetKey && (
+          <BeyondLimitsBanner onClose={() => setBeyondLimitsClosedAt(doc.resetKey)} />
+        )}
         {banner && (
           <SyncBanner
             title={banner.title}

@@ -30,6 +30,7 @@ import { LAYOUT_ICONS } from "../views/view-menus";
 import { activeFields, visibleFields } from "../views/view-rules";
 import { RecordSearchField } from "../views/record-search-field";
 import { RecordsQuerySummary } from "../views/records-query-summary";
+import { RecordsSetAsideNotice } from "../views/records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
 import { TrashRecordDialog } from "../views/trash-record-dialog";
@@ -345,6 +346,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             }
           />
 
+          <RecordsSetAsideNotice count={detail.data?.recordsSetAside ?? 0} />
           <RecordsLayout
             view={view}
             active={active}

@@ -45,6 +45,7 @@ import { ChoiceSelect } from "./choice-select";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
 import { RecordSearchField } from "./record-search-field";
 import { RecordsQuerySummary } from "./records-query-summary";
+import { RecordsSetAsideNotice } from "./records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
 import { useDebounced } from "./use-debounced";
 import { RecordsLayout } from "./records-layout";
@@ -440,6 +441,7 @@ export function CollectionPage(props: CollectionPageProps) {
         }
       />
 
+      <RecordsSetAsideNotice count={detail.data?.recordsSetAside ?? 0} />
       {invalid && (
         <p role="status" className="text-sm text-amber-700 dark:text-amber-400">
           {tr("A visão usa campos arquivados.")}{" "}
