@@ -58,6 +58,7 @@ export { Spinner } from "../../ui/spinner";
 export {
   ExternalStore,
   MentionPicker,
+  PAGE_EDITOR_CLASS,
   pageContentExtensions,
   VindraMention,
   VindraMentionHighlights,
