@@ -2162,8 +2162,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível salvar a visão.": "Could not save the view.",
   "Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela.":
     "Record created outside the current view — opened in the panel. Clear the search or the filters to see it in the table.",
-  "Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela.":
-    "Record created outside the current view — opened in the panel. Adjust the search or the filters to see it in the table.",
+  "Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela.":
+    "Record created and opened in the panel: in the view's order it sits further down the table.",
   "Não foi possível criar o registro.": "Could not create the record.",
   "Não foi possível mover o registro para a lixeira.": "Could not move the record to the trash.",
   "Não foi possível restaurar o registro.": "Could not restore the record.",

@@ -2189,8 +2189,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível salvar a visão.": "No se pudo guardar la vista.",
   "Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela.":
     "Registro creado fuera de la vista actual: abierto en el panel. Borra la búsqueda o los filtros para verlo en la tabla.",
-  "Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela.":
-    "Registro creado fuera de la vista actual: abierto en el panel. Ajusta la búsqueda o los filtros para verlo en la tabla.",
+  "Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela.":
+    "Registro creado y abierto en el panel: por el orden de la vista, está más abajo en la tabla.",
   "Não foi possível criar o registro.": "No se pudo crear el registro.",
   "Não foi possível mover o registro para a lixeira.": "No se pudo mover el registro a la papelera.",
   "Não foi possível restaurar o registro.": "No se pudo restaurar el registro.",

@@ -173,12 +173,10 @@ export function CollectionPage(props: CollectionPageProps) {
       const pages = await records.refetch();
       const found = pages.some((page) => page.records.some((candidate) => candidate.id === record.id));
       if (!found) {
+        // No search or filter hides it: the view's order puts it past the pages loaded.
         setAutoEditRecordId(null);
         setOpenRecordId(record.id);
-        notify(
-          tr("Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela."),
-          "info",
-        );
+        notify(tr("Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela."), "info");
       }
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível criar o registro.")));
