@@ -144,8 +144,15 @@ describe("the property editor's requests", () => {
     expect(createFieldInput(named("date"), null)).toEqual({ label: "Nome", kind: "date" });
   });
 
-  it("edits keeping option ids, never sending a relation's settings, with the field's version", () => {
-    const select = field(5, "select", { settings: { options: [{ id: ID(70), label: "A", color: "red" }] } });
+  it("edits keeping option ids and colours, never sending a relation's settings, with the field's version", () => {
+    const select = field(5, "select", {
+      settings: {
+        options: [
+          { id: ID(70), label: "A", color: "red" },
+          { id: ID(71), label: "Sem cor" },
+        ],
+      },
+    });
     const draft = fieldDraftOf(select);
     draft.options.push({ ...emptyOption(), label: " B " });
     expect(updateFieldInput(draft, select)).toEqual({
@@ -153,6 +160,8 @@ describe("the property editor's requests", () => {
       settings: {
         options: [
           { id: ID(70), label: "A", color: "red" },
+          // An option read without a colour keeps having none.
+          { id: ID(71), label: "Sem cor" },
           { label: "B", color: "gray" },
         ],
       },
