@@ -2165,6 +2165,7 @@ const catalog: Readonly<Record<string, string>> = {
   "Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela.":
     "Record created and opened in the panel: in the view's order it sits further down the table.",
   "Não foi possível criar o registro.": "Could not create the record.",
+  "Não foi possível excluir o registro.": "Could not delete the record.",
   "Não foi possível mover o registro para a lixeira.": "Could not move the record to the trash.",
   "Não foi possível restaurar o registro.": "Could not restore the record.",
   "Não foi possível abrir a coleção": "Could not open the collection",

@@ -2192,6 +2192,7 @@ const catalog: Readonly<Record<string, string>> = {
   "Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela.":
     "Registro creado y abierto en el panel: por el orden de la vista, está más abajo en la tabla.",
   "Não foi possível criar o registro.": "No se pudo crear el registro.",
+  "Não foi possível excluir o registro.": "No se pudo eliminar el registro.",
   "Não foi possível mover o registro para a lixeira.": "No se pudo mover el registro a la papelera.",
   "Não foi possível restaurar o registro.": "No se pudo restaurar el registro.",
   "Não foi possível abrir a coleção": "No se pudo abrir la colección",

@@ -198,10 +198,11 @@ export function CollectionPage(props: CollectionPageProps) {
   const moveToTrash = async (record: CollectionRecord) => {
     try {
       await trashRecord(workspaceId, collectionId, record.id, record.generation);
+      notify(tr("Registro movido para a lixeira da coleção."), "info");
       if (openRecordId === record.id) setOpenRecordId(null);
       await cacheEffects.recordDeleted(client, workspaceId, collectionId);
     } catch (error) {
-      notify(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
+      notify(apiErrorMessage(error, tr("Não foi possível excluir o registro.")));
       await reloadRecords();
     }
   };
@@ -209,6 +210,8 @@ export function CollectionPage(props: CollectionPageProps) {
   const restore = async (record: CollectionRecord) => {
     try {
       const restored = await restoreRecord(workspaceId, collectionId, record.id, record.generation);
+      // Written untranslated, as the record panel does.
+      notify("Registro restaurado.", "success");
       await cacheEffects.recordRestored(client, workspaceId, collectionId, restored);
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível restaurar o registro.")));
