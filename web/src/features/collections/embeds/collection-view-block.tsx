@@ -69,7 +69,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
   const [search, setSearch] = useState("");
   const searchBox = useRef<HTMLInputElement>(null);
-  const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const [message, setMessage] = useState("");
   const [openRecordId, setOpenRecordId] = useState<string | null>(null);
   const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
@@ -323,7 +323,10 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
           <RecordsQuerySummary
             appliedSearch={appliedSearch}
-            onClearSearch={() => setSearch("")}
+            onClearSearch={() => {
+              setSearch("");
+              applySearchNow("");
+            }}
             searchBox={searchBox}
             filters={
               canManage && conditions > 0 ? (

@@ -77,7 +77,7 @@ export function CollectionPage(props: CollectionPageProps) {
   const [trash, setTrash] = useState(false);
   const [search, setSearch] = useState("");
   const searchBox = useRef<HTMLInputElement>(null);
-  const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const [openRecordId, setOpenRecordId] = useState<string | null>(null);
   const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
   const [creating, setCreating] = useState(false);
@@ -421,7 +421,10 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <RecordsQuerySummary
         appliedSearch={trash ? "" : appliedSearch}
-        onClearSearch={() => setSearch("")}
+        onClearSearch={() => {
+          setSearch("");
+          applySearchNow("");
+        }}
         searchBox={searchBox}
         filters={
           trash || conditions === 0 ? null : canManage ? (

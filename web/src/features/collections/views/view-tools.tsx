@@ -313,7 +313,7 @@ function RelationFilterValue(props: FilterValueProps) {
   const { t } = useLocale();
   const target = props.field.settings.targetCollectionId;
   const [search, setSearch] = useState("");
-  const applied = useDebounced(search.trim(), 250);
+  const [applied] = useDebounced(search.trim(), 250);
   const chosen = useQuery(
     relationTargetsQuery(props.workspaceId, props.collectionId, props.field.id, props.row.value === "" ? [] : [props.row.value]),
   );
