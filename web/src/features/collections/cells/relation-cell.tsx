@@ -137,7 +137,7 @@ export function RelationPicker(props: RelationPickerProps) {
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const results = useInfiniteQuery({
-    ...recordsListQuery(props.workspaceId, target, { pageSize: 20, search: applied }),
+    ...recordsListQuery(props.workspaceId, target, { pageSize: 20, search: applied, unfiltered: true }),
     enabled: target !== "",
   });
   const chosen = useRelationTitles(props.workspaceId, props.field, selected);

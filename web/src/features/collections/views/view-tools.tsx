@@ -2,6 +2,7 @@ import { useInfiniteQuery, useQuery } from "@tanstack/react-query";
 import { ArrowDownIcon, ArrowUpDownIcon, ArrowUpIcon, FilterIcon, TriangleAlertIcon, XIcon } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import {
+  apiErrorMessage,
   Button,
   Checkbox,
   cn,
@@ -318,7 +319,7 @@ function RelationFilterValue(props: FilterValueProps) {
     relationTargetsQuery(props.workspaceId, props.collectionId, props.field.id, props.row.value === "" ? [] : [props.row.value]),
   );
   const results = useInfiniteQuery({
-    ...recordsListQuery(props.workspaceId, target ?? "", { pageSize: 10, search: applied }),
+    ...recordsListQuery(props.workspaceId, target ?? "", { pageSize: 10, search: applied, unfiltered: true }),
     enabled: target !== undefined && applied !== "",
   });
   if (!target) return <span className="text-sm text-muted-foreground">{tr("Relação sem destino configurado.")}</span>;
@@ -352,7 +353,9 @@ function RelationFilterValue(props: FilterValueProps) {
           {results.isPending ? (
             <p className="p-1 text-xs text-muted-foreground">{tr("Buscando…")}</p>
           ) : results.isError ? (
-            <p className="p-1 text-xs text-destructive">{tr("Não foi possível buscar no destino.")}</p>
+            <p className="p-1 text-xs text-destructive">
+              {apiErrorMessage(results.error, tr("Não foi possível buscar no destino."))}
+            </p>
           ) : records.length === 0 ? (
             <p className="p-1 text-xs text-muted-foreground">{tr("Nada encontrado.")}</p>
           ) : (
