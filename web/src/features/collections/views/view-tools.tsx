@@ -208,7 +208,7 @@ function FilterRowEditor(props: {
   const { row } = props;
   const field = props.fields.find((candidate) => candidate.id === row.fieldId);
   const fieldOptions = [
-    ...props.fields.map((candidate) => ({ value: candidate.id, label: candidate.label })),
+    ...props.fields.map((candidate) => ({ value: candidate.id, label: candidate.label, icon: fieldKindIcon(candidate.kind) })),
     ...(field ? [] : [{ value: row.fieldId, label: tr("Campo indisponível"), disabled: true }]),
   ];
   const operators = field ? COLLECTION_FILTER_OPERATORS_BY_KIND[field.kind] : [row.operator];
