@@ -407,6 +407,12 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
         <ColumnsDialog
           fields={active}
           visible={shown}
+          description={tr(
+            active.length === 1
+              ? "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido."
+              : "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.",
+            { value1: shown.length, value2: active.length },
+          )}
           onOpenChange={setColumnsOpen}
           onApply={(visibleFieldIds) => saveView({ visibleFieldIds })}
         />

@@ -486,6 +486,8 @@ export function ColumnsDialog(props: {
   visible: readonly CollectionField[];
   onOpenChange: (open: boolean) => void;
   onApply: (visibleFieldIds: string[] | null) => Promise<boolean>;
+  /** Under the title in place of "Propriedades da coleção". */
+  description?: string;
 }) {
   const tr = useTranslate();
   const { t } = useLocale();
@@ -501,7 +503,7 @@ export function ColumnsDialog(props: {
     <Dialog open onOpenChange={props.onOpenChange}>
       <DialogContent>
         <DialogTitle>{tr("Colunas da visão")}</DialogTitle>
-        <DialogDescription>{tr("Propriedades da coleção")}</DialogDescription>
+        <DialogDescription>{props.description ?? tr("Propriedades da coleção")}</DialogDescription>
         {ticked.size < props.fields.length && (
           <Button
             type="button"
