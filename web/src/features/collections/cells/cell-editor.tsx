@@ -200,7 +200,11 @@ function TextCell(props: EditableKindProps & { revision: number }) {
           aria-invalid={message !== null}
           aria-errormessage={message === null ? undefined : messageId}
           inputMode={field.kind === "number" ? "decimal" : undefined}
-          className={cn(cellBox(size), "border bg-background outline-none", message === null ? "border-ring" : "border-destructive")}
+          className={cn(
+            cellBox(size),
+            "border bg-background outline-none",
+            message === null ? "border-ring" : "border-destructive",
+          )}
           value={text}
           onFocus={(event) => event.currentTarget.select()}
           onChange={(event) => {

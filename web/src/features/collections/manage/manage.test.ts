@@ -220,9 +220,19 @@ describe("the CSV file", () => {
   });
 
   it.each([
-    ["a column without a field, in the service's words", "INVALID_INPUT", "Colunas sem campo correspondente: Responsável.", "Colunas sem campo correspondente: Responsável."],
+    [
+      "a column without a field, in the service's words",
+      "INVALID_INPUT",
+      "Colunas sem campo correspondente: Responsável.",
+      "Colunas sem campo correspondente: Responsável.",
+    ],
     ["another refusal, in the catalogue's", "FORBIDDEN", "forbidden", "Você não tem permissão para realizar esta ação."],
-    ["an invalid file without a sentence, in the catalogue's", "INVALID_INPUT", "", "Dados inválidos. Revise os campos informados."],
+    [
+      "an invalid file without a sentence, in the catalogue's",
+      "INVALID_INPUT",
+      "",
+      "Dados inválidos. Revise os campos informados.",
+    ],
   ])("names why an import failed: %s", (_, code, message, shown) => {
     const failure = new ApiRequestError({ status: 400, code, message });
     expect(csvImportFailure(failure, "Não foi possível importar o CSV.")).toBe(shown);

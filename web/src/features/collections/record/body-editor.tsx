@@ -80,7 +80,9 @@ function LoadedRecordBody(props: RecordBodyEditorProps & { first: CollectionReco
     autofocus: props.focusOnLoad ? "start" : false,
     // The page editor's surface, so the body draws its headings, lists and quotes, and the placeholder while
     // empty, as a page does; shorter than a page's, as a record's body sits under its properties.
-    editorProps: { attributes: { "aria-label": tr("Corpo do registro"), role: "textbox", class: `${PAGE_EDITOR_CLASS} min-h-32!` } },
+    editorProps: {
+      attributes: { "aria-label": tr("Corpo do registro"), role: "textbox", class: `${PAGE_EDITOR_CLASS} min-h-32!` },
+    },
   });
 
   const session = useMemo(() => {

@@ -34,6 +34,7 @@ import { useCollectionPermissions } from "../manage/permissions";
 import { RecordSidePanel } from "../record/record-surfaces";
 import { exportCollectionCsv } from "../sync/export-csv";
 import { recordWriteSchemaVersion, type RecordWriteContext } from "../sync/record-writes";
+import { applyRemoteChanges } from "../sync/remote-changes";
 import {
   CollectionPresenceBadge,
   refreshCollection,
@@ -98,7 +99,13 @@ export function CollectionPage(props: CollectionPageProps) {
   const records = useScreenRecords(selection, view !== undefined);
 
   const refresh = () => void refreshCollection(client, workspaceId, collectionId);
-  const syncStatus = useCollectionEvents(workspaceId, collectionId, { onRemoteEvents: refresh, onExpired: refresh });
+  const syncStatus = useCollectionEvents(workspaceId, collectionId, {
+    onRemoteEvents: (events) =>
+      void applyRemoteChanges(client, workspaceId, collectionId, events, () =>
+        refreshCollection(client, workspaceId, collectionId),
+      ),
+    onExpired: refresh,
+  });
   const presence = useCollectionPresence(workspaceId, collectionId, syncStatus);
 
   const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });

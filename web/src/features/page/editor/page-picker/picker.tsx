@@ -97,9 +97,7 @@ export function PagePicker({ kind, candidates, onPick, onClose, create }: PagePi
                   >
                     <Icon aria-hidden className="size-4 shrink-0 text-muted-foreground" />
                     <span className="min-w-0 flex-1 truncate">{document.title || tr(UNTITLED)}</span>
-                    <span className="text-xs text-muted-foreground">
-                      {tr(word)}
-                    </span>
+                    <span className="text-xs text-muted-foreground">{tr(word)}</span>
                   </button>
                 </li>
               );

@@ -9,7 +9,11 @@ import { useNodeViewActions } from "../node-view-actions";
 /* A card pointing at another document of the workspace: its title and kind, and a way to open it. */
 
 const REFERENCE_ICONS = { page: FileTextIcon, board: LayoutDashboardIcon, collection: TableIcon } as const;
-const REFERENCE_WORDS = { page: "Página referenciada", board: "Quadro referenciado", collection: "Coleção referenciada" } as const;
+const REFERENCE_WORDS = {
+  page: "Página referenciada",
+  board: "Quadro referenciado",
+  collection: "Coleção referenciada",
+} as const;
 
 function DocumentReferenceView(props: ReactNodeViewProps) {
   const tr = useTranslate();
