@@ -8,14 +8,14 @@ import { cacheEffects, collectionRecordQuery, queryKeys, type CollectionEvent } 
  * service knows; the collection's fields or views) reads everything shown again.
  */
 
-/** Past this many records named at once, reading the lists again costs less than reading each record. */
-export const REMOTE_RECORD_READS_MAX = 20;
-
 export type RemoteChangePlan =
   { reload: true } | { reload: false; updated: readonly string[]; trashed: readonly string[]; bodies: readonly string[] };
 
-/** What a batch of events asks of the screen. */
-export function planRemoteChanges(events: readonly CollectionEvent[]): RemoteChangePlan {
+/**
+ * What a batch of events asks of the screen with `shownPages` pages of records on screen: the records named are
+ * read one by one only while that takes fewer requests than reading those pages again.
+ */
+export function planRemoteChanges(events: readonly CollectionEvent[], shownPages: number): RemoteChangePlan {
   const updated = new Set<string>();
   const trashed = new Set<string>();
   const bodies = new Set<string>();
@@ -39,8 +39,25 @@ export function planRemoteChanges(events: readonly CollectionEvent[]): RemoteCha
   }
   // A record trashed after its update needs no read.
   for (const id of trashed) updated.delete(id);
-  if (updated.size > REMOTE_RECORD_READS_MAX) return { reload: true };
+  if (updated.size > shownPages) return { reload: true };
   return { reload: false, updated: [...updated], trashed: [...trashed], bodies: [...bodies] };
+}
+
+/** The most pages of records any list of the collection on screen holds. */
+function shownPages(client: QueryClient, workspaceId: string, collectionId: string): number {
+  const lists = client
+    .getQueryCache()
+    .findAll({
+      queryKey: queryKeys.collectionRecords(workspaceId, collectionId),
+      predicate: (query) => query.getObserversCount() > 0,
+    });
+  return Math.max(
+    0,
+    ...lists.map((query) => {
+      const data = query.state.data as { pages?: unknown } | undefined;
+      return Array.isArray(data?.pages) ? data.pages.length : 0;
+    }),
+  );
 }
 
 /**
@@ -54,7 +71,7 @@ export async function applyRemoteChanges(
   events: readonly CollectionEvent[],
   reload: () => Promise<void>,
 ): Promise<void> {
-  const plan = planRemoteChanges(events);
+  const plan = planRemoteChanges(events, shownPages(client, workspaceId, collectionId));
   if (plan.reload) return reload();
   if (plan.trashed.length > 0)
     await cacheEffects.recordsTrashedElsewhere(client, workspaceId, collectionId, new Set(plan.trashed));

@@ -1,4 +1,4 @@
-import { QueryClient } from "@tanstack/react-query";
+import { QueryClient, QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiRequestError } from "../../../api/client/error";
 import type { CollectionEvent, CollectionRecord } from "../outside";
@@ -186,13 +186,16 @@ describe("other people's changes", () => {
     createdAt: "2025-01-01T00:00:00.000Z",
   });
   const LIST = ["workspaces", WS, "collections", COLL, "records", "view", "active", "default", ""];
-  /** Twenty pages loaded, the named record in the first. */
-  function loaded() {
+  /** Pages loaded and shown (twenty unless said), the named records in the first. */
+  function loaded(count = 20) {
     const client = new QueryClient();
-    const pages = Array.from({ length: 20 }, (_, n) => ({ records: n === 0 ? [record, other] : [{ ...other, id: `${n}` }] }));
+    const pages = Array.from({ length: count }, (_, n) => ({ records: n === 0 ? [record, other] : [{ ...other, id: `${n}` }] }));
     client.setQueryData(LIST, { pages, pageParams: pages.map((_, n) => n) });
+    stops.push(new QueryObserver(client, { queryKey: LIST, enabled: false }).subscribe(() => undefined));
     return client;
   }
+  const stops: (() => void)[] = [];
+  afterEach(() => stops.splice(0).forEach((stop) => stop()));
   const listed = (client: QueryClient) =>
     (client.getQueryData(LIST) as { pages: { records: CollectionRecord[] }[] }).pages.map((page) =>
       page.records.map((r) => r.title),
@@ -236,6 +239,15 @@ describe("other people's changes", () => {
     const sent = serve([]);
     const reload = vi.fn(async () => undefined);
     await applyRemoteChanges(client, WS, COLL, [change("record.updated", REC), event], reload);
+    expect(sent).toEqual([]);
+    expect(reload).toHaveBeenCalledOnce();
+  });
+
+  it("reads the shown page again rather than more records than it holds pages", async () => {
+    const client = loaded(1);
+    const sent = serve([]);
+    const reload = vi.fn(async () => undefined);
+    await applyRemoteChanges(client, WS, COLL, [change("record.updated", REC), change("record.updated", OTHER)], reload);
     expect(sent).toEqual([]);
     expect(reload).toHaveBeenCalledOnce();
   });
