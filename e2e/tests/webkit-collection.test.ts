@@ -2,8 +2,9 @@
 // service (Chromium runs its flows in collection-views.test.ts): a number typed in a cell and a checked box
 // clicked, each written once from the revision shown; a title renamed after a double click (whose first click
 // opens the side panel); the search box filtering the rows and keeping the caret once cleared; a day picked in
-// a date cell's calendar; a record's body typed on its page and there after a reload; a kanban card dragged to
-// another column with the desktop's own pointer. Screenshots go to out/webkit-collection/WebKitGTK/.
+// a date cell's calendar; a record's body typed on its page and there after a reload; a number the cell cannot
+// read refused aloud and kept; a record's body drawn as the page editor draws the same blocks; a kanban card
+// dragged to another column with the desktop's own pointer. Screenshots go to out/webkit-collection/WebKitGTK/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import {
   BOARD,
@@ -327,6 +328,16 @@ describe("the collection screen in WebKitGTK", () => {
     await pointer.moveUntil("the drag started", { x: from.x + 40, y: from.y + 20 }, "[data-drop-target]");
     const to = await centerOf(view, column(OPTION_B));
     await pointer.moveUntil("column B marked as the target", to, `${column(OPTION_B)}[data-drop-target]`);
+    // The empty column under the card says where it goes.
+    await view.waitFor(
+      "column B's drop hint shown",
+      (css) =>
+        [...document.querySelectorAll<HTMLElement>(`${css} li span`)]
+          .filter((span) => getComputedStyle(span).display !== "none")
+          .map((span) => span.textContent)
+          .join() === "Solte para mover para cá.",
+      column(OPTION_B),
+    );
     await pointer.release();
     await centerOf(view, `${column(OPTION_B)} ${card}`);
     await view.waitFor(
