@@ -216,7 +216,7 @@ async function main() {
     const ratio = sampleStats(of(10_000, engine).scroll).p95 / sampleStats(of(1_000, engine).scroll).p95;
     console.log(`  ${engine}: ${ratio.toFixed(2)}`);
   }
-  console.log("\nRequests after one remote change (the events poll and the record it names):");
+  console.log("\nRequests after one remote change (the records named, or the shown pages again when that costs fewer):");
   for (const count of SIZES) {
     for (const engine of ["Chromium", "WebKitGTK"] as const) {
       const { remote } = of(count, engine);
