@@ -45,12 +45,10 @@ export function planRemoteChanges(events: readonly CollectionEvent[], shownPages
 
 /** The most pages of records any list of the collection on screen holds. */
 function shownPages(client: QueryClient, workspaceId: string, collectionId: string): number {
-  const lists = client
-    .getQueryCache()
-    .findAll({
-      queryKey: queryKeys.collectionRecords(workspaceId, collectionId),
-      predicate: (query) => query.getObserversCount() > 0,
-    });
+  const lists = client.getQueryCache().findAll({
+    queryKey: queryKeys.collectionRecords(workspaceId, collectionId),
+    predicate: (query) => query.getObserversCount() > 0,
+  });
   return Math.max(
     0,
     ...lists.map((query) => {
