@@ -288,6 +288,21 @@ describe("records pages and views", () => {
     expect(titles(await records(`viewId=${viewId}`))).toEqual(shown);
   });
 
+  it("lists every active record for a picker, whatever the first view's filter and sort", async () => {
+    const everyone = titles(await records());
+    const narrowed = await api(h, TOKENS.ana, "PATCH", `${COLL}/views/${BACKLOG.tableView}`, {
+      config: {
+        filter: { conditions: [{ fieldId: BACKLOG.status, operator: "is", value: BACKLOG.todo }] },
+        sort: { fieldId: BACKLOG.estimate, direction: "desc" },
+      },
+      revision: 1,
+    });
+    expect(narrowed.status).toBe(200);
+    expect(titles(await records())).toEqual(["Importar CSV", "Modo escuro"]);
+    expect(titles(await records("unfiltered=true"))).toEqual(everyone);
+    expect(titles(await records("unfiltered=true&q=NOTAS"))).toEqual(["Notas adesivas"]);
+  });
+
   it("finds records by search text and refuses a configuration its fields cannot take", async () => {
     expect(titles(await records("q=NOTAS"))).toEqual(["Notas adesivas"]);
     const wrong = await api(h, TOKENS.ana, "POST", `${COLL}/views`, {

@@ -3,8 +3,8 @@
 // to its rows on screen; "Carregar mais" to the next 50 rows counted and drawn, with the collection almost all
 // loaded; frame times while the table scrolls with everything loaded, beside idle frames and beside the same
 // rows scrolled as plain elements (the floors), and as the 10,000 ÷ 1,000 ratio; a cell edit to its write
-// leaving the page; and how many requests one remote change costs with 1 and with 20 pages loaded (the screen
-// reads every loaded page again).
+// leaving the page; and how many requests one remote change costs with the first page loaded and with the whole
+// collection loaded (the screen reads the records the change names, whatever it has loaded).
 //
 //   npx tsx e2e/bench/collection-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import type { EngineName, EngineSite, EngineView } from "../src/engines.js";
@@ -128,14 +128,19 @@ async function remoteChange(site: EngineSite, n: number): Promise<void> {
   if (answer.status !== 200) throw new Error(`remote change answered ${answer.status}`);
 }
 
-/** Requests the screen makes for one remote change with `pages` pages loaded. */
-async function reloadCost(site: EngineSite, view: EngineView, pages: number, n: number): Promise<number> {
-  if (pages > 1) await view.evaluate(loadMore, pages - 1);
+/** Requests the screen makes for one remote change with the pages it has loaded. */
+async function remoteChangeCost(site: EngineSite, view: EngineView, n: number): Promise<number> {
   // The events poll's first answer only primes it.
   await view.waitFor("the events poll primed", () =>
     performance.getEntriesByType("resource").some((entry) => /\/events/.test(entry.name)),
   );
-  const seen = await view.evaluate(() => performance.getEntriesByType("resource").length);
+  // With the whole collection loaded the page's timing buffer (250 entries by default) is full: it is emptied,
+  // so that the requests after the change are listed.
+  const seen = await view.evaluate(() => {
+    performance.setResourceTimingBufferSize(10_000);
+    performance.clearResourceTimings();
+    return 0;
+  });
   await remoteChange(site, n);
   return view.evaluate(requestsAfter, seen);
 }
@@ -147,7 +152,8 @@ interface SizeFigures {
   idle: number[];
   plain: number[];
   edit: number[];
-  reload: Record<1 | 20, number>;
+  /** Requests after one remote change, with the first page and with every page loaded. */
+  remote: { first: number; all: number };
 }
 
 async function measureSize(site: EngineSite, count: number): Promise<SizeFigures> {
@@ -162,18 +168,16 @@ async function measureSize(site: EngineSite, count: number): Promise<SizeFigures
   }
   const edit: number[] = [];
   for (let round = 0; round < 10; round += 1) edit.push(await view.evaluate(cellEdit, round));
-  const reload1 = await reloadCost(site, view, 1, 1);
-  await view.goto(path);
-  await view.evaluate(firstPageDrawn);
-  const reload20 = await reloadCost(site, view, 20, 2);
+  const remoteFirst = await remoteChangeCost(site, view, 1);
   // Everything but the last 10 pages, then those measured.
   const pages = count / 50;
-  for (let done = 20; done < pages - 10; done += 40) await view.evaluate(loadMore, Math.min(40, pages - 10 - done));
+  for (let done = 1; done < pages - 10; done += 40) await view.evaluate(loadMore, Math.min(40, pages - 10 - done));
   const more = await view.evaluate(loadMore, 10);
+  const remoteAll = await remoteChangeCost(site, view, 2);
   const idle = await view.evaluate(frames, true);
   const scroll = await view.evaluate(frames, false);
   const plain = await view.evaluate(plainFrames);
-  return { firstPage, loadMore: more, scroll, idle, plain, edit, reload: { 1: reload1, 20: reload20 } };
+  return { firstPage, loadMore: more, scroll, idle, plain, edit, remote: { first: remoteFirst, all: remoteAll } };
 }
 
 async function main() {
@@ -212,11 +216,13 @@ async function main() {
     const ratio = sampleStats(of(10_000, engine).scroll).p95 / sampleStats(of(1_000, engine).scroll).p95;
     console.log(`  ${engine}: ${ratio.toFixed(2)}`);
   }
-  console.log("\nRequests after one remote change (the reload of every loaded page):");
+  console.log("\nRequests after one remote change (the records named, or the shown pages again when that costs fewer):");
   for (const count of SIZES) {
     for (const engine of ["Chromium", "WebKitGTK"] as const) {
-      const { reload } = of(count, engine);
-      console.log(`  ${count} records, ${engine}: 1 page loaded ${reload[1]}, 20 pages loaded ${reload[20]}`);
+      const { remote } = of(count, engine);
+      console.log(
+        `  ${count} records, ${engine}: first page loaded ${remote.first}, all ${count / 50} pages loaded ${remote.all}`,
+      );
     }
   }
 }

@@ -1,7 +1,7 @@
 // The collection kanban with 1,000 cards in 8 columns, in Chromium and in the program's WebKitGTK web view
-// against the development service: the time from the last records answer to the board drawn again (every
-// column counting all its cards, the cards in sight drawn), when one remote change makes the screen read its 20
-// loaded pages again; and frame times while a
+// against the development service: the time from the answer of the record a remote change names (the screen
+// reads that record alone, keeping its 20 loaded pages) to the board drawn again (every column counting all its
+// cards, the changed card drawn); and frame times while a
 // card is dragged across the columns (the drop target's highlight moving every frame), beside idle frames (the
 // floor).
 //
@@ -80,14 +80,14 @@ function loadAll(total: number): Promise<void> {
   })();
 }
 
-/** From the last records answer after `seen` to the frame showing `title`, with every card counted, ms. */
-function redrawn({ seen, title, pages, total }: { seen: number; title: string; pages: number; total: number }): Promise<number> {
+/** From the answer of the record `id` read after `seen` to the frame showing `title`, with every card counted, ms. */
+function redrawn({ seen, id, title, total }: { seen: number; id: string; title: string; total: number }): Promise<number> {
   return (async () => {
     const answers = () =>
       performance
         .getEntriesByType("resource")
         .slice(seen)
-        .filter((entry) => /\/records\?/.test(entry.name) && entry.responseEnd > 0);
+        .filter((entry) => new URL(entry.name).pathname.endsWith(`/records/${id}`) && entry.responseEnd > 0);
     const counted = () =>
       [...document.querySelectorAll("[data-kanban-column] > header [aria-label$=' registros']")].reduce(
         (sum, count) => sum + Number(count.textContent),
@@ -96,7 +96,7 @@ function redrawn({ seen, title, pages, total }: { seen: number; title: string; p
     const shown = () =>
       [...document.querySelectorAll("[data-record-card]")].some((card) => card.textContent?.includes(title)) &&
       counted() === total;
-    while (answers().length < pages || !shown()) await new Promise((done) => setTimeout(done, 1));
+    while (answers().length === 0 || !shown()) await new Promise((done) => setTimeout(done, 1));
     const drawn = await new Promise<number>((done) => requestAnimationFrame(done));
     return drawn - Math.max(...answers().map((entry) => entry.responseEnd));
   })();
@@ -150,10 +150,15 @@ async function measure(site: EngineSite) {
   await site.shoot(view, "kanban-1000");
   const drawn: number[] = [];
   for (let round = 0; round < 5; round += 1) {
-    const seen = await view.evaluate(() => performance.getEntriesByType("resource").length);
+    // The page's timing buffer (250 entries by default) is full once every card is loaded: it is emptied.
+    const seen = await view.evaluate(() => {
+      performance.setResourceTimingBufferSize(10_000);
+      performance.clearResourceTimings();
+      return 0;
+    });
     const title = `Renomeado ${round}`;
     await remoteRename(site, round, title);
-    drawn.push(await view.evaluate(redrawn, { seen, title, pages: CARDS / 50, total: CARDS }));
+    drawn.push(await view.evaluate(redrawn, { seen, id: recordId(round), title, total: CARDS }));
   }
   const idle = await view.evaluate(dragFrames, true);
   const drag = await view.evaluate(dragFrames, false);
@@ -164,7 +169,7 @@ const figures = await inBothEngines({ shots: "kanban-bench" }, measure);
 const both = (key: "drawn" | "idle" | "drag") => ({ Chromium: figures.Chromium[key], WebKitGTK: figures.WebKitGTK[key] });
 const idle: Row = { name: "idle frame (floor)", samples: both("idle") };
 printRows(`Collection kanban, ${CARDS} cards in 8 columns (machine shared with other work)`, [
-  { name: "records answered → board drawn", samples: both("drawn"), target: 300 },
+  { name: "changed record answered → board drawn", samples: both("drawn"), target: 300 },
   idle,
   { name: "card drag frame", samples: both("drag"), target: 16.7, floor: idle },
 ]);

@@ -2,8 +2,9 @@
 // service (Chromium runs its flows in collection-views.test.ts): a number typed in a cell and a checked box
 // clicked, each written once from the revision shown; a title renamed after a double click (whose first click
 // opens the side panel); the search box filtering the rows and keeping the caret once cleared; a day picked in
-// a date cell's calendar; a record's body typed on its page and there after a reload; a kanban card dragged to
-// another column with the desktop's own pointer. Screenshots go to out/webkit-collection/WebKitGTK/.
+// a date cell's calendar; a record's body typed on its page and there after a reload; a number the cell cannot
+// read refused aloud and kept; a record's body drawn as the page editor draws the same blocks; a kanban card
+// dragged to another column with the desktop's own pointer. Screenshots go to out/webkit-collection/WebKitGTK/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import {
   BOARD,
@@ -36,6 +37,33 @@ interface StoredRecord {
 }
 
 const row = (id: string) => `tr[data-record-id="${id}"]`;
+
+const FORMATS = "0a1b2c3d-0000-4000-8000-0000000000d2";
+const FORMATTED_HTML =
+  "<h2>Titulo</h2><ul><li><p>um</p></li></ul><ol><li><p>dois</p></li></ol><blockquote><p>tres</p></blockquote>";
+
+/** How the heading, the lists and the quote of an editor are drawn (run in the page). */
+function blockLooks(editor: string) {
+  const looks: Record<string, Record<string, string>> = {};
+  for (const tag of ["h2", "ul", "ol", "blockquote"]) {
+    const element = document.querySelector(`${editor} ${tag}`);
+    if (element === null) continue;
+    const style = getComputedStyle(element);
+    looks[tag] = Object.fromEntries(
+      [
+        "font-size",
+        "font-weight",
+        "line-height",
+        "list-style-type",
+        "padding-left",
+        "border-left-width",
+        "border-left-style",
+        "color",
+      ].map((name) => [name, style.getPropertyValue(name)]),
+    );
+  }
+  return looks;
+}
 
 describe("the collection screen in WebKitGTK", () => {
   let site: WebKitSite;
@@ -206,6 +234,89 @@ describe("the collection screen in WebKitGTK", () => {
     await site.shoot(view, "record-page");
   });
 
+  it("refuses a number it cannot read in a cell aloud, keeping the text in the cell and sending nothing", async () => {
+    const view = await openTable();
+    const input = `${row(FIRST)} input[aria-label="Editar Pontos"]`;
+    await view.click(await centerOf(view, `${row(FIRST)} [aria-label="Pontos: vazio"]`));
+    await view.waitFor("the number's input focused", (css) => document.activeElement === document.querySelector(css), input);
+    await view.type("1.234,5");
+    await view.press("Enter");
+    const held = (wanted: string) =>
+      view.waitFor(
+        "the refusal said, the text kept and the caret in it",
+        ([css, text]) => {
+          const field = document.querySelector<HTMLInputElement>(css!);
+          const said = document.querySelector(`${css} + [role="alert"]`)?.textContent;
+          return (
+            field !== null && document.activeElement === field && field.value === text && said === "Informe um número válido."
+          );
+        },
+        [input, wanted],
+      );
+    await held("1.234,5");
+    // Left for another cell, the refused text stays open with its caret rather than being dropped.
+    await view.click(await centerOf(view, `${row(CHECKED)} [aria-label="Pontos: vazio"]`));
+    await held("1.234,5");
+    await site.shoot(view, "refused-number");
+    await view.press("Escape");
+    await centerOf(view, `${row(FIRST)} [aria-label="Pontos: vazio"]`);
+    // A write after it, answered: a write of the refused text would have been sent before it.
+    await view.click(await centerOf(view, `${row(CHECKED)} [aria-label="Pontos: vazio"]`));
+    await view.type("3");
+    await view.press("Enter");
+    await answeredWrites(CHECKED);
+    const log = await site.service.log();
+    expect(
+      log.filter((entry) => !earlier.has(entry.requestId) && entry.path === recordPath(COLL, FIRST) && entry.method === "PATCH"),
+    ).toEqual([]);
+  });
+
+  it("draws a record's body as the page editor draws the same blocks, with its placeholder while empty", async () => {
+    await site.load({
+      ...COLLECTION_FIXTURE,
+      documents: [
+        ...COLLECTION_FIXTURE.documents,
+        { id: FORMATS, workspaceId: WS, kind: "page", title: "Formatos", createdBy: ANA.sub },
+      ],
+      pages: [
+        ...COLLECTION_FIXTURE.pages,
+        { documentId: FORMATS, revisions: [{ html: FORMATTED_HTML, by: ANA.sub, daysAgo: 1 }] },
+      ],
+    });
+    const page = await site.open(`/w/${WS}/d/${FORMATS}`);
+    await page.waitFor(
+      "the page's blocks",
+      () => document.querySelector('[aria-label="Conteúdo da página"] blockquote') !== null,
+    );
+    const onPage = await page.evaluate(blockLooks, '[aria-label="Conteúdo da página"]');
+
+    const view = await site.open(`/w/${WS}/d/${COLL}/r/${FIRST}`);
+    await view.waitFor("the body focused", () => document.activeElement?.getAttribute("aria-label") === "Corpo do registro");
+    expect(
+      await view.evaluate(() => {
+        const empty = document.querySelector('[aria-label="Corpo do registro"] p')!;
+        return getComputedStyle(empty, "::before").content;
+      }),
+    ).toBe('"Escreva algo… — use @ para mencionar"');
+    await site.shoot(view, "body-empty");
+    // Each block made with the toolbar, as a person does.
+    for (const [tool, text] of [
+      ["Título", "Titulo"],
+      ["Lista com marcadores", "um"],
+      ["Lista numerada", "dois"],
+      ["Citação", "tres"],
+    ] as const) {
+      await view.click(await centerOf(view, `[role="toolbar"] button[aria-label="${tool}"]`));
+      await view.type(text);
+      await view.press("Enter");
+      // Enter on the list item just made leaves the list for a plain paragraph; after a heading it already is one.
+      if (tool.startsWith("Lista")) await view.press("Enter");
+    }
+    await view.waitFor("the quote", () => document.querySelector('[aria-label="Corpo do registro"] blockquote') !== null);
+    await site.shoot(view, "body-formatted");
+    expect(await view.evaluate(blockLooks, '[aria-label="Corpo do registro"]')).toEqual(onPage);
+  });
+
   it("moves a kanban card dragged to another column with the pointer", async () => {
     const view = await site.open(`/w/${WS}/d/${BOARD}`);
     const column = (option: string) => `[data-kanban-column="${option}"]`;
@@ -217,6 +328,16 @@ describe("the collection screen in WebKitGTK", () => {
     await pointer.moveUntil("the drag started", { x: from.x + 40, y: from.y + 20 }, "[data-drop-target]");
     const to = await centerOf(view, column(OPTION_B));
     await pointer.moveUntil("column B marked as the target", to, `${column(OPTION_B)}[data-drop-target]`);
+    // The empty column under the card says where it goes.
+    await view.waitFor(
+      "column B's drop hint shown",
+      (css) =>
+        [...document.querySelectorAll<HTMLElement>(`${css} li span`)]
+          .filter((span) => getComputedStyle(span).display !== "none")
+          .map((span) => span.textContent)
+          .join() === "Solte para mover para cá.",
+      column(OPTION_B),
+    );
     await pointer.release();
     await centerOf(view, `${column(OPTION_B)} ${card}`);
     await view.waitFor(

@@ -36,6 +36,19 @@ function replaceRecord<R extends Identified>(data: unknown, record: R): unknown 
   return isRecordsPage<R>(data) ? inPage(data) : data;
 }
 
+function dropRecords(data: unknown, ids: ReadonlySet<string>): unknown {
+  const inPage = <R extends Identified>(page: RecordsPage<R>) => ({
+    ...page,
+    records: page.records.filter((item) => !ids.has(item.id)),
+  });
+  if (typeof data !== "object" || data === null) return data;
+  if ("pages" in data && Array.isArray((data as InfiniteData<unknown>).pages)) {
+    const pages = (data as InfiniteData<unknown>).pages;
+    return { ...data, pages: pages.map((page) => (isRecordsPage(page) ? inPage(page) : page)) };
+  }
+  return isRecordsPage(data) ? inPage(data) : data;
+}
+
 function isRecordsPage<R extends Identified>(value: unknown): value is RecordsPage<R> {
   return typeof value === "object" && value !== null && Array.isArray((value as RecordsPage<R>).records);
 }
@@ -88,6 +101,27 @@ export const cacheEffects = {
   },
   recordRestored: <R extends Identified>(client: QueryClient, ws: string, coll: string, record: R) =>
     cacheEffects.recordWritten(client, ws, coll, record).then(() => invalidate(client, queryKeys.collectionRecords(ws, coll))),
+  /**
+   * Another person's change to a record, read again: it replaces its copies, and only the lists no screen
+   * shows are marked for reading again (the shown ones keep their loaded pages).
+   */
+  recordChangedElsewhere: <R extends Identified>(client: QueryClient, ws: string, coll: string, record: R) => {
+    client.setQueriesData({ queryKey: queryKeys.collectionRecords(ws, coll) }, (data: unknown) => replaceRecord(data, record));
+    return client.invalidateQueries({
+      queryKey: queryKeys.collectionRecords(ws, coll),
+      predicate: (query) => query.getObserversCount() === 0,
+      refetchType: "none",
+    });
+  },
+  /** Records another person moved to the trash leave the lists loaded; the trash's lists are read again. */
+  recordsTrashedElsewhere: (client: QueryClient, ws: string, coll: string, ids: ReadonlySet<string>) => {
+    client.setQueriesData({ queryKey: queryKeys.collectionRecords(ws, coll) }, (data: unknown) => dropRecords(data, ids));
+    for (const id of ids) void client.invalidateQueries({ queryKey: queryKeys.collectionRecord(ws, coll, id) });
+    return client.invalidateQueries({
+      queryKey: queryKeys.collectionRecords(ws, coll),
+      predicate: (query) => query.queryKey.includes("trash"),
+    });
+  },
   recordDeleted: (client: QueryClient, ws: string, coll: string) =>
     invalidate(client, queryKeys.collectionRecords(ws, coll), queryKeys.collectionDetail(ws, coll)),
   recordBodySaved: (client: QueryClient, ws: string, coll: string, rec: string, body: unknown) => {

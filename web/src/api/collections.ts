@@ -67,6 +67,8 @@ export interface RecordsListOptions {
   /** The service's default page size when none. */
   pageSize?: number | null;
   search?: string;
+  /** Every active record in the collection's order, whatever the view's filter and sort: what pickers choose from. */
+  unfiltered?: boolean;
 }
 
 /** A view's records, page after page by the answer's cursor; the previous list stays shown while the next loads. */
@@ -80,6 +82,7 @@ export const recordsListQuery = (ws: string, coll: string, list: RecordsListOpti
         trashed: list.trashed === true ? "true" : undefined,
         limit: list.pageSize ?? undefined,
         q: search === "" ? undefined : search,
+        unfiltered: list.unfiltered === true ? "true" : undefined,
         cursor: pageParam ?? undefined,
       });
       return read(collectionRecordsPageSchema, path, signal);

@@ -50,11 +50,11 @@ export const queryKeys = {
   recordsList: (
     ws: string,
     coll: string,
-    list: { viewId?: string | null; trashed?: boolean; pageSize?: number | null; search?: string },
+    list: { viewId?: string | null; trashed?: boolean; pageSize?: number | null; search?: string; unfiltered?: boolean },
   ) =>
     [
       ...queryKeys.collectionRecords(ws, coll),
-      list.viewId ?? "default",
+      list.unfiltered === true ? "unfiltered" : (list.viewId ?? "default"),
       list.trashed === true ? "trash" : "active",
       list.pageSize ?? "default",
       (list.search ?? "").trim(),

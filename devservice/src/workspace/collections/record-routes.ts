@@ -65,9 +65,10 @@ export function recordRoutes(c: CollectionContext): Route[] {
           (record) =>
             (record.deletedAt !== null) === trashed && (search === "" || matchesSearch(record, [...active.values()], search)),
         );
+        const unfiltered = query.unfiltered === "true";
         // The trash lists what was thrown away whatever the view's conditions.
-        const ordered = viewRecords(candidates, view, active, values, { applyFilter: !trashed });
-        const list = listName([opened.document.id, view.id, trashed, search]);
+        const ordered = unfiltered ? candidates : viewRecords(candidates, view, active, values, { applyFilter: !trashed });
+        const list = listName([opened.document.id, view.id, trashed, search, unfiltered]);
         const page = pageOf(ordered, list, query.limit ?? COLLECTION_LIMITS.pageSizeDefault, query.cursor);
         ok(ctx, {
           ...head(opened),

@@ -359,7 +359,7 @@ export const enKeys: Readonly<Record<MessageKey, string>> = {
   "contextMenu.editProperty": "Edit property",
   "contextMenu.sortAsc": "Sort ascending",
   "contextMenu.sortDesc": "Sort descending",
-  "contextMenu.hideInView": "Hide in this view",
+  "contextMenu.hideInView": "Hide in the view",
   "contextMenu.addProperty": "Add property",
   "contextMenu.boardInsertReference": "Insert document reference",
   "contextMenu.boardInsertExternalLink": "Insert external link",

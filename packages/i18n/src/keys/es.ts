@@ -360,7 +360,7 @@ export const esKeys: Readonly<Record<MessageKey, string>> = {
   "contextMenu.editProperty": "Editar propiedad",
   "contextMenu.sortAsc": "Orden ascendente",
   "contextMenu.sortDesc": "Orden descendente",
-  "contextMenu.hideInView": "Ocultar en esta vista",
+  "contextMenu.hideInView": "Ocultar en la vista",
   "contextMenu.addProperty": "Añadir propiedad",
   "contextMenu.boardInsertReference": "Insertar referencia a documento",
   "contextMenu.boardInsertExternalLink": "Insertar enlace externo",

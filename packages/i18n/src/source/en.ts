@@ -2165,9 +2165,10 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível salvar a visão.": "Could not save the view.",
   "Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela.":
     "Record created outside the current view — opened in the panel. Clear the search or the filters to see it in the table.",
-  "Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela.":
-    "Record created outside the current view — opened in the panel. Adjust the search or the filters to see it in the table.",
+  "Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela.":
+    "Record created and opened in the panel: in the view's order it sits further down the table.",
   "Não foi possível criar o registro.": "Could not create the record.",
+  "Não foi possível excluir o registro.": "Could not delete the record.",
   "Não foi possível mover o registro para a lixeira.": "Could not move the record to the trash.",
   "Não foi possível restaurar o registro.": "Could not restore the record.",
   "Não foi possível abrir a coleção": "Could not open the collection",
@@ -2349,6 +2350,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Próximo mês": "Next month",
   "Registro criado, mas ele não aparece nos primeiros registros desta visão.":
     "Record created, but it is not among the first records of this view.",
+  "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido.": "{{value1}} of {{value2}} active column. The title is always shown.",
+  "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.": "{{value1}} of {{value2}} active columns. The title is always shown.",
   "Registro movido para a lixeira da coleção.": "Record moved to the collection's trash.",
   "Registros de {{value1}}": "Records of {{value1}}",
   "Renomear coleção {{value1}}": "Rename collection {{value1}}",

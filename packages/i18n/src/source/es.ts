@@ -2192,9 +2192,10 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível salvar a visão.": "No se pudo guardar la vista.",
   "Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela.":
     "Registro creado fuera de la vista actual: abierto en el panel. Borra la búsqueda o los filtros para verlo en la tabla.",
-  "Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela.":
-    "Registro creado fuera de la vista actual: abierto en el panel. Ajusta la búsqueda o los filtros para verlo en la tabla.",
+  "Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela.":
+    "Registro creado y abierto en el panel: por el orden de la vista, está más abajo en la tabla.",
   "Não foi possível criar o registro.": "No se pudo crear el registro.",
+  "Não foi possível excluir o registro.": "No se pudo eliminar el registro.",
   "Não foi possível mover o registro para a lixeira.": "No se pudo mover el registro a la papelera.",
   "Não foi possível restaurar o registro.": "No se pudo restaurar el registro.",
   "Não foi possível abrir a coleção": "No se pudo abrir la colección",
@@ -2377,6 +2378,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Próximo mês": "Mes siguiente",
   "Registro criado, mas ele não aparece nos primeiros registros desta visão.":
     "Registro creado, pero no aparece entre los primeros registros de esta vista.",
+  "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido.": "{{value1}} de {{value2}} columna activa. El título siempre se muestra.",
+  "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.": "{{value1}} de {{value2}} columnas activas. El título siempre se muestra.",
   "Registro movido para a lixeira da coleção.": "Registro movido a la papelera de la colección.",
   "Registros de {{value1}}": "Registros de {{value1}}",
   "Renomear coleção {{value1}}": "Renombrar colección {{value1}}",

@@ -59,6 +59,7 @@ export { Spinner } from "../../ui/spinner";
 export {
   ExternalStore,
   MentionPicker,
+  PAGE_EDITOR_CLASS,
   pageContentExtensions,
   VindraMention,
   VindraMentionHighlights,

@@ -22,3 +22,4 @@ export { VindraMention, type MentionPickerState } from "./editor/mention";
 export { MentionPicker } from "./editor/mention/picker";
 export { VindraMentionHighlights } from "./editor/mention-highlights";
 export { ExternalStore } from "./editor/store";
+export { PAGE_EDITOR_CLASS } from "./editor/surface";

@@ -35,6 +35,7 @@ import { SlashMenu } from "./editor/slash/menu";
 import { slashCommands, type SlashMenuState } from "./editor/slash";
 import { ExternalStore, type ReadableStore } from "./editor/store";
 import { PageToolbar } from "./editor/toolbar";
+import { PAGE_EDITOR_CLASS } from "./editor/surface";
 import {
   EditorContentSkeleton,
   formatNumber,
@@ -188,7 +189,7 @@ export function PageEditor({
       immediatelyRender: false,
       shouldRerenderOnTransaction: false,
       editorProps: {
-        attributes: { class: "vindra-editor", spellcheck: "true", "aria-label": tr("Conteúdo da página") },
+        attributes: { class: PAGE_EDITOR_CLASS, spellcheck: "true", "aria-label": tr("Conteúdo da página") },
       },
       onCreate: ({ editor: created }) => {
         setTimeout(() => {

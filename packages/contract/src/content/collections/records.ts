@@ -87,6 +87,8 @@ export const collectionRecordsQuerySchema = z.strictObject({
   cursor: z.string().min(1).max(2_048).optional(),
   trashed: queryFlagSchema.optional(),
   q: z.string().trim().max(200).optional(),
+  /** Every active record in the collection's own order, whatever the view's filter and sort (pickers of records). */
+  unfiltered: queryFlagSchema.optional(),
 });
 
 const collectionHead = {

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import {
   cellValueToText,
   cn,
@@ -40,6 +40,8 @@ export interface CollectionCellEditorProps {
   startOpen?: boolean;
   /** The editor, menu or calendar closed. */
   onClosed?: () => void;
+  /** The text typed was refused (true) and is held in the open input, or no longer is (false). */
+  onRefused?: (refused: boolean) => void;
 }
 
 /** The value and revision of a record's cell; revision 0 when the record never had one. */
@@ -146,18 +148,33 @@ function TextCell(props: EditableKindProps & { revision: number }) {
   const storedText = () => cellValueToText(field.kind, value);
   const [editing, setEditing] = useState(props.startOpen === true);
   const [text, setText] = useState(props.startOpen ? storedText : "");
+  // Why the text typed cannot be written: the input stays open with it until it is mended or Escape is pressed.
+  const [refusal, setRefusal] = useState<{ message: string } | null>(null);
+  const input = useRef<HTMLInputElement>(null);
+  const messageId = useId();
+  // Each refusal gives the input the caret back, also when it was left for another cell.
+  useEffect(() => {
+    if (refusal !== null) input.current?.focus();
+  }, [refusal]);
   const open = () => {
     setText(storedText());
     setEditing(true);
   };
   const close = () => {
+    setRefusal(null);
     setEditing(false);
+    props.onRefused?.(false);
     props.onClosed?.();
   };
   const commit = async () => {
     const parsed = parseCellInput(field.kind, text);
-    // An invalid number is dropped, and an unchanged value is not sent: the cell shows its stored value again.
-    if (!parsed.ok || (revision > 0 && sameCellValue(value, parsed.value))) {
+    if (!parsed.ok) {
+      setRefusal({ message: parsed.message });
+      props.onRefused?.(true);
+      return;
+    }
+    // An unchanged value is not sent.
+    if (revision > 0 && sameCellValue(value, parsed.value)) {
       close();
       return;
     }
@@ -173,17 +190,39 @@ function TextCell(props: EditableKindProps & { revision: number }) {
     },
   );
   if (editing) {
+    const message = refusal === null ? null : tr(refusal.message);
     return (
-      <input
-        autoFocus
-        aria-label={tr("Editar {{value1}}", { value1: field.label })}
-        inputMode={field.kind === "number" ? "decimal" : undefined}
-        className={cn(cellBox(size), "border border-ring bg-background outline-none")}
-        value={text}
-        onFocus={(event) => event.currentTarget.select()}
-        onChange={(event) => setText(event.target.value)}
-        {...keys}
-      />
+      <div className="relative">
+        <input
+          ref={input}
+          autoFocus
+          aria-label={tr("Editar {{value1}}", { value1: field.label })}
+          aria-invalid={message !== null}
+          aria-errormessage={message === null ? undefined : messageId}
+          inputMode={field.kind === "number" ? "decimal" : undefined}
+          className={cn(
+            cellBox(size),
+            "border bg-background outline-none",
+            message === null ? "border-ring" : "border-destructive",
+          )}
+          value={text}
+          onFocus={(event) => event.currentTarget.select()}
+          onChange={(event) => {
+            setText(event.target.value);
+            setRefusal(null);
+          }}
+          {...keys}
+        />
+        {message !== null && (
+          <p
+            id={messageId}
+            role="alert"
+            className="absolute left-0 top-full z-20 mt-1 whitespace-nowrap rounded-md border bg-popover px-2 py-1 text-xs text-destructive shadow-md"
+          >
+            {message}
+          </p>
+        )}
+      </div>
     );
   }
   return (

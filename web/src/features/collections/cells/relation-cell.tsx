@@ -133,11 +133,11 @@ export function RelationPicker(props: RelationPickerProps) {
   const target = props.field.settings.targetCollectionId ?? "";
   const [selected, setSelected] = useState<string[]>(() => [...props.selected]);
   const [search, setSearch] = useState("");
-  const applied = useDebounced(search.trim(), 250);
+  const [applied] = useDebounced(search.trim(), 250);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const results = useInfiniteQuery({
-    ...recordsListQuery(props.workspaceId, target, { pageSize: 20, search: applied }),
+    ...recordsListQuery(props.workspaceId, target, { pageSize: 20, search: applied, unfiltered: true }),
     enabled: target !== "",
   });
   const chosen = useRelationTitles(props.workspaceId, props.field, selected);

@@ -39,7 +39,7 @@ export function BoardCollectionViewBody(props: BoardCollectionViewBodyProps) {
   const navigate = useNavigate();
   const [localViewId, setLocalViewId] = useState<string | null>(null);
   const [search, setSearch] = useState("");
-  const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const [appliedSearch] = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const detail = useQuery(collectionDetailQuery(workspaceId, collection.id));
   const views = detail.data?.views ?? [];
   const chosenId = props.onChooseView ? props.viewId : (localViewId ?? props.viewId);

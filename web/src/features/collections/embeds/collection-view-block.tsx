@@ -70,7 +70,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
   const [search, setSearch] = useState("");
   const searchBox = useRef<HTMLInputElement>(null);
-  const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const [message, setMessage] = useState("");
   const [openRecordId, setOpenRecordId] = useState<string | null>(null);
   const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
@@ -324,7 +324,10 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
           <RecordsQuerySummary
             appliedSearch={appliedSearch}
-            onClearSearch={() => setSearch("")}
+            onClearSearch={() => {
+              setSearch("");
+              applySearchNow("");
+            }}
             searchBox={searchBox}
             filters={
               canManage && conditions > 0 ? (
@@ -406,6 +409,12 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
         <ColumnsDialog
           fields={active}
           visible={shown}
+          description={tr(
+            active.length === 1
+              ? "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido."
+              : "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.",
+            { value1: shown.length, value2: active.length },
+          )}
           onOpenChange={setColumnsOpen}
           onApply={(visibleFieldIds) => saveView({ visibleFieldIds })}
         />

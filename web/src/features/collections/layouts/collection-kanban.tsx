@@ -54,11 +54,15 @@ export function CollectionKanban(props: CollectionKanbanProps) {
   const [dragging, setDragging] = useState<string | null>(null);
   const region = useRef<HTMLDivElement>(null);
   // The drop target is marked on the column's element, not in state: a drag crossing the board redraws no card.
+  // An empty column's hint is marked too, and styled by its own mark: a style reading the column's mark from
+  // inside it would have the engine restyle every card of the column at each change of target.
   const markTarget = (column: HTMLElement | null) => {
+    const hint = column?.querySelector("[data-drop-hint]");
     for (const marked of region.current?.querySelectorAll("[data-drop-target]") ?? []) {
-      if (marked !== column) marked.removeAttribute("data-drop-target");
+      if (marked !== column && marked !== hint) marked.removeAttribute("data-drop-target");
     }
     column?.setAttribute("data-drop-target", "");
+    hint?.setAttribute("data-drop-target", "");
   };
   const columns = useMemo(() => groupRecordsBySelect(props.records, props.groupField), [props.records, props.groupField]);
   const chipFields = useMemo(
@@ -180,7 +184,7 @@ export function CollectionKanban(props: CollectionKanbanProps) {
             aria-label={title}
             data-kanban-column={columnId(column.key)}
             className={cn(
-              "group flex w-[min(84vw,272px)] shrink-0 flex-col gap-2 rounded-lg border bg-muted/40 p-2 sm:w-[272px]",
+              "flex w-[min(84vw,272px)] shrink-0 flex-col gap-2 rounded-lg border bg-muted/40 p-2 sm:w-[272px]",
               "data-drop-target:border-ring data-drop-target:bg-accent/60",
             )}
             onContextMenu={(event) => {
@@ -196,6 +200,7 @@ export function CollectionKanban(props: CollectionKanbanProps) {
             onDragLeave={(event) => {
               if (!event.currentTarget.contains(event.relatedTarget as Node | null)) {
                 event.currentTarget.removeAttribute("data-drop-target");
+                event.currentTarget.querySelector("[data-drop-hint]")?.removeAttribute("data-drop-target");
               }
             }}
             onDrop={(event) => drop(event, column)}
@@ -286,9 +291,9 @@ const KanbanCardList = memo(function KanbanCardList({ records, movingRecordId, .
   if (records.length === 0) {
     return (
       <ol>
-        <li className="rounded-md border border-dashed px-2 py-4 text-center text-xs text-muted-foreground">
-          <span className="group-data-drop-target:hidden">{tr("Nenhum cartão.")}</span>
-          <span className="hidden group-data-drop-target:inline">{tr("Solte para mover para cá.")}</span>
+        <li data-drop-hint="" className="rounded-md border border-dashed px-2 py-4 text-center text-xs text-muted-foreground">
+          <span className="[[data-drop-target]>&]:hidden">{tr("Nenhum cartão.")}</span>
+          <span className="hidden [[data-drop-target]>&]:inline">{tr("Solte para mover para cá.")}</span>
         </li>
       </ol>
     );

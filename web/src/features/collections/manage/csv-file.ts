@@ -1,4 +1,4 @@
-import { COLLECTION_LIMITS } from "../outside";
+import { apiErrorMessage, COLLECTION_LIMITS, isApiRequestError } from "../outside";
 
 /* The CSV import's file rules: the size limit checked before anything is read, and the latest choice winning. */
 
@@ -42,4 +42,13 @@ export class LatestFileReader {
   cancel(): void {
     this.generation += 1;
   }
+}
+
+/**
+ * Why an import failed. A file refused as invalid is named by the service's own sentence (which column has no
+ * field, which header is missing): the catalogue's general sentence for invalid input would hide what to mend.
+ */
+export function csvImportFailure(failure: unknown, fallback: string): string {
+  if (isApiRequestError(failure) && failure.code === "INVALID_INPUT" && failure.message.trim() !== "") return failure.message;
+  return apiErrorMessage(failure, fallback);
 }

@@ -2,7 +2,6 @@ import { useQueryClient } from "@tanstack/react-query";
 import { FileTextIcon, XIcon } from "lucide-react";
 import { useRef, useState } from "react";
 import {
-  apiErrorMessage,
   Button,
   cacheEffects,
   Dialog,
@@ -19,7 +18,7 @@ import {
   useTranslate,
   type ImportCollectionCsvResult,
 } from "../outside";
-import { CSV_BYTES_MAX, CSV_ROWS_MAX, csvSizeRefusal, LatestFileReader } from "./csv-file";
+import { CSV_BYTES_MAX, CSV_ROWS_MAX, csvImportFailure, csvSizeRefusal, LatestFileReader } from "./csv-file";
 
 export interface CollectionCsvImportDialogProps {
   workspaceId: string;
@@ -106,8 +105,9 @@ export function CollectionCsvImportDialog(props: CollectionCsvImportDialogProps)
         clearFile();
       }
     } catch (failure) {
-      if (mine === session.current) setError(apiErrorMessage(failure, tr("Não foi possível importar o CSV.")));
-      else notify(apiErrorMessage(failure, tr("Não foi possível importar o CSV.")));
+      const message = csvImportFailure(failure, tr("Não foi possível importar o CSV."));
+      if (mine === session.current) setError(message);
+      else notify(message);
     } finally {
       setBusy(false);
     }

@@ -331,6 +331,8 @@ function OptionsSection({ draft, onChange }: SectionProps) {
   const tr = useTranslate();
   const setOption = (index: number, patch: Partial<FieldDraft["options"][number]>) =>
     onChange({ options: draft.options.map((option, at) => (at === index ? { ...option, ...patch } : option)) });
+  // The row "Adicionar" made takes the caret, so the name typed next lands in it.
+  const [added, setAdded] = useState<string | null>(null);
   return (
     <section className="flex flex-col gap-2" aria-label={tr("Opções")}>
       <div className="flex items-center justify-between">
@@ -342,7 +344,11 @@ function OptionsSection({ draft, onChange }: SectionProps) {
           type="button"
           size="sm"
           variant="outline"
-          onClick={() => onChange({ options: [...draft.options, emptyOption()] })}
+          onClick={() => {
+            const option = emptyOption();
+            setAdded(option.key);
+            onChange({ options: [...draft.options, option] });
+          }}
         >
           <PlusIcon className="size-4" />
           {tr("Adicionar")}
@@ -370,6 +376,7 @@ function OptionsSection({ draft, onChange }: SectionProps) {
               </DropdownMenuContent>
             </DropdownMenu>
             <Input
+              autoFocus={option.key === added}
               aria-label={tr("Nome da opção {{value1}}", row)}
               placeholder={tr("Opção {{value1}}", row)}
               maxLength={FIELD_LABEL_MAX}

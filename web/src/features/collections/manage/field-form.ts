@@ -28,7 +28,8 @@ export interface OptionDraft {
   key: string;
   id?: string;
   label: string;
-  color: CollectionOptionColor;
+  /** None for an option read without a colour: it is drawn grey and saved without one until one is chosen. */
+  color?: CollectionOptionColor;
 }
 
 export interface FormulaDraft {
@@ -125,7 +126,7 @@ export function fieldDraftOf(field: CollectionField): FieldDraft {
       key: newOptionKey(),
       ...(option.id === undefined ? {} : { id: option.id }),
       label: option.label,
-      color: option.color ?? "gray",
+      ...(option.color === undefined ? {} : { color: option.color }),
     })),
     targetCollectionId: settings.targetCollectionId ?? null,
     cardinality: settings.cardinality ?? "many",
@@ -207,7 +208,7 @@ function editableSettings(draft: FieldDraft): CollectionFieldSettings | undefine
         options: draft.options.map((option) => ({
           ...(option.id === undefined ? {} : { id: option.id }),
           label: option.label.trim(),
-          color: option.color,
+          ...(option.color === undefined ? {} : { color: option.color }),
         })),
       };
     case "formula": {

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { formatBytes } from "../../../i18n/format";
 import type { CollectionField } from "../outside";
-import { csvSizeRefusal, LatestFileReader } from "./csv-file";
+import { ApiRequestError } from "../../../api/client/error";
+import { csvImportFailure, csvSizeRefusal, LatestFileReader } from "./csv-file";
 import {
   checkFieldDraft,
   createFieldInput,
@@ -143,8 +144,15 @@ describe("the property editor's requests", () => {
     expect(createFieldInput(named("date"), null)).toEqual({ label: "Nome", kind: "date" });
   });
 
-  it("edits keeping option ids, never sending a relation's settings, with the field's version", () => {
-    const select = field(5, "select", { settings: { options: [{ id: ID(70), label: "A", color: "red" }] } });
+  it("edits keeping option ids and colours, never sending a relation's settings, with the field's version", () => {
+    const select = field(5, "select", {
+      settings: {
+        options: [
+          { id: ID(70), label: "A", color: "red" },
+          { id: ID(71), label: "Sem cor" },
+        ],
+      },
+    });
     const draft = fieldDraftOf(select);
     draft.options.push({ ...emptyOption(), label: " B " });
     expect(updateFieldInput(draft, select)).toEqual({
@@ -152,6 +160,8 @@ describe("the property editor's requests", () => {
       settings: {
         options: [
           { id: ID(70), label: "A", color: "red" },
+          // An option read without a colour keeps having none.
+          { id: ID(71), label: "Sem cor" },
           { label: "B", color: "gray" },
         ],
       },
@@ -207,5 +217,24 @@ describe("the CSV file", () => {
     expect(await second).toEqual({ text: "segundo" });
     const failing = { text: () => Promise.reject(new Error("binary")) } as Blob;
     expect(await reader.read(failing)).toEqual({ failed: true });
+  });
+
+  it.each([
+    [
+      "a column without a field, in the service's words",
+      "INVALID_INPUT",
+      "Colunas sem campo correspondente: Responsável.",
+      "Colunas sem campo correspondente: Responsável.",
+    ],
+    ["another refusal, in the catalogue's", "FORBIDDEN", "forbidden", "Você não tem permissão para realizar esta ação."],
+    [
+      "an invalid file without a sentence, in the catalogue's",
+      "INVALID_INPUT",
+      "",
+      "Dados inválidos. Revise os campos informados.",
+    ],
+  ])("names why an import failed: %s", (_, code, message, shown) => {
+    const failure = new ApiRequestError({ status: 400, code, message });
+    expect(csvImportFailure(failure, "Não foi possível importar o CSV.")).toBe(shown);
   });
 });

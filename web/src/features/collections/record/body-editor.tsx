@@ -11,6 +11,7 @@ import {
   ExternalStore,
   membersQuery,
   MentionPicker,
+  PAGE_EDITOR_CLASS,
   pageContentExtensions,
   VindraMention,
   VindraMentionHighlights,
@@ -77,7 +78,11 @@ function LoadedRecordBody(props: RecordBodyEditorProps & { first: CollectionReco
     editable: props.canEdit,
     content: recordBodyContent(props.first) as Content,
     autofocus: props.focusOnLoad ? "start" : false,
-    editorProps: { attributes: { "aria-label": tr("Corpo do registro"), role: "textbox", class: "min-h-32 outline-none" } },
+    // The page editor's surface, so the body draws its headings, lists and quotes, and the placeholder while
+    // empty, as a page does; shorter than a page's, as a record's body sits under its properties.
+    editorProps: {
+      attributes: { "aria-label": tr("Corpo do registro"), role: "textbox", class: `${PAGE_EDITOR_CLASS} min-h-32!` },
+    },
   });
 
   const session = useMemo(() => {
@@ -133,7 +138,7 @@ function LoadedRecordBody(props: RecordBodyEditorProps & { first: CollectionReco
           onReload={() => void session.reload().catch((error: unknown) => notify(apiErrorMessage(error)))}
         />
       )}
-      <EditorContent editor={editor} className="prose prose-sm max-w-none dark:prose-invert" />
+      <EditorContent editor={editor} />
       {props.canEdit && <MentionPicker store={mentionStore} />}
     </section>
   );

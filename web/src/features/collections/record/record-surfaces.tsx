@@ -69,7 +69,7 @@ function useRecordEditing(
         const restored = await restoreRecord(workspaceId, collectionId, record.id, record.generation);
         await cacheEffects.recordRestored(client, workspaceId, collectionId, restored);
         await reload();
-        notify("Registro restaurado.", "info");
+        notify("Registro restaurado.", "success");
       } catch (error) {
         notify(apiErrorMessage(error, tr("Não foi possível restaurar o registro.")));
       } finally {

@@ -1,8 +1,9 @@
-import { QueryClient } from "@tanstack/react-query";
+import { QueryClient, QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiRequestError } from "../../../api/client/error";
 import type { CollectionEvent, CollectionRecord } from "../outside";
 import { CollectionEventsWatch } from "./events-watch";
+import { applyRemoteChanges } from "./remote-changes";
 import { announceCollectionPresence, collectionPresenceColour, collectionPresenceStatus } from "./presence";
 import { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "./record-writes";
 
@@ -170,5 +171,92 @@ describe("the change-events poll", () => {
     expect(delivered).toEqual([[6]]);
     expect(expiries).toBe(1);
     expect(statuses).toContain("expired");
+  });
+});
+
+describe("other people's changes", () => {
+  const OTHER = "c3f1a0de-9a55-4d7e-b0a4-6f1d2c3b4a59";
+  const other: CollectionRecord = { ...record, id: OTHER, title: "Outro" };
+  const change = (kind: CollectionEvent["kind"], recordId: string | null): CollectionEvent => ({
+    seq: 1,
+    kind,
+    recordId,
+    generation: 1,
+    actorId: FIELD,
+    createdAt: "2025-01-01T00:00:00.000Z",
+  });
+  const LIST = ["workspaces", WS, "collections", COLL, "records", "view", "active", "default", ""];
+  /** Pages loaded and shown (twenty unless said), the named records in the first. */
+  function loaded(count = 20) {
+    const client = new QueryClient();
+    const pages = Array.from({ length: count }, (_, n) => ({ records: n === 0 ? [record, other] : [{ ...other, id: `${n}` }] }));
+    client.setQueryData(LIST, { pages, pageParams: pages.map((_, n) => n) });
+    stops.push(new QueryObserver(client, { queryKey: LIST, enabled: false }).subscribe(() => undefined));
+    return client;
+  }
+  const stops: (() => void)[] = [];
+  afterEach(() => stops.splice(0).forEach((stop) => stop()));
+  const listed = (client: QueryClient) =>
+    (client.getQueryData(LIST) as { pages: { records: CollectionRecord[] }[] }).pages.map((page) =>
+      page.records.map((r) => r.title),
+    );
+
+  it("reads only the record a change names and keeps every page loaded", async () => {
+    const client = loaded();
+    const sent = serve([
+      () => ({
+        status: 200,
+        body: { collectionId: COLL, schemaVersion: 1, fields: [], record: { ...record, title: "Renomeado" } },
+      }),
+    ]);
+    const reload = vi.fn(async () => undefined);
+    await applyRemoteChanges(client, WS, COLL, [change("record.updated", REC), change("record.updated", REC)], reload);
+    expect(sent.map((request) => new URL(request.url).pathname)).toEqual([
+      `/api/workspaces/${WS}/collections/${COLL}/records/${REC}`,
+    ]);
+    expect(reload).not.toHaveBeenCalled();
+    const titles = listed(client);
+    expect(titles).toHaveLength(20);
+    expect(titles[0]).toEqual(["Renomeado", "Outro"]);
+  });
+
+  it("drops a record trashed elsewhere without reading anything", async () => {
+    const client = loaded();
+    const sent = serve([]);
+    const reload = vi.fn(async () => undefined);
+    await applyRemoteChanges(client, WS, COLL, [change("record.updated", OTHER), change("record.deleted", OTHER)], reload);
+    expect(sent).toEqual([]);
+    expect(reload).not.toHaveBeenCalled();
+    expect(listed(client)[0]).toEqual(["Modo escuro"]);
+  });
+
+  it.each([
+    ["a new record, whose place only the service knows", change("record.created", OTHER)],
+    ["a restored record", change("record.restored", OTHER)],
+    ["a change of the fields", change("schema.changed", null)],
+  ])("reads the lists again for %s", async (_, event) => {
+    const client = loaded();
+    const sent = serve([]);
+    const reload = vi.fn(async () => undefined);
+    await applyRemoteChanges(client, WS, COLL, [change("record.updated", REC), event], reload);
+    expect(sent).toEqual([]);
+    expect(reload).toHaveBeenCalledOnce();
+  });
+
+  it("reads the shown page again rather than more records than it holds pages", async () => {
+    const client = loaded(1);
+    const sent = serve([]);
+    const reload = vi.fn(async () => undefined);
+    await applyRemoteChanges(client, WS, COLL, [change("record.updated", REC), change("record.updated", OTHER)], reload);
+    expect(sent).toEqual([]);
+    expect(reload).toHaveBeenCalledOnce();
+  });
+
+  it("reads the lists again when a named record cannot be read", async () => {
+    const client = loaded();
+    serve([() => ({ status: 404, body: { error: { code: "NOT_FOUND", message: "x" } } })]);
+    const reload = vi.fn(async () => undefined);
+    await applyRemoteChanges(client, WS, COLL, [change("record.updated", REC)], reload);
+    expect(reload).toHaveBeenCalledOnce();
   });
 });

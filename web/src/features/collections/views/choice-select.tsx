@@ -1,9 +1,12 @@
+import type { LucideIcon } from "lucide-react";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../outside";
 
 export interface ChoiceOption<Value extends string> {
   value: Value;
   label: string;
   disabled?: boolean;
+  /** Drawn before the label, in the list and in the trigger: a field's kind. */
+  icon?: LucideIcon;
 }
 
 /** A select of the collection tools: a placeholder while nothing is chosen, and entries that may be shown disabled. */
@@ -31,6 +34,7 @@ export function ChoiceSelect<Value extends string>(props: {
       <SelectContent>
         {props.options.map((option) => (
           <SelectItem key={option.value} value={option.value} disabled={option.disabled}>
+            {option.icon && <option.icon className="size-4 text-muted-foreground" aria-hidden />}
             {option.label}
           </SelectItem>
         ))}

@@ -34,6 +34,7 @@ import { useCollectionPermissions } from "../manage/permissions";
 import { RecordSidePanel } from "../record/record-surfaces";
 import { exportCollectionCsv } from "../sync/export-csv";
 import { recordWriteSchemaVersion, type RecordWriteContext } from "../sync/record-writes";
+import { applyRemoteChanges } from "../sync/remote-changes";
 import {
   CollectionPresenceBadge,
   refreshCollection,
@@ -78,7 +79,7 @@ export function CollectionPage(props: CollectionPageProps) {
   const [trash, setTrash] = useState(false);
   const [search, setSearch] = useState("");
   const searchBox = useRef<HTMLInputElement>(null);
-  const appliedSearch = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const [openRecordId, setOpenRecordId] = useState<string | null>(null);
   const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
   const [creating, setCreating] = useState(false);
@@ -99,7 +100,13 @@ export function CollectionPage(props: CollectionPageProps) {
   const records = useScreenRecords(selection, view !== undefined);
 
   const refresh = () => void refreshCollection(client, workspaceId, collectionId);
-  const syncStatus = useCollectionEvents(workspaceId, collectionId, { onRemoteEvents: refresh, onExpired: refresh });
+  const syncStatus = useCollectionEvents(workspaceId, collectionId, {
+    onRemoteEvents: (events) =>
+      void applyRemoteChanges(client, workspaceId, collectionId, events, () =>
+        refreshCollection(client, workspaceId, collectionId),
+      ),
+    onExpired: refresh,
+  });
   const presence = useCollectionPresence(workspaceId, collectionId, syncStatus);
 
   const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });
@@ -174,12 +181,10 @@ export function CollectionPage(props: CollectionPageProps) {
       const pages = await records.refetch();
       const found = pages.some((page) => page.records.some((candidate) => candidate.id === record.id));
       if (!found) {
+        // No search or filter hides it: the view's order puts it past the pages loaded.
         setAutoEditRecordId(null);
         setOpenRecordId(record.id);
-        notify(
-          tr("Registro criado fora da visão atual — aberto no painel. Ajuste a busca ou os filtros para vê-lo na tabela."),
-          "info",
-        );
+        notify(tr("Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela."), "info");
       }
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível criar o registro.")));
@@ -201,10 +206,11 @@ export function CollectionPage(props: CollectionPageProps) {
   const moveToTrash = async (record: CollectionRecord) => {
     try {
       await trashRecord(workspaceId, collectionId, record.id, record.generation);
+      notify(tr("Registro movido para a lixeira da coleção."), "info");
       if (openRecordId === record.id) setOpenRecordId(null);
       await cacheEffects.recordDeleted(client, workspaceId, collectionId);
     } catch (error) {
-      notify(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
+      notify(apiErrorMessage(error, tr("Não foi possível excluir o registro.")));
       await reloadRecords();
     }
   };
@@ -212,6 +218,8 @@ export function CollectionPage(props: CollectionPageProps) {
   const restore = async (record: CollectionRecord) => {
     try {
       const restored = await restoreRecord(workspaceId, collectionId, record.id, record.generation);
+      // Written untranslated, as the record panel does.
+      notify("Registro restaurado.", "success");
       await cacheEffects.recordRestored(client, workspaceId, collectionId, restored);
     } catch (error) {
       notify(apiErrorMessage(error, tr("Não foi possível restaurar o registro.")));
@@ -421,7 +429,10 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <RecordsQuerySummary
         appliedSearch={trash ? "" : appliedSearch}
-        onClearSearch={() => setSearch("")}
+        onClearSearch={() => {
+          setSearch("");
+          applySearchNow("");
+        }}
         searchBox={searchBox}
         filters={
           trash || conditions === 0 ? null : canManage ? (

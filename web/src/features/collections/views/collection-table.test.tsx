@@ -70,7 +70,7 @@ describe("the collection table's column menu", () => {
     const { rerender } = mount(table(first));
     // The view changed elsewhere (its filter, its revision): the page hands new handlers bound to it.
     rerender(table(later));
-    for (const label of ["Ordenar crescente", "Ocultar nesta visão", "Editar propriedade"]) pickFromHeader(label);
+    for (const label of ["Classificar crescente", "Ocultar na visão", "Editar propriedade"]) pickFromHeader(label);
     expect(first.sort).not.toHaveBeenCalled();
     expect(first.hide).not.toHaveBeenCalled();
     expect(first.edit).not.toHaveBeenCalled();

@@ -137,6 +137,7 @@ export function CollectionTable(props: CollectionTableProps) {
   const fields = useSameItems(props.fields);
   const [renaming, setRenaming] = useState<string | null>(null);
   const [opened, setOpened] = useState<OpenedCell | null>(null);
+  const openedHoldsRefusal = useRef(false);
   // Cells and titles being saved, by cellKey.
   const [saving, setSaving] = useState<ReadonlySet<string>>(() => new Set());
   // The scroller's size before it is measured (its largest: 70% of the window's height), so that the first
@@ -182,8 +183,14 @@ export function CollectionTable(props: CollectionTableProps) {
         whileSaving(cellKey(record.id, field.id), () => latest.current.onSaveCell(record, field, value, revision)),
       trash: (record) => latest.current.onTrash(record),
       restore: (record) => latest.current.onRestore(record),
-      openCell: (record, cell) => setOpened({ recordId: record.id, cell }),
-      cellClosed: () => setOpened(null),
+      openCell: (record, cell) => {
+        if (!openedHoldsRefusal.current) setOpened({ recordId: record.id, cell });
+      },
+      cellRefused: (refused) => (openedHoldsRefusal.current = refused),
+      cellClosed: () => {
+        openedHoldsRefusal.current = false;
+        setOpened(null);
+      },
       rowMenu: (event, record) =>
         menu.openContextMenu(event, { ariaLabel: t("contextMenu.recordActions"), items: recordEntries(record) }),
     };

@@ -34,6 +34,8 @@ export interface RowActions {
   restore(record: CollectionRecord): void;
   /** Mounts the editor, menu or calendar of one cell (a field id, or the actions column). */
   openCell(record: CollectionRecord, cell: string): void;
+  /** The opened cell holds a refused text: no other cell opens until it is mended or given up. */
+  cellRefused(refused: boolean): void;
   cellClosed(): void;
   rowMenu(event: MouseEvent, record: CollectionRecord): void;
 }
@@ -121,6 +123,7 @@ export const RecordRow = memo(function RecordRow(props: RecordRowProps) {
                 onSave={actions.saveCell}
                 startOpen={props.openedCell === field.id}
                 onClosed={actions.cellClosed}
+                onRefused={actions.cellRefused}
               />
             ) : (
               <CellDisplay

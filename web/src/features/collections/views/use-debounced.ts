@@ -1,11 +1,15 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 
-/** The value once it has stayed the same for the delay. */
-export function useDebounced<T>(value: T, delayMs: number): T {
+/**
+ * The value once it has stayed the same for the delay, and a way to settle it at once (a cleared search is
+ * applied without waiting).
+ */
+export function useDebounced<T>(value: T, delayMs: number): [settled: T, settleNow: (now: T) => void] {
   const [settled, setSettled] = useState(value);
   useEffect(() => {
     const timer = setTimeout(() => setSettled(value), delayMs);
     return () => clearTimeout(timer);
   }, [value, delayMs]);
-  return settled;
+  const settleNow = useCallback((now: T) => setSettled(now), []);
+  return [settled, settleNow];
 }

@@ -2,6 +2,7 @@ import { useInfiniteQuery, useQuery } from "@tanstack/react-query";
 import { ArrowDownIcon, ArrowUpDownIcon, ArrowUpIcon, FilterIcon, TriangleAlertIcon, XIcon } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import {
+  apiErrorMessage,
   Button,
   Checkbox,
   cn,
@@ -207,7 +208,7 @@ function FilterRowEditor(props: {
   const { row } = props;
   const field = props.fields.find((candidate) => candidate.id === row.fieldId);
   const fieldOptions = [
-    ...props.fields.map((candidate) => ({ value: candidate.id, label: candidate.label })),
+    ...props.fields.map((candidate) => ({ value: candidate.id, label: candidate.label, icon: fieldKindIcon(candidate.kind) })),
     ...(field ? [] : [{ value: row.fieldId, label: tr("Campo indisponível"), disabled: true }]),
   ];
   const operators = field ? COLLECTION_FILTER_OPERATORS_BY_KIND[field.kind] : [row.operator];
@@ -313,12 +314,12 @@ function RelationFilterValue(props: FilterValueProps) {
   const { t } = useLocale();
   const target = props.field.settings.targetCollectionId;
   const [search, setSearch] = useState("");
-  const applied = useDebounced(search.trim(), 250);
+  const [applied] = useDebounced(search.trim(), 250);
   const chosen = useQuery(
     relationTargetsQuery(props.workspaceId, props.collectionId, props.field.id, props.row.value === "" ? [] : [props.row.value]),
   );
   const results = useInfiniteQuery({
-    ...recordsListQuery(props.workspaceId, target ?? "", { pageSize: 10, search: applied }),
+    ...recordsListQuery(props.workspaceId, target ?? "", { pageSize: 10, search: applied, unfiltered: true }),
     enabled: target !== undefined && applied !== "",
   });
   if (!target) return <span className="text-sm text-muted-foreground">{tr("Relação sem destino configurado.")}</span>;
@@ -352,7 +353,9 @@ function RelationFilterValue(props: FilterValueProps) {
           {results.isPending ? (
             <p className="p-1 text-xs text-muted-foreground">{tr("Buscando…")}</p>
           ) : results.isError ? (
-            <p className="p-1 text-xs text-destructive">{tr("Não foi possível buscar no destino.")}</p>
+            <p className="p-1 text-xs text-destructive">
+              {apiErrorMessage(results.error, tr("Não foi possível buscar no destino."))}
+            </p>
           ) : records.length === 0 ? (
             <p className="p-1 text-xs text-muted-foreground">{tr("Nada encontrado.")}</p>
           ) : (
@@ -483,6 +486,8 @@ export function ColumnsDialog(props: {
   visible: readonly CollectionField[];
   onOpenChange: (open: boolean) => void;
   onApply: (visibleFieldIds: string[] | null) => Promise<boolean>;
+  /** Under the title in place of "Propriedades da coleção". */
+  description?: string;
 }) {
   const tr = useTranslate();
   const { t } = useLocale();
@@ -498,7 +503,7 @@ export function ColumnsDialog(props: {
     <Dialog open onOpenChange={props.onOpenChange}>
       <DialogContent>
         <DialogTitle>{tr("Colunas da visão")}</DialogTitle>
-        <DialogDescription>{tr("Propriedades da coleção")}</DialogDescription>
+        <DialogDescription>{props.description ?? tr("Propriedades da coleção")}</DialogDescription>
         {ticked.size < props.fields.length && (
           <Button
             type="button"

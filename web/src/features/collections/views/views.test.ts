@@ -103,6 +103,12 @@ describe("the filter popover's rows", () => {
 
   it.each([
     ["a number that is not one", [row(id(1), "equals", "abc")], "Informe um número válido para “{{value1}}”.", "Pontos"],
+    [
+      "a number with a thousands point",
+      [row(id(1), "equals", "1.234,5")],
+      "Informe um número válido para “{{value1}}”.",
+      "Pontos",
+    ],
     ["a date in another form", [row(id(2), "before", "15/12/2026")], "Informe uma data válida para “{{value1}}”.", "Prazo"],
     ["empty text", [row(id(3), "contains", "  ")], "Informe o texto do filtro de “{{value1}}”.", "Nome"],
     ["an operator of another kind", [row(id(3), "greaterThan", "1")], "Selecione um operador válido para “{{value1}}”.", "Nome"],

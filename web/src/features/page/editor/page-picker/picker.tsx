@@ -1,4 +1,4 @@
-import { FileTextIcon, LayoutDashboardIcon, PlusIcon } from "lucide-react";
+import { FileTextIcon, LayoutDashboardIcon, PlusIcon, TableIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import {
   Button,
@@ -39,6 +39,13 @@ const TEXTS = {
 } as const;
 
 /** The panel that chooses a document for the page to point at (a reference) or to show inside it (a board). */
+/** How each kind of document is shown in the list. */
+const KIND_FACES = {
+  page: { icon: FileTextIcon, word: "Página" },
+  board: { icon: LayoutDashboardIcon, word: "Quadro" },
+  collection: { icon: TableIcon, word: "Coleção" },
+} as const;
+
 export function PagePicker({ kind, candidates, onPick, onClose, create }: PagePickerProps) {
   const tr = useTranslate();
   const texts = TEXTS[kind];
@@ -80,7 +87,7 @@ export function PagePicker({ kind, candidates, onPick, onClose, create }: PagePi
         ) : (
           <ul className="grid max-h-[260px] gap-0.5 overflow-y-auto" aria-label={tr(texts.title)}>
             {shown.map((document) => {
-              const Icon = document.kind === "board" ? LayoutDashboardIcon : FileTextIcon;
+              const { icon: Icon, word } = KIND_FACES[document.kind];
               return (
                 <li key={document.id}>
                   <button
@@ -90,9 +97,7 @@ export function PagePicker({ kind, candidates, onPick, onClose, create }: PagePi
                   >
                     <Icon aria-hidden className="size-4 shrink-0 text-muted-foreground" />
                     <span className="min-w-0 flex-1 truncate">{document.title || tr(UNTITLED)}</span>
-                    <span className="text-xs text-muted-foreground">
-                      {document.kind === "board" ? tr("Quadro") : tr("Página")}
-                    </span>
+                    <span className="text-xs text-muted-foreground">{tr(word)}</span>
                   </button>
                 </li>
               );

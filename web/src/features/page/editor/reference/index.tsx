@@ -1,5 +1,5 @@
 import { NodeViewWrapper, ReactNodeViewRenderer, type ReactNodeViewProps } from "@tiptap/react";
-import { ExternalLinkIcon, FileQuestionIcon, FileTextIcon, LayoutDashboardIcon, Trash2Icon } from "lucide-react";
+import { ExternalLinkIcon, FileQuestionIcon, FileTextIcon, LayoutDashboardIcon, TableIcon, Trash2Icon } from "lucide-react";
 import { DocumentReference } from "../../model";
 import { Button, cn, useTranslate } from "../../outside";
 import { useEmbedHost } from "../board-embed/host";
@@ -8,20 +8,22 @@ import { useNodeViewActions } from "../node-view-actions";
 
 /* A card pointing at another document of the workspace: its title and kind, and a way to open it. */
 
+const REFERENCE_ICONS = { page: FileTextIcon, board: LayoutDashboardIcon, collection: TableIcon } as const;
+const REFERENCE_WORDS = {
+  page: "Página referenciada",
+  board: "Quadro referenciado",
+  collection: "Coleção referenciada",
+} as const;
+
 function DocumentReferenceView(props: ReactNodeViewProps) {
   const tr = useTranslate();
   const host = useEmbedHost();
   const { remove } = useNodeViewActions(props);
   const targetId = typeof props.node.attrs.targetId === "string" ? props.node.attrs.targetId : null;
   const target = targetId === null ? undefined : host.documents.find((document) => document.id === targetId);
-  const Icon = target === undefined ? FileQuestionIcon : target.kind === "board" ? LayoutDashboardIcon : FileTextIcon;
+  const Icon = target === undefined ? FileQuestionIcon : REFERENCE_ICONS[target.kind];
   const title = target === undefined ? tr("Documento indisponível") : target.title.trim() || tr("Sem título");
-  const subtitle =
-    target === undefined
-      ? tr("O documento pode ter sido removido")
-      : target.kind === "board"
-        ? tr("Quadro referenciado")
-        : tr("Página referenciada");
+  const subtitle = target === undefined ? tr("O documento pode ter sido removido") : tr(REFERENCE_WORDS[target.kind]);
 
   return (
     <NodeViewWrapper
