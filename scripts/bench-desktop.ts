@@ -359,13 +359,10 @@ async function memory(): Promise<void> {
         `${mib(rss)} MiB resident beside ${mib(bareMedian.rss)}, ratio ${rssRatio.toFixed(2)}; ${web} web process${web === 1 ? "" : "es"} (medians of ${memoryRuns})`,
     );
   };
-  // The program draws pages on the CPU without compositing where the machine has no GPU render node; the bare
-  // window keeps WebKit's defaults.
+  // The bare window takes the program's own rule for drawing, so both draw alike.
   const renderNode = existsSync("/dev/dri") && readdirSync("/dev/dri").some((device) => device.startsWith("renderD"));
   if (!renderNode)
-    console.log(
-      "memory: no GPU render node here, so the program draws on the CPU without compositing and the bare window composites on Mesa's software GL",
-    );
+    console.log("memory: no GPU render node here, so the program and the bare window both draw on the CPU without compositing");
   line("main window alone", "main", 1.15);
   line("main + search window shown once", "search");
   line(`main + search + ${STICKY_NOTES} sticky notes`, "notes", 1.5);
