@@ -209,30 +209,27 @@ async function measure(site: EngineSite) {
     if ((await viewportTransform(view)) === before) throw new Error("the middle-button drag did not pan the board");
     await settle(view);
 
-    // A note wholly in the view's middle third, dragged 240 px within the view.
-    const note = await view.evaluate((screen) => {
+    // An element (not a frame) wholly in the view, with room beside it in the view for a 240 px drag.
+    const element = await view.evaluate((screen) => {
       const box = document.querySelector(screen)!.getBoundingClientRect();
-      for (const node of document.querySelectorAll<HTMLElement>(`${screen} .react-flow__node-note`)) {
+      for (const node of document.querySelectorAll<HTMLElement>(`${screen} .react-flow__node:not(.react-flow__node-frame)`)) {
         const rect = node.getBoundingClientRect();
-        if (
-          rect.left > box.left + box.width / 3 &&
-          rect.right < box.right - box.width / 3 &&
-          rect.top > box.top + 80 &&
-          rect.bottom < box.bottom - 200
-        )
-          return { id: node.dataset.id!, at: { x: rect.x + rect.width / 2, y: rect.y + 20 } };
+        const inView =
+          rect.left > box.left + 20 && rect.right < box.right - 20 && rect.top > box.top + 80 && rect.bottom < box.bottom - 120;
+        const room = rect.right + 240 < box.right - 20 ? 240 : rect.left - 240 > box.left + 20 ? -240 : 0;
+        if (inView && room !== 0) return { id: node.dataset.id!, at: { x: rect.x + rect.width / 2, y: rect.y + 20 }, dx: room };
       }
       return null;
     }, SCREEN);
-    if (!note) throw new Error("no note wholly in the middle of the view");
+    if (!element) throw new Error("no element wholly in the view with room to drag it");
     const place = (id: string) =>
       view.evaluate(
         (nodeId) => document.querySelector<HTMLElement>(`.react-flow__node[data-id="${nodeId}"]`)?.style.transform ?? "",
         id,
       );
-    const placed = await place(note.id);
-    const drag = await pointerDrag(pointer, view, note.at, { x: 240, y: 0 }, "left");
-    if ((await place(note.id)) === placed) throw new Error("the drag did not move the note");
+    const placed = await place(element.id);
+    const drag = await pointerDrag(pointer, view, element.at, { x: element.dx, y: 0 }, "left");
+    if ((await place(element.id)) === placed) throw new Error("the drag did not move the element");
     return { idle, pan, drag };
   } finally {
     await pointer.close();
