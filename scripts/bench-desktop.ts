@@ -271,7 +271,7 @@ async function startup(): Promise<void> {
 }
 
 // Start-up of a user who signed in before: the session restored from the Secret Service and the workspace
-// list drawn. Both sides keep one home across their runs, as a person's does (their web caches); the first
+// list painted in the window. Both sides keep one home across their runs, as a person's does (their web caches); the first
 // run of each warms them and is not counted. Discovery is asked for at every start.
 async function restoredStartup(): Promise<void> {
   const drawn: number[] = [];
@@ -296,7 +296,7 @@ async function restoredStartup(): Promise<void> {
   }
   const base = median(baseline);
   console.log(
-    `start-up, exec to the signed-in workspace list drawn, session restored: ${median(drawn).toFixed(0)} ms median of ${startupRuns} (bare WebKitGTK window loaded: ${base.toFixed(0)} ms); ratio ${median(drawn.map((at, i) => at / baseline[i]!)).toFixed(2)} (target ≤ 1.50)`,
+    `start-up, exec to the signed-in workspace list painted, session restored: ${median(drawn).toFixed(0)} ms median of ${startupRuns} (bare WebKitGTK window loaded: ${base.toFixed(0)} ms); ratio ${median(drawn.map((at, i) => at / baseline[i]!)).toFixed(2)} (target ≤ 1.50)`,
   );
 }
 
