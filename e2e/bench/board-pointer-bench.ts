@@ -7,7 +7,7 @@
 //
 //   npx tsx e2e/bench/board-pointer-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { ANA, chromiumPage, type EngineSite, type EngineView, type Point, type WebKitSite } from "../src/engines.js";
-import { pageOnScreen, pointerStream } from "../src/x-pointer.js";
+import { pageOnScreen, xdotoolStream } from "../src/x-input.js";
 import { inBothEngines, pause, printRows, type ByEngine, type Row } from "./engine-bench.js";
 import { buildScene } from "./large-documents.js";
 
@@ -33,7 +33,7 @@ interface PacedPointer {
 
 async function xPointer(site: WebKitSite, view: EngineView): Promise<PacedPointer> {
   const { screen } = await pageOnScreen(site.desktop.env, view);
-  const stream = pointerStream(site.desktop.env);
+  const stream = xdotoolStream(site.desktop.env);
   const number = (button: Button) => (button === "left" ? 1 : 2);
   const moveTo = (at: Point) => {
     const on = screen(at);

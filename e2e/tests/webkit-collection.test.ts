@@ -24,7 +24,7 @@ import {
 import { ANA, centerOf, startEngineSite, type EngineView, type Point, type WebKitSite } from "../src/engines.js";
 import { waitFor } from "../src/processes.js";
 import { xdotool } from "../src/program.js";
-import { pageOnScreen } from "../src/x-pointer.js";
+import { pageOnScreen } from "../src/x-input.js";
 
 const TOKEN = "webkit-collection-ana";
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;

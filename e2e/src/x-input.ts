@@ -1,4 +1,5 @@
-// The desktop's own pointer over the program's active window, as a person's mouse moves it through the X server.
+// The desktop's own pointer and keyboard over the program's active window, as a person's move them through the X
+// server.
 import type { EngineView, Point } from "./engines.js";
 import { startProcess, exitOf } from "./processes.js";
 import { xdotool } from "./program.js";
@@ -44,17 +45,17 @@ export async function pageOnScreen(env: NodeJS.ProcessEnv, view: EngineView): Pr
 }
 
 /**
- * Pointer commands through one `xdotool` that runs each as it reads it, sent without waiting for the page to
- * take them: a process started for each event keeps no steady pace on a busy machine.
+ * Pointer and key commands through one `xdotool` that runs each as it reads it, sent without waiting for the page
+ * to take them: a process started for each event keeps no steady pace on a busy machine.
  */
-export interface PointerStream {
-  /** Sends one xdotool command line ("mousemove 10 20", "mousedown 1", "click 5"). */
+export interface XdotoolStream {
+  /** Sends one xdotool command line ("mousemove 10 20", "mousedown 1", "key BackSpace"). */
   send(command: string): void;
   /** Ends the stream once every command is run. */
   close(): Promise<void>;
 }
 
-export function pointerStream(env: NodeJS.ProcessEnv): PointerStream {
+export function xdotoolStream(env: NodeJS.ProcessEnv): XdotoolStream {
   const { child, output } = startProcess("xdotool", ["-"], { env, stdio: ["pipe", "pipe", "pipe"] });
   return {
     send: (command) => void child.stdin!.write(`${command}\n`),
