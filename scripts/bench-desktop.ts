@@ -271,7 +271,7 @@ async function startup(): Promise<void> {
 }
 
 // Start-up of a user who signed in before: the session restored from the Secret Service and the workspace
-// list drawn. Both sides keep one home across their runs, as a person's does (their web caches); the first
+// list painted in the window. Both sides keep one home across their runs, as a person's does (their web caches); the first
 // run of each warms them and is not counted. Discovery is asked for at every start.
 async function restoredStartup(): Promise<void> {
   const drawn: number[] = [];
@@ -296,7 +296,7 @@ async function restoredStartup(): Promise<void> {
   }
   const base = median(baseline);
   console.log(
-    `start-up, exec to the signed-in workspace list drawn, session restored: ${median(drawn).toFixed(0)} ms median of ${startupRuns} (bare WebKitGTK window loaded: ${base.toFixed(0)} ms); ratio ${median(drawn.map((at, i) => at / baseline[i]!)).toFixed(2)} (target ≤ 1.50)`,
+    `start-up, exec to the signed-in workspace list painted, session restored: ${median(drawn).toFixed(0)} ms median of ${startupRuns} (bare WebKitGTK window loaded: ${base.toFixed(0)} ms); ratio ${median(drawn.map((at, i) => at / baseline[i]!)).toFixed(2)} (target ≤ 1.50)`,
   );
 }
 
@@ -359,13 +359,10 @@ async function memory(): Promise<void> {
         `${mib(rss)} MiB resident beside ${mib(bareMedian.rss)}, ratio ${rssRatio.toFixed(2)}; ${web} web process${web === 1 ? "" : "es"} (medians of ${memoryRuns})`,
     );
   };
-  // The program draws pages on the CPU without compositing where the machine has no GPU render node; the bare
-  // window keeps WebKit's defaults.
+  // The bare window takes the program's own rule for drawing, so both draw alike.
   const renderNode = existsSync("/dev/dri") && readdirSync("/dev/dri").some((device) => device.startsWith("renderD"));
   if (!renderNode)
-    console.log(
-      "memory: no GPU render node here, so the program draws on the CPU without compositing and the bare window composites on Mesa's software GL",
-    );
+    console.log("memory: no GPU render node here, so the program and the bare window both draw on the CPU without compositing");
   line("main window alone", "main", 1.15);
   line("main + search window shown once", "search");
   line(`main + search + ${STICKY_NOTES} sticky notes`, "notes", 1.5);

@@ -2,13 +2,23 @@
 // children): time to build the rows and to filter them (in Node), then, in Chromium and in the program's
 // WebKitGTK web view against the development service, time until the tree shows after the document list
 // arrives, time to collapse or expand the 1,000-row shared section, and the time each key pressed in the
-// sidebar's search takes to show and to update the tree, beside the same keys in the search of a 10-document
+// sidebar's search takes to show and to update the tree, from its press on the wall clock (through the X server
+// in the program, the browser's input in Chromium), beside the same keys in the search of a 10-document
 // workspace (the floor); then the 10,000 ÷ 5,000 ratio of each.
 //
 //   npx tsx e2e/bench/tree-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { performance } from "node:perf_hooks";
-import { ANA as ACCOUNT, chromiumPage, ENGINES, type EngineName, type EngineSite, type EngineView } from "../src/engines.js";
+import {
+  ANA as ACCOUNT,
+  chromiumPage,
+  ENGINES,
+  type EngineName,
+  type EngineSite,
+  type EngineView,
+  type WebKitSite,
+} from "../src/engines.js";
 import { LARGE_ROOTS, LARGE_WORKSPACE as WS, largeTree, largeTreeFixture } from "../src/large-tree.js";
+import { xdotoolStream } from "../src/x-input.js";
 import { buildRows, type HierarchyDocument, searchVisible } from "@vindra/contract/hierarchy";
 import { inBothEngines, printRows, type Row } from "./engine-bench.js";
 import { sampleStats, type SampleStats } from "./stats.js";
@@ -93,28 +103,32 @@ interface KeyTimes {
   settled: number[];
 }
 
-/** Records, for each key pressed in the sidebar's search, the time from its event until the frame that shows it
- * has painted, and until the tree has settled on the filter (no change to the page for two frames). */
+/** The wall clock, in ms: the page's `performance.timeOrigin + performance.now()` agrees with it within 1 ms. */
+const wallClock = () => performance.timeOrigin + performance.now();
+
+/** Records, for each key the sidebar's search takes, the moment on the wall clock its frame has painted, and
+ * the moment the tree has settled on the filter (the last frame that changed the page, two quiet frames after). */
 function recordSearchKeys(): void {
   const input = document.querySelector<HTMLInputElement>("[data-sidebar-search]")!;
   const record: KeyTimes & { stop(): void } = { painted: [], settled: [], stop: () => {} };
   (window as unknown as { __searchKeys: typeof record }).__searchKeys = record;
+  const now = () => performance.timeOrigin + performance.now();
   let changed = false;
   const observer = new MutationObserver(() => (changed = true));
   observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
-  const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(performance.now())));
+  const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(now())));
   const channel = new MessageChannel();
   const painted = () =>
     new Promise<number>((done) => {
-      channel.port1.onmessage = () => done(performance.now());
+      channel.port1.onmessage = () => done(now());
       channel.port2.postMessage(null);
     });
   const listening = new AbortController();
-  const track = async (at: number) => {
+  const track = async () => {
     // The frame that shows the key: its animation callback runs before paint, the message right after.
     await frame();
     const shown = await painted();
-    record.painted.push(shown - at);
+    record.painted.push(shown);
     let end = shown;
     for (let quiet = 0; quiet < 2;) {
       changed = false;
@@ -124,23 +138,23 @@ function recordSearchKeys(): void {
         end = frameAt;
       } else quiet += 1;
     }
-    record.settled.push(end - at);
+    record.settled.push(end);
   };
   let keyDown = false;
   const options = { capture: true, signal: listening.signal };
   input.addEventListener(
     "keydown",
-    (event) => {
+    () => {
       keyDown = true;
-      void track(event.timeStamp);
+      void track();
     },
     options,
   );
   // A character the keyboard layout lacks arrives as input without a key event of its own.
   input.addEventListener(
     "beforeinput",
-    (event) => {
-      if (!keyDown) void track(event.timeStamp);
+    () => {
+      if (!keyDown) void track();
       keyDown = false;
     },
     options,
@@ -152,26 +166,55 @@ function recordSearchKeys(): void {
   input.focus();
 }
 
-/** Types `text` into the sidebar's search and deletes it again, key by key as a person types, each key once the
- * one before has settled. Keys, not a value set from a script: WebKitGTK spends a frame of its own on a value
- * set in a focused field, which typing does not cost. */
-async function typing(view: EngineView, text: string): Promise<KeyTimes> {
-  await view.evaluate(recordSearchKeys);
-  // Each character typed as its own key, then as many Backspaces.
-  const keys = [...[...text].map((char) => () => view.type(char)), ...[...text].map(() => () => view.press("Backspace"))];
-  for (const [at, key] of keys.entries()) {
-    await key();
-    await view.waitFor(
-      "the key's tree settled",
-      (count) => (window as unknown as { __searchKeys: KeyTimes }).__searchKeys.settled.length >= count,
-      at + 1,
-    );
+/** A key as the X server names it, for xdotool. */
+const X_KEYSYMS: Record<string, string> = { " ": "space", ç: "ccedilla", Backspace: "BackSpace" };
+
+/** Presses keys as a person does: through the X server in the program, through the browser's input in Chromium. */
+function keyPresser(site: EngineSite, view: EngineView): { press(key: string): Promise<void>; close(): Promise<void> } {
+  if (site.engine === "Chromium") {
+    return {
+      press: (key) => (key.length === 1 ? view.type(key) : view.press(key)),
+      close: async () => undefined,
+    };
   }
-  return view.evaluate(() => {
-    const record = (window as unknown as { __searchKeys: KeyTimes & { stop(): void } }).__searchKeys;
-    record.stop();
-    return { painted: record.painted, settled: record.settled };
+  const stream = xdotoolStream((site as WebKitSite).desktop.env);
+  return {
+    press: async (key) => stream.send(`key ${X_KEYSYMS[key] ?? key}`),
+    close: () => stream.close(),
+  };
+}
+
+/** Types `text` into the sidebar's search and deletes it again, key by key as a person types, each key once the
+ * one before has settled; answers each key's time from its press on the wall clock until its frame painted and
+ * until the tree settled. Keys, not a value set from a script: WebKitGTK spends a frame of its own on a value
+ * set in a focused field, which typing does not cost. */
+async function typing(site: EngineSite, view: EngineView, text: string): Promise<KeyTimes> {
+  await view.evaluate(recordSearchKeys);
+  const keys = [...text, ...[...text].map(() => "Backspace")];
+  const presser = keyPresser(site, view);
+  const pressed: number[] = [];
+  try {
+    for (const [at, key] of keys.entries()) {
+      pressed.push(wallClock());
+      await presser.press(key);
+      await view.waitFor(
+        "the key's tree settled",
+        (count) => (window as unknown as { __searchKeys: KeyTimes }).__searchKeys.settled.length >= count,
+        at + 1,
+      );
+    }
+  } finally {
+    await presser.close();
+  }
+  const record = await view.evaluate(() => {
+    const keys = (window as unknown as { __searchKeys: KeyTimes & { stop(): void } }).__searchKeys;
+    keys.stop();
+    return { painted: keys.painted, settled: keys.settled };
   });
+  return {
+    painted: record.painted.map((at, index) => at - pressed[index]!),
+    settled: record.settled.map((at, index) => at - pressed[index]!),
+  };
 }
 
 /** The browser figures of one workspace size. */
@@ -218,7 +261,7 @@ async function browserFigures(site: EngineSite, count: number): Promise<BrowserF
   });
   const beforeKeys = await threadTime();
   const runs = [];
-  for (const query of ["plano 4", "reuni", "orçamento 49"]) runs.push(await typing(view, query));
+  for (const query of ["plano 4", "reuni", "orçamento 49"]) runs.push(await typing(site, view, query));
   const keys = runs.reduce((sum, run) => sum + run.painted.length, 0);
   const afterKeys = await threadTime();
   await cdp?.detach();

@@ -1,7 +1,8 @@
 // The sticky-note window's page in Chromium against the development service, with the desktop stand-in:
 // keys typed in a burst make one write of plain paragraphs, a page written in the main window stays editable
 // and keeps its blocks' ids, a write refused as stale stops the note with the text area read-only, and an
-// address that names no page shows why and still closes the window.
+// address that names no page shows why and still closes the window; each screen is drawn by rules of the note's
+// own style sheet.
 import type { Page, Request } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { callsOf, PATIENCE, savePageElsewhere, SEEDED, signedIn, useSessionSite, type SessionSite } from "../src/session-site.js";
@@ -44,6 +45,29 @@ async function openNote(documentId: string): Promise<{ page: Page; puts: Put[] }
     if (request.method() === "PUT" && new URL(request.url()).pathname === CONTENT) puts.push(request.postDataJSON() as Put);
   });
   return { page, puts };
+}
+
+/**
+ * The class names on the page that no rule of its style sheets names. The note loads a sheet of its own, made from
+ * what a note draws: a class from elsewhere would show unstyled. Markers that carry no style of their own (the
+ * icons' names, Tailwind's `group` and `peer`) are left out.
+ */
+function unstyledClasses(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const selectors: string[] = [];
+    const collect = (rules: CSSRuleList) => {
+      for (const rule of rules) {
+        if (rule instanceof CSSStyleRule) selectors.push(rule.selectorText);
+        if ("cssRules" in rule) collect((rule as CSSGroupingRule).cssRules);
+      }
+    };
+    for (const sheet of document.styleSheets) collect(sheet.cssRules);
+    const named = selectors.join(" ");
+    const used = new Set<string>();
+    for (const element of document.querySelectorAll("[class]"))
+      for (const name of element.classList) if (!/^(lucide|group$|peer$)/.test(name)) used.add(name);
+    return [...used].filter((name) => !named.includes(`.${CSS.escape(name)}`));
+  });
 }
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -117,6 +141,7 @@ describe("the sticky-note page", () => {
     await page.getByText("A página foi alterada em outro lugar. Recarregue para continuar.").waitFor();
     expect(await textArea(page).getAttribute("readonly")).not.toBeNull();
     expect(puts).toHaveLength(1);
+    expect(await unstyledClasses(page)).toEqual([]);
 
     await page.getByRole("button", { name: "Recarregar" }).click();
     await page.getByText("Há uma alteração local não salva de outra sessão.").waitFor(PATIENCE);
@@ -129,6 +154,7 @@ describe("the sticky-note page", () => {
     const { page } = await openNote(BOARD);
     await page.getByText("Esta nota não está disponível ou você perdeu o acesso.").waitFor(PATIENCE);
     expect(await page.title()).toBe("Nota adesiva");
+    expect(await unstyledClasses(page)).toEqual([]);
     await page.getByRole("button", { name: "Fechar nota" }).click();
     await expect.poll(() => callsOf(page, "close_sticky_note")).toHaveLength(1);
     await page.close();

@@ -25,6 +25,7 @@ import {
 import { ANA, centerOf, startEngineSite, type EngineView, type Point, type WebKitSite } from "../src/engines.js";
 import { waitFor } from "../src/processes.js";
 import { xdotool } from "../src/program.js";
+import { pageOnScreen } from "../src/x-input.js";
 
 const TOKEN = "webkit-collection-ana";
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -351,42 +352,15 @@ describe("the collection screen in WebKitGTK", () => {
   });
 
   /**
-   * The desktop's own pointer over the main window, taking the page's coordinates: where the page starts on the
-   * screen is read from a move into the window that the page sees. Each move ends once the page shows what it
-   * should do, the pointer nudged by a pixel until then (the toolkit's drag takes over the pointer a few
-   * events after it starts).
+   * The desktop's own pointer over the main window, taking the page's coordinates. Each move ends once the page
+   * shows what it should do, the pointer nudged by a pixel until then (the toolkit's drag takes over the pointer
+   * a few events after it starts).
    */
   async function desktopPointer(view: EngineView) {
     const { env } = site.desktop;
-    const shell = await xdotool(env, ["getactivewindow", "getwindowgeometry", "--shell"]);
-    const shellValue = (text: string, name: string) => Number(new RegExp(`^${name}=(-?\\d+)$`, "m").exec(text)?.[1]);
-    const geometry = (name: string) => shellValue(shell, name);
-    // A move to where the pointer already is tells the page nothing; the window opens centred on the screen, just
-    // where a new display puts the pointer, so the point inside is taken a pixel aside when the two meet.
-    const location = await xdotool(env, ["getmouselocation", "--shell"]);
-    const centre = {
-      x: Math.round(geometry("X") + geometry("WIDTH") / 2),
-      y: Math.round(geometry("Y") + geometry("HEIGHT") / 2),
-    };
-    const pointerThere = centre.x === shellValue(location, "X") && centre.y === shellValue(location, "Y");
-    const inside = { x: centre.x + (pointerThere ? 1 : 0), y: centre.y };
-    await view.evaluate(() => {
-      delete document.documentElement.dataset.pointerSeen;
-      addEventListener(
-        "mousemove",
-        (event) => (document.documentElement.dataset.pointerSeen = `${event.clientX},${event.clientY}`),
-        { once: true },
-      );
-    });
+    const { screen, at } = await pageOnScreen(env, view);
+    let current: Point = at;
     const moveTo = (at: Point) => xdotool(env, ["mousemove", "--sync", String(Math.round(at.x)), String(Math.round(at.y))]);
-    await moveTo(inside);
-    const [seenX, seenY] = (
-      await view.waitFor("the pointer seen by the page", () => document.documentElement.dataset.pointerSeen)
-    )
-      .split(",")
-      .map(Number) as [number, number];
-    const screen = (point: Point) => ({ x: point.x + inside.x - seenX, y: point.y + inside.y - seenY });
-    let current: Point = { x: seenX, y: seenY };
     return {
       press: async (at: Point) => {
         await moveTo(screen(at));

@@ -7,8 +7,14 @@
 // whose view is related to the first, so that they share its web content
 // process, as the program's extra windows do: what each costs there is the
 // engine's share of an extra page.
+//
+// It draws as the program does: on a machine without a GPU render node, on
+// the CPU without compositing layers (the program's own rule, set before GTK
+// starts), so that a ratio to it compares like with like.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include "platform/rasterization.h"
 
 #include <cstdio>
 #include <string>
@@ -59,6 +65,7 @@ GtkWidget* open_window(GtkWidget* view, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vindra::platform::choose_rasterization();
   gtk_init(&argc, &argv);
   std::vector<std::string> extra_pages;
   for (int i = 1; i < argc; ++i) {

@@ -27,14 +27,18 @@ constexpr const char* kFirstUsableScreen =
     "  button.focus();"
     "  return document.activeElement === button ? 'sign-in' : '';"
     "};"
+    // In the DOM is not yet on the screen: the answer waits for the frame that paints it (the second
+    // animation frame runs once the first one's rendering is done and sent).
+    "const painted = (name) => new Promise((done) =>"
+    "  requestAnimationFrame(() => requestAnimationFrame(() => done(name))));"
     "return new Promise((resolve) => {"
     "  const shown = screen();"
-    "  if (shown) return resolve(shown);"
+    "  if (shown) return resolve(painted(shown));"
     "  const watch = new MutationObserver(() => {"
     "    const now = screen();"
     "    if (!now) return;"
     "    watch.disconnect();"
-    "    resolve(now);"
+    "    resolve(painted(now));"
     "  });"
     "  watch.observe(document, { subtree: true, childList: true, attributes: true });"
     "});";
@@ -47,6 +51,31 @@ bool screen_reported = false;
 
 void ask(GRef<WebKitWebView> view);
 
+// The page's frame reaches the program before the page's answer does (one channel, in order), but the window
+// shows it only at its next paint: the mark is printed once that paint is done. The view is drawn again so
+// that a paint comes even when the frame's own was already done.
+void report_after_window_paint(WebKitWebView* view, const char* mark) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(view));
+  if (!clock) {
+    std::fprintf(stderr, "%s\n", mark);
+    return;
+  }
+  struct Pending {
+    const char* mark;
+    gulong handler;
+  };
+  auto* pending = new Pending{mark, 0};
+  pending->handler = g_signal_connect_data(
+      clock, "after-paint",
+      G_CALLBACK(+[](GdkFrameClock* painted, gpointer data) {
+        auto* self = static_cast<Pending*>(data);
+        std::fprintf(stderr, "%s\n", self->mark);
+        g_signal_handler_disconnect(painted, self->handler);
+      }),
+      pending, [](gpointer data, GClosure*) { delete static_cast<Pending*>(data); }, G_CONNECT_DEFAULT);
+  gtk_widget_queue_draw(GTK_WIDGET(view));
+}
+
 void answered(GObject* source, GAsyncResult* result, gpointer) {
   auto view = GRef<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(source));  // the reference ask() passed along
   auto value =
@@ -57,7 +86,7 @@ void answered(GObject* source, GAsyncResult* result, gpointer) {
     const std::string_view name = screen.get() ? screen.get() : "";
     if (name == "sign-in" || name == "workspaces") {
       screen_reported = true;
-      std::fprintf(stderr, name == "sign-in" ? "sign-in-interactive\n" : "workspace-list-drawn\n");
+      report_after_window_paint(view.get(), name == "sign-in" ? "sign-in-interactive" : "workspace-list-drawn");
       return;
     }
   }

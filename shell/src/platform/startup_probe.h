@@ -4,7 +4,8 @@
 // its first page ("page-load-finished"), and one when it first shows a screen
 // a person can use: the button of its sign-in screen taking the focus
 // ("sign-in-interactive") or, with a restored session, the workspace list
-// drawn ("workspace-list-drawn").
+// drawn ("workspace-list-drawn"), each once the window has painted the frame
+// that shows it.
 
 #include <webkit2/webkit2.h>
 

@@ -1,3 +1,4 @@
+import "../../styles/app.css";
 import { LockIcon } from "lucide-react";
 import { useContext, useEffect, useEffectEvent } from "react";
 import { Splash } from "../../frame/placeholders";

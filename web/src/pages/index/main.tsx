@@ -1,3 +1,4 @@
+import "../../styles/app.css";
 import { AppProviders } from "../../app/providers";
 import { AppRouter } from "../../app/routes/app-router";
 import { DESKTOP_SESSION_BRIDGE } from "../../features/desktop";

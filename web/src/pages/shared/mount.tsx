@@ -4,12 +4,11 @@ import type { PageProvidersProps } from "../../app/page-providers";
 import { idleSlice } from "../../frame/idle-slice";
 import { initialLocale, loadLocaleCatalog, setCurrentLocale } from "../../i18n/locale";
 import { prepareClassMerge } from "../../ui/cn";
-import "../../styles/app.css";
 
 /**
  * Starts a page: loads the initial language's catalog (a failure leaves the Portuguese texts), then renders
  * the page's tree inside the given providers, in strict mode, into its one "root" element. Each entry names
- * its providers, so that a desktop window's page loads only the ones it draws in.
+ * its providers and brings its own style sheet, so that a desktop window's page loads only what it draws.
  */
 export async function mountPage(
   tree: ReactNode,

@@ -1,3 +1,4 @@
+import "../../styles/note.css";
 import { PageProviders } from "../../app/page-providers";
 import { DESKTOP_SESSION_BRIDGE } from "../../features/desktop";
 import { mountPage } from "../shared/mount";
