@@ -19,13 +19,13 @@ const view = {
   id: VIEW,
   collectionId: COLLECTION,
   name: "Tabela",
-  layout: "table",
+  layout: "table" as const,
   config: { visibleFieldIds: null, filter: null, sort: null, groupFieldId: null, dateFieldId: null },
   revision: 1,
   createdAt: STAMP,
   updatedAt: STAMP,
-  invalidFieldIds: [],
-} as const;
+  invalidFieldIds: [] as string[],
+};
 
 const record = {
   id: "00000000-0000-4000-8000-000000000010",
