@@ -29,6 +29,9 @@ Status WindowHandle::show() const {
     return {};
   });
 }
+Result<std::uint64_t> WindowHandle::keys_delivered() const {
+  return with_window(app_, label_, [](WebWindow& w) -> Result<std::uint64_t> { return w.keys_delivered(); });
+}
 Status WindowHandle::hide() const {
   return with_window(app_, label_, [](WebWindow& w) -> Status {
     w.hide();

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import {
   cellValueToText,
   cn,
@@ -13,6 +13,7 @@ import {
   type CollectionCellValue,
   type CollectionField,
   type CollectionRecord,
+  useHoldUnsavedWork,
 } from "../outside";
 import { optionBadgeTone } from "../model/display";
 import { cellBox, CellDisplay, dateCellLabel, selectButtonClass, SelectFace, selectCellLabel } from "./cell-display";
@@ -146,7 +147,10 @@ function TextCell(props: EditableKindProps & { revision: number }) {
   const storedText = () => cellValueToText(field.kind, value);
   const [editing, setEditing] = useState(props.startOpen === true);
   const [text, setText] = useState(props.startOpen ? storedText : "");
+  // The commit of this opening of the editor: leaving it and the program quitting may both ask for it.
+  const committing = useRef<Promise<void> | null>(null);
   const open = () => {
+    committing.current = null;
     setText(storedText());
     setEditing(true);
   };
@@ -154,7 +158,7 @@ function TextCell(props: EditableKindProps & { revision: number }) {
     setEditing(false);
     props.onClosed?.();
   };
-  const commit = async () => {
+  const send = async () => {
     const parsed = parseCellInput(field.kind, text);
     // An invalid number is dropped, and an unchanged value is not sent: the cell shows its stored value again.
     if (!parsed.ok || (revision > 0 && sameCellValue(value, parsed.value))) {
@@ -165,6 +169,8 @@ function TextCell(props: EditableKindProps & { revision: number }) {
     const saved = await save(parsed.value);
     if (!saved) setText(storedText());
   };
+  const commit = () => (committing.current ??= send());
+  useHoldUnsavedWork(editing, commit);
   const keys = useCommitOnLeave(
     () => void commit(),
     () => {
