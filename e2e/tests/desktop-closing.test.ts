@@ -79,6 +79,7 @@ describe("closing right after typing", () => {
 
   /** Starts the program, signed in (the first start signs in through the system browser), on the page. */
   async function start(): Promise<{ program: ProgramDriver; pid: number }> {
+    await finished();
     const program = await ProgramDriver.launch(programBinary(), [], env);
     driver = program;
     await findWindowHandle(program, MAIN_PAGE);
@@ -136,6 +137,7 @@ describe("closing right after typing", () => {
       }
     });
 
+  /** Ends the driver, and with it a program still running. */
   async function finished(): Promise<void> {
     await driver?.quit();
     driver = undefined;
@@ -149,7 +151,6 @@ describe("closing right after typing", () => {
     await run("wmctrl", ["-i", "-c", main.id], env);
     await ended(pid);
     expect(await storedText(DOC)).toBe("Começo. Mais um pouco.");
-    await finished();
 
     const again = await start();
     await waitFor("the typed text at the next start", async () =>
@@ -164,7 +165,6 @@ describe("closing right after typing", () => {
     await xdotool(env, ["key", "ctrl+q"]);
     await ended(pid);
     expect(await storedText(DOC)).toBe("Começo. Mais um pouco. E mais.");
-    await finished();
   });
 
   it("keeps the page's and a note's text when the tray's quit ends the program", async () => {
@@ -186,7 +186,6 @@ describe("closing right after typing", () => {
     await ended(pid);
     expect(await storedText(DOC)).toBe("Começo. Mais um pouco. E mais. Fim.");
     expect(await storedText(NOTE)).toBe("abc");
-    await finished();
   });
 
   it("stores a note's text before its window closes within the autosave delay", async () => {
@@ -203,7 +202,6 @@ describe("closing right after typing", () => {
     await run("wmctrl", ["-i", "-c", note.id], env);
     await waitFor("the note's window gone", async () => ((await shownWindows(env)).some(isNote) ? undefined : true));
     expect(await storedText(NOTE)).toBe("abcdef");
-    await finished();
   });
 
   it("keeps what was typed as the local draft when the service cannot take it, and offers it back", async () => {
@@ -214,7 +212,6 @@ describe("closing right after typing", () => {
     await xdotool(env, ["key", "ctrl+q"]);
     await ended(pid);
     expect(await storedText(DOC)).toBe("Começo. Mais um pouco. E mais. Fim.");
-    await finished();
     await control("/faults", { method: "PUT", path: `/api/workspaces/${WS}/documents/${DOC}/page-content`, count: 0 });
 
     // The draft is based on the stored revision: it is taken up and saved.
