@@ -57,8 +57,9 @@ Result<Json> close_sticky_note(const WindowHandle& caller);
 // first request unanswered for two seconds, it closes the note at once.
 void request_sticky_close(DesktopState& state, const WindowHandle& window);
 // The payload of a request that a page saves before it goes: { "keys": the key
-// presses its window has handed it so far } (see WindowHandle::keys_delivered),
-// so that the page saves only once those keys have reached it.
+// releases its window has handed it so far } (see
+// WindowHandle::key_releases_delivered), so that the page saves only once
+// those keys, and what they typed, have reached it.
 Json input_mark(const WindowHandle& window);
 // Ending the program: the main and search windows hide at once, the main
 // window's and the notes' pages are sent "desktop:quit-requested", and the

@@ -39,7 +39,7 @@ bool ProgramQuit::page_done(std::string_view label) {
 }
 
 Json input_mark(const WindowHandle& window) {
-  Result<std::uint64_t> keys = window.keys_delivered();
+  Result<std::uint64_t> keys = window.key_releases_delivered();
   return Json{{"keys", keys ? *keys : 0}};
 }
 

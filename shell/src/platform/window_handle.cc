@@ -29,8 +29,8 @@ Status WindowHandle::show() const {
     return {};
   });
 }
-Result<std::uint64_t> WindowHandle::keys_delivered() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Result<std::uint64_t> { return w.keys_delivered(); });
+Result<std::uint64_t> WindowHandle::key_releases_delivered() const {
+  return with_window(app_, label_, [](WebWindow& w) -> Result<std::uint64_t> { return w.key_releases_delivered(); });
 }
 Status WindowHandle::hide() const {
   return with_window(app_, label_, [](WebWindow& w) -> Status {

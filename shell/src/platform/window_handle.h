@@ -27,8 +27,8 @@ class WindowHandle {
   Status destroy() const;
   Result<bool> is_visible() const;
   Result<bool> is_focused() const;
-  // See WebWindow::keys_delivered.
-  Result<std::uint64_t> keys_delivered() const;
+  // See WebWindow::key_releases_delivered.
+  Result<std::uint64_t> key_releases_delivered() const;
   // Sends a named event with a JSON payload to this window's page.
   Status emit(std::string_view event, const Json& payload) const;
 

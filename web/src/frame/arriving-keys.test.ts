@@ -5,10 +5,11 @@ import { countArrivingKeys, keysArrived, KEYS_PATIENCE_MS } from "./arriving-key
 countArrivingKeys(window);
 afterEach(() => vi.useRealTimers());
 
-/** A key press as the page gets it: its keydown, then what the key does (here, typing into `typed`). */
+/** A key as the page gets it: its press, what it types (here, into `typed`), its release. */
 function press(typed: string[], key: string): void {
   window.dispatchEvent(new KeyboardEvent("keydown", { key }));
   typed.push(key);
+  window.dispatchEvent(new KeyboardEvent("keyup", { key }));
 }
 
 describe("waiting for the keys pressed before a request", () => {

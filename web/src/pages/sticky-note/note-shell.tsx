@@ -108,7 +108,7 @@ function NoteShell({ editor, address, locked }: { editor: NoteEditor; address: S
   const [closeFailed, setCloseFailed] = useState(false);
   const closingRef = useRef(false);
 
-  /** `keys`: the key presses to wait for first, the last of them maybe typed into the note. */
+  /** `keys`: the key releases to wait for first, the last keys maybe typed into the note. */
   const close = async (keys = 0) => {
     if (closingRef.current) return;
     closingRef.current = true;

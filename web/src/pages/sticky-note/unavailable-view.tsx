@@ -9,7 +9,7 @@ import { Button } from "../../ui/button";
 
 /**
  * Runs `close` on every close request of the window for as long as the view is mounted, the latest one, told
- * how many key presses the window had handed the page when it asked.
+ * how many key releases the window had handed the page when it asked.
  */
 export function useCloseRequested(close: (keys: number) => void): void {
   const onRequest = useEffectEvent(close);
