@@ -170,7 +170,8 @@ function TextCell(props: EditableKindProps & { revision: number }) {
     if (!saved) setText(storedText());
   };
   const commit = () => (committing.current ??= send());
-  useHoldUnsavedWork(editing, commit);
+  // Held from the opening until the answer: a cell left just before the quit is still being sent.
+  useHoldUnsavedWork(editing || props.saving, commit);
   const keys = useCommitOnLeave(
     () => void commit(),
     () => {
