@@ -57,14 +57,23 @@ describe("closing right after typing", () => {
   beforeAll(async () => {
     desktop = await startDesktopSession();
     // The client is built to reach the service on port 5000.
-    service = await waitFor("port 5000 for the development service", () => startDevService({ port: 5000 }).catch(() => undefined), {
-      intervalMs: 500,
-    });
+    service = await waitFor(
+      "port 5000 for the development service",
+      () => startDevService({ port: 5000 }).catch(() => undefined),
+      {
+        intervalMs: 500,
+      },
+    );
     await control("/api/reset", { fixture: FIXTURE });
     await control("/api/tokens", { tokens: { [TOKEN]: ANA } });
     await control("/oidc/auto-approve", { sub: ANA });
     // The page stays in the saving mode, written as a whole: no shared room takes it over.
-    await control("/faults", { method: "POST", path: `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`, status: 503, count: 1000 });
+    await control("/faults", {
+      method: "POST",
+      path: `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`,
+      status: 503,
+      count: 1000,
+    });
     registerTestBrowser(desktop.env, join(desktop.root, "browser"));
     env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
     delete env.LANGUAGE;
@@ -175,7 +184,9 @@ describe("closing right after typing", () => {
     const note = await waitFor("the note's window", async () => (await shownWindows(env)).find(isNote));
     const main = await findWindowHandle(program, MAIN_PAGE);
     await program.switchToWindow(await findWindowHandle(program, NOTE_PAGE));
-    await waitFor("the note's text area", () => program.execute<boolean>("return !!document.querySelector('textarea:not([readonly])');").then((v) => v || undefined));
+    await waitFor("the note's text area", () =>
+      program.execute<boolean>("return !!document.querySelector('textarea:not([readonly])');").then((v) => v || undefined),
+    );
     await program.execute("document.querySelector('textarea').focus(); return true;");
     await run("xdotool", ["windowactivate", "--sync", note.id], env);
     await typeKeys("abc");
@@ -194,9 +205,13 @@ describe("closing right after typing", () => {
     const note = await waitFor("the restored note's window", async () => (await shownWindows(env)).find(isNote));
     await program.switchToWindow(await findWindowHandle(program, NOTE_PAGE));
     await waitFor("the note's text", () =>
-      program.execute<string | null>("return document.querySelector('textarea:not([readonly])')?.value ?? null;").then((v) => (v === "abc" ? true : undefined)),
+      program
+        .execute<string | null>("return document.querySelector('textarea:not([readonly])')?.value ?? null;")
+        .then((v) => (v === "abc" ? true : undefined)),
     );
-    await program.execute("const area = document.querySelector('textarea'); area.focus(); area.setSelectionRange(3, 3); return true;");
+    await program.execute(
+      "const area = document.querySelector('textarea'); area.focus(); area.setSelectionRange(3, 3); return true;",
+    );
     await run("xdotool", ["windowactivate", "--sync", note.id], env);
     await typeKeys("def");
     await run("wmctrl", ["-i", "-c", note.id], env);
@@ -207,7 +222,12 @@ describe("closing right after typing", () => {
   it("keeps what was typed as the local draft when the service cannot take it, and offers it back", async () => {
     const { program, pid } = await start();
     await caretAtEnd(program);
-    await control("/faults", { method: "PUT", path: `/api/workspaces/${WS}/documents/${DOC}/page-content`, drop: true, count: 1000 });
+    await control("/faults", {
+      method: "PUT",
+      path: `/api/workspaces/${WS}/documents/${DOC}/page-content`,
+      drop: true,
+      count: 1000,
+    });
     await typeKeys(" Sem rede.");
     await xdotool(env, ["key", "ctrl+q"]);
     await ended(pid);

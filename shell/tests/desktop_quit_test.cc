@@ -21,7 +21,8 @@ TEST(DesktopQuit, EndsOnceEveryPageItWaitsForHasAnsweredAndStartsOnlyOnce) {
 
 TEST(DesktopQuit, WaitsForTheMainWindowAndTheNotesOnly) {
   for (const char* label : {"main", "sticky-", "sticky-0a1b"}) EXPECT_TRUE(quit_waits_for(label)) << label;
-  for (const char* label : {"desktop-search", "mainly", "stick", "Sticky-a", ""}) EXPECT_FALSE(quit_waits_for(label)) << label;
+  for (const char* label : {"desktop-search", "mainly", "stick", "Sticky-a", ""})
+    EXPECT_FALSE(quit_waits_for(label)) << label;
 }
 
 }  // namespace
