@@ -11,15 +11,13 @@ import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDevService, type DevService } from "../../devservice/src/server.js";
 import { registerTestBrowser } from "../src/browser-handler.js";
+import { helper, helperOutput, TrayHostStandIn } from "../src/desktop-helper.js";
 import { nameHasOwner, startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
-import { exitOf, processesWithHome, run, startProcess, stopProcess, waitFor, type Started } from "../src/processes.js";
+import { exitOf, processesWithHome, run, stopProcess, waitFor } from "../src/processes.js";
 import { programBinary, shownSearchWindow, shownWindows, startProgram, xdotool, type ShownWindow } from "../src/program.js";
 import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
-// The system's interpreter: it carries the GObject bindings the helper needs.
-const PYTHON = "/usr/bin/python3";
-const HELPER = fileURLToPath(new URL("./desktop-integration-helper.py", import.meta.url));
 const DEFAULT_SHORTCUT = "CommandOrControl+Shift+Space";
 
 const isMain = (w: ShownWindow) => w.width === 1200 && w.height === 800;
@@ -45,44 +43,6 @@ function settingsText(env: NodeJS.ProcessEnv): string | null {
 
 function settingsFile(env: NodeJS.ProcessEnv): Record<string, unknown> {
   return JSON.parse(settingsText(env) ?? "{}") as Record<string, unknown>;
-}
-
-function helper(env: NodeJS.ProcessEnv, args: string[]): Started {
-  return startProcess(PYTHON, [HELPER, ...args], { env });
-}
-
-async function helperOutput(env: NodeJS.ProcessEnv, args: string[]): Promise<string> {
-  const answer = await run(PYTHON, [HELPER, ...args], env);
-  if (answer.code !== 0) throw new Error(`helper ${args.join(" ")}: ${answer.stderr}`);
-  return answer.stdout.trim();
-}
-
-// A stand-in tray host: the program's icon registers with it.
-class TrayHostStandIn {
-  private constructor(private readonly watcher: Started) {}
-
-  static async start(env: NodeJS.ProcessEnv): Promise<TrayHostStandIn> {
-    const watcher = helper(env, ["watcher"]);
-    await waitFor("the StatusNotifierWatcher", () => (watcher.output().includes("watching") ? true : undefined));
-    return new TrayHostStandIn(watcher);
-  }
-
-  // The bus name and object path of the n-th program whose icon registered
-  // (an icon registers again when it changes).
-  async item(index = 0): Promise<[string, string]> {
-    return waitFor("a tray icon", () => {
-      const items = new Map<string, string>();
-      for (const line of this.watcher.output().split("\n")) {
-        const [word, bus, path] = line.split(" ");
-        if (word === "item" && bus && path && !items.has(bus)) items.set(bus, path);
-      }
-      return [...items.entries()][index];
-    });
-  }
-
-  stop(): Promise<void> {
-    return stopProcess(this.watcher.child);
-  }
 }
 
 interface MenuEntry {

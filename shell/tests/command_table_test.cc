@@ -10,7 +10,7 @@
 namespace vindra::app {
 namespace {
 
-TEST(CommandTable, HoldsTheSeventeenCommandsWithTheirPlacement) {
+TEST(CommandTable, HoldsTheNineteenCommandsWithTheirPlacement) {
   std::set<std::string> sync;
   std::set<std::string> async;
   for (const CommandEntry& entry : command_table()) {
@@ -18,7 +18,7 @@ TEST(CommandTable, HoldsTheSeventeenCommandsWithTheirPlacement) {
   }
   EXPECT_EQ(sync, (std::set<std::string>{"close_sticky_note", "hide_desktop_search", "get_desktop_settings",
                                          "open_desktop_document", "take_pending_desktop_document",
-                                         "clear_pending_desktop_document"}));
+                                         "clear_pending_desktop_document", "quit_program", "ready_to_quit"}));
   EXPECT_EQ(async.size(), 11u);
   EXPECT_TRUE(async.count("desktop_auth_login"));
   EXPECT_TRUE(async.count("set_sticky_note_pinned"));

@@ -25,7 +25,7 @@ const ARGUMENT_TYPES: Record<string, { type: string; optional: boolean }> = {
 };
 
 /** The records an answer or a payload may name, all from the wrappers' record checks. */
-const RECORDS = ["AuthSession", "DesktopSettings", "DownloadResult", "OpenDocumentTarget", "UpdateInfo"];
+const RECORDS = ["AuthSession", "DesktopSettings", "DownloadResult", "InputMark", "OpenDocumentTarget", "UpdateInfo"];
 
 function argumentsType(command: Declared): string {
   const members = Object.entries(command.args).map(([key, declared]) => {

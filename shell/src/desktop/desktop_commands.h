@@ -1,6 +1,6 @@
 #pragma once
 // The desktop integration as the shell calls it: start-up, the search window,
-// and the bodies of the twelve desktop commands.
+// quitting, and the bodies of the desktop commands.
 
 #include <optional>
 #include <string>
@@ -56,6 +56,18 @@ Result<Json> close_sticky_note(const WindowHandle& caller);
 // saves and then calls close_sticky_note; repeated once the page has left the
 // first request unanswered for two seconds, it closes the note at once.
 void request_sticky_close(DesktopState& state, const WindowHandle& window);
+// The payload of a request that a page saves before it goes: { "keys": the key
+// releases its window has handed it so far } (see
+// WindowHandle::key_releases_delivered), so that the page saves only once
+// those keys, and what they typed, have reached it.
+Json input_mark(const WindowHandle& window);
+// Ending the program: the main and search windows hide at once, the main
+// window's and the notes' pages are sent "desktop:quit-requested", and the
+// process ends once each has answered with ready_to_quit, or after
+// ProgramQuit::kPatience. A request while a quit is under way changes nothing.
+void quit_after_saving(Application& app, DesktopState& state);
+// The calling page has saved what it held for the quit under way.
+void ready_to_quit(Application& app, DesktopState& state, const WindowHandle& caller);
 // Any window destroyed (main thread): a note's pending close request is over.
 void sticky_window_destroyed(DesktopState& state, const std::string& label);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/program_quit.h"
 #include "desktop/sticky_close_requests.h"
 #include "platform/json.h"
 
@@ -53,6 +54,7 @@ struct DesktopState {
 
   // Main thread only, like the windows they concern.
   StickyCloseRequests sticky_close_requests;
+  ProgramQuit program_quit;
 
   // Short lock sections of one field each.
   DesktopLocale current_locale();

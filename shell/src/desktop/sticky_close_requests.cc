@@ -24,7 +24,7 @@ void request_sticky_close(DesktopState& state, const WindowHandle& window) {
   if (overdue) {
     platform::post_to_main([window] { (void)close_sticky_note(window); });
   } else {
-    platform::post_to_main([window] { (void)window.emit("desktop:sticky-close-requested", nullptr); });
+    platform::post_to_main([window] { (void)window.emit("desktop:sticky-close-requested", input_mark(window)); });
   }
 }
 

@@ -68,7 +68,7 @@ void handle_tray_menu_event(Application& app, DesktopState& state, const std::st
   } else if (item_id == "tray-search") {
     show_search(app, state);
   } else if (item_id == "tray-quit") {
-    app.exit(0);
+    quit_after_saving(app, state);
   }
 }
 

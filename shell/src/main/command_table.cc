@@ -79,6 +79,16 @@ Result<Json> clear_pending_desktop_document(Application& app, const WindowHandle
   return null_answer();
 }
 
+Result<Json> quit_program(Application& app, const WindowHandle&) {
+  desktop::quit_after_saving(app, desktop_state(app));
+  return null_answer();
+}
+
+Result<Json> ready_to_quit(Application& app, const WindowHandle& caller) {
+  desktop::ready_to_quit(app, desktop_state(app), caller);
+  return null_answer();
+}
+
 Result<Json> desktop_auth_session(Application& app, const WindowHandle&) {
   return auth::desktop_auth_session(auth_state(app));
 }

@@ -42,7 +42,9 @@ void handle_window_event(Application& app, const WindowHandle& window, WindowEve
   if (event.kind != WindowEvent::Kind::CloseRequested) return;
   switch (close_action(window.label(), tray_exists(app))) {
     case CloseAction::ExitApplication:
-      app.exit(0);
+      // The window goes at once; the process once its page has saved.
+      event.prevent_close = true;
+      platform::post_to_main([&app] { desktop::quit_after_saving(app, *app.state<desktop::DesktopState>()); });
       break;
     case CloseAction::Hide:
       event.prevent_close = true;

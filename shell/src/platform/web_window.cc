@@ -83,6 +83,7 @@ WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& 
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(&WebWindow::on_web_process_terminated), this);
   g_signal_connect(web_view_, "notify::title", G_CALLBACK(&WebWindow::on_title_notify), this);
   g_signal_connect(web_view_, "button-press-event", G_CALLBACK(&WebWindow::on_button_press), this);
+  g_signal_connect(web_view_, "key-release-event", G_CALLBACK(&WebWindow::on_key_release), this);
   g_signal_connect(web_view_, "run-file-chooser", G_CALLBACK(&WebWindow::on_run_file_chooser), this);
 
   // The window is realized when it is first shown. Realized here, before it had its size, its first drawing
@@ -184,9 +185,16 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self_ptr) {
 }
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self_ptr) {
-  if (load_event != WEBKIT_LOAD_FINISHED) return;
   auto* self = static_cast<WebWindow*>(self_ptr);
+  // A new page counts the keys it is handed from its own start.
+  if (load_event == WEBKIT_LOAD_COMMITTED) self->key_releases_delivered_ = 0;
+  if (load_event != WEBKIT_LOAD_FINISHED) return;
   self->app_.page_load_finished(self->label_);
+}
+
+gboolean WebWindow::on_key_release(GtkWidget*, GdkEventKey*, gpointer self_ptr) {
+  static_cast<WebWindow*>(self_ptr)->key_releases_delivered_ += 1;
+  return GDK_EVENT_PROPAGATE;
 }
 
 void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self_ptr) {

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <string>
 
 #include <memory>
@@ -43,6 +44,12 @@ class WebWindow {
   void set_title(const std::string& title);
   bool is_visible() const;
   bool is_focused() const;
+  // The key releases handed to the web view since its page started loading.
+  // The view passes key events on to the page one at a time, so a request
+  // sent to the page now may reach it before the last keys: a page told this
+  // count can wait for those releases, each after what its key typed, before
+  // it acts.
+  std::uint64_t key_releases_delivered() const { return key_releases_delivered_; }
   // Delivers an event to the page; the payload is passed as an argument,
   // never spliced into script text.
   Status emit(std::string_view event, const Json& payload);
@@ -60,6 +67,7 @@ class WebWindow {
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean on_key_release(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
   std::string page_uri() const;
 
@@ -76,6 +84,7 @@ class WebWindow {
   } last_press_;
   std::string page_;
   bool page_loading_started_ = false;
+  std::uint64_t key_releases_delivered_ = 0;
   ReloadBudget reload_budget_;
   bool destroyed_ = false;
 };

@@ -29,6 +29,9 @@ Status WindowHandle::show() const {
     return {};
   });
 }
+Result<std::uint64_t> WindowHandle::key_releases_delivered() const {
+  return with_window(app_, label_, [](WebWindow& w) -> Result<std::uint64_t> { return w.key_releases_delivered(); });
+}
 Status WindowHandle::hide() const {
   return with_window(app_, label_, [](WebWindow& w) -> Status {
     w.hide();

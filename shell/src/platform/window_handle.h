@@ -2,6 +2,7 @@
 // A thread-safe reference to a labelled window. Every request is carried to the
 // main thread and may fail (the window may be gone by then).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ class WindowHandle {
   Status destroy() const;
   Result<bool> is_visible() const;
   Result<bool> is_focused() const;
+  // See WebWindow::key_releases_delivered.
+  Result<std::uint64_t> key_releases_delivered() const;
   // Sends a named event with a JSON payload to this window's page.
   Status emit(std::string_view event, const Json& payload) const;
 

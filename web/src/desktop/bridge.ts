@@ -147,6 +147,11 @@ export const openStickyNote = (note: { workspaceId: string; documentId: string }
 export const setStickyNotePinned = (pinned: boolean): Promise<void> => run("set_sticky_note_pinned", { pinned });
 export const closeStickyNote = (): Promise<void> => run("close_sticky_note", NO_ARGUMENTS);
 
+/* Quitting: the program ends once its pages answer that they saved what they held */
+
+export const quitProgram = (): Promise<void> => run("quit_program", NO_ARGUMENTS);
+export const readyToQuit = (): Promise<void> => run("ready_to_quit", NO_ARGUMENTS);
+
 /* Windows */
 
 /** Moves the calling window with the pointer (the undecorated search window, from a pointer press). */
@@ -164,7 +169,10 @@ export const listenOpenDocument = (callback: (payload: unknown) => void) => list
 export const listenSearchOpened = (callback: () => void) => listenTo("desktop:search-opened", () => callback());
 export const listenCreateStickyNote = (callback: () => void) => listenTo("desktop:create-sticky-note", () => callback());
 export const listenSettingsNotSaved = (callback: () => void) => listenTo("desktop:settings-not-saved", () => callback());
-export const listenStickyCloseRequested = (callback: () => void) => listenTo("desktop:sticky-close-requested", () => callback());
+/** The payload (an `InputMark`) is handed on as it came; `keysBefore` reads it. */
+export const listenStickyCloseRequested = (callback: (payload: unknown) => void) =>
+  listenTo("desktop:sticky-close-requested", callback);
+export const listenQuitRequested = (callback: (payload: unknown) => void) => listenTo("desktop:quit-requested", callback);
 export const listenDownloadFinished = (callback: (payload: unknown) => void) => listenTo("desktop:download-finished", callback);
 
 /* Updates (the main window only) */

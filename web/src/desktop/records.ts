@@ -32,6 +32,11 @@ export interface DownloadResult {
   path: string | null;
 }
 
+/** How many key releases the window had handed its page when it asked the page to save and go. */
+export interface InputMark {
+  keys: number;
+}
+
 export interface UpdateInfo {
   version: string;
   currentVersion: string;
@@ -95,3 +100,8 @@ export function openableTarget(value: unknown): OpenDocumentTarget | null {
 
 export const isDownloadResult: RecordCheck<DownloadResult> = (value): value is DownloadResult =>
   fields(value) && isText(value.fileName) && isTextOrNull(value.path);
+
+/** The key releases a request to save and go counts; 0 (wait for nothing) when it carries none. */
+export function keysBefore(value: unknown): number {
+  return fields(value) && typeof value.keys === "number" && Number.isSafeInteger(value.keys) && value.keys > 0 ? value.keys : 0;
+}

@@ -33,6 +33,7 @@ export {
 export { documentAccessQuery, documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
 export { updateDocumentMutation } from "../../api/writes";
 export { useNotice } from "../../frame/notices/notice-provider";
+export { holdUnsavedWork, useHoldUnsavedWork } from "../../frame/unsaved-work";
 export { useLocale, useTranslate } from "../../i18n/locale-context";
 export { Button } from "../../ui/button";
 export { Calendar } from "../../ui/calendar";

@@ -33,6 +33,7 @@ export { useNotice } from "../../frame/notices/notice-provider";
 export { EditorContentSkeleton } from "../../frame/placeholders";
 export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
 export { idleSlice } from "../../frame/idle-slice";
+export { holdUnsavedWork } from "../../frame/unsaved-work";
 export { useAuth } from "../../frame/session/auth-context";
 export { draftOwnerPart, localStore, readLocalItem, writeLocalItem } from "../../frame/session/local-drafts";
 export {

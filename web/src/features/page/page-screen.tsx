@@ -50,6 +50,8 @@ export interface PageScreenProps {
 function savingEditor(editor: Editor): PersistenceEditor {
   return {
     body: () => editorBody(editor),
+    // Reading the view's state applies a typed character's transaction that waits for its frame.
+    settle: () => void editor.view.state,
     apply: (content) => {
       editor
         .chain()

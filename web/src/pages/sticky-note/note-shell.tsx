@@ -7,6 +7,8 @@ import { apiErrorMessage } from "../../api/client/messages";
 import { closeStickyNote, openDesktopDocument, setStickyNotePinned } from "../../desktop/bridge";
 import { useNotice } from "../../frame/notices/notice-provider";
 import { readStickyDraft, removeStickyDraft, writeStickyDraft } from "../../frame/session/local-drafts";
+import { keysArrived } from "../../frame/arriving-keys";
+import { holdUnsavedWork } from "../../frame/unsaved-work";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
@@ -106,12 +108,14 @@ function NoteShell({ editor, address, locked }: { editor: NoteEditor; address: S
   const [closeFailed, setCloseFailed] = useState(false);
   const closingRef = useRef(false);
 
-  const close = async () => {
+  /** `keys`: the key releases to wait for first, the last keys maybe typed into the note. */
+  const close = async (keys = 0) => {
     if (closingRef.current) return;
     closingRef.current = true;
     setClosing(true);
     setCloseFailed(false);
     try {
+      await keysArrived(keys);
       if (!locked) await editor.flush();
       await closeStickyNote();
     } catch {
@@ -120,7 +124,9 @@ function NoteShell({ editor, address, locked }: { editor: NoteEditor; address: S
       setCloseFailed(true);
     }
   };
-  useCloseRequested(() => void close());
+  useCloseRequested((keys) => void close(keys));
+  // The program quitting saves the note as it is; the window stays open to come back at the next start.
+  useEffect(() => (locked ? undefined : holdUnsavedWork(() => editor.flush())), [editor, locked]);
 
   const togglePin = async () => {
     const next = !pinned;

@@ -3,13 +3,17 @@ import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { isApiRequestError } from "../../api/client/error";
 import { closeStickyNote, listenStickyCloseRequested } from "../../desktop/bridge";
 import { listenWhileMounted } from "../../desktop/listen-while-mounted";
+import { keysBefore } from "../../desktop/records";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
 
-/** Runs `close` on every close request of the window for as long as the view is mounted, the latest one. */
-export function useCloseRequested(close: () => void): void {
+/**
+ * Runs `close` on every close request of the window for as long as the view is mounted, the latest one, told
+ * how many key releases the window had handed the page when it asked.
+ */
+export function useCloseRequested(close: (keys: number) => void): void {
   const onRequest = useEffectEvent(close);
-  useEffect(() => listenWhileMounted(listenStickyCloseRequested, () => onRequest()), []);
+  useEffect(() => listenWhileMounted(listenStickyCloseRequested, (payload) => onRequest(keysBefore(payload))), []);
 }
 
 export const isAccessRefusal = (error: unknown, statuses: readonly number[]) =>

@@ -13,6 +13,7 @@ import {
   type CollectionCellValue,
   type CollectionField,
   type CollectionRecord,
+  useHoldUnsavedWork,
 } from "../outside";
 import { optionBadgeTone } from "../model/display";
 import { cellBox, CellDisplay, dateCellLabel, selectButtonClass, SelectFace, selectCellLabel } from "./cell-display";
@@ -156,7 +157,10 @@ function TextCell(props: EditableKindProps & { revision: number }) {
   useEffect(() => {
     if (refusal !== null) input.current?.focus();
   }, [refusal]);
+  // The commit of this opening of the editor: leaving it and the program quitting may both ask for it.
+  const committing = useRef<Promise<void> | null>(null);
   const open = () => {
+    committing.current = null;
     setText(storedText());
     setEditing(true);
   };
@@ -166,7 +170,7 @@ function TextCell(props: EditableKindProps & { revision: number }) {
     props.onRefused?.(false);
     props.onClosed?.();
   };
-  const commit = async () => {
+  const send = async () => {
     const parsed = parseCellInput(field.kind, text);
     if (!parsed.ok) {
       setRefusal({ message: parsed.message });
@@ -182,6 +186,9 @@ function TextCell(props: EditableKindProps & { revision: number }) {
     const saved = await save(parsed.value);
     if (!saved) setText(storedText());
   };
+  const commit = () => (committing.current ??= send());
+  // Held from the opening until the answer: a cell left just before the quit is still being sent.
+  useHoldUnsavedWork(editing || props.saving, commit);
   const keys = useCommitOnLeave(
     () => void commit(),
     () => {
@@ -208,6 +215,8 @@ function TextCell(props: EditableKindProps & { revision: number }) {
           value={text}
           onFocus={(event) => event.currentTarget.select()}
           onChange={(event) => {
+            // A refused text that is mended is committed anew.
+            committing.current = null;
             setText(event.target.value);
             setRefusal(null);
           }}

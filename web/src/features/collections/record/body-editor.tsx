@@ -9,6 +9,7 @@ import {
   Button,
   cacheEffects,
   ExternalStore,
+  holdUnsavedWork,
   membersQuery,
   MentionPicker,
   PAGE_EDITOR_CLASS,
@@ -122,7 +123,9 @@ function LoadedRecordBody(props: RecordBodyEditorProps & { first: CollectionReco
     const onBlur = () => session.blurred();
     editor.on("update", onUpdate);
     editor.on("blur", onBlur);
+    const release = holdUnsavedWork(() => session.saveNow());
     return () => {
+      release();
       editor.off("update", onUpdate);
       editor.off("blur", onBlur);
       session.dispose();

@@ -46,6 +46,7 @@ export class RecordBodySession {
   private conflict = false;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private statusTimer: ReturnType<typeof setTimeout> | null = null;
+  private idleWaiters: (() => void)[] = [];
 
   constructor(
     private readonly host: RecordBodySessionHost,
@@ -96,6 +97,14 @@ export class RecordBodySession {
     void this.save();
   }
 
+  /** Saves what is unsaved now; resolves once no save runs any more, whatever their answers. */
+  saveNow(): Promise<void> {
+    this.clearTimer();
+    void this.save();
+    if (!this.inFlight) return Promise.resolve();
+    return new Promise((resolve) => this.idleWaiters.push(resolve));
+  }
+
   async save(): Promise<void> {
     if (!this.editable || !this.loaded || this.conflict || !this.unsaved) return;
     if (this.inFlight) {
@@ -128,6 +137,7 @@ export class RecordBodySession {
         this.again = false;
         void this.save();
       }
+      if (!this.inFlight) for (const resolve of this.idleWaiters.splice(0)) resolve();
     }
   }
 

@@ -245,6 +245,24 @@ describe("the record body's saves", () => {
     expect(saves.map((save) => save.html)).toEqual(["<p>typed</p>"]);
   });
 
+  it("saving at once resolves only after the last save in flight and the one behind it are answered", async () => {
+    const session = new RecordBodySession(host(), true);
+    session.loadedWith(body(1));
+    html = "<p>a</p>";
+    session.edited();
+    session.blurred();
+    html = "<p>ab</p>";
+    session.edited();
+    let done = false;
+    void session.saveNow().then(() => (done = true));
+    saves[0]!.settle(body(2));
+    await vi.advanceTimersByTimeAsync(0);
+    expect([done, saves.map((save) => save.html)]).toEqual([false, ["<p>a</p>", "<p>ab</p>"]]);
+    saves[1]!.settle(new TypeError("rede"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(done).toBe(true);
+  });
+
   it("stops saving after a conflict until the body is loaded again", async () => {
     const session = new RecordBodySession(host(), true);
     session.loadedWith(body(1));

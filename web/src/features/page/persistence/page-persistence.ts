@@ -51,6 +51,11 @@ export interface PersistenceHost {
 /** The editor the persistence reads from and writes server content into. */
 export interface PersistenceEditor {
   body(): EditorBody;
+  /**
+   * Takes into the editor's state what it already shows but has not taken yet (a typed character waiting for
+   * its frame), raising the change as the user's.
+   */
+  settle(): void;
   /** Replaces the content without it counting as the user's change. */
   apply(content: JSONContent | string): void;
 }
@@ -264,8 +269,9 @@ export class PagePersistence {
     }, SAVE_DEBOUNCE_MS);
   }
 
-  /** Saves now when anything is unsaved: the editor's content. */
+  /** Saves now when anything is unsaved: the editor's content, with what it shows and has not taken yet. */
   flushSave(): void {
+    this.editor?.settle();
     this.clearTimer();
     if (this.disabled || this.promoted || !this.dirty) return;
     const body = this.editor?.body();

@@ -65,7 +65,7 @@ function setUp(subject = "ana", store = memoryStorage()) {
     reloadWindow: () => undefined,
   };
   const persistence = new PagePersistence(host);
-  const editor = { body: vi.fn(() => ({ html })), apply: vi.fn() };
+  const editor = { body: vi.fn(() => ({ html })), settle: vi.fn(), apply: vi.fn() };
   const type = (next: string) => {
     html = next;
     persistence.scheduleSave();
@@ -224,6 +224,18 @@ describe("the save queue", () => {
     puts[1]!.reject(new TypeError("rede"));
     await vi.advanceTimersByTimeAsync(0);
     expect(settled).toBe(3);
+  });
+
+  it("saves a character the editor shows but has not taken yet when the page is saved at once", async () => {
+    const { puts, type, persistence, editor } = await loaded();
+    // The first key after a save: shown at once, its change raised only once the editor takes it.
+    editor.settle.mockImplementationOnce(() => type("<p>servidor!</p>"));
+    let settled = false;
+    void persistence.flushed().then(() => (settled = true));
+    expect(puts.map((put) => put.body.payload.html)).toEqual(["<p>servidor!</p>"]);
+    puts[0]!.resolve(content(4, "<p>servidor!</p>"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(true);
   });
 
   it("keeps a transient failure for a retry and a too-large one without", async () => {

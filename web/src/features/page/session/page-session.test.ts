@@ -2,6 +2,7 @@
 import { Editor } from "@tiptap/core";
 import { act, createElement, useSyncExternalStore } from "react";
 import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { saveAllUnsaved } from "../../../frame/unsaved-work";
 import { mount } from "../../../ui/test-mount";
 import { MetaLine } from "../editor/meta-line";
 import { testPageExtensions } from "../editor/test-extensions";
@@ -98,9 +99,11 @@ function setUp(server: PageContent | Error = content(3, "<p>servidor</p>")) {
     reloadWindow: vi.fn(),
   });
   session.start();
+  // Each session ends with its case: none is left listening to the window, nor holding work for the next case's.
+  onTestFinished(() => session.dispose());
   session.setAccess({ user: { id: "ana", name: "Ana" }, authPending: false, readOnly: false });
   let html = server instanceof Error ? "" : server.html;
-  const savingEditor = { body: vi.fn(() => ({ html })), apply: vi.fn() };
+  const savingEditor = { body: vi.fn(() => ({ html })), settle: vi.fn(), apply: vi.fn() };
   const type = (next: string) => {
     html = next;
     session.userChanged();
@@ -170,6 +173,19 @@ describe("the page's session", () => {
     expect(env.session.getSnapshot()).toMatchObject({ collaborative: false, stayLocal: true });
     await vi.advanceTimersByTimeAsync(500);
     expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>minha edição</p>" }]);
+  });
+
+  it("sends an edit still waiting for its pause when the program quits, and answers once it is stored", async () => {
+    const env = setUp();
+    env.move({ status: "error", error: "falhou" });
+    await vi.advanceTimersByTimeAsync(0);
+    env.session.attachSavingEditor(env.savingEditor);
+    env.type("<p>última tecla</p>");
+    let stored = false;
+    void saveAllUnsaved().then(() => (stored = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(stored).toBe(true);
+    expect(env.writes).toEqual([{ baseRevision: 3, html: "<p>última tecla</p>" }]);
   });
 
   it("seeds a room nobody seeded with the content the saving editor holds", async () => {

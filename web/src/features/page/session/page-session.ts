@@ -1,6 +1,6 @@
 import type { PageSaveState } from "../editor/meta-line";
 import { ExternalStore } from "../editor/store";
-import type { PageRoom, RoomSnapshot, RoomUser } from "../outside";
+import { holdUnsavedWork, type PageRoom, type RoomSnapshot, type RoomUser } from "../outside";
 import { migrateLegacyDraft, pageDraftKeys, readKey, refreshConfirmedCopy, writeKey } from "../persistence/drafts";
 import {
   PagePersistence,
@@ -282,7 +282,13 @@ export class PageSession {
     window.addEventListener("vindra:page-restored", restored);
     window.addEventListener("vindra:page-draft-promoted", promoted);
     window.document.addEventListener("visibilitychange", hidden);
+    // The program quitting waits until what is typed is with the service, or kept as the local draft.
+    const release = holdUnsavedWork(() => {
+      this.blurred();
+      return this.settled();
+    });
     this.detach = () => {
+      release();
       window.removeEventListener("beforeunload", flush);
       window.removeEventListener("vindra:flush-save", flush);
       window.removeEventListener("vindra:page-restored", restored);
