@@ -25,10 +25,14 @@ describe("service route declarations", () => {
 describe("filling a path template", () => {
   it("hands each parameter's value and name to the segment builder and keeps the rest", () => {
     const seen: [string | undefined, string][] = [];
-    const path = fillPathTemplate("/a/{first}/b.c/{second}/{first}", { first: "x", second: "y" }, (value: string | undefined, name) => {
-      seen.push([value, name]);
-      return `<${value}>`;
-    });
+    const path = fillPathTemplate(
+      "/a/{first}/b.c/{second}/{first}",
+      { first: "x", second: "y" },
+      (value: string | undefined, name) => {
+        seen.push([value, name]);
+        return `<${value}>`;
+      },
+    );
     expect(path).toBe("/a/<x>/b.c/<y>/<x>");
     expect(seen).toEqual([
       ["x", "first"],
