@@ -1,10 +1,19 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
 import type { Duplex } from "node:stream";
+import {
+  fillPathTemplate,
+  SERVICE_BASE_PATH,
+  serviceRoutes,
+  type HttpMethod,
+  type ServiceRouteName,
+  type ServiceRoutes,
+  type ServiceRouteParams,
+} from "@vindra/contract";
 import type { LegacyPart } from "./persistence/database.js";
 import type { StoredTable } from "./persistence/records.js";
 import type { LogEntry } from "./requestLog.js";
 
-export type Method = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
+export type Method = HttpMethod;
 
 export interface RequestContext {
   readonly req: IncomingMessage;
@@ -15,6 +24,17 @@ export interface RequestContext {
   readonly params: Readonly<Record<string, string>>;
   /** This request's entry in the request log; handlers add the form they read. */
   readonly log: LogEntry;
+}
+
+/** The path at which this service answers a resource the contract declares. */
+export function routePath(name: ServiceRouteName): string {
+  return SERVICE_BASE_PATH + serviceRoutes[name].path;
+}
+
+/** The path of one resource of a declared route, each parameter one encoded segment. */
+export function resourcePath<Name extends ServiceRouteName>(name: Name, params: ServiceRouteParams<Name, string>): string {
+  const template: ServiceRoutes[Name]["path"] = serviceRoutes[name].path;
+  return SERVICE_BASE_PATH + fillPathTemplate(template, params, (value) => encodeURIComponent(value ?? ""));
 }
 
 export type Handler = (ctx: RequestContext) => void | Promise<void>;
@@ -42,6 +62,8 @@ export interface ServiceModule {
   /** Lets go of what would keep a stopping service open (sockets, timers). */
   close?(): void;
 }
+
+export type ServedRoute = Pick<Route, "method" | "path">;
 
 export type RouteMatch =
   | { kind: "found"; route: Route; params: Record<string, string> }
@@ -75,6 +97,11 @@ export class Router {
 
   add(route: Route): void {
     this.routes.push(route);
+  }
+
+  /** Every route's method and path, in the order a request tries them. */
+  list(): ServedRoute[] {
+    return this.routes.map(({ method, path }) => ({ method, path }));
   }
 
   match(method: string, path: string): RouteMatch {

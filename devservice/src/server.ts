@@ -16,7 +16,7 @@ import { HttpError, sendEnvelope, sendJson, sendText } from "./http.js";
 import { createOidcProvider, type OidcProvider } from "./oidc/index.js";
 import { StoreDatabase, StoreWriteError } from "./persistence/database.js";
 import { logEntry, RequestLog, type LogEntry } from "./requestLog.js";
-import { Router, type RequestContext, type ServiceModule } from "./router.js";
+import { Router, type RequestContext, type ServedRoute, type ServiceModule } from "./router.js";
 import { createUpdatesModule } from "./updates.js";
 import { createWebClientModule } from "./web-client.js";
 import { createWorkspaceModule } from "./workspace/index.js";
@@ -45,6 +45,8 @@ export interface DevService {
   readonly origin: string;
   readonly port: number;
   readonly oidc: OidcProvider;
+  /** What it answers, method and path, in the order a request tries them (test controls included). */
+  routes(): ServedRoute[];
   close(): Promise<void>;
 }
 
@@ -111,6 +113,8 @@ class App {
       for (const control of module.controls ?? []) this.router.add({ ...control, path: `${TEST_PREFIX}${control.path}` });
     }
   }
+
+  readonly routes = (): ServedRoute[] => this.router.list();
 
   readonly handle = (req: IncomingMessage, res: ServerResponse): void => {
     const requestId = randomUUID();
@@ -277,7 +281,8 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   }
   const opened = store;
   // Attached before this tick ends, so no request can arrive unanswered.
-  server.on("request", new App(origin, modules, now, faults).handle);
+  const app = new App(origin, modules, now, faults);
+  server.on("request", app.handle);
   server.on("upgrade", (req: IncomingMessage, socket: Duplex, head: Buffer) => {
     // A page may only open a socket from an origin the service also answers requests from.
     const requestOrigin = req.headers.origin;
@@ -290,6 +295,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     origin,
     port,
     oidc,
+    routes: app.routes,
     close: () => {
       closing ??= new Promise<void>((resolve) => {
         sleeper.close();

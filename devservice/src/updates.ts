@@ -2,7 +2,7 @@ import type { ServerResponse } from "node:http";
 import { z } from "zod";
 import { controlRoute } from "./controls.js";
 import { HttpError, readBody } from "./http.js";
-import type { Route, ServiceModule } from "./router.js";
+import { routePath, type Route, type ServiceModule } from "./router.js";
 
 /**
  * The desktop update feed. Nothing is published at start, so the feed answers 204 (no update);
@@ -46,7 +46,7 @@ export function createUpdatesModule(): ServiceModule {
   const routes: Route[] = [
     {
       method: "GET",
-      path: "/api/public/desktop/{target}/updater.json",
+      path: routePath("desktopUpdateManifest"),
       handler: ({ res }) => {
         if (release === null) {
           res.writeHead(204, { "cache-control": "no-store" });
@@ -64,7 +64,7 @@ export function createUpdatesModule(): ServiceModule {
     },
     {
       method: "GET",
-      path: "/api/public/desktop/packages/{name}",
+      path: routePath("desktopUpdatePackage"),
       handler: ({ res, params }) => {
         const bytes = packages.get(params.name ?? "");
         if (bytes === undefined) throw new HttpError(404, "NOT_FOUND", "Pacote de atualização não encontrado.");

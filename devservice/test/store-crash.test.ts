@@ -47,7 +47,7 @@ async function start(): Promise<Harness> {
     started.once("exit", (code) => reject(new Error(`the service ended (${code})`)));
   });
   const h: Harness = {
-    service: { origin: base, port: 0, oidc: null as never, close: async () => {} },
+    service: { origin: base, port: 0, oidc: null as never, routes: () => [], close: async () => {} },
     base,
     issuer: `${base}/oidc`,
     advance: () => {},

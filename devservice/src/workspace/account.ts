@@ -1,5 +1,5 @@
 import { randomUUID } from "node:crypto";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import type { DevUser } from "../users.js";
 import { canSee, guestWorkspaceIds, workspaceAccess } from "./access.js";
 import { revokeGrants } from "./acl.js";
@@ -134,12 +134,12 @@ export function accountRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: "/api/account/export",
+      path: routePath("accountExport"),
       handler: (ctx) => ok(ctx, accountExport(deps, deps.bearers.user(ctx))),
     },
     {
       method: "GET",
-      path: "/api/account/export/archive",
+      path: routePath("accountExportArchive"),
       handler: (ctx) => {
         const archive = accountArchive(deps, deps.bearers.user(ctx));
         const day = new Date(deps.now()).toISOString().slice(0, 10);
@@ -154,7 +154,7 @@ export function accountRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: "/api/account",
+      path: routePath("account"),
       handler: (ctx) => {
         deleteAccount(deps, deps.bearers.user(ctx));
         noContent(ctx);
@@ -162,12 +162,12 @@ export function accountRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: "/api/account/preferences",
+      path: routePath("accountPreferences"),
       handler: (ctx) => ok(ctx, { locale: store.preferences.get(deps.bearers.user(ctx).sub) ?? null }),
     },
     {
       method: "PATCH",
-      path: "/api/account/preferences",
+      path: routePath("accountPreferences"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, updateAccountPreferencesSchema);
@@ -177,7 +177,7 @@ export function accountRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: "/api/feedback",
+      path: routePath("feedback"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, createFeedbackInputSchema);

@@ -1,5 +1,5 @@
 import { randomUUID } from "node:crypto";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { canManageAccess, findDocument, workspaceAccess, type Access } from "./access.js";
 import { isoNow, type Deps } from "./deps.js";
 import { ok } from "./request.js";
@@ -58,7 +58,7 @@ export function aclRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: "/api/workspaces/{ws}/documents/{doc}/acl-events",
+      path: routePath("documentAclEvents"),
       handler: (ctx) => {
         const a = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         const document = findDocument(store, a, ctx.params.doc ?? "");

@@ -1,13 +1,12 @@
 import { createHash, randomUUID } from "node:crypto";
 import { HttpError, mediaType, readBody } from "../http.js";
-import type { RequestContext, Route } from "../router.js";
+import { resourcePath, routePath, type RequestContext, type Route } from "../router.js";
 import { canSee, findDocument, requireDocumentEdit, requireEditor, workspaceAccess, type Access } from "./access.js";
 import { ASSET_MIME_ALLOWLIST, createAssetIntentInputSchema } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
 import { ok, readInput } from "./request.js";
 import type { StoredAsset, WorkspaceStore } from "./store.js";
 
-const BASE = "/api/workspaces/{ws}/assets";
 /** The largest asset the service takes; the client never sends more than its own 10 MB input limit. */
 export const ASSET_MAX_BYTES = 10 * 1024 * 1024;
 /** How long an intent waits for its bytes. */
@@ -74,7 +73,7 @@ export function assetRoutes(deps: Deps): Route[] {
   return [
     {
       method: "POST",
-      path: `${BASE}/intent`,
+      path: routePath("assetIntent"),
       handler: async (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireEditor(access);
@@ -104,7 +103,7 @@ export function assetRoutes(deps: Deps): Route[] {
           ctx,
           {
             ...assetRecord(asset),
-            uploadUrl: `/api/workspaces/${asset.workspaceId}/assets/${asset.id}/content`,
+            uploadUrl: resourcePath("assetContent", { ws: asset.workspaceId, asset: asset.id }),
             expiresInSeconds: ASSET_INTENT_SECONDS,
           },
           201,
@@ -113,7 +112,7 @@ export function assetRoutes(deps: Deps): Route[] {
     },
     {
       method: "PUT",
-      path: `${BASE}/{asset}/content`,
+      path: routePath("assetContent"),
       handler: async (ctx) => {
         const { access, asset } = assetOf(ctx);
         if (asset.createdBy !== access.user.sub) throw assetNotFound();
@@ -132,7 +131,7 @@ export function assetRoutes(deps: Deps): Route[] {
         ok(ctx, assetRecord(store.assets.put({ ...asset, status: "ready" })));
       },
     },
-    { method: "GET", path: `${BASE}/{asset}/content`, handler: serve },
-    { method: "GET", path: `${BASE}/{asset}/thumbnail`, handler: serve },
+    { method: "GET", path: routePath("assetContent"), handler: serve },
+    { method: "GET", path: routePath("assetThumbnail"), handler: serve },
   ];
 }

@@ -2,7 +2,7 @@ import { createHash, randomBytes, randomUUID } from "node:crypto";
 import { z } from "zod";
 import { controlRoute } from "../controls.js";
 import { HttpError } from "../http.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { findUser, type DevUser } from "../users.js";
 import { canEdit, canSee, effectivePermission, workspaceAccess, type Access } from "./access.js";
 import {
@@ -198,7 +198,7 @@ export function assistantRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: "/api/mcp/connections",
+      path: routePath("mcpConnections"),
       handler: (ctx) => {
         const user = deps.bearers.user(ctx);
         const connections = store.mcpConnections
@@ -210,7 +210,7 @@ export function assistantRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: "/api/mcp/connections/setup",
+      path: routePath("mcpSetup"),
       handler: (ctx) => {
         deps.bearers.user(ctx);
         // The service serves no assistant endpoint, so it names no public address.
@@ -219,7 +219,7 @@ export function assistantRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: "/api/mcp/connections/api-keys",
+      path: routePath("mcpApiKeys"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, createMcpApiKeyInputSchema);
@@ -249,7 +249,7 @@ export function assistantRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: "/api/mcp/connections/{id}/approve",
+      path: routePath("mcpConnectionApprove"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const connection = ownConnection(store, user, ctx.params.id ?? "");
@@ -273,7 +273,7 @@ export function assistantRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: "/api/mcp/connections/{id}",
+      path: routePath("mcpConnection"),
       handler: (ctx) => {
         const user = deps.bearers.user(ctx);
         const connection = ownConnection(store, user, ctx.params.id ?? "");
@@ -290,7 +290,7 @@ export function assistantRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: "/api/mcp/proposals",
+      path: routePath("mcpProposals"),
       handler: (ctx) => {
         const user = deps.bearers.user(ctx);
         const proposals = store.mcpProposals
@@ -302,7 +302,7 @@ export function assistantRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: "/api/mcp/proposals/{id}",
+      path: routePath("mcpProposal"),
       handler: (ctx) => {
         const user = deps.bearers.user(ctx);
         ok(ctx, proposalView(deps, user, ownProposal(deps, user, ctx.params.id ?? "")));
@@ -310,7 +310,7 @@ export function assistantRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: "/api/mcp/proposals/{id}/decision",
+      path: routePath("mcpProposalDecision"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const proposal = ownProposal(deps, user, ctx.params.id ?? "");

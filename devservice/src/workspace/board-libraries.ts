@@ -7,7 +7,7 @@ import {
   type LibraryManifest,
 } from "@vindra/board/libraries";
 import { HttpError } from "../http.js";
-import type { RequestContext, Route } from "../router.js";
+import { routePath, type RequestContext, type Route } from "../router.js";
 import { isOwner, requireOwner, workspaceAccess, type Access } from "./access.js";
 import { catalogRelease, type CatalogRelease } from "./board-library-catalog.js";
 import {
@@ -27,7 +27,6 @@ import { boardLibraryKey, type StoredBoardLibrary } from "./store.js";
  * Every manifest is checked with the board's own library rules before it is kept.
  */
 
-const BASE = "/api/workspaces/{ws}/board-libraries";
 /** A manifest of 1 MiB with room for the member around it. */
 const PRIVATE_BODY_LIMIT = 1024 * 1024 + 64 * 1024;
 
@@ -113,7 +112,7 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("boardLibraries"),
       handler: (ctx) => {
         const access = accessOf(ctx);
         const libraries = store.boardLibraries
@@ -125,7 +124,7 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/{id}`,
+      path: routePath("boardLibrary"),
       handler: (ctx) => {
         const library = existing(accessOf(ctx), ctx.params.id ?? "");
         ok(ctx, { library: summary(library), manifest: library.manifest });
@@ -133,7 +132,7 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: BASE,
+      path: routePath("boardLibraries"),
       handler: async (ctx) => {
         const access = accessOf(ctx);
         requireOwner(access);
@@ -154,7 +153,7 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${BASE}/private`,
+      path: routePath("privateBoardLibraries"),
       handler: async (ctx) => {
         const access = accessOf(ctx);
         requireOwner(access);
@@ -186,7 +185,7 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
     },
     {
       method: "PATCH",
-      path: `${BASE}/{id}`,
+      path: routePath("boardLibrary"),
       handler: async (ctx) => {
         const access = accessOf(ctx);
         requireOwner(access);
@@ -205,7 +204,7 @@ export function boardLibraryRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: `${BASE}/{id}`,
+      path: routePath("boardLibrary"),
       handler: (ctx) => {
         const access = accessOf(ctx);
         requireOwner(access);

@@ -11,7 +11,7 @@ import {
 } from "@vindra/board";
 import { HttpError } from "../http.js";
 import { boardBatchIssue, boardIdsOf, type BoardIds } from "./board-limits.js";
-import type { RequestContext, Route } from "../router.js";
+import { routePath, type RequestContext, type Route } from "../router.js";
 import { findDocument, requireDocumentEdit, workspaceAccess, type Access } from "./access.js";
 import {
   CONTENT_ENGINES,
@@ -34,7 +34,6 @@ import type {
   WorkspaceStore,
 } from "./store.js";
 
-const BASE = "/api/workspaces/{ws}/documents/{doc}/content";
 /** Room for the members around the payload in a request body. */
 const BODY_OVERHEAD = 64 * 1024;
 
@@ -391,7 +390,7 @@ export function boardRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("boardContent"),
       handler: (ctx) => {
         const { document } = boardOf(ctx);
         const query = readQuery(ctx, getDocumentContentQuerySchema);
@@ -400,7 +399,7 @@ export function boardRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${BASE}/ops`,
+      path: routePath("boardOps"),
       handler: async (ctx) => {
         const { access, document, input } = await writeOf(ctx, appendContentOpsInputSchema, CONTENT_LIMITS.opsBytes, "O lote");
         const appended = appendBoardBatch(store, document, input, access.user.sub, isoNow(deps));
@@ -410,7 +409,7 @@ export function boardRoutes(deps: Deps): Route[] {
     },
     {
       method: "PUT",
-      path: `${BASE}/snapshot`,
+      path: routePath("boardSnapshot"),
       handler: async (ctx) => {
         const { access, document, input } = await writeOf(
           ctx,

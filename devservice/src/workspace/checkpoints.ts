@@ -2,7 +2,7 @@ import { z } from "zod";
 import type { BoardScene } from "@vindra/board";
 import { parseScene } from "@vindra/board";
 import { HttpError } from "../http.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { requireDocumentEdit } from "./access.js";
 import { boardDocumentOf, contentOf, contentPage, hasContent, sceneOfContent, seedBoardContent } from "./boards.js";
 import { getBoardCheckpointContentQuerySchema, restoreBoardCheckpointInputSchema } from "./contract.js";
@@ -17,8 +17,6 @@ import {
   type BoardGeneration,
   type StoredDocument,
 } from "./store.js";
-
-const BASE = "/api/workspaces/{ws}/documents/{doc}/checkpoints";
 
 const generationParamSchema = z.coerce.number().int().min(1);
 const checkpointNotFound = () => new HttpError(404, "NOT_FOUND", "Checkpoint não encontrado.");
@@ -124,7 +122,7 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("checkpoints"),
       handler: (ctx) => {
         const { document } = boardDocumentOf(deps, ctx);
         const sizes = new Map<number, number>();
@@ -150,7 +148,7 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
     },
     {
       method: "GET",
-      path: `${BASE}/{generation}/content`,
+      path: routePath("checkpointContent"),
       handler: (ctx) => {
         const { document } = boardDocumentOf(deps, ctx);
         const generation = generationParamSchema.safeParse(ctx.params.generation);
@@ -162,7 +160,7 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
     },
     {
       method: "POST",
-      path: BASE,
+      path: routePath("checkpoints"),
       handler: (ctx) => {
         const { access, document } = boardDocumentOf(deps, ctx);
         requireDocumentEdit(access, document);
@@ -172,7 +170,7 @@ export function checkpointRoutes(deps: Deps, generationReplaced: (documentId: st
     },
     {
       method: "POST",
-      path: `${BASE}/restore`,
+      path: routePath("checkpointRestore"),
       handler: async (ctx) => {
         const { access, document } = boardDocumentOf(deps, ctx);
         requireDocumentEdit(access, document);

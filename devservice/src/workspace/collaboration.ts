@@ -14,7 +14,7 @@ import { z } from "zod";
 import { controlRoute } from "../controls.js";
 import { HttpError } from "../http.js";
 import { StoreWriteError } from "../persistence/database.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { findUser } from "../users.js";
 import { effectivePermission, findDocument, workspaceAccess } from "./access.js";
 import {
@@ -170,7 +170,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
   const routes: Route[] = [
     {
       method: "POST",
-      path: "/api/workspaces/{ws}/documents/{doc}/collaboration-ticket",
+      path: routePath("collaborationTicket"),
       handler: async (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         const document = findDocument(store, access, ctx.params.doc ?? "");

@@ -1,7 +1,7 @@
 import { randomUUID } from "node:crypto";
 import type * as Y from "yjs";
 import { HttpError } from "../http.js";
-import type { Route, RequestContext } from "../router.js";
+import { routePath, type Route, type RequestContext } from "../router.js";
 import { findUser } from "../users.js";
 import { canSee, findDocument, requireDocumentEdit, workspaceAccess, type Access } from "./access.js";
 import { pageHoldsBlock } from "./block-ids.js";
@@ -17,7 +17,6 @@ import { noContent, ok, readInput } from "./request.js";
 import { notFound, type StoredComment, type StoredDocument, type StoredNotification, type WorkspaceStore } from "./store.js";
 import { comment as commentView, plainMentions } from "./views.js";
 
-const BASE = "/api/workspaces/{ws}/documents/{doc}/comments";
 const SNIPPET_MAX = 140;
 
 /** A comment and every reply below it, however deep; a parent cycle in the data cannot loop. */
@@ -122,7 +121,7 @@ export function commentRoutes(deps: Deps, liveDocument: (documentId: string) => 
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("documentComments"),
       handler: (ctx) => {
         const { document } = documentOf(ctx);
         ok(ctx, { comments: listOf(document).map((entry) => commentView(store, entry)) });
@@ -130,7 +129,7 @@ export function commentRoutes(deps: Deps, liveDocument: (documentId: string) => 
     },
     {
       method: "POST",
-      path: BASE,
+      path: routePath("documentComments"),
       handler: async (ctx) => {
         const { access, document } = documentOf(ctx);
         requireDocumentEdit(access, document);
@@ -169,7 +168,7 @@ export function commentRoutes(deps: Deps, liveDocument: (documentId: string) => 
     },
     {
       method: "PATCH",
-      path: `${BASE}/{comment}`,
+      path: routePath("documentComment"),
       handler: async (ctx) => {
         const { access, document } = documentOf(ctx);
         requireDocumentEdit(access, document);
@@ -203,7 +202,7 @@ export function commentRoutes(deps: Deps, liveDocument: (documentId: string) => 
     },
     {
       method: "DELETE",
-      path: `${BASE}/{comment}`,
+      path: routePath("documentComment"),
       handler: (ctx) => {
         const { access, document } = documentOf(ctx);
         requireDocumentEdit(access, document);

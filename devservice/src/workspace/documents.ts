@@ -1,6 +1,6 @@
 import { randomUUID } from "node:crypto";
 import { HttpError } from "../http.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import {
   canSee,
   findDocument,
@@ -29,7 +29,6 @@ import { ok, readInput, readQuery } from "./request.js";
 import { forgetDocuments, type StoredDocument, type WorkspaceStore } from "./store.js";
 import { documentMetadata } from "./views.js";
 
-const BASE = "/api/workspaces/{ws}/documents";
 const DAY_MS = 86_400_000;
 const COPY_TITLE_PREFIX = 192;
 
@@ -158,7 +157,7 @@ export function documentRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("documents"),
       handler: (ctx) => {
         const a = access(ctx);
         const query = readQuery(ctx, listDocumentsQuerySchema);
@@ -167,7 +166,7 @@ export function documentRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: BASE,
+      path: routePath("documents"),
       handler: async (ctx) => {
         const a = access(ctx);
         requireEditor(a);
@@ -178,7 +177,7 @@ export function documentRoutes(deps: Deps): Route[] {
     // The trash's own paths come before the document paths they would otherwise match.
     {
       method: "DELETE",
-      path: `${BASE}/trash`,
+      path: routePath("trash"),
       handler: (ctx) => {
         const a = access(ctx);
         requireOwner(a);
@@ -192,7 +191,7 @@ export function documentRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: `${BASE}/trash/expired`,
+      path: routePath("expiredTrash"),
       handler: (ctx) => {
         const a = access(ctx);
         requireOwner(a);
@@ -203,7 +202,7 @@ export function documentRoutes(deps: Deps): Route[] {
     },
     {
       method: "PATCH",
-      path: `${BASE}/{doc}`,
+      path: routePath("document"),
       handler: async (ctx) => {
         const a = access(ctx);
         requireEditor(a);
@@ -238,7 +237,7 @@ export function documentRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: `${BASE}/{doc}`,
+      path: routePath("document"),
       handler: (ctx) => {
         const a = access(ctx);
         requireEditor(a);
@@ -256,7 +255,7 @@ export function documentRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${BASE}/{doc}/restore`,
+      path: routePath("documentRestore"),
       handler: async (ctx) => {
         const a = access(ctx);
         requireEditor(a);
@@ -279,7 +278,7 @@ export function documentRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${BASE}/{doc}/duplicate`,
+      path: routePath("documentDuplicate"),
       handler: async (ctx) => {
         const a = access(ctx);
         requireEditor(a);

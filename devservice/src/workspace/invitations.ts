@@ -1,6 +1,6 @@
 import { createHash, randomBytes, randomUUID } from "node:crypto";
 import { HttpError } from "../http.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { canManageAccess, findDocument, requireOwner, workspaceAccess, type Access } from "./access.js";
 import {
   acceptDocumentInviteInputSchema,
@@ -16,8 +16,6 @@ import { forbidden, type StoredDocument, type StoredDocumentInvite, type StoredW
 import { documentMetadata, workspaceSummary } from "./views.js";
 
 const DAY_MS = 86_400_000;
-const WORKSPACE = "/api/workspaces/{ws}";
-const DOCUMENT = "/api/workspaces/{ws}/documents/{doc}";
 
 /*
  * Invitations by link: the token is shown once, in the answer that creates it, and only its digest is kept,
@@ -110,7 +108,7 @@ export function invitationRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: `${WORKSPACE}/invites`,
+      path: routePath("invites"),
       handler: (ctx) => {
         const a = access(ctx);
         requireOwner(a);
@@ -121,7 +119,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${WORKSPACE}/invites`,
+      path: routePath("invites"),
       handler: async (ctx) => {
         const a = access(ctx);
         requireOwner(a);
@@ -131,7 +129,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${WORKSPACE}/invites/{id}/resend`,
+      path: routePath("inviteResend"),
       handler: (ctx) => {
         const a = access(ctx);
         requireOwner(a);
@@ -143,7 +141,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: `${WORKSPACE}/invites/{id}`,
+      path: routePath("invite"),
       handler: (ctx) => {
         const a = access(ctx);
         requireOwner(a);
@@ -155,7 +153,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: "/api/invites/accept",
+      path: routePath("acceptWorkspaceInvite"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, acceptWorkspaceInviteInputSchema);
@@ -184,7 +182,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${DOCUMENT}/invites`,
+      path: routePath("documentInvites"),
       handler: (ctx) => {
         const { document } = managed(ctx);
         ok(ctx, { invites: store.documentInvites.filter((invite) => invite.documentId === document.id).map(documentInvite) });
@@ -192,7 +190,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${DOCUMENT}/invites`,
+      path: routePath("documentInvites"),
       handler: async (ctx) => {
         const { a, document } = managed(ctx);
         const input = await readInput(ctx, createDocumentInviteInputSchema);
@@ -216,7 +214,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: `${DOCUMENT}/invites/{id}`,
+      path: routePath("documentInvite"),
       handler: (ctx) => {
         const { document } = managed(ctx);
         const id = (ctx.params.id ?? "").toLowerCase();
@@ -228,7 +226,7 @@ export function invitationRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: "/api/invites/document/accept",
+      path: routePath("acceptDocumentInvite"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, acceptDocumentInviteInputSchema);

@@ -1,4 +1,4 @@
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { workspaceAccess } from "./access.js";
 import { documentNotificationsQuerySchema, markNotificationsReadInputSchema } from "./contract.js";
 import { isoNow, type Deps } from "./deps.js";
@@ -20,7 +20,7 @@ export function notificationRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: "/api/workspaces/{ws}/notifications",
+      path: routePath("notifications"),
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         const query = readQuery(ctx, documentNotificationsQuerySchema);
@@ -36,7 +36,7 @@ export function notificationRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: "/api/workspaces/{ws}/notifications/read",
+      path: routePath("notificationsRead"),
       handler: async (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         const input = await readInput(ctx, markNotificationsReadInputSchema);

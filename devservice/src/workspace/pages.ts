@@ -1,5 +1,5 @@
 import { HttpError } from "../http.js";
-import type { Route, RequestContext } from "../router.js";
+import { routePath, type Route, type RequestContext } from "../router.js";
 import { findDocument, requireEditor, workspaceAccess, type Access } from "./access.js";
 import {
   PAGE_CONTENT_LIMITS,
@@ -15,7 +15,6 @@ import type { PageHistory } from "./page-history.js";
 import type { PageBody, PageState, StoredDocument } from "./store.js";
 import { pageContent, pageVersionDetail, pageVersionEntry } from "./views.js";
 
-const BASE = "/api/workspaces/{ws}/documents/{doc}/page-content";
 const pageTarget = (document: StoredDocument) => ({ documentId: document.id, source: "page-body" as const, recordId: null });
 
 function conflict(): HttpError {
@@ -51,7 +50,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("pageContent"),
       handler: (ctx) => {
         const { document, page } = pageOf(ctx);
         ok(ctx, pageContent(document, page));
@@ -59,7 +58,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
     },
     {
       method: "PUT",
-      path: BASE,
+      path: routePath("pageContent"),
       handler: async (ctx) => {
         const { access, document, page } = pageOf(ctx);
         requireEditor(access);
@@ -72,7 +71,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
     },
     {
       method: "PUT",
-      path: `${BASE}/projection`,
+      path: routePath("pageProjection"),
       handler: async (ctx) => {
         const { access, document, page } = pageOf(ctx);
         requireEditor(access);
@@ -83,7 +82,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/versions`,
+      path: routePath("pageVersions"),
       handler: (ctx) => {
         const { document, page } = pageOf(ctx);
         ok(ctx, { currentRevision: page.revision, versions: history.versionsOf(document.id).map(pageVersionEntry) });
@@ -91,7 +90,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/versions/{version}`,
+      path: routePath("pageVersion"),
       handler: (ctx) => {
         const { document } = pageOf(ctx);
         const version = history.version(document.id, ctx.params.version ?? "");
@@ -101,7 +100,7 @@ export function pageRoutes(deps: Deps, history: PageHistory): Route[] {
     },
     {
       method: "POST",
-      path: `${BASE}/versions/{version}/restore`,
+      path: routePath("pageVersionRestore"),
       handler: async (ctx) => {
         const { access, document, page } = pageOf(ctx);
         requireEditor(access);

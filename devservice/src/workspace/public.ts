@@ -1,4 +1,4 @@
-import type { RequestContext, Route } from "../router.js";
+import { routePath, type RequestContext, type Route } from "../router.js";
 import { assetNotFound, sendAsset } from "./assets.js";
 import { contentOf, contentPage } from "./boards.js";
 import { getDocumentContentQuerySchema } from "./contract.js";
@@ -6,7 +6,6 @@ import type { Deps } from "./deps.js";
 import { ok, readQuery } from "./request.js";
 import { notFound, type StoredDocument, type StoredPublication } from "./store.js";
 
-const BASE = "/api/public/documents/{token}";
 const unavailable = () => notFound("Este link não está disponível.");
 
 /**
@@ -36,7 +35,7 @@ export function publicRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("publicDocument"),
       handler: (ctx) => {
         const { publication, document } = published(ctx);
         ok(ctx, {
@@ -51,7 +50,7 @@ export function publicRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/page`,
+      path: routePath("publicPage"),
       handler: (ctx) => {
         const document = publishedOfKind(ctx, "page");
         const page = store.pages.get(document.id);
@@ -65,7 +64,7 @@ export function publicRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/board`,
+      path: routePath("publicBoard"),
       handler: (ctx) => {
         const document = publishedOfKind(ctx, "board");
         const query = readQuery(ctx, getDocumentContentQuerySchema);
@@ -85,7 +84,7 @@ export function publicRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/assets/{asset}`,
+      path: routePath("publicAsset"),
       handler: (ctx) => {
         const { document } = published(ctx);
         const asset = store.assets.get((ctx.params.asset ?? "").toLowerCase());

@@ -1,6 +1,6 @@
 import { randomBytes } from "node:crypto";
 import { HttpError } from "../http.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { canEdit, effectivePermission, findDocument, workspaceAccess, type Access } from "./access.js";
 import { isoNow, type Deps } from "./deps.js";
 import { ok } from "./request.js";
@@ -22,7 +22,7 @@ function publicationState(store: WorkspaceStore, access: Access, document: Store
 /** Publication of a document to the open web under a secret token. */
 export function publicationRoutes(deps: Deps): Route[] {
   const { store } = deps;
-  const path = "/api/workspaces/{ws}/documents/{doc}/publication";
+  const path = routePath("documentPublication");
   const target = (ctx: Parameters<Route["handler"]>[0]) => {
     const a = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
     return { a, document: findDocument(store, a, ctx.params.doc ?? "") };

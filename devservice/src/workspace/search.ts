@@ -1,4 +1,4 @@
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { canSee, workspaceAccess } from "./access.js";
 import { documentSearchQuerySchema } from "./contract.js";
 import { htmlText } from "./html-scan.js";
@@ -34,7 +34,7 @@ export function searchRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: "/api/workspaces/{ws}/search",
+      path: routePath("search"),
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         const query = readQuery(ctx, documentSearchQuerySchema);

@@ -1,5 +1,5 @@
 import { HttpError } from "../http.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { canManageAccess, canSee, effectivePermission, findDocument, workspaceAccess, type Access } from "./access.js";
 import { updateDocumentAccessInputSchema } from "./contract.js";
 import { recordAclEvent } from "./acl.js";
@@ -7,8 +7,6 @@ import { isoNow, type Deps } from "./deps.js";
 import { ok, readInput } from "./request.js";
 import { displayName, forbidden, type StoredDocument, type WorkspaceStore } from "./store.js";
 import { documentMetadata } from "./views.js";
-
-const BASE = "/api/workspaces/{ws}/documents/{doc}";
 
 /** What the caller holds on the page above, which this one passes on; none at the root. */
 function parentPermission(store: WorkspaceStore, access: Access, document: StoredDocument) {
@@ -68,7 +66,7 @@ export function sharingRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: `${BASE}/access`,
+      path: routePath("documentAccess"),
       handler: (ctx) => {
         const a = access(ctx);
         ok(ctx, accessRecord(store, a, findDocument(store, a, ctx.params.doc ?? "")));
@@ -76,7 +74,7 @@ export function sharingRoutes(deps: Deps): Route[] {
     },
     {
       method: "PUT",
-      path: `${BASE}/access`,
+      path: routePath("documentAccess"),
       handler: async (ctx) => {
         const a = access(ctx);
         const input = await readInput(ctx, updateDocumentAccessInputSchema);
@@ -104,7 +102,7 @@ export function sharingRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/backlinks`,
+      path: routePath("documentBacklinks"),
       handler: (ctx) => {
         const a = access(ctx);
         const document = findDocument(store, a, ctx.params.doc ?? "");

@@ -1,6 +1,6 @@
 import { randomUUID } from "node:crypto";
 import { HttpError } from "../http.js";
-import type { Route } from "../router.js";
+import { routePath, type Route } from "../router.js";
 import { findUser } from "../users.js";
 import { activeOwners, guestWorkspaceIds, requireOwner, workspaceAccess } from "./access.js";
 import {
@@ -15,8 +15,6 @@ import { isoNow, type Deps } from "./deps.js";
 import { noContent, ok, readInput } from "./request.js";
 import { forbidden, forgetDocuments, membershipKey, type WorkspaceStore } from "./store.js";
 import { member, workspaceSummary } from "./views.js";
-
-const BASE = "/api/workspaces";
 
 function memberOf(deps: Deps, workspaceId: string, userId: string) {
   const found = deps.store.memberships.find(
@@ -51,7 +49,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("workspaces"),
       handler: (ctx) => {
         const user = deps.bearers.user(ctx);
         const workspaces = [
@@ -63,7 +61,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: BASE,
+      path: routePath("workspaces"),
       handler: async (ctx) => {
         const user = deps.bearers.user(ctx);
         const input = await readInput(ctx, createWorkspaceInputSchema);
@@ -76,12 +74,12 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/{ws}`,
+      path: routePath("workspace"),
       handler: (ctx) => ok(ctx, workspaceSummary(store, workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? ""))),
     },
     {
       method: "PATCH",
-      path: `${BASE}/{ws}`,
+      path: routePath("workspace"),
       handler: async (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
@@ -92,7 +90,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: `${BASE}/{ws}`,
+      path: routePath("workspace"),
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
@@ -102,7 +100,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/{ws}/members`,
+      path: routePath("members"),
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         if (access.guestDocuments !== undefined) throw forbidden();
@@ -115,7 +113,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: `${BASE}/{ws}/members`,
+      path: routePath("members"),
       handler: async (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
@@ -137,7 +135,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "PUT",
-      path: `${BASE}/{ws}/members/{user}`,
+      path: routePath("member"),
       handler: async (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
@@ -149,7 +147,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "DELETE",
-      path: `${BASE}/{ws}/members/{user}`,
+      path: routePath("member"),
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);
@@ -162,7 +160,7 @@ export function workspaceRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: `${BASE}/{ws}/members/{user}/grants`,
+      path: routePath("memberGrants"),
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireOwner(access);

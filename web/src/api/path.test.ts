@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { resources } from "./resources";
-import { InvalidPathSegmentError, apiPath, withQuery } from "./path";
+import { InvalidPathSegmentError, servicePath, withQuery } from "./path";
 
 const WS = "0b6f8a52-3c1d-4e2f-9a7b-1c2d3e4f5a6b";
 const DOC = "7e0c9d3a-5b2f-4c1e-8d6a-9f0e1d2c3b4a";
@@ -55,7 +55,34 @@ describe("request paths", () => {
   });
 
   it("encodes every value as one segment and leaves the template alone", () => {
-    expect(apiPath`/a/${"x y/z"}/b/${7}`).toBe("/a/x%20y%2Fz/b/7");
+    expect(servicePath("checkpointContent", { ws: "x y/z", doc: "a?b#c", generation: 7 })).toBe(
+      "/workspaces/x%20y%2Fz/documents/a%3Fb%23c/checkpoints/7/content",
+    );
+    expect(servicePath("boardLibrary", { ws: WS, id: "%2e%2e" })).toBe(`/workspaces/${WS}/board-libraries/%252e%252e`);
+    expect(servicePath("mcpProposals")).toBe("/mcp/proposals");
+  });
+
+  // Library ids and public tokens are not UUIDs: the builder alone stands between them and another resource.
+  it.each([
+    { name: "an empty value", value: "" },
+    { name: "the current directory", value: "." },
+    { name: "the parent directory", value: ".." },
+    { name: "a negative number", value: -1 },
+    { name: "a fractional number", value: 1.5 },
+    { name: "an unsafe integer", value: 2 ** 53 },
+  ])("refuses $name as a segment, before any request", ({ value }) => {
+    const build = () => servicePath("boardLibrary", { ws: WS, id: value });
+    expect(build).toThrow(InvalidPathSegmentError);
+    expect(build).toThrow("Endereço de recurso inválido.");
+  });
+
+  it("takes exactly a declared route's parameters", () => {
+    // @ts-expect-error a parameter of the route is missing
+    expect(() => servicePath("document", { ws: WS })).toThrow(InvalidPathSegmentError);
+    // @ts-expect-error the route's parameters are not given
+    expect(() => servicePath("workspace")).toThrow(InvalidPathSegmentError);
+    // @ts-expect-error no such route is declared
+    expect(() => servicePath("workspaceSettings")).toThrow();
   });
 
   it("appends only present query members, encoded", () => {

@@ -1,5 +1,12 @@
 import { translate } from "../i18n/translate";
-import { isUuid } from "@vindra/contract";
+import {
+  fillPathTemplate,
+  isUuid,
+  serviceRoutes,
+  type ServiceRouteName,
+  type ServiceRouteParams,
+  type ServiceRoutes,
+} from "@vindra/contract";
 
 /** A value that was about to reach a request path but is not what the path takes. */
 export class InvalidPathSegmentError extends Error {
@@ -14,7 +21,8 @@ export class InvalidPathSegmentError extends Error {
 
 export type PathValue = string | number;
 
-function encodeSegment(value: PathValue, name: string): string {
+function encodeSegment(value: PathValue | undefined, name: string): string {
+  if (value === undefined) throw new InvalidPathSegmentError(name);
   if (typeof value === "number") {
     if (!Number.isSafeInteger(value) || value < 0) throw new InvalidPathSegmentError(name);
     return String(value);
@@ -24,15 +32,20 @@ function encodeSegment(value: PathValue, name: string): string {
   return encodeURIComponent(value);
 }
 
+/** A route's parameters, or nothing for a route without any. */
+type RouteParamsArgument<Name extends ServiceRouteName> = [keyof ServiceRouteParams<Name, PathValue>] extends [never]
+  ? []
+  : [params: ServiceRouteParams<Name, PathValue>];
+
 /**
- * Builds a service path from a template whose every interpolated value becomes exactly one encoded path
- * segment: apiPath`/workspaces/${id}/documents`.
+ * The path of a resource the contract declares, under the service base, with every parameter exactly one
+ * encoded path segment: servicePath("document", { ws, doc }).
  */
-export function apiPath(strings: TemplateStringsArray, ...values: readonly PathValue[]): string {
-  return strings.reduce((path, part, index) => {
-    const value = values[index - 1];
-    return value === undefined ? path + part : path + encodeSegment(value, `#${index}`) + part;
-  });
+export function servicePath<Name extends ServiceRouteName>(name: Name, ...[params]: RouteParamsArgument<Name>): string {
+  const template: ServiceRoutes[Name]["path"] = serviceRoutes[name].path;
+  // No parameters are given only for a route that has none.
+  const values = params ?? ({} as ServiceRouteParams<Name, PathValue>);
+  return fillPathTemplate(template, values, encodeSegment);
 }
 
 /** A UUID identifier for a path; anything else is refused before a request is made. */

@@ -1,118 +1,143 @@
-import { apiPath, uuidSegment, withQuery } from "./path";
+import { servicePath, uuidSegment, withQuery } from "./path";
 
 /*
- * The service's resources as the client uses them, paths under the service base. Every identifier is checked
- * to be a UUID and every value is encoded as one path segment, so that nothing read from a route, a file,
- * storage or a peer can point a request at another resource.
+ * The service's resources as the client uses them, paths under the service base built from the contract's
+ * route declarations. Every identifier is checked to be a UUID and every value is encoded as one path segment,
+ * so that nothing read from a route, a file, storage or a peer can point a request at another resource.
  */
 
-const ws = (workspaceId: string) => apiPath`/workspaces/${uuidSegment(workspaceId, "workspaceId")}`;
-const doc = (workspaceId: string, documentId: string) =>
-  ws(workspaceId) + apiPath`/documents/${uuidSegment(documentId, "documentId")}`;
-const coll = (workspaceId: string, collectionId: string) =>
-  ws(workspaceId) + apiPath`/collections/${uuidSegment(collectionId, "collectionId")}`;
-const rec = (workspaceId: string, collectionId: string, recordId: string) =>
-  coll(workspaceId, collectionId) + apiPath`/records/${uuidSegment(recordId, "recordId")}`;
-const view = (workspaceId: string, collectionId: string, viewId: string) =>
-  coll(workspaceId, collectionId) + apiPath`/views/${uuidSegment(viewId, "viewId")}`;
-const publicDoc = (token: string) => apiPath`/public/documents/${token}`;
-const mcpConnection = (connectionId: string) => apiPath`/mcp/connections/${uuidSegment(connectionId, "connectionId")}`;
-const mcpProposal = (proposalId: string) => apiPath`/mcp/proposals/${uuidSegment(proposalId, "proposalId")}`;
+const wsIds = (workspaceId: string) => ({ ws: uuidSegment(workspaceId, "workspaceId") });
+const docIds = (workspaceId: string, documentId: string) => ({
+  ...wsIds(workspaceId),
+  doc: uuidSegment(documentId, "documentId"),
+});
+const collIds = (workspaceId: string, collectionId: string) => ({
+  ...wsIds(workspaceId),
+  c: uuidSegment(collectionId, "collectionId"),
+});
+const recIds = (workspaceId: string, collectionId: string, recordId: string) => ({
+  ...collIds(workspaceId, collectionId),
+  r: uuidSegment(recordId, "recordId"),
+});
+const viewIds = (workspaceId: string, collectionId: string, viewId: string) => ({
+  ...collIds(workspaceId, collectionId),
+  v: uuidSegment(viewId, "viewId"),
+});
+const memberIds = (workspaceId: string, userId: string) => ({ ...wsIds(workspaceId), user: uuidSegment(userId, "userId") });
+const inviteIds = (workspaceId: string, inviteId: string) => ({ ...wsIds(workspaceId), id: uuidSegment(inviteId, "inviteId") });
+const pageVersionIds = (workspaceId: string, documentId: string, versionId: string) => ({
+  ...docIds(workspaceId, documentId),
+  version: uuidSegment(versionId, "versionId"),
+});
+const assetIds = (workspaceId: string, assetId: string) => ({ ...wsIds(workspaceId), asset: uuidSegment(assetId, "assetId") });
+const connectionIds = (connectionId: string) => ({ id: uuidSegment(connectionId, "connectionId") });
+const proposalIds = (proposalId: string) => ({ id: uuidSegment(proposalId, "proposalId") });
+
+const ws = (w: string) => servicePath("workspace", wsIds(w));
+const doc = (w: string, d: string) => servicePath("document", docIds(w, d));
+const coll = (w: string, c: string) => servicePath("collection", collIds(w, c));
+const rec = (w: string, c: string, r: string) => servicePath("record", recIds(w, c, r));
+const view = (w: string, c: string, v: string) => servicePath("view", viewIds(w, c, v));
 
 export const resources = {
-  workspaces: () => "/workspaces",
+  workspaces: () => servicePath("workspaces"),
   workspace: ws,
-  members: (w: string) => `${ws(w)}/members`,
-  member: (w: string, userId: string) => ws(w) + apiPath`/members/${uuidSegment(userId, "userId")}`,
-  memberGrants: (w: string, userId: string) => `${resources.member(w, userId)}/grants`,
-  invites: (w: string) => `${ws(w)}/invites`,
-  invite: (w: string, inviteId: string) => ws(w) + apiPath`/invites/${uuidSegment(inviteId, "inviteId")}`,
-  inviteResend: (w: string, inviteId: string) => `${resources.invite(w, inviteId)}/resend`,
-  acceptWorkspaceInvite: () => "/invites/accept",
-  acceptDocumentInvite: () => "/invites/document/accept",
+  members: (w: string) => servicePath("members", wsIds(w)),
+  member: (w: string, userId: string) => servicePath("member", memberIds(w, userId)),
+  memberGrants: (w: string, userId: string) => servicePath("memberGrants", memberIds(w, userId)),
+  invites: (w: string) => servicePath("invites", wsIds(w)),
+  invite: (w: string, inviteId: string) => servicePath("invite", inviteIds(w, inviteId)),
+  inviteResend: (w: string, inviteId: string) => servicePath("inviteResend", inviteIds(w, inviteId)),
+  acceptWorkspaceInvite: () => servicePath("acceptWorkspaceInvite"),
+  acceptDocumentInvite: () => servicePath("acceptDocumentInvite"),
 
   documents: (w: string, query: { includeDeleted?: boolean } = {}) =>
-    withQuery(`${ws(w)}/documents`, { includeDeleted: query.includeDeleted ? "true" : undefined }),
+    withQuery(servicePath("documents", wsIds(w)), { includeDeleted: query.includeDeleted ? "true" : undefined }),
   document: doc,
   deleteDocument: (w: string, d: string, version: number) => withQuery(doc(w, d), { version }),
-  documentRestore: (w: string, d: string) => `${doc(w, d)}/restore`,
-  documentDuplicate: (w: string, d: string) => `${doc(w, d)}/duplicate`,
-  trash: (w: string) => `${ws(w)}/documents/trash`,
-  expiredTrash: (w: string) => `${ws(w)}/documents/trash/expired`,
-  documentAccess: (w: string, d: string) => `${doc(w, d)}/access`,
-  documentAclEvents: (w: string, d: string) => `${doc(w, d)}/acl-events`,
-  documentInvites: (w: string, d: string) => `${doc(w, d)}/invites`,
-  documentInvite: (w: string, d: string, inviteId: string) => doc(w, d) + apiPath`/invites/${uuidSegment(inviteId, "inviteId")}`,
-  documentPublication: (w: string, d: string) => `${doc(w, d)}/publication`,
-  documentComments: (w: string, d: string) => `${doc(w, d)}/comments`,
+  documentRestore: (w: string, d: string) => servicePath("documentRestore", docIds(w, d)),
+  documentDuplicate: (w: string, d: string) => servicePath("documentDuplicate", docIds(w, d)),
+  trash: (w: string) => servicePath("trash", wsIds(w)),
+  expiredTrash: (w: string) => servicePath("expiredTrash", wsIds(w)),
+  documentAccess: (w: string, d: string) => servicePath("documentAccess", docIds(w, d)),
+  documentAclEvents: (w: string, d: string) => servicePath("documentAclEvents", docIds(w, d)),
+  documentInvites: (w: string, d: string) => servicePath("documentInvites", docIds(w, d)),
+  documentInvite: (w: string, d: string, inviteId: string) =>
+    servicePath("documentInvite", { ...docIds(w, d), id: uuidSegment(inviteId, "inviteId") }),
+  documentPublication: (w: string, d: string) => servicePath("documentPublication", docIds(w, d)),
+  documentComments: (w: string, d: string) => servicePath("documentComments", docIds(w, d)),
   documentComment: (w: string, d: string, commentId: string) =>
-    doc(w, d) + apiPath`/comments/${uuidSegment(commentId, "commentId")}`,
-  documentBacklinks: (w: string, d: string) => `${doc(w, d)}/backlinks`,
-  collaborationTicket: (w: string, d: string) => `${doc(w, d)}/collaboration-ticket`,
+    servicePath("documentComment", { ...docIds(w, d), comment: uuidSegment(commentId, "commentId") }),
+  documentBacklinks: (w: string, d: string) => servicePath("documentBacklinks", docIds(w, d)),
+  collaborationTicket: (w: string, d: string) => servicePath("collaborationTicket", docIds(w, d)),
 
-  publicDocument: publicDoc,
-  publicPage: (token: string) => `${publicDoc(token)}/page`,
-  publicBoard: (token: string) => `${publicDoc(token)}/board`,
-  publicAsset: (token: string, assetId: string) => publicDoc(token) + apiPath`/assets/${uuidSegment(assetId, "assetId")}`,
+  publicDocument: (token: string) => servicePath("publicDocument", { token }),
+  publicPage: (token: string) => servicePath("publicPage", { token }),
+  publicBoard: (token: string) => servicePath("publicBoard", { token }),
+  publicAsset: (token: string, assetId: string) => servicePath("publicAsset", { token, asset: uuidSegment(assetId, "assetId") }),
 
-  notifications: (w: string, limit = 50) => withQuery(`${ws(w)}/notifications`, { limit }),
-  notificationsRead: (w: string) => `${ws(w)}/notifications/read`,
-  search: (w: string) => `${ws(w)}/search`,
+  notifications: (w: string, limit = 50) => withQuery(servicePath("notifications", wsIds(w)), { limit }),
+  notificationsRead: (w: string) => servicePath("notificationsRead", wsIds(w)),
+  search: (w: string) => servicePath("search", wsIds(w)),
 
-  pageContent: (w: string, d: string) => `${doc(w, d)}/page-content`,
-  pageProjection: (w: string, d: string) => `${doc(w, d)}/page-content/projection`,
-  pageVersions: (w: string, d: string) => `${doc(w, d)}/page-content/versions`,
-  pageVersion: (w: string, d: string, versionId: string) =>
-    doc(w, d) + apiPath`/page-content/versions/${uuidSegment(versionId, "versionId")}`,
-  pageVersionRestore: (w: string, d: string, versionId: string) => `${resources.pageVersion(w, d, versionId)}/restore`,
+  pageContent: (w: string, d: string) => servicePath("pageContent", docIds(w, d)),
+  pageProjection: (w: string, d: string) => servicePath("pageProjection", docIds(w, d)),
+  pageVersions: (w: string, d: string) => servicePath("pageVersions", docIds(w, d)),
+  pageVersion: (w: string, d: string, versionId: string) => servicePath("pageVersion", pageVersionIds(w, d, versionId)),
+  pageVersionRestore: (w: string, d: string, versionId: string) =>
+    servicePath("pageVersionRestore", pageVersionIds(w, d, versionId)),
 
-  boardContent: (w: string, d: string) => `${doc(w, d)}/content`,
-  boardOps: (w: string, d: string) => `${doc(w, d)}/content/ops`,
-  boardSnapshot: (w: string, d: string) => `${doc(w, d)}/content/snapshot`,
-  checkpoints: (w: string, d: string) => `${doc(w, d)}/checkpoints`,
-  checkpointContent: (w: string, d: string, generation: number) => doc(w, d) + apiPath`/checkpoints/${generation}/content`,
-  checkpointRestore: (w: string, d: string) => `${doc(w, d)}/checkpoints/restore`,
+  boardContent: (w: string, d: string) => servicePath("boardContent", docIds(w, d)),
+  boardOps: (w: string, d: string) => servicePath("boardOps", docIds(w, d)),
+  boardSnapshot: (w: string, d: string) => servicePath("boardSnapshot", docIds(w, d)),
+  checkpoints: (w: string, d: string) => servicePath("checkpoints", docIds(w, d)),
+  checkpointContent: (w: string, d: string, generation: number) =>
+    servicePath("checkpointContent", { ...docIds(w, d), generation }),
+  checkpointRestore: (w: string, d: string) => servicePath("checkpointRestore", docIds(w, d)),
 
-  assetIntent: (w: string) => `${ws(w)}/assets/intent`,
-  assetContent: (w: string, assetId: string) => ws(w) + apiPath`/assets/${uuidSegment(assetId, "assetId")}/content`,
-  assetThumbnail: (w: string, assetId: string) => ws(w) + apiPath`/assets/${uuidSegment(assetId, "assetId")}/thumbnail`,
+  assetIntent: (w: string) => servicePath("assetIntent", wsIds(w)),
+  assetContent: (w: string, assetId: string) => servicePath("assetContent", assetIds(w, assetId)),
+  assetThumbnail: (w: string, assetId: string) => servicePath("assetThumbnail", assetIds(w, assetId)),
 
-  collections: (w: string) => `${ws(w)}/collections`,
+  collections: (w: string) => servicePath("collections", wsIds(w)),
   collection: coll,
-  records: (w: string, c: string) => `${coll(w, c)}/records`,
+  records: (w: string, c: string) => servicePath("records", collIds(w, c)),
   record: rec,
-  recordRestore: (w: string, c: string, r: string) => `${rec(w, c, r)}/restore`,
-  recordIncoming: (w: string, c: string, r: string) => `${rec(w, c, r)}/incoming`,
-  recordBody: (w: string, c: string, r: string) => `${rec(w, c, r)}/body`,
-  relationTargets: (w: string, c: string) => `${coll(w, c)}/relations/targets`,
-  fields: (w: string, c: string) => `${coll(w, c)}/fields`,
-  field: (w: string, c: string, fieldId: string) => coll(w, c) + apiPath`/fields/${uuidSegment(fieldId, "fieldId")}`,
-  views: (w: string, c: string) => `${coll(w, c)}/views`,
+  recordRestore: (w: string, c: string, r: string) => servicePath("recordRestore", recIds(w, c, r)),
+  recordIncoming: (w: string, c: string, r: string) => servicePath("recordIncoming", recIds(w, c, r)),
+  recordBody: (w: string, c: string, r: string) => servicePath("recordBody", recIds(w, c, r)),
+  relationTargets: (w: string, c: string) => servicePath("relationTargets", collIds(w, c)),
+  fields: (w: string, c: string) => servicePath("fields", collIds(w, c)),
+  field: (w: string, c: string, fieldId: string) =>
+    servicePath("field", { ...collIds(w, c), f: uuidSegment(fieldId, "fieldId") }),
+  views: (w: string, c: string) => servicePath("views", collIds(w, c)),
   view,
-  viewPages: (w: string, c: string, v: string) => `${view(w, c, v)}/pages`,
-  collectionEvents: (w: string, c: string) => `${coll(w, c)}/events`,
-  collectionPresence: (w: string, c: string) => `${coll(w, c)}/presence`,
-  collectionImport: (w: string, c: string) => `${coll(w, c)}/import`,
+  viewPages: (w: string, c: string, v: string) => servicePath("viewPages", viewIds(w, c, v)),
+  collectionEvents: (w: string, c: string) => servicePath("collectionEvents", collIds(w, c)),
+  collectionPresence: (w: string, c: string) => servicePath("collectionPresence", collIds(w, c)),
+  collectionImport: (w: string, c: string) => servicePath("collectionImport", collIds(w, c)),
   collectionExport: (w: string, c: string, viewId?: string) =>
-    withQuery(`${coll(w, c)}/export.csv`, { viewId: viewId === undefined ? undefined : uuidSegment(viewId, "viewId") }),
+    withQuery(servicePath("collectionExport", collIds(w, c)), {
+      viewId: viewId === undefined ? undefined : uuidSegment(viewId, "viewId"),
+    }),
 
-  boardLibraries: (w: string) => `${ws(w)}/board-libraries`,
-  privateBoardLibraries: (w: string) => `${ws(w)}/board-libraries/private`,
+  boardLibraries: (w: string) => servicePath("boardLibraries", wsIds(w)),
+  privateBoardLibraries: (w: string) => servicePath("privateBoardLibraries", wsIds(w)),
   /** Library ids are reverse-domain names, not UUIDs; they travel encoded. */
-  boardLibrary: (w: string, libraryId: string) => ws(w) + apiPath`/board-libraries/${libraryId}`,
+  boardLibrary: (w: string, libraryId: string) => servicePath("boardLibrary", { ...wsIds(w), id: libraryId }),
 
-  mcpConnections: () => "/mcp/connections",
-  mcpSetup: () => "/mcp/connections/setup",
-  mcpApiKeys: () => "/mcp/connections/api-keys",
-  mcpConnection,
-  mcpConnectionApprove: (connectionId: string) => `${mcpConnection(connectionId)}/approve`,
-  mcpProposals: () => "/mcp/proposals",
-  mcpProposal,
-  mcpProposalDecision: (proposalId: string) => `${mcpProposal(proposalId)}/decision`,
+  mcpConnections: () => servicePath("mcpConnections"),
+  mcpSetup: () => servicePath("mcpSetup"),
+  mcpApiKeys: () => servicePath("mcpApiKeys"),
+  mcpConnection: (connectionId: string) => servicePath("mcpConnection", connectionIds(connectionId)),
+  mcpConnectionApprove: (connectionId: string) => servicePath("mcpConnectionApprove", connectionIds(connectionId)),
+  mcpProposals: () => servicePath("mcpProposals"),
+  mcpProposal: (proposalId: string) => servicePath("mcpProposal", proposalIds(proposalId)),
+  mcpProposalDecision: (proposalId: string) => servicePath("mcpProposalDecision", proposalIds(proposalId)),
 
-  accountPreferences: () => "/account/preferences",
-  accountExport: () => "/account/export",
-  accountExportArchive: () => "/account/export/archive",
-  account: () => "/account",
-  feedback: () => "/feedback",
+  accountPreferences: () => servicePath("accountPreferences"),
+  accountExport: () => servicePath("accountExport"),
+  accountExportArchive: () => servicePath("accountExportArchive"),
+  account: () => servicePath("account"),
+  feedback: () => servicePath("feedback"),
 } as const;

@@ -1,10 +1,10 @@
-import type { Route } from "../../router.js";
+import { routePath, type Route } from "../../router.js";
 import { COLLECTION_LIMITS, collectionEventsQuerySchema } from "../contract.js";
 import { isoNow } from "../deps.js";
 import { noContent, ok, readQuery } from "../request.js";
 import { memberName } from "../store.js";
 import { readEvents } from "./events.js";
-import { ONE, type CollectionContext } from "./context.js";
+import type { CollectionContext } from "./context.js";
 
 const EVENTS_PAGE_DEFAULT = 100;
 const PRESENCE_TTL_MS = COLLECTION_LIMITS.presenceTtlSeconds * 1000;
@@ -15,7 +15,7 @@ export function activityRoutes(c: CollectionContext): Route[] {
   return [
     {
       method: "GET",
-      path: `${ONE}/events`,
+      path: routePath("collectionEvents"),
       handler: (ctx) => {
         const opened = open(ctx);
         const query = readQuery(ctx, collectionEventsQuerySchema);
@@ -37,7 +37,7 @@ export function activityRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "GET",
-      path: `${ONE}/presence`,
+      path: routePath("collectionPresence"),
       handler: (ctx) => {
         const opened = open(ctx);
         const since = deps.now() - PRESENCE_TTL_MS;
@@ -56,7 +56,7 @@ export function activityRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "POST",
-      path: `${ONE}/presence`,
+      path: routePath("collectionPresence"),
       handler: (ctx) => {
         const opened = open(ctx);
         const now = deps.now();

@@ -25,9 +25,6 @@ import { changeState, collectionState, fieldsOf, recordsOf, stateOf, takePositio
  * forms, the change events a write leaves, and idempotent record writes.
  */
 
-export const BASE = "/api/workspaces/{ws}/collections";
-export const ONE = `${BASE}/{c}`;
-export const RECORD = `${ONE}/records/{r}`;
 export const JSON_LIMIT = 1024 * 1024;
 
 /** The collection of a request, as the caller may see it. */

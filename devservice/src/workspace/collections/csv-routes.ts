@@ -1,5 +1,5 @@
 import { HttpError, sendBody } from "../../http.js";
-import type { Route } from "../../router.js";
+import { routePath, type Route } from "../../router.js";
 import { COLLECTION_LIMITS, importCollectionCsvInputSchema, isUuid } from "../contract.js";
 import { inputFrom } from "../request.js";
 import { ComputedValues, type StoredCell } from "./computed.js";
@@ -18,7 +18,7 @@ import {
 import { viewRecords } from "./listing.js";
 import { checkedCellValue } from "./rules.js";
 import { recordsOf } from "./state.js";
-import { ONE, type CollectionContext, type Opened } from "./context.js";
+import type { CollectionContext, Opened } from "./context.js";
 
 const CSV_REQUEST_LIMIT = 4 * COLLECTION_LIMITS.csvBytes + 1024;
 
@@ -28,7 +28,7 @@ export function csvRoutes(c: CollectionContext): Route[] {
   return [
     {
       method: "POST",
-      path: `${ONE}/import`,
+      path: routePath("collectionImport"),
       handler: (ctx) => {
         const opened = openForEdit(ctx);
         return idempotent(ctx, opened, CSV_REQUEST_LIMIT, (body) => {
@@ -39,7 +39,7 @@ export function csvRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "GET",
-      path: `${ONE}/export.csv`,
+      path: routePath("collectionExport"),
       handler: (ctx) => {
         const opened = open(ctx);
         const viewId = ctx.url.searchParams.get("viewId");

@@ -1,5 +1,5 @@
 import { HttpError } from "../../http.js";
-import type { Route } from "../../router.js";
+import { routePath, type Route } from "../../router.js";
 import { canSee } from "../access.js";
 import {
   COLLECTION_LIMITS,
@@ -20,7 +20,7 @@ import { ComputedValues, linksOf, type StoredCell } from "./computed.js";
 import { listName, matchesSearch, pageOf, viewRecords } from "./listing.js";
 import { checkedCellValue } from "./rules.js";
 import { fieldsOf, recordsOf, stateOf, viewsOf } from "./state.js";
-import { ONE, RECORD, JSON_LIMIT, conflict, recordView, type CollectionContext } from "./context.js";
+import { JSON_LIMIT, conflict, recordView, type CollectionContext } from "./context.js";
 
 const BODY_REQUEST_LIMIT = 2 * COLLECTION_LIMITS.bodyBytes + 65_536;
 const schemaConflict = () =>
@@ -50,7 +50,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
   return [
     {
       method: "GET",
-      path: `${ONE}/records`,
+      path: routePath("records"),
       handler: (ctx) => {
         const opened = open(ctx);
         const query = readQuery(ctx, collectionRecordsQuerySchema);
@@ -81,7 +81,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "POST",
-      path: `${ONE}/records`,
+      path: routePath("records"),
       handler: (ctx) => {
         const opened = openForEdit(ctx);
         return idempotent(ctx, opened, JSON_LIMIT, (body) => {
@@ -94,7 +94,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "GET",
-      path: RECORD,
+      path: routePath("record"),
       handler: (ctx) => {
         const opened = open(ctx);
         const record = findRecord(opened, ctx.params.r ?? "");
@@ -104,7 +104,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "PATCH",
-      path: RECORD,
+      path: routePath("record"),
       handler: (ctx) => {
         const opened = openForEdit(ctx);
         return idempotent(ctx, opened, JSON_LIMIT, (body) => {
@@ -148,7 +148,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "DELETE",
-      path: RECORD,
+      path: routePath("record"),
       handler: (ctx) => {
         const opened = openForEdit(ctx);
         return idempotent(ctx, opened, JSON_LIMIT, () => {
@@ -170,7 +170,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "POST",
-      path: `${RECORD}/restore`,
+      path: routePath("recordRestore"),
       handler: (ctx) => {
         const opened = openForEdit(ctx);
         return idempotent(ctx, opened, JSON_LIMIT, (body) => {
@@ -190,7 +190,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "GET",
-      path: `${RECORD}/incoming`,
+      path: routePath("recordIncoming"),
       handler: (ctx) => {
         const opened = open(ctx);
         const record = findRecord(opened, ctx.params.r ?? "");
@@ -228,7 +228,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "GET",
-      path: `${ONE}/relations/targets`,
+      path: routePath("relationTargets"),
       handler: (ctx) => {
         const opened = open(ctx);
         const query = readQuery(ctx, collectionRelationTargetsQuerySchema);
@@ -251,7 +251,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "GET",
-      path: `${RECORD}/body`,
+      path: routePath("recordBody"),
       handler: (ctx) => {
         const opened = open(ctx);
         const record = findRecord(opened, ctx.params.r ?? "");
@@ -260,7 +260,7 @@ export function recordRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "PUT",
-      path: `${RECORD}/body`,
+      path: routePath("recordBody"),
       handler: (ctx) => {
         const opened = openForEdit(ctx);
         return idempotent(ctx, opened, BODY_REQUEST_LIMIT, (raw) => {

@@ -1,4 +1,4 @@
-import type { Route } from "../../router.js";
+import { routePath, type Route } from "../../router.js";
 import { requireEditor, workspaceAccess } from "../access.js";
 import { createCollectionInputSchema } from "../contract.js";
 import type { Deps } from "../deps.js";
@@ -7,7 +7,7 @@ import { ok, readInput } from "../request.js";
 import { documentMetadata } from "../views.js";
 import { stateOf, viewsOf } from "./state.js";
 import { activityRoutes } from "./activity-routes.js";
-import { BASE, collectionContext, ONE } from "./context.js";
+import { collectionContext } from "./context.js";
 import { csvRoutes } from "./csv-routes.js";
 import { recordRoutes } from "./record-routes.js";
 import { schemaRoutes } from "./schema-routes.js";
@@ -19,7 +19,7 @@ export function collectionRoutes(deps: Deps): Route[] {
   return [
     {
       method: "GET",
-      path: BASE,
+      path: routePath("collections"),
       handler: (ctx) => {
         const access = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         const readable = readableFor(access);
@@ -37,7 +37,7 @@ export function collectionRoutes(deps: Deps): Route[] {
     },
     {
       method: "POST",
-      path: BASE,
+      path: routePath("collections"),
       handler: async (ctx) => {
         const a = workspaceAccess(store, deps.bearers.user(ctx), ctx.params.ws ?? "");
         requireEditor(a);
@@ -47,7 +47,7 @@ export function collectionRoutes(deps: Deps): Route[] {
     },
     {
       method: "GET",
-      path: ONE,
+      path: routePath("collection"),
       handler: (ctx) => {
         const opened = open(ctx);
         ok(ctx, {

@@ -1,6 +1,6 @@
 import { randomUUID } from "node:crypto";
 import { HttpError } from "../../http.js";
-import type { Route } from "../../router.js";
+import { routePath, type Route } from "../../router.js";
 import { canSee } from "../access.js";
 import {
   COLLECTION_LIMITS,
@@ -17,7 +17,7 @@ import { notFound, type StoredCollectionField, type StoredCollectionView } from 
 import { checkViewConfig, settledSettings, type SettingsInput } from "./rules.js";
 import { embedsView } from "./view-pages.js";
 import { EMPTY_VIEW_CONFIG, fieldsOf, mergedConfig, takePosition, viewsOf } from "./state.js";
-import { ONE, conflict, fieldView, type CollectionContext, type Opened } from "./context.js";
+import { conflict, fieldView, type CollectionContext, type Opened } from "./context.js";
 
 /** Fields and views: what the collection's records are and how they are shown. */
 export function schemaRoutes(c: CollectionContext): Route[] {
@@ -25,7 +25,7 @@ export function schemaRoutes(c: CollectionContext): Route[] {
   return [
     {
       method: "POST",
-      path: `${ONE}/fields`,
+      path: routePath("fields"),
       handler: async (ctx) => {
         const opened = openForManage(ctx);
         const input = await readInput(ctx, createCollectionFieldInputSchema);
@@ -55,7 +55,7 @@ export function schemaRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "PATCH",
-      path: `${ONE}/fields/{f}`,
+      path: routePath("field"),
       handler: async (ctx) => {
         const opened = openForManage(ctx);
         const input = await readInput(ctx, updateCollectionFieldInputSchema);
@@ -79,7 +79,7 @@ export function schemaRoutes(c: CollectionContext): Route[] {
 
     {
       method: "POST",
-      path: `${ONE}/views`,
+      path: routePath("views"),
       handler: async (ctx) => {
         const opened = openForManage(ctx);
         const input = await readInput(ctx, createCollectionViewInputSchema);
@@ -107,7 +107,7 @@ export function schemaRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "PATCH",
-      path: `${ONE}/views/{v}`,
+      path: routePath("view"),
       handler: async (ctx) => {
         const opened = openForManage(ctx);
         const input = await readInput(ctx, updateCollectionViewInputSchema);
@@ -130,7 +130,7 @@ export function schemaRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "DELETE",
-      path: `${ONE}/views/{v}`,
+      path: routePath("view"),
       handler: (ctx) => {
         const opened = openForManage(ctx);
         const query = readQuery(ctx, deleteCollectionViewQuerySchema);
@@ -146,7 +146,7 @@ export function schemaRoutes(c: CollectionContext): Route[] {
     },
     {
       method: "GET",
-      path: `${ONE}/views/{v}/pages`,
+      path: routePath("viewPages"),
       handler: (ctx) => {
         const opened = open(ctx);
         const view = findView(opened, ctx.params.v ?? "");

@@ -1,3 +1,4 @@
+import { fillPathTemplate, serviceRoutes } from "@vindra/contract";
 import { z } from "zod";
 import type { ElementTypeRegistry } from "../scene/registry.ts";
 import { batchId } from "./batch-id.ts";
@@ -108,11 +109,15 @@ const envelopeOf = (entry: z.infer<typeof contentAnswerSchema>["ops"][number]): 
 /** Board content stored through the workspace service's content resources. */
 export function createHttpBoardStorage(options: { request: BoardServiceRequest }): BoardStorage {
   const { request } = options;
-  const base = (key: DocumentKey) =>
-    `/workspaces/${encodeURIComponent(key.workspaceId)}/documents/${encodeURIComponent(key.documentId)}/content`;
+  const path = (route: "boardContent" | "boardOps" | "boardSnapshot", key: DocumentKey) =>
+    fillPathTemplate(serviceRoutes[route].path, { ws: key.workspaceId, doc: key.documentId }, (value: string | undefined) =>
+      encodeURIComponent(value ?? ""),
+    );
 
   async function read(key: DocumentKey, query: Record<string, string>): Promise<ContentAnswer> {
-    const answer = contentAnswerSchema.safeParse(await request(`${base(key)}?${new URLSearchParams(query)}`, { method: "GET" }));
+    const answer = contentAnswerSchema.safeParse(
+      await request(`${path("boardContent", key)}?${new URLSearchParams(query)}`, { method: "GET" }),
+    );
     if (!answer.success) fail("BOARD_STORAGE_FAILED", "O servidor respondeu com um conteúdo de quadro inválido.");
     if (answer.data.generation !== key.generation) {
       fail("BOARD_GENERATION_CHANGED", "A geração deste quadro mudou. Recarregue o documento.");
@@ -152,7 +157,7 @@ export function createHttpBoardStorage(options: { request: BoardServiceRequest }
 
     saveSnapshot: translated(async (snapshot: StoredSnapshot): Promise<void> => {
       const payload = textPayload(snapshot.payload);
-      await request(`${base(snapshot.key)}/snapshot`, {
+      await request(path("boardSnapshot", snapshot.key), {
         method: "PUT",
         body: { throughSeq: snapshot.seq, schemaVersion: snapshot.schemaVersion, payload },
       });
@@ -162,7 +167,7 @@ export function createHttpBoardStorage(options: { request: BoardServiceRequest }
       const payload = textPayload(batch.payload);
       const { key, baseSeq } = batch;
       const id = batch.batchId ?? (await batchId(key.workspaceId, key.documentId, key.generation, baseSeq, payload.data));
-      await request(`${base(key)}/ops`, { method: "POST", body: { batchId: id, baseSeq, payload } });
+      await request(path("boardOps", key), { method: "POST", body: { batchId: id, baseSeq, payload } });
     }),
 
     loadOps: translated(async (key: DocumentKey, afterSeq: number): Promise<StoredBatch[]> => {

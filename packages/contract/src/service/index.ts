@@ -8,5 +8,6 @@ export * from "./ids";
 export * from "./limits";
 export * from "./mentions";
 export * from "./public";
+export * from "./routes";
 export * from "./sharing";
 export * from "./workspaces";

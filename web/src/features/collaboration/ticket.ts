@@ -43,7 +43,7 @@ export async function putPageProjection(
   payload: unknown,
   options: { keepVersion?: boolean } = {},
 ): Promise<void> {
-  await apiRequest<unknown>(`${resources.pageContent(workspaceId, documentId)}/projection`, {
+  await apiRequest<unknown>(resources.pageProjection(workspaceId, documentId), {
     method: "PUT",
     body: { payload, ...(options.keepVersion === true ? { keepVersion: true } : {}) },
   });
