@@ -17,25 +17,46 @@ const CHECK_EVERY_MS = 20;
 /** The kinds of pending work, as Node names them, that end by themselves. */
 const ENDS_BY_ITSELF = /Req|^(?:Write|Shutdown|Connect|TCPConnect|PipeConnect)Wrap$|^Timeout$|^Immediate$/;
 
-// Node counts a live interval as a timer, like one that fires once: those set through the global functions
-// are known, and left out of the wait.
+// Node counts a live interval as a timer, like one that fires once, and a timer due past the wait's end cannot
+// fire within it: those set through the global functions are known, and left out of the wait.
 const intervals = new Set<ReturnType<typeof setInterval>>();
+/** The timers set through the global setTimeout and not yet fired or cleared, with their due times. */
+const timeouts = new Map<ReturnType<typeof setTimeout>, number>();
 const realSetTimeout = globalThis.setTimeout;
 const realSetInterval = globalThis.setInterval;
 const realClearInterval = globalThis.clearInterval;
 const realClearTimeout = globalThis.clearTimeout;
 
+function trackedSetTimeout(handler: unknown, delay?: number, ...args: unknown[]) {
+  if (typeof handler !== "function") return realSetTimeout(handler as () => void, delay, ...args);
+  const timer = realSetTimeout(
+    (...given: unknown[]) => {
+      timeouts.delete(timer);
+      (handler as (...given: unknown[]) => void)(...given);
+    },
+    delay,
+    ...args,
+  );
+  timeouts.set(timer, Date.now() + Math.max(1, Number(delay) || 0));
+  return timer;
+}
 function trackedSetInterval(...args: Parameters<typeof setInterval>) {
   const interval = realSetInterval(...args);
   intervals.add(interval);
   return interval;
 }
-// `util.promisify(setInterval)` and the like keep working.
+// `util.promisify(setTimeout)` and the like keep working.
+Object.assign(trackedSetTimeout, realSetTimeout);
 Object.assign(trackedSetInterval, realSetInterval);
+globalThis.setTimeout = trackedSetTimeout as typeof setTimeout;
 globalThis.setInterval = trackedSetInterval as typeof setInterval;
+// Either clears either kind, by the timer or by its number.
 const forget = (timer: unknown) => {
-  for (const interval of intervals) {
-    if (interval === timer || Number(interval) === Number(timer)) intervals.delete(interval);
+  for (const known of [...intervals, ...timeouts.keys()]) {
+    if (known === timer || Number(known) === Number(timer)) {
+      intervals.delete(known);
+      timeouts.delete(known);
+    }
   }
 };
 globalThis.clearInterval = ((timer?: Parameters<typeof clearInterval>[0]) => {
@@ -47,10 +68,12 @@ globalThis.clearTimeout = ((timer?: Parameters<typeof clearTimeout>[0]) => {
   realClearTimeout(timer);
 }) as typeof clearTimeout;
 
-function pendingWork(): number {
+/** The pending work that ends by itself before `end`, as far as it is known. */
+function pendingWork(end: number): number {
   const pending = process.getActiveResourcesInfo().filter((kind) => ENDS_BY_ITSELF.test(kind)).length;
   const liveIntervals = [...intervals].filter((interval) => interval.hasRef()).length;
-  return pending - liveIntervals;
+  const dueLater = [...timeouts].filter(([timer, due]) => due > end && timer.hasRef()).length;
+  return pending - liveIntervals - dueLater;
 }
 
 const journalFolder = process.env[JOURNAL_FOLDER_VARIABLE];
@@ -59,7 +82,7 @@ const journal = journalFolder ? journalFile(journalFolder, process.pid) : undefi
 afterAll(async () => {
   if (journal) record(journal, { settling: true });
   const end = Date.now() + SETTLE_LIMIT_MS;
-  while (pendingWork() > 0 && Date.now() < end) {
+  while (pendingWork(end) > 0 && Date.now() < end) {
     // Unreferenced, this check is no pending work of its own.
     await new Promise((resolve) => realSetTimeout(resolve, CHECK_EVERY_MS).unref());
   }
