@@ -1,8 +1,8 @@
 // A Vitest reporter that writes the run's tally to the file named by --outputFile: cases passed, failed (each
-// failure named with its first error) and skipped (each skip with its reason), and every error that happened
-// outside a case (a file that could not load, a failing beforeAll or afterAll, an unhandled rejection, a worker
-// that died), each of which the summary counts as a failure. Vitest's own JSON report leaves the unhandled ones
-// out.
+// failure named with its first error) and skipped (each skip with its reason), the test files that ran
+// (relative to the working folder), and every error that happened outside a case (a file that could not load,
+// a failing beforeAll or afterAll, an unhandled rejection, a worker that died), each of which the summary
+// counts as a failure. Vitest's own JSON report leaves the unhandled ones out.
 //
 // It also watches the run. A case or hook still running well past its time limit has blocked its worker's
 // event loop, where Vitest's own limit can no longer fire: its worker is ended, the case is named, and the
@@ -120,11 +120,14 @@ export default class TallyReporter implements Reporter {
   }
 
   private tallyOf(modules: ReadonlyArray<TestModule>, unhandled: ReadonlyArray<SerializedError>): VitestTally {
-    const tally: VitestTally = { passed: 0, failed: 0, skipped: 0, errors: [], notes: [], skips: [] };
+    const tally: VitestTally = { passed: 0, failed: 0, skipped: 0, errors: [], notes: [], skips: [], files: [] };
     const journals = new Map((this.workers?.failed() ?? []).map((worker) => [worker, this.journalOf(worker)]));
     // How the cases of the workers that ended ended, as they wrote it themselves.
     const journaled = new Map([...journals.values()].flatMap((journal) => [...(journal?.ended ?? [])]));
     for (const module of modules) {
+      // The files that ran, for the summary to find those expected that did not: with a case, or an error.
+      if (module.children.allTests().next().done !== true || module.errors().length)
+        tally.files.push(relative(process.cwd(), module.moduleId));
       for (const error of module.errors())
         tally.errors.push(`${this.fileName(module)}: ${firstLine(error.message ?? error.name)}`);
       for (const suite of module.children.allSuites()) {
