@@ -55,7 +55,12 @@ export function passesGtestFilter(name: string, filter: string): boolean {
       .split(":")
       .filter(Boolean)
       .some((pattern) =>
-        new RegExp(`^${pattern.replace(/[.+^${}()|[\]\\]/g, "\\$&").replaceAll("*", ".*").replaceAll("?", ".")}$`).test(name),
+        new RegExp(
+          `^${pattern
+            .replace(/[.+^${}()|[\]\\]/g, "\\$&")
+            .replaceAll("*", ".*")
+            .replaceAll("?", ".")}$`,
+        ).test(name),
       );
   return (positive === "" || matches(positive)) && !matches(negative);
 }

@@ -17,7 +17,10 @@ export const SETTLE_LIMIT_MS = 10_000;
 export const journalFile = (folder: string, pid: number): string => join(folder, `${pid}.jsonl`);
 
 /** One line: a case (by its Vitest id) started, or ended in a state; or the file's wait after its cases began. */
-const lineSchema = z.union([z.object({ case: z.string(), state: z.string().optional() }), z.object({ settling: z.literal(true) })]);
+const lineSchema = z.union([
+  z.object({ case: z.string(), state: z.string().optional() }),
+  z.object({ settling: z.literal(true) }),
+]);
 type Line = z.infer<typeof lineSchema>;
 
 export interface Journal {
