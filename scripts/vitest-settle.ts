@@ -18,10 +18,12 @@ const CHECK_EVERY_MS = 20;
 const ENDS_BY_ITSELF = /Req|^(?:Write|Shutdown|Connect|TCPConnect|PipeConnect)Wrap$|^Timeout$|^Immediate$/;
 
 // Node counts a live interval as a timer, like one that fires once, and a timer due past the wait's end cannot
-// fire within it: those set through the global functions are known, and left out of the wait.
-const intervals = new Set<ReturnType<typeof setInterval>>();
+// fire within it: those set through the global functions are known, and left out of the wait. Both are kept
+// by the timer's number, which clearTimeout and clearInterval take as well as the timer.
+type Timer = ReturnType<typeof setTimeout>;
+const intervals = new Map<number, Timer>();
 /** The timers set through the global setTimeout and not yet fired or cleared, with their due times. */
-const timeouts = new Map<ReturnType<typeof setTimeout>, number>();
+const timeouts = new Map<number, { timer: Timer; due: number }>();
 const realSetTimeout = globalThis.setTimeout;
 const realSetInterval = globalThis.setInterval;
 const realClearInterval = globalThis.clearInterval;
@@ -31,18 +33,18 @@ function trackedSetTimeout(handler: unknown, delay?: number, ...args: unknown[])
   if (typeof handler !== "function") return realSetTimeout(handler as () => void, delay, ...args);
   const timer = realSetTimeout(
     (...given: unknown[]) => {
-      timeouts.delete(timer);
+      timeouts.delete(Number(timer));
       (handler as (...given: unknown[]) => void)(...given);
     },
     delay,
     ...args,
   );
-  timeouts.set(timer, Date.now() + Math.max(1, Number(delay) || 0));
+  timeouts.set(Number(timer), { timer, due: Date.now() + Math.max(1, Number(delay) || 0) });
   return timer;
 }
 function trackedSetInterval(...args: Parameters<typeof setInterval>) {
   const interval = realSetInterval(...args);
-  intervals.add(interval);
+  intervals.set(Number(interval), interval);
   return interval;
 }
 // `util.promisify(setTimeout)` and the like keep working.
@@ -50,14 +52,10 @@ Object.assign(trackedSetTimeout, realSetTimeout);
 Object.assign(trackedSetInterval, realSetInterval);
 globalThis.setTimeout = trackedSetTimeout as typeof setTimeout;
 globalThis.setInterval = trackedSetInterval as typeof setInterval;
-// Either clears either kind, by the timer or by its number.
+// Either clears either kind.
 const forget = (timer: unknown) => {
-  for (const known of [...intervals, ...timeouts.keys()]) {
-    if (known === timer || Number(known) === Number(timer)) {
-      intervals.delete(known);
-      timeouts.delete(known);
-    }
-  }
+  intervals.delete(Number(timer));
+  timeouts.delete(Number(timer));
 };
 globalThis.clearInterval = ((timer?: Parameters<typeof clearInterval>[0]) => {
   forget(timer);
@@ -71,8 +69,8 @@ globalThis.clearTimeout = ((timer?: Parameters<typeof clearTimeout>[0]) => {
 /** The pending work that ends by itself before `end`, as far as it is known. */
 function pendingWork(end: number): number {
   const pending = process.getActiveResourcesInfo().filter((kind) => ENDS_BY_ITSELF.test(kind)).length;
-  const liveIntervals = [...intervals].filter((interval) => interval.hasRef()).length;
-  const dueLater = [...timeouts].filter(([timer, due]) => due > end && timer.hasRef()).length;
+  const liveIntervals = [...intervals.values()].filter((interval) => interval.hasRef()).length;
+  const dueLater = [...timeouts.values()].filter(({ timer, due }) => due > end && timer.hasRef()).length;
   return pending - liveIntervals - dueLater;
 }
 
