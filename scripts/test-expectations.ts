@@ -103,9 +103,10 @@ const plainCase = (name: string) => name.replace(/^\w+\/(?=\w+\.)/, "").replace(
  * for GoogleTest.
  */
 export function missingFromRun(expected: readonly ExpectedFile[], reported: readonly string[]): string[] {
-  const ran = new Set(reported.map(plainCase));
+  const ranFiles = new Set(reported);
+  const ranCases = new Set(reported.map(plainCase));
   const missing = expected.filter((entry) =>
-    entry.cases.length ? !entry.cases.some((name) => ran.has(name)) : !ran.has(entry.file),
+    entry.cases.length ? !entry.cases.some((name) => ranCases.has(name)) : !ranFiles.has(entry.file),
   );
   const lines: string[] = [];
   const namedProjects = new Set<string>();

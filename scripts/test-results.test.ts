@@ -182,6 +182,8 @@ describe("what each suite is expected to run, from the tree", () => {
     "web/src/node_modules/dep/x.test.ts": CASES,
     "packages/kit/vitest.config.ts": "",
     "packages/kit/src/kit.test.ts": CASES,
+    "scripts/vitest.config.ts": "",
+    "scripts/tool.test.ts": CASES,
     "scripts/fixtures/fails.fixture.ts": CASES,
     "e2e/vitest.config.ts": "",
     "e2e/tests/opens.test.ts": CASES,
@@ -212,6 +214,7 @@ describe("what each suite is expected to run, from the tree", () => {
       { file: "packages/kit/src/kit.test.ts", project: "packages/kit", cases: [] },
       { file: "e2e/tests/opens.test.ts", project: "e2e", cases: [] },
       { file: "e2e/tests/renamed.ts", project: "e2e", cases: [] },
+      { file: "scripts/tool.test.ts", project: "scripts", cases: [] },
     ]);
     expect(expectedFiles("gtest --filter=-AuthIntegrationTest.* shell/tests", repository).map((entry) => entry.file)).toEqual([
       "shell/tests/a_test.cc",
@@ -236,8 +239,8 @@ describe("what each suite is expected to run, from the tree", () => {
     },
     {
       name: "every file ran: nothing added",
-      expects: "vitest web",
-      text: vitest(2, 0, { files: ["web/src/a.test.ts", "web/src/b.test.tsx"] }),
+      expects: "vitest web scripts",
+      text: vitest(3, 0, { files: ["web/src/a.test.ts", "web/src/b.test.tsx", "scripts/tool.test.ts"] }),
       failed: 0,
       notes: [],
     },

@@ -8,7 +8,7 @@ import { appendFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, expect, it } from "vitest";
 import type { VitestTally } from "./test-results.ts";
 
 const REPOSITORY = fileURLToPath(new URL("..", import.meta.url));
@@ -21,9 +21,6 @@ interface FixtureRun {
 }
 
 let results = "";
-let reporterFixtures: FixtureRun;
-let projectFixtures: FixtureRun;
-
 /** A Vitest run over a fixture root with the tally reporter, as the full run starts one. */
 async function runFixtures(name: string, root: string, expects: string): Promise<FixtureRun> {
   const resultFile = `${name.replaceAll(" ", "-")}.json`;
@@ -42,20 +39,37 @@ async function runFixtures(name: string, root: string, expects: string): Promise
   return { name, resultFile, status, expects };
 }
 
-beforeAll(async () => {
-  results = mkdtempSync(join(tmpdir(), "vindra-tally-"));
-  [reporterFixtures, projectFixtures] = await Promise.all([
-    runFixtures("reporter fixtures", "scripts/fixtures/reporter", "vitest scripts/fixtures/reporter"),
-    runFixtures("project fixtures", "scripts/fixtures/projects", "vitest scripts/fixtures/projects"),
-  ]);
-  // The listing the full run leaves for its summary.
-  for (const run of [reporterFixtures, projectFixtures])
-    appendFileSync(join(results, "suites.tsv"), `${run.name}\t${run.resultFile}\t${run.status}\t\t1\t\t${run.expects}\n`);
-}, 120_000);
+interface FixtureRuns {
+  reporterFixtures: FixtureRun;
+  projectFixtures: FixtureRun;
+}
+let runs: Promise<FixtureRuns> | undefined;
 
-afterAll(() => rmSync(results, { recursive: true, force: true }));
+/**
+ * Both fixture runs, started by the first case that needs them (a case, not a hook: the runner's watch gives
+ * a case its own limit, and these runs take a while on a busy machine), with the listing the full run leaves
+ * for its summary.
+ */
+function fixtureRuns(): Promise<FixtureRuns> {
+  runs ??= (async () => {
+    results = mkdtempSync(join(tmpdir(), "vindra-tally-"));
+    const [reporterFixtures, projectFixtures] = await Promise.all([
+      runFixtures("reporter fixtures", "scripts/fixtures/reporter", "vitest scripts/fixtures/reporter"),
+      runFixtures("project fixtures", "scripts/fixtures/projects", "vitest scripts/fixtures/projects"),
+    ]);
+    for (const run of [reporterFixtures, projectFixtures])
+      appendFileSync(join(results, "suites.tsv"), `${run.name}\t${run.resultFile}\t${run.status}\t\t1\t\t${run.expects}\n`);
+    return { reporterFixtures, projectFixtures };
+  })();
+  return runs;
+}
 
-it("names a failed case, counts every error left behind after a file, names a blocked case and a crashed worker, and keeps every other result", () => {
+afterAll(() => {
+  if (results) rmSync(results, { recursive: true, force: true });
+});
+
+it("names a failed case, counts every error left behind after a file, names a blocked case and a crashed worker, and keeps every other result", async () => {
+  const { reporterFixtures } = await fixtureRuns();
   expect(reporterFixtures.status).toBe(1);
   const tally = JSON.parse(readFileSync(join(results, reporterFixtures.resultFile), "utf8")) as VitestTally;
   // Workers report in no set order.
@@ -91,9 +105,10 @@ it("names a failed case, counts every error left behind after a file, names a bl
       (name) => `scripts/fixtures/reporter/${name}.fixture.ts`,
     ),
   });
-});
+}, 120_000);
 
 it("turns the run red, naming the late errors, the blocked case and the project that ran nothing", async () => {
+  const { projectFixtures } = await fixtureRuns();
   // A project matching nothing leaves Vitest's own exit status at 0.
   expect(projectFixtures.status).toBe(0);
   const summary = spawn(join(REPOSITORY, "node_modules/.bin/tsx"), ["scripts/summarize-results.ts", results], {
@@ -116,4 +131,4 @@ it("turns the run red, naming the late errors, the blocked case and the project 
   );
   // The closing line, in its fixed form.
   expect(lines.at(-1)).toBe("9 passed, 11 failed, 0 skipped");
-});
+}, 120_000);
