@@ -41,7 +41,7 @@ export interface FileOutcome {
 
 /** The files' tallies as one; a file that ended badly without saying why in its tally counts once more. */
 export function mergeTallies(runs: readonly FileOutcome[], limitSeconds: number): VitestTally {
-  const merged: VitestTally = { passed: 0, failed: 0, skipped: 0, errors: [], notes: [], skips: [] };
+  const merged: VitestTally = { passed: 0, failed: 0, skipped: 0, errors: [], notes: [], skips: [], files: [] };
   for (const run of [...runs].sort((a, b) => a.file.localeCompare(b.file))) {
     const stopped = run.timedOut ? `stopped at its limit of ${limitSeconds} s; ` : "";
     if (!run.tally) {
@@ -54,6 +54,7 @@ export function mergeTallies(runs: readonly FileOutcome[], limitSeconds: number)
     merged.errors.push(...run.tally.errors);
     merged.notes.push(...run.tally.notes);
     merged.skips.push(...run.tally.skips);
+    merged.files.push(...run.tally.files);
     const counted = run.tally.failed + run.tally.errors.length > 0;
     if (run.timedOut) merged.errors.push(`${run.file}: ${stopped}its results are those it had`);
     else if (run.status !== 0 && !counted) merged.errors.push(`${run.file}: it exited with status ${run.status ?? "none"}`);

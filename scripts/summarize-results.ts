@@ -2,6 +2,7 @@
 // "N passed, N failed, N skipped"; exits 1 when anything failed.
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
+import { expectedFiles } from "./test-expectations.ts";
 import { closingLine, duration, judgeSuite, parseSuites, type Tally } from "./test-results.ts";
 
 function main(directory: string): number {
@@ -14,7 +15,9 @@ function main(directory: string): number {
   }
   for (const suite of suites) {
     const file = join(directory, suite.resultFile);
-    const tally = judgeSuite(suite, suite.resultFile && existsSync(file) ? readFileSync(file, "utf8") : undefined);
+    // Paths of the expectations and of the results are the repository's, where the run works.
+    const expected = suite.expects ? expectedFiles(suite.expects, process.cwd()) : [];
+    const tally = judgeSuite(suite, suite.resultFile && existsSync(file) ? readFileSync(file, "utf8") : undefined, expected);
     console.log(`${suite.name}: ${closingLine(tally)} (${duration(suite.seconds)})`);
     for (const note of tally.notes) console.log(`  ${note}`);
     total.passed += tally.passed;

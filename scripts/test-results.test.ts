@@ -1,5 +1,9 @@
-import { describe, expect, it } from "vitest";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { mergeTallies, queueOrder } from "./e2e-queue.ts";
+import { expectedFiles, passesGtestFilter } from "./test-expectations.ts";
 import { closingLine, duration, judgeSuite, parseSuites, type SuiteRecord, type VitestTally } from "./test-results.ts";
 import { dependsOnTimeZone } from "./zone-tests.ts";
 
@@ -10,6 +14,7 @@ const suite = (resultFile: string, exitStatus = 0, note = "", expectedSkips: Reg
   note,
   seconds: 1,
   expectedSkips,
+  expects: "",
 });
 
 // CTest's JUnit shape: a skip pattern's match (GoogleTest's message in the output), a missing program, a timeout.
@@ -30,7 +35,7 @@ const gtestSkipped = (name: string, message: string) =>
   gtestCase(name, "skipped", `<skipped message="/src/tests/a_test.cc:80&#x0A;${message}"><![CDATA[x]]></skipped>`);
 
 const vitest = (passed: number, failed: number, fields: Partial<Omit<VitestTally, "passed" | "failed">> = {}) =>
-  JSON.stringify({ passed, failed, skipped: fields.skips?.length ?? 0, errors: [], notes: [], skips: [], ...fields });
+  JSON.stringify({ passed, failed, skipped: fields.skips?.length ?? 0, errors: [], notes: [], skips: [], files: [], ...fields });
 
 describe("judging one suite", () => {
   it.each([
@@ -166,6 +171,109 @@ describe("judging one suite", () => {
   });
 });
 
+describe("what each suite is expected to run, from the tree", () => {
+  const CASES = 'import { expect, it } from "vitest";\nit("holds", () => expect(1).toBe(1));\n';
+  // Two Vitest projects, end-to-end files beside their helpers, and native tests.
+  const tree: Record<string, string> = {
+    "web/vitest.config.ts": "",
+    "web/src/a.test.ts": CASES,
+    "web/src/b.test.tsx": `import { describe, it } from "vitest";\ndescribe.each([1])("group", () => it("x", () => {}));\n`,
+    "web/src/mount.ts": 'import { afterEach } from "vitest";\nexport const mount = () => afterEach(() => {});\n',
+    "web/src/node_modules/dep/x.test.ts": CASES,
+    "packages/kit/vitest.config.ts": "",
+    "packages/kit/src/kit.test.ts": CASES,
+    "scripts/vitest.config.ts": "",
+    "scripts/tool.test.ts": CASES,
+    "scripts/fixtures/fails.fixture.ts": CASES,
+    "e2e/vitest.config.ts": "",
+    "e2e/tests/opens.test.ts": CASES,
+    "e2e/tests/renamed.ts": CASES,
+    "e2e/tests/site.ts": "export const site = 1;\n",
+    "shell/tests/a_test.cc": "TEST(Alpha, One) {}\nTEST_F(Alpha, Two) {}\n",
+    "shell/tests/b_tests.cc": "TEST(Beta, One) {}\n",
+    "shell/tests/auth_integration_test.cc": "TEST_F(AuthIntegrationTest, SignsIn) {}\n",
+    "shell/tests/support.cc": "int helper() { return 1; }\n",
+  };
+  let repository = "";
+  beforeAll(() => {
+    repository = mkdtempSync(join(tmpdir(), "vindra-expects-"));
+    for (const [path, text] of Object.entries(tree)) {
+      mkdirSync(dirname(join(repository, path)), { recursive: true });
+      writeFileSync(join(repository, path), text);
+    }
+  });
+  afterAll(() => rmSync(repository, { recursive: true, force: true }));
+
+  const judged = (expects: string, resultFile: string, result: string) =>
+    judgeSuite({ ...suite(resultFile), expects }, result, expectedFiles(expects, repository));
+
+  it("finds the files that define cases, whatever their names, and leaves out helpers, fixtures and dependencies", () => {
+    expect(expectedFiles("vitest web packages e2e scripts", repository)).toEqual([
+      { file: "web/src/a.test.ts", project: "web", cases: [] },
+      { file: "web/src/b.test.tsx", project: "web", cases: [] },
+      { file: "packages/kit/src/kit.test.ts", project: "packages/kit", cases: [] },
+      { file: "e2e/tests/opens.test.ts", project: "e2e", cases: [] },
+      { file: "e2e/tests/renamed.ts", project: "e2e", cases: [] },
+      { file: "scripts/tool.test.ts", project: "scripts", cases: [] },
+    ]);
+    expect(expectedFiles("gtest --filter=-AuthIntegrationTest.* shell/tests", repository).map((entry) => entry.file)).toEqual([
+      "shell/tests/a_test.cc",
+      "shell/tests/b_tests.cc",
+    ]);
+  });
+
+  it.each([
+    {
+      name: "a project whose include pattern matches nothing is named once, as a whole",
+      expects: "vitest web packages",
+      text: vitest(3, 0, { files: ["packages/kit/src/kit.test.ts"] }),
+      failed: 1,
+      notes: ["project web ran no case: none of its 2 test files ran"],
+    },
+    {
+      name: "an end-to-end file renamed away from the runner's pattern is named",
+      expects: "vitest e2e/tests",
+      text: vitest(2, 0, { files: ["e2e/tests/opens.test.ts"] }),
+      failed: 1,
+      notes: ["e2e/tests/renamed.ts ran no case"],
+    },
+    {
+      name: "every file ran: nothing added",
+      expects: "vitest web scripts",
+      text: vitest(3, 0, { files: ["web/src/a.test.ts", "web/src/b.test.tsx", "scripts/tool.test.ts"] }),
+      failed: 0,
+      notes: [],
+    },
+    {
+      name: "a native test file outside the build's pattern is named; the filtered-out suite is another's",
+      expects: "gtest --filter=-AuthIntegrationTest.* shell/tests",
+      text: junit(ctestCase("Alpha.One", "run"), ctestCase("Alpha.Two", "run")),
+      failed: 1,
+      notes: ["shell/tests/b_tests.cc ran no case"],
+    },
+    {
+      name: "the sign-in suite expects only its own file",
+      expects: "gtest --filter=AuthIntegrationTest.* shell/tests",
+      text: gtestXml('<testcase name="SignsIn" status="run" result="completed" classname="AuthIntegrationTest"/>'),
+      failed: 0,
+      notes: [],
+    },
+  ])("$name", ({ expects, text, failed, notes }) => {
+    const resultFile = text.startsWith("<") ? "native.xml" : "web.json";
+    expect(judged(expects, resultFile, text)).toMatchObject({ failed, notes });
+  });
+
+  it.each([
+    ["Alpha.One", "-AuthIntegrationTest.*", true],
+    ["AuthIntegrationTest.SignsIn", "-AuthIntegrationTest.*", false],
+    ["AuthIntegrationTest.SignsIn", "AuthIntegrationTest.*", true],
+    ["Alpha.One", "AuthIntegrationTest.*:Beta.?ne", false],
+    ["Beta.One", "AuthIntegrationTest.*:Beta.?ne", true],
+  ])("GoogleTest's filter: %s against %s", (name, filter, passes) => {
+    expect(passesGtestFilter(name, filter)).toBe(passes);
+  });
+});
+
 describe("the end-to-end run", () => {
   it("queues the longest files first, guessing the unmeasured ones from their size", () => {
     expect(
@@ -194,6 +302,7 @@ describe("the end-to-end run", () => {
       errors: [],
       notes: [],
       skips: [],
+      files: [],
       ...fields,
     });
     expect(

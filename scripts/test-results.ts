@@ -4,8 +4,9 @@
 // The run leaves `suites.tsv` in the results directory, one line per suite:
 // its name, its result file (relative to the directory), the exit status of its
 // command ("not run" when it could not start), an optional note (why it
-// timed out or did not start), the seconds it took, and the reasons of skips
-// the suite expects (a regular expression; empty when it expects none).
+// timed out or did not start), the seconds it took, the reasons of skips
+// the suite expects (a regular expression; empty when it expects none), and
+// what it is expected to run (see test-expectations.ts; empty for nothing).
 // Besides its failed cases, a suite counts one failure for each of these:
 //   - an error outside any case (a file that could not load, a failing
 //     beforeAll, an unhandled error, a worker that died between cases, a
@@ -13,10 +14,12 @@
 //   - a skipped case whose reason the suite does not name as expected: the
 //     run prepares all that its suites need, so nothing else may skip;
 //   - no case that ran: every case skipped, or none at all;
+//   - each file (or Vitest project) it is expected to run that ran no case;
 //   - no result file;
 //   - a command that failed (or timed out) while no failure was counted.
 // Each failed case is named in the notes with the start of its message.
 import { z } from "zod";
+import { type ExpectedFile, missingFromRun } from "./test-expectations.ts";
 
 export interface Skip {
   name: string;
@@ -34,9 +37,11 @@ export interface Tally {
 /** A suite's cases, its skips still to be judged. */
 interface Reading extends Tally {
   skips: Skip[];
+  /** What ran, as the results name it: test files for Vitest, cases ("Suite.Name") for GoogleTest. */
+  reported: string[];
 }
 
-const emptyReading = (): Reading => ({ passed: 0, failed: 0, skipped: 0, notes: [], skips: [] });
+const emptyReading = (): Reading => ({ passed: 0, failed: 0, skipped: 0, notes: [], skips: [], reported: [] });
 
 function decodeXml(text: string): string {
   return text.replace(
@@ -71,6 +76,7 @@ export function fromTestXml(xml: string): Reading {
     const suite = attribute(attributes, "classname");
     const test = attribute(attributes, "name") ?? "?";
     const name = suite && suite !== test ? `${suite}.${test}` : test;
+    reading.reported.push(name);
     const status = attribute(attributes, "status") ?? "run";
     const result = attribute(attributes, "result");
     const skipMessage = /<skipped\b[^>]*?\bmessage="([^"]*)"/.exec(body)?.[1];
@@ -108,6 +114,7 @@ const vitestTally = z.object({
   errors: z.array(z.string()),
   notes: z.array(z.string()),
   skips: z.array(z.object({ name: z.string(), reason: z.string() })),
+  files: z.array(z.string()),
 });
 export type VitestTally = z.infer<typeof vitestTally>;
 
@@ -118,6 +125,7 @@ function fromVitestTally(report: VitestTally): Reading {
     skipped: 0,
     notes: [...report.errors, ...report.notes],
     skips: report.skips,
+    reported: report.files,
   };
 }
 
@@ -136,6 +144,8 @@ export interface SuiteRecord {
   seconds: number;
   /** The reasons of skips the suite expects; null when it expects none. */
   expectedSkips: RegExp | null;
+  /** What the suite is expected to run (see test-expectations.ts); empty when not said. */
+  expects: string;
 }
 
 export function parseSuites(text: string): SuiteRecord[] {
@@ -143,7 +153,8 @@ export function parseSuites(text: string): SuiteRecord[] {
     .split("\n")
     .filter((line) => line.trim() !== "")
     .map((line) => {
-      const [name = "", resultFile = "", exitStatus = "", note = "", seconds = "", expectedSkips = ""] = line.split("\t");
+      const [name = "", resultFile = "", exitStatus = "", note = "", seconds = "", expectedSkips = "", expects = ""] =
+        line.split("\t");
       return {
         name,
         resultFile,
@@ -151,20 +162,24 @@ export function parseSuites(text: string): SuiteRecord[] {
         note,
         seconds: Number.parseInt(seconds, 10) || 0,
         expectedSkips: expectedSkips ? new RegExp(expectedSkips) : null,
+        expects,
       };
     });
 }
 
-/** The suite's tally with the failures its run adds to its cases. */
-export function judgeSuite(suite: SuiteRecord, result: string | undefined): Tally {
+/** The suite's tally with the failures its run adds to its cases; `expected` the files it should have run. */
+export function judgeSuite(suite: SuiteRecord, result: string | undefined, expected: readonly ExpectedFile[] = []): Tally {
   if (Number.isNaN(suite.exitStatus)) return { passed: 0, failed: 1, skipped: 0, notes: [suite.note || "it did not run"] };
   let tally: Tally;
   if (result === undefined || result.trim() === "") {
     tally = { passed: 0, failed: 1, skipped: 0, notes: ["it left no results"] };
   } else {
     try {
-      const { skips, ...reading } = readResult(suite.resultFile, result);
+      const { skips, reported, ...reading } = readResult(suite.resultFile, result);
       tally = reading;
+      const missing = missingFromRun(expected, reported);
+      tally.failed += missing.length;
+      tally.notes.push(...missing);
       for (const skip of skips) {
         if (suite.expectedSkips?.test(skip.reason)) {
           tally.skipped += 1;

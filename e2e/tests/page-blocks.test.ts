@@ -157,11 +157,17 @@ describe("pasted images", () => {
     await expect
       .poll(() => images.evaluateAll((all) => all.map((img) => img.getAttribute("data-load"))))
       .toEqual(["ready", "ready"]);
+    // "ready" comes with the picture's address; the element still shows the loading picture until it has
+    // loaded and decoded the new one, which a busy machine takes its time over.
     expect(
-      await images.evaluateAll((all) =>
-        all.every((img) => (img as HTMLImageElement).src.startsWith("blob:") && (img as HTMLImageElement).naturalWidth === 60),
-      ),
-    ).toBe(true);
+      await images.evaluateAll(async (all) => {
+        await Promise.all(all.map((img) => (img as HTMLImageElement).decode()));
+        return all.map((img) => [(img as HTMLImageElement).src.startsWith("blob:"), (img as HTMLImageElement).naturalWidth]);
+      }),
+    ).toEqual([
+      [true, 60],
+      [true, 60],
+    ]);
     const ids = await page.evaluate(() => {
       const editor = document.querySelector(".vindra-editor") as HTMLElement & { editor?: { getJSON(): unknown } };
       return [...JSON.stringify(editor.editor?.getJSON() ?? null).matchAll(/"assetId":"([^"]+)"/g)].map((match) => match[1]!);

@@ -123,7 +123,10 @@ describe("field settings rules", () => {
     expect(messages(createCollectionFieldInputSchema, { label: "Campo", kind, settings })).toEqual([]);
   });
 
-  it("measures hostile nesting without exhausting the stack", () => {
+  // A tree deeper than any recursive walk survives (one fails at about 10,000 levels). Building and walking it
+  // twice is a tenth of a second of work on an idle machine and many times that on a loaded one, with no wait
+  // in it that could hang: its limit is the web project's, not the 5 s default.
+  it("measures hostile nesting without exhausting the stack", { timeout: 20_000 }, () => {
     let deep: unknown = literal(1);
     for (let i = 0; i < 100_000; i += 1) deep = { type: "add", left: deep, right: 1 };
     expect(collectionFormulaStats(deep)).toEqual({ nodes: 200_001, depth: 100_001 });
