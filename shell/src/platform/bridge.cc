@@ -124,9 +124,7 @@ Bridge::~Bridge() {
                                                                          kBridgeWorldName);
 }
 
-bool Bridge::from_app_origin() const {
-  return web_view_ && is_app_page_uri(webkit_web_view_get_uri(web_view_));
-}
+bool Bridge::from_app_origin() const { return web_view_ && is_app_page_uri(webkit_web_view_get_uri(web_view_)); }
 
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                             gpointer self_ptr) {
@@ -154,8 +152,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     // the loop's other work: the page's request may be waiting on the answer.
     post_to_main_first([pending, ok, payload = std::move(payload)] { send_reply(pending, ok, payload); });
   });
-  self->host_.handle_command(self->label_, std::move(message->command), std::move(message->args),
-                             std::move(responder));
+  self->host_.handle_command(self->label_, std::move(message->command), std::move(message->args), std::move(responder));
   return TRUE;
 }
 

@@ -11,8 +11,8 @@
 
 namespace vindra::platform {
 
-WebContext::WebContext(WindowHost& host, const std::filesystem::path& data_dir,
-                       const std::filesystem::path& cache_dir, bool automation)
+WebContext::WebContext(WindowHost& host, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
+                       bool automation)
     : host_(host),
       automation_(automation),
       page_background_(cache_dir / "page-background"),
