@@ -147,6 +147,17 @@ WebWindow* Application::find_window(std::string_view label) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+WebKitWebView* Application::automation_web_view() {
+  WebWindow* main = find_window("main");
+  return main ? main->web_view() : nullptr;
+}
+
+void Application::emit_to_view(WebKitWebView* view, std::string_view event, const Json& payload) {
+  for (auto& [label, window] : windows_) {
+    if (window->web_view() == view) (void)window->emit(event, payload);
+  }
+}
+
 Status Application::emit_to(std::string_view label, std::string_view event, const Json& payload) {
   return WindowHandle(this, std::string(label)).emit(event, payload);
 }
@@ -198,8 +209,9 @@ void Application::page_title_changed(const std::string& label, const std::string
   }
 }
 
-void Application::handle_command(CommandCall call) {
-  const CommandResponder responder = call.responder;
+void Application::handle_command(const std::string& window_label, std::string command, Json args,
+                                 CommandResponder responder) {
+  CommandCall call{std::move(command), std::move(args), WindowHandle(this, window_label), responder};
   if (call.command.find(':') == std::string::npos) {
     const std::string name = call.command;
     if (!dispatcher_ || !dispatcher_(std::move(call))) responder.reject("comando desconhecido: " + name);

@@ -24,20 +24,13 @@
 #include "platform/result.h"
 #include "platform/task_runtime.h"
 #include "platform/window_handle.h"
+#include "platform/window_host.h"
 
 namespace vindra::platform {
 
 class WebWindow;
 class WebContext;
-class Bridge;
 class TrayHost;
-
-struct WindowEvent {
-  enum class Kind { CloseRequested, Destroyed, Focused, Unfocused };
-  Kind kind;
-  // For CloseRequested: set to keep the window open.
-  bool prevent_close = false;
-};
 
 struct WindowCallbacks {
   std::function<void(const WindowHandle&)> page_load_finished;
@@ -47,10 +40,10 @@ struct WindowCallbacks {
 using SetupHook = std::function<Status(Application&)>;
 using WindowEventHandler = std::function<void(const WindowHandle&, WindowEvent&)>;
 
-class Application {
+class Application final : public WindowHost {
  public:
   Application(int argc, char** argv);
-  ~Application();
+  ~Application() override;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
@@ -92,7 +85,7 @@ class Application {
     auto it = managed_.find(std::type_index(typeid(T)));
     return it == managed_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
   }
-  const ApplicationManifest& manifest() const { return manifest_; }
+  const ApplicationManifest& manifest() const override { return manifest_; }
   const AppPaths& paths() const { return paths_; }
   const std::vector<std::string>& args() const { return args_; }
   TaskRuntime& runtime() { return *runtime_; }
@@ -107,20 +100,22 @@ class Application {
   void emit_all(std::string_view event, const Json& payload);
 
   // --- main thread only ---
-  WebWindow* find_window(std::string_view label);
-  const std::map<std::string, std::unique_ptr<WebWindow>, std::less<>>& windows() const { return windows_; }
+  WebWindow* find_window(std::string_view label) override;
   const std::vector<std::unique_ptr<Facility>>& facilities() const { return facilities_; }
   // Routes a call from a page: built-in commands (names with a ':') through
   // the manifest's permission table to their table, the program's own to the
   // dispatcher.
-  void handle_command(CommandCall call);
-  void handle_window_event(WebWindow& window, WindowEvent& event);
-  void window_destroyed(const std::string& label);
-  void page_load_finished(const std::string& label);
-  void page_title_changed(const std::string& label, const std::string& title);
-  std::optional<FileChooserTexts> file_chooser_texts() const {
+  void handle_command(const std::string& window_label, std::string command, Json args,
+                      CommandResponder responder) override;
+  void handle_window_event(WebWindow& window, WindowEvent& event) override;
+  void window_destroyed(const std::string& label) override;
+  void page_load_finished(const std::string& label) override;
+  void page_title_changed(const std::string& label, const std::string& title) override;
+  std::optional<FileChooserTexts> file_chooser_texts() const override {
     return file_chooser_texts_ ? std::optional<FileChooserTexts>(file_chooser_texts_()) : std::nullopt;
   }
+  WebKitWebView* automation_web_view() override;
+  void emit_to_view(WebKitWebView* view, std::string_view event, const Json& payload) override;
 
  private:
   Result<WindowHandle> create_window_on_main(WindowConfig config, WindowCallbacks callbacks);
@@ -148,5 +143,8 @@ class Application {
   std::optional<int> exit_code_;
   bool running_ = false;
 };
+
+// The application is the host of every window.
+inline Application& WindowHandle::application() const { return static_cast<Application&>(*host_); }
 
 }  // namespace vindra::platform

@@ -2,9 +2,10 @@
 
 #include <memory>
 
-#include "platform/application.h"
+#include "platform/app_origin.h"
+#include "platform/command_responder.h"
 #include "platform/main_thread.h"
-#include "platform/web_window.h"
+#include "platform/window_host.h"
 
 namespace vindra::platform {
 
@@ -106,8 +107,8 @@ std::string bridge_reply(bool ok, const std::string& payload) {
   return body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Bridge::Bridge(Application& app, std::string label, WebKitUserContentManager* manager)
-    : app_(app), label_(std::move(label)), manager_(GRef<WebKitUserContentManager>::retain(manager)) {
+Bridge::Bridge(WindowHost& host, std::string label, WebKitUserContentManager* manager)
+    : host_(host), label_(std::move(label)), manager_(GRef<WebKitUserContentManager>::retain(manager)) {
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandlerName, kBridgeWorldName);
   std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandlerName;
   gulong id = g_signal_connect(manager, signal.c_str(), G_CALLBACK(&Bridge::on_message), this);
@@ -123,12 +124,7 @@ Bridge::~Bridge() {
                                                                          kBridgeWorldName);
 }
 
-bool Bridge::from_app_origin() const {
-  if (!web_view_) return false;
-  const char* uri = webkit_web_view_get_uri(web_view_);
-  const std::string prefix = std::string(kAppOrigin) + "/";
-  return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
-}
+bool Bridge::from_app_origin() const { return web_view_ && is_app_page_uri(webkit_web_view_get_uri(web_view_)); }
 
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                             gpointer self_ptr) {
@@ -156,8 +152,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     // the loop's other work: the page's request may be waiting on the answer.
     post_to_main_first([pending, ok, payload = std::move(payload)] { send_reply(pending, ok, payload); });
   });
-  self->app_.handle_command(CommandCall{std::move(message->command), std::move(message->args),
-                                        WindowHandle(&self->app_, self->label_), std::move(responder)});
+  self->host_.handle_command(self->label_, std::move(message->command), std::move(message->args), std::move(responder));
   return TRUE;
 }
 

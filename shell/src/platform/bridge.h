@@ -1,6 +1,6 @@
 #pragma once
 // The command bridge of one web view: page calls arrive as script messages
-// with a reply, are checked, and go to the application; events go back to
+// with a reply, are checked, and go to the window's host; events go back to
 // the page as arguments of a fixed function call.
 
 #include <webkit2/webkit2.h>
@@ -15,7 +15,7 @@
 
 namespace vindra::platform {
 
-class Application;
+class WindowHost;
 
 // The page-side scripts, compiled in: the page's interface (bridge.js) and
 // its channel to the program (bridge_channel.js).
@@ -41,7 +41,7 @@ std::string bridge_reply(bool ok, const std::string& payload);
 
 class Bridge {
  public:
-  Bridge(Application& app, std::string label, WebKitUserContentManager* manager);
+  Bridge(WindowHost& host, std::string label, WebKitUserContentManager* manager);
   ~Bridge();
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -59,7 +59,7 @@ class Bridge {
                              gpointer self);
   bool from_app_origin() const;
 
-  Application& app_;
+  WindowHost& host_;
   std::string label_;
   // Counts the page's ended processes; shared with the replies under way,
   // which may outlive the bridge.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/app_origin.h"
 #include "platform/gobject.h"
 #include "platform/web_window.h"
 

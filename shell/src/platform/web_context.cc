@@ -4,22 +4,20 @@
 
 #include <cstdlib>
 
-#include "platform/application.h"
+#include "platform/app_origin.h"
 #include "platform/asset_server.h"
 #include "platform/test_pages.h"
-#include "platform/web_window.h"
+#include "platform/window_host.h"
 
 namespace vindra::platform {
 
-WebContext::WebContext(Application& app, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
+WebContext::WebContext(WindowHost& host, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
                        bool automation)
-    : app_(app),
+    : host_(host),
       automation_(automation),
       page_background_(cache_dir / "page-background"),
-      downloads_([&app](WebKitWebView* view, std::string_view event, const Json& payload) {
-        for (const auto& [label, window] : app.windows()) {
-          if (window->web_view() == view) (void)window->emit(event, payload);
-        }
+      downloads_([&host](WebKitWebView* view, std::string_view event, const Json& payload) {
+        host.emit_to_view(view, event, payload);
       }) {
   const std::string data = (data_dir / "webkit").string();
   const std::string cache = (cache_dir / "webkit").string();
@@ -48,9 +46,9 @@ void WebContext::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
   auto* self = static_cast<WebContext*>(self_ptr);
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<AssetResponse> test_page;
-  if (self->test_pages_) test_page = answer_test_page(self->app_.manifest(), *self->test_pages_, path ? path : "");
+  if (self->test_pages_) test_page = answer_test_page(self->host_.manifest(), *self->test_pages_, path ? path : "");
   AssetResponse answer =
-      test_page ? std::move(*test_page) : answer_asset_request(self->app_.manifest(), path ? path : "");
+      test_page ? std::move(*test_page) : answer_asset_request(self->host_.manifest(), path ? path : "");
 
   const gsize size = answer.body.size();
   GBytesPtr bytes(g_bytes_new(answer.body.data(), size));
@@ -83,9 +81,7 @@ void WebContext::on_automation_started(WebKitWebContext*, WebKitAutomationSessio
 }
 
 WebKitWebView* WebContext::on_automation_create_web_view(WebKitAutomationSession*, gpointer self_ptr) {
-  auto* self = static_cast<WebContext*>(self_ptr);
-  WebWindow* main = self->app_.find_window("main");
-  return main ? main->web_view() : nullptr;
+  return static_cast<WebContext*>(self_ptr)->host_.automation_web_view();
 }
 
 }  // namespace vindra::platform

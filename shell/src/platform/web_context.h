@@ -16,11 +16,11 @@
 
 namespace vindra::platform {
 
-class Application;
+class WindowHost;
 
 class WebContext {
  public:
-  WebContext(Application& app, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
+  WebContext(WindowHost& host, const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
              bool automation);
   WebContext(const WebContext&) = delete;
   WebContext& operator=(const WebContext&) = delete;
@@ -34,7 +34,7 @@ class WebContext {
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
 
-  Application& app_;
+  WindowHost& host_;
   GRef<WebKitWebsiteDataManager> data_manager_;
   GRef<WebKitWebContext> context_;
   bool automation_;

@@ -6,9 +6,10 @@
 
 #include <cstdio>
 
-#include "platform/application.h"
+#include "platform/app_origin.h"
 #include "platform/file_chooser.h"
 #include "platform/web_context.h"
+#include "platform/window_host.h"
 
 namespace vindra::platform {
 
@@ -26,17 +27,12 @@ const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   return "for an unknown reason";
 }
 
-bool is_app_page_uri(const char* uri) {
-  const std::string prefix = std::string(kAppOrigin) + "/";
-  return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
-WebWindow::WebWindow(Application& app, WebContext& context, const WindowConfig& config, WebKitWebView* related)
-    : app_(app), label_(config.label) {
+WebWindow::WebWindow(WindowHost& host, WebContext& context, const WindowConfig& config, WebKitWebView* related)
+    : host_(host), label_(config.label) {
   auto manager = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  bridge_ = std::make_unique<Bridge>(app, label_, manager.get());
+  bridge_ = std::make_unique<Bridge>(host, label_, manager.get());
 
   // A related view takes its web context and automation mode from the view it joins.
   if (related) {
@@ -169,11 +165,11 @@ Status WebWindow::start_dragging() {
 gboolean WebWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   WindowEvent event{WindowEvent::Kind::CloseRequested};
-  self->app_.handle_window_event(*self, event);
+  self->host_.handle_window_event(*self, event);
   if (event.prevent_close) return TRUE;
-  // Let the application drop its record (and facilities see the window)
+  // Let the host drop its record (and facilities see the window)
   // before GTK destroys it.
-  self->app_.window_destroyed(self->label_);
+  self->host_.window_destroyed(self->label_);
   return TRUE;
 }
 
@@ -181,7 +177,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self_ptr) {
   // Destroyed from outside (never by us: destroy() disconnects first).
   auto* self = static_cast<WebWindow*>(self_ptr);
   self->destroyed_ = true;
-  self->app_.window_destroyed(self->label_);
+  self->host_.window_destroyed(self->label_);
 }
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self_ptr) {
@@ -189,7 +185,7 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpoi
   // A new page counts the keys it is handed from its own start.
   if (load_event == WEBKIT_LOAD_COMMITTED) self->key_releases_delivered_ = 0;
   if (load_event != WEBKIT_LOAD_FINISHED) return;
-  self->app_.page_load_finished(self->label_);
+  self->host_.page_load_finished(self->label_);
 }
 
 gboolean WebWindow::on_key_release(GtkWidget*, GdkEventKey*, gpointer self_ptr) {
@@ -224,26 +220,26 @@ void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
 void WebWindow::on_title_notify(GObject*, GParamSpec*, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   const char* title = webkit_web_view_get_title(self->web_view_);
-  self->app_.page_title_changed(self->label_, title ? title : "");
+  self->host_.page_title_changed(self->label_, title ? title : "");
 }
 
 gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   WindowEvent event{WindowEvent::Kind::Focused};
-  self->app_.handle_window_event(*self, event);
+  self->host_.handle_window_event(*self, event);
   return FALSE;
 }
 
 gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   WindowEvent event{WindowEvent::Kind::Unfocused};
-  self->app_.handle_window_event(*self, event);
+  self->host_.handle_window_event(*self, event);
   return FALSE;
 }
 
 gboolean WebWindow::on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
-  std::optional<FileChooserTexts> texts = self->app_.file_chooser_texts();
+  std::optional<FileChooserTexts> texts = self->host_.file_chooser_texts();
   if (!texts) return FALSE;
   run_file_chooser(self->gtk_window(), request, *texts);
   return TRUE;

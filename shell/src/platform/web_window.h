@@ -19,15 +19,15 @@
 
 namespace vindra::platform {
 
-class Application;
 class WebContext;
+class WindowHost;
 
 class WebWindow {
  public:
   // Builds the window and its web view; load_page() starts loading `config.page`.
   // A view made `related` to another runs in that view's web content process
   // and shares its website data and caches.
-  WebWindow(Application& app, WebContext& context, const WindowConfig& config, WebKitWebView* related = nullptr);
+  WebWindow(WindowHost& host, WebContext& context, const WindowConfig& config, WebKitWebView* related = nullptr);
   ~WebWindow();
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
@@ -71,7 +71,7 @@ class WebWindow {
   static gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
   std::string page_uri() const;
 
-  Application& app_;
+  WindowHost& host_;
   std::string label_;
   GtkWidget* window_ = nullptr;        // owned by GTK's toplevel list until destroyed
   WebKitWebView* web_view_ = nullptr;  // child of window_
@@ -88,9 +88,5 @@ class WebWindow {
   ReloadBudget reload_budget_;
   bool destroyed_ = false;
 };
-
-// The scheme that serves embedded content, and the origin of every page.
-inline constexpr const char* kAppScheme = "vindra";
-inline constexpr const char* kAppOrigin = "vindra://localhost";
 
 }  // namespace vindra::platform

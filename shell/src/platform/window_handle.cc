@@ -1,8 +1,8 @@
 #include "platform/window_handle.h"
 
-#include "platform/application.h"
 #include "platform/main_thread.h"
 #include "platform/web_window.h"
+#include "platform/window_host.h"
 
 namespace vindra::platform {
 
@@ -13,9 +13,9 @@ std::string missing() { return "A janela não foi encontrada."; }
 
 // Runs `action` on the window on the main thread, or reports that it is gone.
 template <typename F>
-auto with_window(Application* app, const std::string& label, F action) {
-  return run_on_main([app, &label, &action]() -> decltype(action(std::declval<WebWindow&>())) {
-    WebWindow* window = app->find_window(label);
+auto with_window(WindowHost* host, const std::string& label, F action) {
+  return run_on_main([host, &label, &action]() -> decltype(action(std::declval<WebWindow&>())) {
+    WebWindow* window = host->find_window(label);
     if (!window) return make_error(missing());
     return action(*window);
   });
@@ -24,55 +24,55 @@ auto with_window(Application* app, const std::string& label, F action) {
 }  // namespace
 
 Status WindowHandle::show() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status {
+  return with_window(host_, label_, [](WebWindow& w) -> Status {
     w.show();
     return {};
   });
 }
 Result<std::uint64_t> WindowHandle::key_releases_delivered() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Result<std::uint64_t> { return w.key_releases_delivered(); });
+  return with_window(host_, label_, [](WebWindow& w) -> Result<std::uint64_t> { return w.key_releases_delivered(); });
 }
 Status WindowHandle::hide() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status {
+  return with_window(host_, label_, [](WebWindow& w) -> Status {
     w.hide();
     return {};
   });
 }
 Status WindowHandle::unminimize() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status {
+  return with_window(host_, label_, [](WebWindow& w) -> Status {
     w.unminimize();
     return {};
   });
 }
 Status WindowHandle::set_focus() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Status {
+  return with_window(host_, label_, [](WebWindow& w) -> Status {
     w.focus();
     return {};
   });
 }
 Status WindowHandle::set_title(const std::string& title) const {
-  return with_window(app_, label_, [&title](WebWindow& w) -> Status {
+  return with_window(host_, label_, [&title](WebWindow& w) -> Status {
     w.set_title(title);
     return {};
   });
 }
 Status WindowHandle::destroy() const {
-  Application* app = app_;
+  WindowHost* host = host_;
   const std::string& label = label_;
-  return run_on_main([app, &label]() -> Status {
-    if (!app->find_window(label)) return make_error(missing());
-    app->window_destroyed(label);
+  return run_on_main([host, &label]() -> Status {
+    if (!host->find_window(label)) return make_error(missing());
+    host->window_destroyed(label);
     return {};
   });
 }
 Result<bool> WindowHandle::is_visible() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Result<bool> { return w.is_visible(); });
+  return with_window(host_, label_, [](WebWindow& w) -> Result<bool> { return w.is_visible(); });
 }
 Result<bool> WindowHandle::is_focused() const {
-  return with_window(app_, label_, [](WebWindow& w) -> Result<bool> { return w.is_focused(); });
+  return with_window(host_, label_, [](WebWindow& w) -> Result<bool> { return w.is_focused(); });
 }
 Status WindowHandle::emit(std::string_view event, const Json& payload) const {
-  return with_window(app_, label_, [event, &payload](WebWindow& w) -> Status { return w.emit(event, payload); });
+  return with_window(host_, label_, [event, &payload](WebWindow& w) -> Status { return w.emit(event, payload); });
 }
 
 }  // namespace vindra::platform

@@ -12,12 +12,15 @@
 namespace vindra::platform {
 
 class Application;
+class WindowHost;
 
 class WindowHandle {
  public:
-  WindowHandle(Application* app, std::string label) : app_(app), label_(std::move(label)) {}
+  WindowHandle(WindowHost* host, std::string label) : host_(host), label_(std::move(label)) {}
   const std::string& label() const { return label_; }
-  Application& application() const { return *app_; }
+  // The application holding the window; defined beside Application, whose
+  // callers alone have use for it.
+  inline Application& application() const;
 
   Status show() const;
   Status hide() const;
@@ -33,7 +36,7 @@ class WindowHandle {
   Status emit(std::string_view event, const Json& payload) const;
 
  private:
-  Application* app_;
+  WindowHost* host_;
   std::string label_;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/commands.h"
+#include "platform/command_responder.h"
 
 #include <atomic>
 
