@@ -101,6 +101,7 @@ class Application final : public WindowHost {
 
   // --- main thread only ---
   WebWindow* find_window(std::string_view label) override;
+  const std::map<std::string, std::unique_ptr<WebWindow>, std::less<>>& windows() const { return windows_; }
   const std::vector<std::unique_ptr<Facility>>& facilities() const { return facilities_; }
   // Routes a call from a page: built-in commands (names with a ':') through
   // the manifest's permission table to their table, the program's own to the
