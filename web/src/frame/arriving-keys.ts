@@ -6,8 +6,11 @@
  * may reach the page after its press.
  */
 
-/** How long a page waits for keys that never come (one the page did not hear): then it saves what it has. */
-export const KEYS_PATIENCE_MS = 1_000;
+/**
+ * How long a page waits for keys that never come (one the page did not hear): then it saves what it has. A busy
+ * machine hands keys over late, so most of the quit's three seconds, leaving one for the save itself.
+ */
+export const KEYS_PATIENCE_MS = 2_000;
 
 let arrived = 0;
 const waiting = new Set<{ keys: number; release: () => void }>();

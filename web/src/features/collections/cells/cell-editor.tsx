@@ -170,23 +170,27 @@ function TextCell(props: EditableKindProps & { revision: number }) {
     props.onRefused?.(false);
     props.onClosed?.();
   };
-  const send = async () => {
-    const parsed = parseCellInput(field.kind, text);
-    if (!parsed.ok) {
-      setRefusal({ message: parsed.message });
-      props.onRefused?.(true);
-      return;
-    }
+  const send = async (next: CollectionCellValue | null) => {
     // An unchanged value is not sent.
-    if (revision > 0 && sameCellValue(value, parsed.value)) {
+    if (revision > 0 && sameCellValue(value, next)) {
       close();
       return;
     }
     close();
-    const saved = await save(parsed.value);
+    const saved = await save(next);
     if (!saved) setText(storedText());
   };
-  const commit = () => (committing.current ??= send());
+  const commit = (): Promise<void> => {
+    if (committing.current !== null) return committing.current;
+    const parsed = parseCellInput(field.kind, text);
+    // A refusal is said again at each try, so it is never taken as this opening's commit.
+    if (!parsed.ok) {
+      setRefusal({ message: parsed.message });
+      props.onRefused?.(true);
+      return Promise.resolve();
+    }
+    return (committing.current = send(parsed.value));
+  };
   // Held from the opening until the answer: a cell left just before the quit is still being sent.
   useHoldUnsavedWork(editing || props.saving, commit);
   const keys = useCommitOnLeave(
@@ -215,8 +219,6 @@ function TextCell(props: EditableKindProps & { revision: number }) {
           value={text}
           onFocus={(event) => event.currentTarget.select()}
           onChange={(event) => {
-            // A refused text that is mended is committed anew.
-            committing.current = null;
             setText(event.target.value);
             setRefusal(null);
           }}
