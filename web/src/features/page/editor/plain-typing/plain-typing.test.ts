@@ -244,14 +244,16 @@ describe("what the fast path relies on in the editor library", () => {
     });
     const at = 1 + before.length;
     const view = target.view;
-    return (
-      view.someProp("handleTextInput", (handler) => handler(view, at, at, key, () => view.state.tr.insertText(key, at))) ?? false
+    const fired = view.someProp("handleTextInput", (handler) =>
+      handler(view, at, at, key, () => view.state.tr.insertText(key, at)),
     );
+    target.destroy();
+    editor = null;
+    return fired ?? false;
   };
 
   it("has input rules that the check below sees firing", () => {
     expect(ruleFires("**a*", "*")).toBe(true);
-    editor?.destroy();
     expect(ruleFires("-", " ")).toBe(true);
   });
 
