@@ -292,6 +292,12 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
         before,
       );
       await site.shoot(view, `select-all-undone-${page}`);
+      // The page as it was opened (its room seeded from the stored page) is no step of anyone's: nothing is left.
+      await view.waitFor("nothing more to undo", () =>
+        document.querySelector<HTMLButtonElement>("[data-page-toolbar] [data-toolbar-item=undo]")?.disabled === true
+          ? true
+          : null,
+      );
       await view.press("Control+Shift+z");
       await view.waitFor(
         "the replacement again",
