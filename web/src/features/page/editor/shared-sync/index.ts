@@ -171,10 +171,9 @@ export const VindraSharedSync = Extension.create({
 
   // What the binding draws from the shared document was linked, if at all, where it was typed: linking it here
   // would write into the others' text, and on a page's first drawing reads the whole page for links.
-  // It is no edit of this person's either: what follows it (the blocks' ids, say) stays out of the undo history.
   dispatchTransaction({ transaction, next }) {
     const sync = transaction.getMeta(ySyncPluginKey) as { isChangeOrigin?: boolean } | undefined;
-    if (sync?.isChangeOrigin === true) transaction.setMeta("preventAutolink", true).setMeta("addToHistory", false);
+    if (sync?.isChangeOrigin === true) transaction.setMeta("preventAutolink", true);
     next(transaction);
   },
 
