@@ -17,8 +17,8 @@ import { MARK_DIRTY, UI_EVENT } from "../meta";
 /*
  * Keeps every block's id present and unique. After each batch of changes the blocks of the changed run are
  * checked and repaired in one appended transaction, part of the undo step of the edit it follows (out of the
- * history after any other change). Pasted and dropped
- * copies lose their ids on the way in, so the originals keep theirs.
+ * history after any other change). Pasted and dropped copies lose their ids on the way in, so the originals
+ * keep theirs.
  */
 
 interface BlockIdState {
