@@ -1,21 +1,21 @@
 // The page editor with a 5,000-block page of about 2 MB, in Chromium and in the program's WebKitGTK web view
 // against the development service, edited on its shared document as people do: the time from a navigation to
-// the page editable from its shared state (the room's stored Yjs state), the time from each of 200 keystrokes to
-// the frame that shows it (p95) on the 5,000-block page, on a 500-block page and on a 50-block page (per-key
-// work follows the change, not the page), in the title field (the floor: a plain input on the same screen),
-// and how far behind typing at 10 keys a second falls on the 5,000-block page (keys sent at their pace whatever
-// the page does: through the X server in WebKitGTK, unanswered DevTools input in Chromium). Each page is opened
+// the page editable from its shared state (the room's stored Yjs state); typing on the 5,000-block page, on a
+// 500-block page and on a 50-block page (per-key work follows the change, not the page), with the title field
+// as the floor (a plain input on the same screen). Keys are pressed as a person presses them (through the X
+// server in WebKitGTK, unanswered DevTools input in Chromium) and timed on the wall clock from the press, to the
+// frame that shows the key and to the first frame after the editor's work for it: one key at a time; at
+// 10 keys a second, how far behind the typist the page falls, on a quiet machine and with a busy loop on every
+// processor the program runs on; and bursts of 20 keys 30 ms apart, to the last key shown. Each page is opened
 // both ways: by a navigation that loads the whole web client again, and as a person opens it, by a click on its
 // row in the sidebar tree with the client running. Each open's floor is the 50-block page opened the same way,
 // in turn with the large one.
 //
-//   npx tsx e2e/bench/page-bench.ts [open]   (in a network namespace of its own: the service takes port 5000;
-//                                             "open" measures the opens only)
-import { ANA as ACCOUNT, centerOf, chromiumPage, type EngineSite, type EngineView, type WebKitSite } from "../src/engines.js";
-import type { CDPSession } from "playwright-core";
-import { exitOf, startProcess } from "../src/processes.js";
-import { inBothEngines, pause, printRows } from "./engine-bench.js";
-import { intoEditor, intoTitle, keystrokes, recordKeys, recorded } from "./page-typing.js";
+//   npx tsx e2e/bench/page-bench.ts [open|typing]   (in a network namespace of its own: the service takes port
+//                                                    5000; "open" measures the opens only, "typing" the typing)
+import { ANA as ACCOUNT, centerOf, type EngineSite, type EngineView } from "../src/engines.js";
+import { inBothEngines, printRows } from "./engine-bench.js";
+import { bursts, intoEditor, intoTitle, keystrokes, typeAtPace, underHog, words, type KeyTimes } from "./page-typing.js";
 import { buildPage, storePage } from "./large-documents.js";
 
 const ANA = ACCOUNT.sub;
@@ -26,7 +26,9 @@ const SMALL = "0b0b0b0b-0000-4000-8000-000000000050";
 const OPENS = 5;
 const PACED_KEYS = 60;
 const PACE_MS = 100;
+const BURSTS = 8;
 const OPEN_ONLY = process.argv.slice(2).includes("open");
+const TYPING_ONLY = process.argv.slice(2).includes("typing");
 
 /** In the page: waits until the page's shared editor is editable and holds `count` blocks (drawn or standing in). */
 const sharedEditorReady = async (wanted: { id: string; count: number }): Promise<number> => {
@@ -79,84 +81,6 @@ async function timeToOpenByClick(view: EngineView, id: string, blocks: number): 
   return editable - clickedAt;
 }
 
-/** Presses keys ("a" or a space) without waiting for the page to take them; `close` once every key is sent. */
-interface PacedKeys {
-  press(key: "a" | " "): void;
-  close(): Promise<void>;
-}
-
-/**
- * Keys through the X server from one `xdotool` that runs each command as it reads it. A process started for
- * each key kept no steady pace on a busy machine (gaps of 40 to 250 ms between keys due every 100 ms, seen
- * by the X server), nor does `xdotool type --delay` (about 88 ms a key here); this one held 84 to 110 ms.
- */
-function xKeys(site: WebKitSite): PacedKeys {
-  const { child, output } = startProcess("xdotool", ["-"], { env: site.desktop.env, stdio: ["pipe", "pipe", "pipe"] });
-  return {
-    press: (key) => void child.stdin!.write(`key ${key === " " ? "space" : "a"}\n`),
-    close: async () => {
-      child.stdin!.end();
-      const code = await exitOf(child);
-      if (code !== 0) throw new Error(`xdotool: ${output()}`);
-    },
-  };
-}
-
-/** Keys as DevTools input, sent without waiting for the page's answer. */
-function devtoolsKeys(devtools: CDPSession): PacedKeys {
-  const sent: Promise<unknown>[] = [];
-  return {
-    press: (key) => {
-      const base =
-        key === " " ? { key, code: "Space", windowsVirtualKeyCode: 32 } : { key, code: "KeyA", windowsVirtualKeyCode: 65 };
-      sent.push(
-        devtools.send("Input.dispatchKeyEvent", { type: "keyDown", text: key, ...base }),
-        devtools.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }),
-      );
-    },
-    close: async () => {
-      await Promise.all(sent);
-      await devtools.detach();
-    },
-  };
-}
-
-/** Sends `count` keys at one every `every` ms on the clock, whatever the page does, as a typist does. */
-async function sendAtPace(site: EngineSite, view: EngineView, count: number, every: number): Promise<void> {
-  const page = chromiumPage(view);
-  const keys = page === undefined ? xKeys(site as WebKitSite) : devtoolsKeys(await page.context().newCDPSession(page));
-  const started = performance.now();
-  for (let at = 0; at < count; at += 1) {
-    await pause(Math.max(0, started + at * every - performance.now()));
-    keys.press(at % 10 === 9 ? " " : "a");
-  }
-  await keys.close();
-}
-
-/**
- * Types at a typist's pace where `focus` puts the caret; each sample is how far behind the typist the page
- * showed a key: the frame after it against the time the key was due on the typist's clock.
- */
-async function pacedTyping(site: EngineSite, view: EngineView, focus: () => void | Promise<void>): Promise<number[]> {
-  await view.evaluate(focus);
-  await view.evaluate(recordKeys);
-  await pause(300);
-  await sendAtPace(site, view, PACED_KEYS, PACE_MS);
-  const keys = await view.waitFor(
-    "every paced key shown",
-    (count) => {
-      const record = (window as unknown as { __keys: KeyRecord }).__keys;
-      return record.shown.length >= count ? record : null;
-    },
-    PACED_KEYS,
-    180_000,
-  );
-  // The typist's clock, from the key that came least late: a first key held up (the sender starting, the page
-  // busy) would otherwise put every later key ahead of its time.
-  const origin = Math.min(...keys.at.map((at, index) => at - index * PACE_MS));
-  return keys.shown.map((shown, at) => shown - (origin + at * PACE_MS));
-}
-
 /** The size of the page's shared state as the room hands it to a new reader. */
 async function sharedStateBytes(site: EngineSite, id: string): Promise<number> {
   const answer = await fetch(`${site.service.origin}/api/workspaces/${WS}/documents/${id}/collaboration-ticket`, {
@@ -201,6 +125,12 @@ async function measure(site: EngineSite) {
   // from their shared state with the code at hand.
   for (const page of PAGES) if (!OPEN_ONLY || page.id !== MID) await share(view, page.id, page.blocks);
   const stateBytes = await sharedStateBytes(site, BIG);
+  const opens = TYPING_ONLY ? null : await measureOpens(view);
+  const typed = OPEN_ONLY ? null : await measureTyping(site, view);
+  return { stateBytes: [stateBytes], opens, typed };
+}
+
+async function measureOpens(view: EngineView) {
   const opens: { total: number; afterState: number }[] = [];
   const smallOpens: number[] = [];
   const clickOpens: number[] = [];
@@ -211,34 +141,54 @@ async function measure(site: EngineSite) {
     smallClickOpens.push(await timeToOpenByClick(view, SMALL, 50));
     clickOpens.push(await timeToOpenByClick(view, BIG, 5_000));
   }
-  const openFigures = {
-    stateBytes: [stateBytes],
+  return {
     open: opens.map((open) => open.total),
     afterState: opens.map((open) => open.afterState),
     smallOpen: smallOpens,
     clickOpen: clickOpens,
     smallClickOpen: smallClickOpens,
   };
-  if (OPEN_ONLY) return { ...openFigures, bigKeys: [], paced: [], midKeys: [], smallKeys: [], titleKeys: [], titlePaced: [] };
+}
 
-  const bigKeys = await keystrokes(view, intoEditor);
-  const paced = await pacedTyping(site, view, intoEditor);
+type Typing = Record<"bigKeys" | "midKeys" | "smallKeys" | "titleKeys" | "paced" | "titlePaced", KeyTimes> &
+  Record<"bigBurst" | "smallBurst" | "titleBurst", KeyTimes> &
+  Record<"bigHog" | "midHog" | "smallHog" | "titleHog", KeyTimes>;
+
+async function measureTyping(site: EngineSite, view: EngineView): Promise<Typing> {
+  const paced = (focus: () => void | Promise<void>) => typeAtPace(site, view, focus, words(PACED_KEYS), PACE_MS);
+  const pacedUnderHog = (focus: () => void | Promise<void>) => underHog(() => paced(focus));
+  await timeToOpen(view, BIG, 5_000);
+  const bigKeys = await keystrokes(site, view, intoEditor);
+  const bigPaced = await paced(intoEditor);
+  const bigBurst = await bursts(site, view, intoEditor, BURSTS);
+  const bigHog = await pacedUnderHog(intoEditor);
   await timeToOpen(view, MID, 500);
-  const midKeys = await keystrokes(view, intoEditor);
+  const midKeys = await keystrokes(site, view, intoEditor);
+  const midHog = await pacedUnderHog(intoEditor);
   await timeToOpen(view, SMALL, 50);
-  const smallKeys = await keystrokes(view, intoEditor);
-  const titlePaced = await pacedTyping(site, view, intoTitle);
+  const smallKeys = await keystrokes(site, view, intoEditor);
+  const smallBurst = await bursts(site, view, intoEditor, BURSTS);
+  const smallHog = await pacedUnderHog(intoEditor);
   await view.goto(`/w/${WS}/d/${SMALL}`);
   await view.waitFor("the title field", () => document.querySelector("[data-title-field]") !== null);
-  const titleKeys = await keystrokes(view, intoTitle);
+  const titleKeys = await keystrokes(site, view, intoTitle);
+  const titlePaced = await paced(intoTitle);
+  const titleBurst = await bursts(site, view, intoTitle, BURSTS);
+  const titleHog = await pacedUnderHog(intoTitle);
   return {
-    ...openFigures,
     bigKeys,
-    paced,
     midKeys,
     smallKeys,
     titleKeys,
+    paced: bigPaced,
     titlePaced,
+    bigBurst,
+    smallBurst,
+    titleBurst,
+    bigHog,
+    midHog,
+    smallHog,
+    titleHog,
   };
 }
 
@@ -247,57 +197,116 @@ const big = bodies.get(5_000)!;
 const bytes = Buffer.byteLength(big.html) + Buffer.byteLength(JSON.stringify(big.json));
 console.log(`Page editor, ${big.json.content!.length} top-level blocks, ${(bytes / 1024 / 1024).toFixed(2)} MB of HTML and JSON`);
 const figures = await inBothEngines({ shots: "page-bench" }, measure);
-const samples = <K extends keyof (typeof figures)["Chromium"]>(key: K) => ({
-  Chromium: figures.Chromium[key],
-  WebKitGTK: figures.WebKitGTK[key],
-});
 const megabytes = (engine: keyof typeof figures) => (figures[engine].stateBytes[0]! / 1024 / 1024).toFixed(2);
 console.log(
   `Shared state of the 5,000-block page: ${megabytes("Chromium")} MB (Chromium run), ${megabytes("WebKitGTK")} MB (WebKitGTK run)`,
 );
-const title = { name: "keystroke to frame, the title field (floor)", samples: samples("titleKeys") };
-const titlePaced = { name: "10 keys/s, the title field: behind the typist (floor)", samples: samples("titlePaced") };
-const smallOpen = {
-  name: "open 50 blocks from the shared state (floor)",
-  samples: samples("smallOpen"),
-  statistic: "median",
-} as const;
-const smallClickOpen = {
-  name: "open 50 blocks by a click in the sidebar tree (floor)",
-  samples: samples("smallClickOpen"),
-  statistic: "median",
-} as const;
-const openRows = [
-  {
-    name: "open 5,000 blocks from the shared state: navigation to editable",
-    samples: samples("open"),
+
+const openRows = () => {
+  const samples = (key: keyof NonNullable<(typeof figures)["Chromium"]["opens"]>) => ({
+    Chromium: figures.Chromium.opens![key],
+    WebKitGTK: figures.WebKitGTK.opens![key],
+  });
+  const smallOpen = {
+    name: "open 50 blocks from the shared state (floor)",
+    samples: samples("smallOpen"),
     statistic: "median",
-    target: 1_500,
-    floor: smallOpen,
-  },
-  { name: "open 5,000 blocks: shared state received to editable", samples: samples("afterState"), statistic: "median" },
-  smallOpen,
-  {
-    name: "open 5,000 blocks by a click in the sidebar tree: click to editable",
-    samples: samples("clickOpen"),
+  } as const;
+  const smallClickOpen = {
+    name: "open 50 blocks by a click in the sidebar tree (floor)",
+    samples: samples("smallClickOpen"),
     statistic: "median",
-    target: 1_500,
-    floor: smallClickOpen,
-  },
-  smallClickOpen,
-] as const;
-const keyRows = [
-  { name: "keystroke to frame, 5,000 blocks", samples: samples("bigKeys"), target: 50, floor: title },
-  { name: "keystroke to frame, 500 blocks", samples: samples("midKeys"), target: 16, floor: title },
-  { name: "keystroke to frame, 50 blocks", samples: samples("smallKeys"), floor: title },
-  title,
-  {
-    name: "10 keys/s, 5,000 blocks: behind the typist (max)",
-    samples: samples("paced"),
+  } as const;
+  return [
+    {
+      name: "open 5,000 blocks from the shared state: navigation to editable",
+      samples: samples("open"),
+      statistic: "median",
+      target: 1_500,
+      floor: smallOpen,
+    },
+    { name: "open 5,000 blocks: shared state received to editable", samples: samples("afterState"), statistic: "median" },
+    smallOpen,
+    {
+      name: "open 5,000 blocks by a click in the sidebar tree: click to editable",
+      samples: samples("clickOpen"),
+      statistic: "median",
+      target: 1_500,
+      floor: smallClickOpen,
+    },
+    smallClickOpen,
+  ] as const;
+};
+
+const keyRows = () => {
+  const samples = (key: keyof Typing, time: keyof KeyTimes) => ({
+    Chromium: figures.Chromium.typed![key][time],
+    WebKitGTK: figures.WebKitGTK.typed![key][time],
+  });
+  const title = { name: "press to frame, the title field (floor)", samples: samples("titleKeys", "shown") };
+  const titlePaced = {
+    name: "10 keys/s, the title field: behind the typist (floor)",
+    samples: samples("titlePaced", "shown"),
     statistic: "max",
-    target: 100,
-    floor: titlePaced,
-  },
-  titlePaced,
-];
-printRows("One frame at 60 Hz is 16.7 ms.", [...openRows, ...(OPEN_ONLY ? [] : keyRows)]);
+  } as const;
+  const titleBurst = {
+    name: "burst of 20 keys at 30 ms, the title field: last key shown (floor)",
+    samples: samples("titleBurst", "shown"),
+  };
+  const titleHog = {
+    name: "10 keys/s with a busy loop on every processor, the title field: behind (floor)",
+    samples: samples("titleHog", "shown"),
+    statistic: "max",
+  } as const;
+  return [
+    { name: "press to frame, 5,000 blocks", samples: samples("bigKeys", "shown"), target: 50, floor: title },
+    { name: "press to frame, 500 blocks", samples: samples("midKeys", "shown"), target: 16, floor: title },
+    { name: "press to frame, 50 blocks", samples: samples("smallKeys", "shown"), floor: title },
+    title,
+    { name: "press to the frame after the editor's work, 5,000 blocks", samples: samples("bigKeys", "worked"), floor: title },
+    { name: "press to the frame after the editor's work, 500 blocks", samples: samples("midKeys", "worked"), floor: title },
+    { name: "press to the frame after the editor's work, 50 blocks", samples: samples("smallKeys", "worked"), floor: title },
+    {
+      name: "10 keys/s, 5,000 blocks: behind the typist",
+      samples: samples("paced", "shown"),
+      statistic: "max",
+      target: 100,
+      floor: titlePaced,
+    },
+    {
+      name: "10 keys/s, 5,000 blocks: editor's work behind the typist",
+      samples: samples("paced", "worked"),
+      statistic: "max",
+      floor: titlePaced,
+    },
+    titlePaced,
+    { name: "burst, 5,000 blocks: last key shown (target ≤ 2x floor)", samples: samples("bigBurst", "shown"), floor: titleBurst },
+    { name: "burst, 5,000 blocks: last key's editor work done", samples: samples("bigBurst", "worked"), floor: titleBurst },
+    { name: "burst, 50 blocks: last key shown (target ≤ 2x floor)", samples: samples("smallBurst", "shown"), floor: titleBurst },
+    { name: "burst, 50 blocks: last key's editor work done", samples: samples("smallBurst", "worked"), floor: titleBurst },
+    titleBurst,
+    ...(["bigHog", "midHog", "smallHog"] as const).flatMap((key) => {
+      const blocks = { bigHog: "5,000", midHog: "500", smallHog: "50" }[key];
+      return [
+        {
+          name: `busy machine, 10 keys/s, ${blocks} blocks: behind (target ≤ 3x floor)`,
+          samples: samples(key, "shown"),
+          statistic: "max",
+          floor: titleHog,
+        } as const,
+        {
+          name: `busy machine, 10 keys/s, ${blocks} blocks: editor's work behind`,
+          samples: samples(key, "worked"),
+          statistic: "max",
+          floor: titleHog,
+        } as const,
+      ];
+    }),
+    titleHog,
+  ];
+};
+
+printRows("One frame at 60 Hz is 16.7 ms. Keys timed from the press on the wall clock.", [
+  ...(TYPING_ONLY ? [] : openRows()),
+  ...(OPEN_ONLY ? [] : keyRows()),
+]);

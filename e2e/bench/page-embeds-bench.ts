@@ -171,7 +171,7 @@ async function measure(site: EngineSite) {
   for (let round = 0; round < KEY_ROUNDS; round += 1) {
     for (const embeds of round % 2 === 0 ? [true, false] : [false, true]) {
       await timeToOpen(view, `/w/${WS}/d/${embeds ? EMBEDS : PLAIN}`, embeds ? TEXT_BLOCKS + EACH * KINDS : TEXT_BLOCKS);
-      (embeds ? embedKeys : plainKeys).push(...(await keystrokes(view, intoEditor, KEYS_PER_ROUND)));
+      (embeds ? embedKeys : plainKeys).push(...(await keystrokes(site, view, intoEditor, KEYS_PER_ROUND)).shown);
       if (embeds) typed = await view.evaluate(madeBodies, EMBED_DRAWN);
     }
   }

@@ -75,6 +75,24 @@ const textArea = (page: Page) => page.getByRole("textbox", { name: "Escreva sua 
 const status = (page: Page) => page.locator("[data-sticky-status]");
 
 describe("the sticky-note page", () => {
+  // A note saved, then all of it replaced by a key: one undo brings back exactly what it held, one redo the key.
+  it("takes back replacing the whole note in one undo, after a save, and redoes it", async () => {
+    const { page } = await openNote(NOTE);
+    await textArea(page).waitFor(PATIENCE);
+    await textArea(page).click();
+    await page.keyboard.type("Linha A");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("Linha B");
+    await page.getByText("Salvo", { exact: true }).waitFor(PATIENCE);
+    await page.keyboard.press("Control+a");
+    await page.keyboard.type("z");
+    await expect.poll(() => textArea(page).inputValue()).toBe("z");
+    await page.keyboard.press("Control+z");
+    await expect.poll(() => textArea(page).inputValue()).toBe("Linha A\nLinha B");
+    await page.keyboard.press("Control+Shift+z");
+    await expect.poll(() => textArea(page).inputValue()).toBe("z");
+  });
+
   it("writes a burst of keys once, as one paragraph per line, and titles the window", async () => {
     const { page, puts } = await openNote(NOTE);
     await textArea(page).waitFor(PATIENCE);

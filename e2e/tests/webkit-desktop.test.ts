@@ -9,6 +9,7 @@ import { inkColumns } from "../src/pixels.js";
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c71";
 const NOTE = "0a1b2c3d-0000-4000-8000-0000000000d1";
 const TRIP = "0a1b2c3d-0000-4000-8000-0000000000d2";
+const LIST = "0a1b2c3d-0000-4000-8000-0000000000d3";
 const TOKEN = "desktop-ana-token";
 
 const FIXTURE = {
@@ -17,8 +18,12 @@ const FIXTURE = {
   documents: [
     { id: NOTE, workspaceId: WS, kind: "page", title: "Lembretes", createdBy: ANA.sub },
     { id: TRIP, workspaceId: WS, kind: "page", title: "Roteiro da viagem", createdBy: ANA.sub },
+    { id: LIST, workspaceId: WS, kind: "page", title: "Compras", createdBy: ANA.sub },
   ],
-  pages: [{ documentId: TRIP, revisions: [{ html: "<p>praias e museus</p>", by: ANA.sub, daysAgo: 1 }] }],
+  pages: [
+    { documentId: TRIP, revisions: [{ html: "<p>praias e museus</p>", by: ANA.sub, daysAgo: 1 }] },
+    { documentId: LIST, revisions: [{ html: "<p>Linha A</p><p>Linha B</p>", by: ANA.sub, daysAgo: 1 }] },
+  ],
 };
 
 describe("the program's windows in WebKitGTK", () => {
@@ -75,6 +80,27 @@ describe("the program's windows in WebKitGTK", () => {
     });
     const shot = await site.shoot(note, "sticky-note");
     expect(inkColumns(shot, area)).toBeGreaterThan(60);
+  });
+
+  it("takes back replacing a whole sticky note in one undo, and redoes it", async () => {
+    await site.load(FIXTURE);
+    await site.driver.invoke("open_sticky_note", { workspaceId: WS, documentId: LIST });
+    const note = await site.window(/sticky-note\.html\?.*0000000000d3/);
+    const value = (wanted: string) =>
+      note.waitFor(
+        `the note holding ${JSON.stringify(wanted)}`,
+        (text) => document.querySelector("textarea")?.value === text || null,
+        wanted,
+      );
+    await value("Linha A\nLinha B");
+    await note.click(await centerOf(note, "textarea"));
+    await note.press("Control+a");
+    await note.type("z");
+    await value("z");
+    await note.press("Control+z");
+    await value("Linha A\nLinha B");
+    await note.press("Control+Shift+z");
+    await value("z");
   });
 
   it("lists the hits of keys typed in the search window and opens the chosen one in the main window", async () => {

@@ -14,6 +14,7 @@ const ID = {
   blank: "0a1b2c3d-0000-4000-8000-0000000000e3",
   long: "0a1b2c3d-0000-4000-8000-0000000000e4",
   mindMap: "0a1b2c3d-0000-4000-8000-0000000000e5",
+  embeds: "0a1b2c3d-0000-4000-8000-0000000000e6",
 };
 /** Long enough that blocks far from the view stand in for themselves. */
 const LONG_LINES = 400;
@@ -27,6 +28,7 @@ const FIXTURE = {
     { id: ID.blank, workspaceId: WS, kind: "page", title: "Rascunho", createdBy: ANA.sub },
     { id: ID.long, workspaceId: WS, kind: "page", title: "Longa", createdBy: ANA.sub },
     { id: ID.mindMap, workspaceId: WS, kind: "page", title: "Ideias", createdBy: ANA.sub },
+    { id: ID.embeds, workspaceId: WS, kind: "page", title: "Com blocos", createdBy: ANA.sub },
   ],
   pages: [
     {
@@ -47,6 +49,19 @@ const FIXTURE = {
       documentId: ID.mindMap,
       // A mind-map block without data reads as the default map: "Ideia central" with "Ideia 1" to "Ideia 3".
       revisions: [{ html: '<p>Antes do mapa</p><div data-type="mindMap"></div><p>Depois do mapa</p>', by: ANA.sub, daysAgo: 1 }],
+    },
+    {
+      documentId: ID.embeds,
+      revisions: [
+        {
+          html:
+            `<p>Linha A</p><div data-vindra-reference data-target-id="${"0a1b2c3d-0000-4000-8000-0000000000e2"}"></div>` +
+            '<div data-type="mindMap" data-mindmap=\'{"root":{"id":"r","text":"Ideia","children":[{"id":"c","text":"Ramo","children":[]}]}}\'></div>' +
+            '<div data-vindra-collection data-title="Tarefas"></div><p>Linha B</p>',
+          by: ANA.sub,
+          daysAgo: 1,
+        },
+      ],
     },
     {
       documentId: ID.long,
@@ -78,6 +93,12 @@ const blocks = (view: EngineView): Promise<Block[]> =>
         box: { x: box.x, y: box.y, width: box.width, height: box.height },
       };
     }),
+  );
+
+/** The editor's document as it stands, embeds and their records included. */
+const editorDocument = (view: EngineView) =>
+  view.evaluate(() =>
+    JSON.stringify((document.querySelector(".vindra-editor") as unknown as { editor: { getJSON(): unknown } }).editor.getJSON()),
   );
 
 const editorText = (view: EngineView) => view.evaluate(() => document.querySelector(".vindra-editor")?.textContent ?? "");
@@ -242,6 +263,60 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
       [...document.querySelectorAll(".vindra-editor p")].some((p) => p.textContent === "Parágrafo de baixo e mais"),
     );
   });
+
+  // Everything selected and replaced at once, by a key or by Backspace: one undo brings back exactly what was
+  // there, the embeds' records included, and one redo replaces it again.
+  it.each([
+    { page: "notes", replace: "z", shown: "z" },
+    { page: "notes", replace: "Backspace", shown: "" },
+    { page: "embeds", replace: "z", shown: "z" },
+  ] as const)(
+    "takes back replacing the whole page ($page, $replace) in one undo, and redoes it",
+    async ({ page, replace, shown }) => {
+      const view = await openPage(ID[page]);
+      await clickEndOf(view, page === "notes" ? "Parágrafo de baixo" : "Linha B");
+      const before = await editorDocument(view);
+      await view.press("Control+a");
+      if (replace === "Backspace") await view.press("Backspace");
+      else await view.type(replace);
+      const replaced = await view.waitFor(
+        "the page replaced",
+        (text) => {
+          const editor = document.querySelector(".vindra-editor");
+          return editor?.textContent === text &&
+            editor.querySelectorAll("[data-type], [data-vindra-reference], [data-vindra-collection]").length === 0
+            ? JSON.stringify((editor as unknown as { editor: { getJSON(): unknown } }).editor.getJSON())
+            : null;
+        },
+        shown,
+      );
+      await view.press("Control+z");
+      await view.waitFor(
+        "the page as it was",
+        (was) =>
+          JSON.stringify(
+            (document.querySelector(".vindra-editor") as unknown as { editor: { getJSON(): unknown } }).editor.getJSON(),
+          ) === was || null,
+        before,
+      );
+      await site.shoot(view, `select-all-undone-${page}`);
+      // The page as it was opened (its room seeded from the stored page) is no step of anyone's: nothing is left.
+      await view.waitFor("nothing more to undo", () =>
+        document.querySelector<HTMLButtonElement>("[data-page-toolbar] [data-toolbar-item=undo]")?.disabled === true
+          ? true
+          : null,
+      );
+      await view.press("Control+Shift+z");
+      await view.waitFor(
+        "the replacement again",
+        (again) =>
+          JSON.stringify(
+            (document.querySelector(".vindra-editor") as unknown as { editor: { getJSON(): unknown } }).editor.getJSON(),
+          ) === again || null,
+        replaced,
+      );
+    },
+  );
 
   it("goes on at the start of the text after Enter in the title; the toolbar's undo and redo follow the room", async () => {
     const view = await openPage(ID.notes);

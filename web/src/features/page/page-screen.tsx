@@ -77,7 +77,8 @@ function sharedEditor(editor: Editor): SharedEditor {
   return {
     body: () => editorBody(editor),
     bodyInTurns: (signal) => editorBodyInTurns(editor, signal),
-    replace: (content, label) => void editor.chain().setMeta(UI_EVENT, label).setContent(content).run(),
+    replace: (content, label, { undoable }) =>
+      void editor.chain().setMeta(UI_EVENT, label).setMeta("addToHistory", undoable).setContent(content).run(),
   };
 }
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { StickyNoteDraft } from "../../frame/session/local-drafts";
-import { NoteEditor } from "./note-editor";
+import { NoteEditor, NoteHistory } from "./note-editor";
 
 const CONFLICT = new Error("conflict");
 /** A note saves 700 ms after the last change. */
@@ -120,5 +120,53 @@ describe("the note's saving", () => {
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
     expect(puts).toEqual([]);
     expect(draft()).toEqual({ text: "rascunho", baseRevision: 1 });
+  });
+});
+
+describe("the note's undo history", () => {
+  it("takes a run of typed keys back as one step, and a replace of everything as one more", () => {
+    const history = new NoteHistory();
+    let text = "";
+    const change = (next: string, at: number) => {
+      history.record(text, next, at);
+      text = next;
+    };
+    for (const [at, next] of ["L", "Li", "Lin", "Linh", "Linha"].entries()) change(next, at * 100);
+    change("z", 5_000);
+    expect((text = history.undo(text)!)).toBe("Linha");
+    expect((text = history.undo(text)!)).toBe("");
+    expect(history.undo(text)).toBeNull();
+    expect((text = history.redo(text)!)).toBe("Linha");
+    expect((text = history.redo(text)!)).toBe("z");
+    expect(history.redo(text)).toBeNull();
+  });
+
+  it("starts a new step after a pause in typing, and forgets what was undone once the user changes the text", () => {
+    const history = new NoteHistory();
+    history.record("", "a", 0);
+    history.record("a", "ab", 5_000);
+    expect(history.undo("ab")).toBe("a");
+    history.record("a", "ax", 6_000);
+    expect(history.redo("ax")).toBeNull();
+    expect(history.undo("ax")).toBe("a");
+  });
+
+  it("saves what undo and redo bring back, and does nothing on a note that cannot be changed", async () => {
+    const { editor, puts } = harness();
+    editor.start({ html: "<p>Linha A</p><p>Linha B</p>", revision: 1 });
+    editor.change("z");
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    puts.at(-1)!.answer(2);
+    await settle();
+    expect(editor.undo()).toBe(true);
+    expect(editor.snapshot().text).toBe("Linha A\nLinha B");
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(puts.at(-1)?.text).toBe("Linha A\nLinha B");
+    expect(editor.redo()).toBe(true);
+    expect(editor.snapshot().text).toBe("z");
+
+    const locked = harness(true).editor;
+    locked.start({ html: "<p>a</p>", revision: 1 });
+    expect(locked.undo()).toBe(false);
   });
 });

@@ -52,6 +52,55 @@ export interface NoteEditorHost {
   isConflict(error: unknown): boolean;
 }
 
+/** Keys typed closer together than this make one undo step. */
+const TYPING_STEP_MS = 1_000;
+
+/** Whether `after` is `before` with one character put in and nothing taken out: a key typed at a caret. */
+function typedOne(before: string, after: string): boolean {
+  if (after.length !== before.length + 1) return false;
+  let start = 0;
+  while (start < before.length && before[start] === after[start]) start += 1;
+  return before.slice(start) === after.slice(start + 1);
+}
+
+/**
+ * The note's own undo history. A text area's own is the engine's, which the program's web view does not offer
+ * on its keys, and which any value the page sets clears. Each step is the text before it; a run of typed keys
+ * is one step, any other change (a replaced selection, a deletion, a paste) one of its own.
+ */
+export class NoteHistory {
+  private done: string[] = [];
+  private undone: string[] = [];
+  private typingSince: number | null = null;
+
+  /** Records a change of the user's from `before` to `after` at `now` (ms). */
+  record(before: string, after: string, now: number): void {
+    const typing = typedOne(before, after);
+    const joins = typing && this.typingSince !== null && now - this.typingSince < TYPING_STEP_MS;
+    if (!joins) this.done.push(before);
+    this.typingSince = typing ? now : null;
+    this.undone = [];
+  }
+
+  /** The text one step back from `current`, or null when there is none. */
+  undo(current: string): string | null {
+    const previous = this.done.pop();
+    if (previous === undefined) return null;
+    this.undone.push(current);
+    this.typingSince = null;
+    return previous;
+  }
+
+  /** The text one step forward from `current` again, or null when nothing was undone. */
+  redo(current: string): string | null {
+    const next = this.undone.pop();
+    if (next === undefined) return null;
+    this.done.push(current);
+    this.typingSince = null;
+    return next;
+  }
+}
+
 export class NoteEditor {
   private state: NoteState = { text: "", status: "loading", error: null, staleDraft: null };
   private baseRevision = 0;
@@ -61,6 +110,7 @@ export class NoteEditor {
   private timer: ReturnType<typeof setTimeout> | null = null;
   private initialised = false;
   private readonly watchers = new Set<() => void>();
+  private readonly history = new NoteHistory();
 
   constructor(private readonly host: NoteEditorHost) {}
 
@@ -109,8 +159,28 @@ export class NoteEditor {
   /** The user's change of the text. */
   change(text: string): void {
     if (text === this.state.text) return;
+    this.history.record(this.state.text, text, Date.now());
     this.set({ text });
     this.accept();
+  }
+
+  /** Takes back the last step of the user's; false when there is none or the note cannot be changed. */
+  undo(): boolean {
+    return this.step(this.history.undo.bind(this.history));
+  }
+
+  /** Makes the last undone step again; false when there is none or the note cannot be changed. */
+  redo(): boolean {
+    return this.step(this.history.redo.bind(this.history));
+  }
+
+  private step(move: (current: string) => string | null): boolean {
+    if (this.host.readOnly() || this.state.status === "loading" || this.state.status === "conflict") return false;
+    const text = move(this.state.text);
+    if (text === null) return false;
+    this.set({ text });
+    this.accept();
+    return true;
   }
 
   /** Takes up the offered draft as the text to save. */

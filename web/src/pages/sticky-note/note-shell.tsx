@@ -151,6 +151,14 @@ function NoteShell({ editor, address, locked }: { editor: NoteEditor; address: S
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    const key = event.key.toLowerCase();
+    if ((event.ctrlKey || event.metaKey) && !event.altKey && (key === "z" || key === "y")) {
+      // The note's own history: the engine's is not offered on these keys in the program's web view.
+      event.preventDefault();
+      if (key === "z" && !event.shiftKey) editor.undo();
+      else editor.redo();
+      return;
+    }
     if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "s") {
       event.preventDefault();
       editor.flush().catch(() => undefined);

@@ -198,7 +198,7 @@ describe("the page's session", () => {
     expect(env.session.getSnapshot().collaborative).toBe(true);
     env.session.attachSharedEditor(env.shared);
     await vi.advanceTimersByTimeAsync(0);
-    expect(env.shared.replace).toHaveBeenCalledWith("<p>servidor</p>", "seed");
+    expect(env.shared.replace).toHaveBeenCalledWith("<p>servidor</p>", "seed", { undoable: false });
   });
 
   it.each([
@@ -212,7 +212,7 @@ describe("the page's session", () => {
     expect(env.session.getSnapshot().collaborative).toBe(true);
     env.session.attachSharedEditor(env.shared);
     await vi.advanceTimersByTimeAsync(0);
-    expect(env.shared.replace).toHaveBeenCalledWith(seed, "seed");
+    expect(env.shared.replace).toHaveBeenCalledWith(seed, "seed", { undoable: false });
     expect(env.reads.count).toBe(1);
   });
 
@@ -226,7 +226,7 @@ describe("the page's session", () => {
     expect(env.session.promoteBackup(alone)).toBe("applied");
     expect(alone).not.toHaveBeenCalled();
     expect(env.shared.replace).toHaveBeenCalledTimes(1);
-    expect(env.shared.replace).toHaveBeenCalledWith("<p>meu backup</p>", "promote-backup");
+    expect(env.shared.replace).toHaveBeenCalledWith("<p>meu backup</p>", "promote-backup", { undoable: true });
     expect(window.localStorage.getItem(keys.backup)).toBeNull();
   });
 
@@ -251,7 +251,7 @@ describe("the page's session", () => {
     window.dispatchEvent(
       new CustomEvent("vindra:page-restored", { detail: { documentId: DOC.id, revision: 7, html: "<p>versão antiga</p>" } }),
     );
-    expect(env.shared.replace).toHaveBeenCalledWith("<p>versão antiga</p>", "restore-version");
+    expect(env.shared.replace).toHaveBeenCalledWith("<p>versão antiga</p>", "restore-version", { undoable: true });
   });
 
   it("writes the readers' copy for this person's changes, not for what is drawn from the room", async () => {
@@ -309,7 +309,7 @@ describe("the page's session", () => {
       await vi.advanceTimersByTimeAsync(0);
       reopened.session.attachSharedEditor(reopened.shared);
       await vi.advanceTimersByTimeAsync(0);
-      expect(reopened.shared.replace).toHaveBeenCalledWith(seed, "seed");
+      expect(reopened.shared.replace).toHaveBeenCalledWith(seed, "seed", { undoable: false });
       expect(reopened.seeding.claimSeed).toHaveBeenCalled();
     },
   );

@@ -22,8 +22,11 @@ export interface SharedEditor {
    * with the signal's reason once it aborts.
    */
   bodyInTurns(signal?: AbortSignal): Promise<EditorBody>;
-  /** Replaces the document as one change of this user's, labelled for the editor's modules. */
-  replace(content: JSONContent | string, label: string): void;
+  /**
+   * Replaces the document as one change of this user's, labelled for the editor's modules; `undoable` when
+   * the person asked for it (a restore), not when the page is only being put in place (its room seeded).
+   */
+  replace(content: JSONContent | string, label: string, options: { undoable: boolean }): void;
 }
 
 export interface SharedPageHost {
@@ -111,13 +114,13 @@ export class SharedPage {
     if (editor === null || this.appliedRevision === version.revision) return;
     this.appliedRevision = version.revision;
     this.pendingRestore = null;
-    editor.replace(storedContent(version), "restore-version");
+    editor.replace(storedContent(version), "restore-version", { undoable: true });
   }
 
   /** A local backup becomes the page: one change of the shared document. False without an editor to take it. */
   promote(html: string): boolean {
     if (this.editor === null) return false;
-    this.editor.replace(storedContent({ html }), "promote-backup");
+    this.editor.replace(storedContent({ html }), "promote-backup", { undoable: true });
     this.projection.flush();
     return true;
   }
@@ -220,7 +223,7 @@ export class SharedPage {
     const empty = isEmptySeed(content);
     if (!empty) {
       try {
-        editor.replace(storedContent(content), "seed");
+        editor.replace(storedContent(content), "seed", { undoable: false });
       } catch {
         return this.host.notify(SEED_FAILED);
       }

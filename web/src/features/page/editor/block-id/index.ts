@@ -16,8 +16,9 @@ import { MARK_DIRTY, UI_EVENT } from "../meta";
 
 /*
  * Keeps every block's id present and unique. After each batch of changes the blocks of the changed run are
- * checked and repaired in one appended transaction that stays out of the undo history. Pasted and dropped
- * copies lose their ids on the way in, so the originals keep theirs.
+ * checked and repaired in one appended transaction, part of the undo step of the edit it follows (out of the
+ * history after any other change). Pasted and dropped copies lose their ids on the way in, so the originals
+ * keep theirs.
  */
 
 interface BlockIdState {
@@ -40,7 +41,16 @@ function countAll(doc: PMNode): IdCounts {
   return counts;
 }
 
-function repairTransaction(state: EditorState, span: { start: number; end: number; from: number }): Transaction | null {
+/**
+ * The repair for the blocks of `span`, or null when they need none. It goes into the undo history only as part
+ * of an edit that does (`recorded`): the new blocks of a person's edit get their ids in the same step, which
+ * a history that takes a step's record from its last change (the room's does) would otherwise drop whole.
+ */
+function repairTransaction(
+  state: EditorState,
+  span: { start: number; end: number; from: number },
+  recorded = false,
+): Transaction | null {
   const counts = blockIdKey.getState(state)!.counts;
   const assignments = planRepair(state.doc, span, counts, newBlockId);
   if (assignments.length === 0) return null;
@@ -50,7 +60,7 @@ function repairTransaction(state: EditorState, span: { start: number; end: numbe
       assignments.map(({ pos, id }) => ({ pos, value: id })),
     ),
   );
-  return tr.setMeta("addToHistory", false).setMeta(
+  return tr.setMeta("addToHistory", recorded).setMeta(
     REPAIR,
     assignments.map((assignment) => assignment.id),
   );
@@ -101,7 +111,9 @@ export const VindraBlockId = BlockIdAttribute.extend({
         appendTransaction(transactions, oldState, newState) {
           if (!transactions.some((tr) => tr.docChanged) || transactions.every((tr) => tr.getMeta(REPAIR))) return null;
           const span = changedSpan(transactions, oldState.doc, newState.doc);
-          return span ? repairTransaction(newState, { start: span.start, end: span.newEnd, from: span.from }) : null;
+          if (!span) return null;
+          const recorded = transactions.some((tr) => tr.docChanged && tr.getMeta("addToHistory") !== false);
+          return repairTransaction(newState, { start: span.start, end: span.newEnd, from: span.from }, recorded);
         },
         props: {
           transformPasted(slice, view) {

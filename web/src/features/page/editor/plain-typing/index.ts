@@ -2,17 +2,10 @@ import { Extension } from "@tiptap/core";
 import { Mark } from "@tiptap/pm/model";
 import { Plugin, PluginKey, TextSelection, type EditorState } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
-import { TypedAhead } from "./typed-ahead";
+import { joins, TypedAhead } from "./typed-ahead";
 
 /** The view's state without applying a typed character's transaction that waits for its frame to pass. */
 export const peekState = (view: EditorView): EditorState => TypedAhead.peek(view);
-
-// The parts of the view written to below its public interface: the mutation observer's pause and the record
-// of the page's selection as last synced.
-interface ViewInternals {
-  domObserver: { stopped<T>(write: () => T): T };
-  domSel: { ignore(): void };
-}
 
 // What the view keeps on the text nodes it draws: the text's description, with the node and where it starts.
 interface TextDescription {
@@ -47,7 +40,8 @@ function caretText(view: EditorView, state: EditorState, from: number): { text: 
  *
  * Where the character extends a text node as it stands, it is written into that node at once and its
  * transaction follows right after the frame that shows it: the editor's own work for a key (its state, the
- * plugins, the shared document) then no longer stands between the key and the frame.
+ * plugins, the shared document) then no longer stands between the key and the frame. Letters and digits
+ * typed before that frame join the same transaction, so that work is done once a frame, not once a key.
  */
 export const PlainTyping = Extension.create({
   name: "plainTyping",
@@ -63,27 +57,20 @@ export const PlainTyping = Extension.create({
           handleKeyPress(view, event) {
             if (view.composing || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return false;
             if (event.charCode < 32 || [...event.key].length !== 1) return false;
+            const text = event.key;
+            const typedAhead = TypedAhead.of(view);
+            if (joins(event) && typedAhead.join(text)) return true;
+            typedAhead.apply();
             const { state } = view;
             const { selection } = state;
             if (!(selection instanceof TextSelection) || !selection.empty || !selection.$from.parent.inlineContent) return false;
-            const text = event.key;
             const { from, to } = selection;
             const insert = () => view.state.tr.insertText(text, from, to);
             // Input rules and other text handlers see the character as they would after the browser typed it.
             if (view.someProp("handleTextInput", (handler) => handler(view, from, to, text, insert))) return true;
             const caret = caretText(view, state, from);
-            if (caret === null) {
-              view.dispatch(insert().scrollIntoView());
-              return true;
-            }
-            const transaction = insert().scrollIntoView();
-            const internals = view as unknown as ViewInternals;
-            internals.domObserver.stopped(() => {
-              caret.text.insertData(caret.offset, text);
-              view.dom.ownerDocument.getSelection()!.collapse(caret.text, caret.offset + text.length);
-            });
-            internals.domSel.ignore();
-            TypedAhead.of(view).hold(transaction);
+            if (caret === null) view.dispatch(insert().scrollIntoView());
+            else typedAhead.hold(insert().scrollIntoView(), caret.text, caret.offset, text);
             return true;
           },
         },

@@ -35,12 +35,24 @@ function open(room = new Y.Doc()): Editor {
   return editor;
 }
 
-/** Presses a printable key in the editor as the browser sends it. */
+/** Presses a printable key in the editor as the browser sends it: its keydown, then its keypress. */
 function type(target: Editor, key: string): void {
   const view = target.view;
+  view.dom.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
   const event = new KeyboardEvent("keypress", { key, bubbles: true, cancelable: true });
   Object.defineProperty(event, "charCode", { value: key.charCodeAt(0) });
   view.dom.dispatchEvent(event);
+}
+
+const afterFrame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+
+/** Counts the editor's transactions that change its document from now on. */
+function countChanges(target: Editor): { count: number } {
+  const changes = { count: 0 };
+  target.on("transaction", ({ transaction }) => {
+    if (transaction.docChanged) changes.count += 1;
+  });
+  return changes;
 }
 
 const firstText = (target: Editor) => target.view.dom.querySelector("p")!.textContent;
@@ -160,4 +172,95 @@ describe("a character typed at a caret", () => {
     });
     expect(target.view.dom.querySelector("p strong")?.textContent).toBe("B");
   });
+});
+
+// Keys that come faster than frames (a burst, or a machine too busy to draw) must not each cost the editor's
+// whole work: letters and digits wait together, and anything that could complete an input rule ends the run.
+describe("characters typed before a frame", () => {
+  it("go into the editor's document in one transaction, in order, and reach the shared page", async () => {
+    const room = new Y.Doc();
+    const target = open(room);
+    const changes = countChanges(target);
+    for (const key of "abc123") type(target, key);
+    expect(firstText(target)).toBe("Helloabc123");
+    expect(changes.count).toBe(0);
+    await afterFrame();
+    expect(changes.count).toBe(1);
+    expect(peekState(target.view).doc.firstChild!.textContent).toBe("Helloabc123");
+    expect(peekState(target.view).selection.from).toBe(12);
+    expect(sharedText(room, target)).toBe("Helloabc123|world");
+  });
+
+  it("end at a space or a sign, whose input rule then sees every character before it", async () => {
+    const target = open();
+    const changes = countChanges(target);
+    for (const key of " **negrito**") type(target, key);
+    await afterFrame();
+    expect(peekState(target.view).doc.firstChild!.toJSON().content).toEqual([
+      { type: "text", text: "Hello " },
+      { type: "text", text: "negrito", marks: [{ type: "bold" }] },
+    ]);
+    // The space, the two signs and the letters after them, the closing signs: far fewer than the keys.
+    expect(changes.count).toBeLessThan(8);
+  });
+
+  it("start a new run when the caret was moved in the page between two keys", async () => {
+    const target = open();
+    type(target, "a");
+    const text = target.view.dom.querySelector("p")!.firstChild as Text;
+    document.getSelection()!.collapse(text, 0);
+    type(target, "b");
+    await afterFrame();
+    expect(target.getText({ blockSeparator: "|" })).not.toContain("Hellob");
+    expect(target.getText({ blockSeparator: "|" })).toContain("Helloa");
+  });
+});
+
+// The fast path writes below the view's public interface; an update of the editor library that drops any of
+// these must fail here, not as lost keys in the page.
+describe("what the fast path relies on in the editor library", () => {
+  it("is still there: the observer's pause, the synced selection's record, the text nodes' descriptions", () => {
+    const target = open();
+    const view = target.view as unknown as {
+      domObserver?: { stopped?: unknown };
+      domSel?: { ignore?: unknown };
+    };
+    expect(typeof view.domObserver?.stopped).toBe("function");
+    expect(typeof view.domSel?.ignore).toBe("function");
+    const text = target.view.dom.querySelector("p")!.firstChild as Text & {
+      pmViewDesc?: { node?: { isText?: boolean }; nodeDOM?: Node; posAtStart?: number };
+    };
+    expect(text.pmViewDesc?.node?.isText).toBe(true);
+    expect(text.pmViewDesc?.nodeDOM).toBe(text);
+    expect(text.pmViewDesc?.posAtStart).toBe(1);
+  });
+
+  /** Whether an input rule takes `key` typed after the paragraph's text `before`. */
+  const ruleFires = (before: string, key: string) => {
+    const target = open();
+    target.commands.setContent({
+      type: "doc",
+      content: [{ type: "paragraph", content: before ? [{ type: "text", text: before }] : [] }],
+    });
+    const at = 1 + before.length;
+    const view = target.view;
+    const fired = view.someProp("handleTextInput", (handler) =>
+      handler(view, at, at, key, () => view.state.tr.insertText(key, at)),
+    );
+    target.destroy();
+    editor = null;
+    return fired ?? false;
+  };
+
+  it("has input rules that the check below sees firing", () => {
+    expect(ruleFires("**a*", "*")).toBe(true);
+    expect(ruleFires("-", " ")).toBe(true);
+  });
+
+  it.each(["", "-", "*", "**a**", "#", "# ", "1.", ">", "```", "==a==", "~~a~~", "`a`", "_a_", "[ ]", "---", "(c", "->", ":"])(
+    "has no input rule that a letter or a digit completes after %j",
+    (before) => {
+      for (const key of ["a", "Z", "ç", "7"]) expect(ruleFires(before, key), key).toBe(false);
+    },
+  );
 });
