@@ -1,8 +1,9 @@
 // The collection table with 1,000 and 10,000 records of 10 fields, in Chromium and in the program's WebKitGTK
 // web view against the development service, whose pages hold 50 records: the time from the first page's answer
 // to its rows on screen; "Carregar mais" to the next 50 rows counted and drawn, with the collection almost all
-// loaded; frame times while the table scrolls with everything loaded, beside idle frames and beside the same
-// rows scrolled as plain elements (the floors), and as the 10,000 ÷ 1,000 ratio; a cell edit to its write
+// loaded; frame times while the table scrolls with everything loaded (the first pass apart, then once more),
+// beside idle frames and beside the same rows scrolled as plain elements (the floors), and as the
+// 10,000 ÷ 1,000 ratio; a cell edit to its write
 // leaving the page; and how many requests one remote change costs with the first page loaded and with the whole
 // collection loaded (the screen reads the records the change names, whatever it has loaded).
 //
@@ -148,6 +149,8 @@ async function remoteChangeCost(site: EngineSite, view: EngineView, n: number): 
 interface SizeFigures {
   firstPage: number[];
   loadMore: number[];
+  /** The first pass of scrolling after the records loaded. */
+  firstScroll: number[];
   scroll: number[];
   idle: number[];
   plain: number[];
@@ -174,10 +177,15 @@ async function measureSize(site: EngineSite, count: number): Promise<SizeFigures
   for (let done = 1; done < pages - 10; done += 40) await view.evaluate(loadMore, Math.min(40, pages - 10 - done));
   const more = await view.evaluate(loadMore, 10);
   const remoteAll = await remoteChangeCost(site, view, 2);
+  // The engine's first pass over the table's rows, apart: measured as the steady figure it made the first size
+  // measured look slower than the next (1,000 records 1.5–1.9x an idle frame, 10,000 about 1.0x, and 1,000
+  // again after 10,000 as fast as 10,000), its slow frames scattered through the pass and idle frames slow too
+  // until it ended.
+  const firstScroll = await view.evaluate(frames, false);
   const idle = await view.evaluate(frames, true);
   const scroll = await view.evaluate(frames, false);
   const plain = await view.evaluate(plainFrames);
-  return { firstPage, loadMore: more, scroll, idle, plain, edit, remote: { first: remoteFirst, all: remoteAll } };
+  return { firstPage, loadMore: more, firstScroll, scroll, idle, plain, edit, remote: { first: remoteFirst, all: remoteAll } };
 }
 
 async function main() {
@@ -188,7 +196,7 @@ async function main() {
     return bySize;
   });
   const of = (count: number, engine: EngineName) => figures[engine].get(count)!;
-  const samples = (count: number, key: "firstPage" | "loadMore" | "scroll" | "idle" | "plain" | "edit") => ({
+  const samples = (count: number, key: "firstPage" | "loadMore" | "firstScroll" | "scroll" | "idle" | "plain" | "edit") => ({
     Chromium: of(count, "Chromium")[key],
     WebKitGTK: of(count, "WebKitGTK")[key],
   });
@@ -205,6 +213,7 @@ async function main() {
           : []),
         idle,
         plain,
+        { name: "first scrolling pass after loading (× idle)", samples: samples(count, "firstScroll"), floor: idle },
         { name: "scrolling frame (× idle)", samples: samples(count, "scroll"), target: 20, floor: idle },
         { name: "scrolling frame (× plain rows)", samples: samples(count, "scroll"), floor: plain },
         { name: "cell edit → write sent", samples: samples(count, "edit"), target: 50 },

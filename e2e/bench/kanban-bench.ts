@@ -1,9 +1,8 @@
-// The collection kanban with 1,000 cards in 8 columns, in Chromium and in the program's WebKitGTK web view
+// The collection kanban with 2,000 cards in 8 columns, in Chromium and in the program's WebKitGTK web view
 // against the development service: the time from the answer of the record a remote change names (the screen
-// reads that record alone, keeping its 20 loaded pages) to the board drawn again (every column counting all its
-// cards, the changed card drawn); and frame times while a
-// card is dragged across the columns (the drop target's highlight moving every frame), beside idle frames (the
-// floor).
+// reads that record alone, keeping its 40 loaded pages) to the board drawn again (every column counting all its
+// cards, the changed card drawn); and frame times while a card is dragged across the columns (the drop target's
+// highlight moving every frame), beside the same drag on a board of 20 cards (the floor) and idle frames.
 //
 //   npx tsx e2e/bench/kanban-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { ANA, type EngineSite, type EngineView } from "../src/engines.js";
@@ -11,7 +10,9 @@ import { inBothEngines, printRows, type Row } from "./engine-bench.js";
 
 const WS = "5c0d1e2f-3a4b-4c5d-8e6f-7a8b9c0d1e31";
 const COLL = "0a1b2c3d-0000-4000-8000-0000000000c3";
-const CARDS = 1_000;
+const CARDS = 2_000;
+/** The floor: a board small enough that its cards cost nothing. */
+const FLOOR_CARDS = 20;
 const STATUS = "0a1b2c3d-0000-4000-8000-000000000f00";
 const OTHER_TOKEN = "bench-oliver-token";
 const OLIVER = "5e2a9c14-8b3d-4f70-a6e1-93d4b7c2f815";
@@ -21,7 +22,7 @@ const optionId = (n: number) => `0a1b2c3d-0000-4000-a000-${hex(n + 1)}`;
 const recordId = (n: number) => `0a1b2c3d-0000-4000-9000-${hex(n)}`;
 const COLORS = ["gray", "red", "orange", "yellow", "green", "blue", "purple", "pink"] as const;
 
-function fixture() {
+function fixture(cards: number) {
   const fields = [
     {
       id: STATUS,
@@ -47,7 +48,7 @@ function fixture() {
         views: [
           { id: "0a1b2c3d-0000-4000-8000-0000000000b3", name: "Quadro", layout: "kanban", config: { groupFieldId: STATUS } },
         ],
-        records: Array.from({ length: CARDS }, (_, n) => ({
+        records: Array.from({ length: cards }, (_, n) => ({
           id: recordId(n),
           title: `Cartão ${n}`,
           by: ANA.sub,
@@ -138,8 +139,17 @@ async function remoteRename(site: EngineSite, n: number, title: string): Promise
   if (answer.status !== 200) throw new Error(`remote change answered ${answer.status}`);
 }
 
+/** Drag frames on a board of `cards` cards, every card loaded. */
+async function dragOnBoard(site: EngineSite, cards: number): Promise<number[]> {
+  await site.load(fixture(cards));
+  const view: EngineView = await site.open(`/w/${WS}/d/${COLL}`);
+  await view.waitFor("the kanban", () => document.querySelector("[data-collection-kanban]") !== null);
+  await view.evaluate(loadAll, cards);
+  return view.evaluate(dragFrames, false);
+}
+
 async function measure(site: EngineSite) {
-  await site.load(fixture());
+  await site.load(fixture(CARDS));
   await site.service.control("/api/tokens", { tokens: { [OTHER_TOKEN]: OLIVER } });
   const view: EngineView = await site.open(`/w/${WS}/d/${COLL}`);
   await view.waitFor("the kanban", () => document.querySelector("[data-collection-kanban]") !== null);
@@ -147,7 +157,7 @@ async function measure(site: EngineSite) {
   await view.waitFor("the events poll primed", () =>
     performance.getEntriesByType("resource").some((entry) => /\/events/.test(entry.name)),
   );
-  await site.shoot(view, "kanban-1000");
+  await site.shoot(view, `kanban-${CARDS}`);
   const drawn: number[] = [];
   for (let round = 0; round < 5; round += 1) {
     // The page's timing buffer (250 entries by default) is full once every card is loaded: it is emptied.
@@ -162,14 +172,22 @@ async function measure(site: EngineSite) {
   }
   const idle = await view.evaluate(dragFrames, true);
   const drag = await view.evaluate(dragFrames, false);
-  return { drawn, idle, drag };
+  // The floor last, once the engine has warmed up on the large board: measured first, it would carry the
+  // engine's start-up and flatter the large board.
+  return { drawn, idle, drag, floorDrag: await dragOnBoard(site, FLOOR_CARDS) };
 }
 
 const figures = await inBothEngines({ shots: "kanban-bench" }, measure);
-const both = (key: "drawn" | "idle" | "drag") => ({ Chromium: figures.Chromium[key], WebKitGTK: figures.WebKitGTK[key] });
-const idle: Row = { name: "idle frame (floor)", samples: both("idle") };
+const both = (key: "drawn" | "idle" | "drag" | "floorDrag") => ({
+  Chromium: figures.Chromium[key],
+  WebKitGTK: figures.WebKitGTK[key],
+});
+const idle: Row = { name: "idle frame", samples: both("idle") };
+const floorDrag: Row = { name: `card drag frame, ${FLOOR_CARDS} cards (floor)`, samples: both("floorDrag") };
 printRows(`Collection kanban, ${CARDS} cards in 8 columns (machine shared with other work)`, [
   { name: "changed record answered → board drawn", samples: both("drawn"), target: 300 },
   idle,
-  { name: "card drag frame", samples: both("drag"), target: 16.7, floor: idle },
+  floorDrag,
+  { name: "card drag frame (× idle)", samples: both("drag"), floor: idle },
+  { name: `card drag frame (× ${FLOOR_CARDS} cards)`, samples: both("drag"), target: 16.7, floor: floorDrag },
 ]);

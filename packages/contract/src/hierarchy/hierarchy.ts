@@ -53,7 +53,7 @@ interface Index<T extends HierarchyDocument> {
   readonly byId: ReadonlyMap<string, T>;
   /** Children by parent id (null: the root), in list order. */
   readonly children: ReadonlyMap<string | null, readonly T[]>;
-  /** Titles lower-cased for the filter, made on its first use (lower-casing by locale is slow). */
+  /** Titles lower-cased for the filter, made on its first use. */
   lowerTitles?: readonly string[];
   /** The filter's latest results, the newest last: typing narrows from them and erasing finds them again. */
   searches?: Search[];
@@ -130,7 +130,12 @@ export function canMove(list: readonly HierarchyDocument[], id: string, parentId
   return !ancestors(list, parentId).some((document) => document.id === id);
 }
 
-const lower = (text: string) => text.toLocaleLowerCase("pt-BR");
+/**
+ * Lower case for the filter. Portuguese has no casing rules of its own, so the plain mapping gives what
+ * lower-casing by locale gives, about six times faster: by locale, the first key typed among 10,000 titles spent
+ * a frame's time on the titles alone.
+ */
+const lower = (text: string) => text.toLowerCase();
 
 /**
  * The ids that pass the sidebar filter: matching titles with all their ancestors; all ids for a blank query.

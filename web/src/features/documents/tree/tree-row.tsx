@@ -1,4 +1,5 @@
-import { useDraggable, useDroppable } from "@dnd-kit/core";
+import { useDraggable, useDroppable, type DraggableSyntheticListeners } from "@dnd-kit/core";
+import type { Transform } from "@dnd-kit/utilities";
 import { ChevronRightIcon, LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
 import { createContext, memo, useCallback, useContext, useEffect, useRef, useState, type MouseEvent } from "react";
 import { DOCUMENT_TITLE_MAX, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
@@ -98,22 +99,31 @@ function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
   );
 }
 
-/** One row of a section's flat tree; its level and place among its siblings say where it sits. */
+/** What the drag and drop of the tree says of one row. */
+interface RowDrag {
+  setNodeRef?: (node: HTMLElement | null) => void;
+  listeners?: DraggableSyntheticListeners;
+  isDragging: boolean;
+  transform: Transform | null;
+  isOver: boolean;
+}
+
+const NO_DRAG: RowDrag = { isDragging: false, transform: null, isOver: false };
+
+/**
+ * One row of a section's flat tree; its level and place among its siblings say where it sits. A filtered tree
+ * neither drags nor takes drops, and its rows stay out of the drag and drop altogether: each row registered
+ * there makes every row in the page draw again once it is drawn, which the first key of a search paid for all
+ * the rows it brings.
+ */
 export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
-  const { row, offset, tabbable, selected, active, cut, menuOpen, hint, renameText, searching, narrow, editable } = props;
-  // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
-  // a tree of thousands of rows stays light.
-  const [hovered, setHovered] = useState(false);
-  const [focusWithin, setFocusWithin] = useState(false);
-  const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
-  const api = useContext(RowApiContext)!;
-  const tr = useTranslate();
-  const { t } = useLocale();
-  const { document } = row;
-  const title = document.title || t("common.untitled");
-  const privateDocument = row.section === "private";
-  // A row the person may not change, a filtered tree and a row being renamed neither drag nor take drops.
-  const fixed = !editable || searching || renameText !== null;
+  return props.searching ? <TreeItemView {...props} drag={NO_DRAG} /> : <DraggableTreeItem {...props} />;
+}, sameItem);
+
+function DraggableTreeItem(props: TreeItemProps) {
+  const { row, editable, renameText } = props;
+  // A row the person may not change and a row being renamed neither drag nor take drops.
+  const fixed = !editable || renameText !== null;
   const draggable = useDraggable({ id: row.id, data: { type: "document", row }, disabled: fixed });
   const droppable = useDroppable({ id: row.id, data: { type: "document", row }, disabled: fixed });
   const { setNodeRef: setDragNode, listeners, isDragging, transform } = draggable;
@@ -125,6 +135,23 @@ export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
     },
     [setDragNode, setDropNode],
   );
+  return <TreeItemView {...props} drag={{ setNodeRef, listeners, isDragging, transform, isOver }} />;
+}
+
+function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
+  const { row, offset, tabbable, selected, active, cut, menuOpen, hint, renameText, narrow, editable, drag } = props;
+  const { setNodeRef, listeners, isDragging, transform, isOver } = drag;
+  // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
+  // a tree of thousands of rows stays light.
+  const [hovered, setHovered] = useState(false);
+  const [focusWithin, setFocusWithin] = useState(false);
+  const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
+  const api = useContext(RowApiContext)!;
+  const tr = useTranslate();
+  const { t } = useLocale();
+  const { document } = row;
+  const title = document.title || t("common.untitled");
+  const privateDocument = row.section === "private";
 
   return (
     <li
@@ -221,7 +248,7 @@ export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
       </div>
     </li>
   );
-}, sameItem);
+}
 
 /*
  * The row's "+" and actions buttons. Their menus and their tooltips are one popup each for the whole tree, so

@@ -42,6 +42,7 @@ export function TreeSections() {
   const data = useContext(TreeSectionsContext)!;
   const { narrow } = useContext(RowViewContext)!;
   const { built, collapsed, counts, dragging, sections, canEdit, label, onToggle, onCreate, onTemplates } = data;
+  const fixedTops = useRef<FixedTops>({});
   return (
     <>
       {built.searching && built.rows.length === 0 && <p className="px-3 py-2 text-sm text-muted-foreground">{data.emptyText}</p>}
@@ -49,10 +50,8 @@ export function TreeSections() {
         const sectionRows = built.bySection[section];
         const sectionLabel = label(section);
         // What sits above this section's rows: the empty-filter text and the rows of the sections before it.
-        const above = [
-          built.searching && built.rows.length === 0,
-          ...sections.slice(0, at).map((before) => built.bySection[before].length),
-        ].join();
+        const rowsAbove = sections.slice(0, at).reduce((sum, before) => sum + built.bySection[before].length, 0);
+        const above = [built.searching && built.rows.length === 0, rowsAbove].join();
         return (
           <section key={section} data-tree-section={section}>
             <div className="relative">
@@ -73,8 +72,11 @@ export function TreeSections() {
               <SectionRows
                 key={narrow ? "narrow" : "wide"}
                 label={sectionLabel}
+                section={section}
                 rows={sectionRows}
+                rowsAbove={rowsAbove}
                 above={above}
+                fixedTops={fixedTops}
                 onKeyDown={data.onKeyDown}
                 scrollArea={data.scrollArea}
               />
@@ -86,11 +88,21 @@ export function TreeSections() {
   );
 }
 
+/**
+ * Where each section's list starts in the scrolled content, less the rows of the lists above it: what the
+ * headings above take. Kept by the sections, so that a list drawn anew starts at the place measured before.
+ */
+type FixedTops = Partial<Record<Section, number>>;
+
 interface SectionRowsProps {
+  section: Section;
   label: string;
   rows: readonly DocumentRow[];
+  /** The rows of the sections' lists above this one. */
+  rowsAbove: number;
   /** Changes whenever what sits above the list may have changed height. */
   above: string;
+  fixedTops: RefObject<FixedTops>;
   onKeyDown: (event: KeyboardEvent<HTMLElement>) => void;
   scrollArea: RefObject<HTMLElement | null>;
 }
@@ -100,26 +112,33 @@ interface SectionRowsProps {
  * that hold the focus, the current document, an open menu, the rename field or a drag stay in the page while
  * scrolled away, so that none of these is lost.
  */
-function SectionRows({ label, rows, above, onKeyDown, scrollArea }: SectionRowsProps) {
+function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyDown, scrollArea }: SectionRowsProps) {
   const view = useContext(RowViewContext)!;
   const list = useRef<HTMLUListElement>(null);
-  // Where the list starts inside the scrolled content: the headings and the sections above it come first.
+  const height = rowHeight(view.narrow);
+  // Where the list starts inside the scrolled content: the headings and the sections' rows above it come first.
+  // The rows above have one height each, so a filter or an expansion that changes them places this list's rows
+  // in the same drawing; placed from a stale start instead, the rows in view were drawn, laid out and at once
+  // replaced (the first key of a search and the last one erased each cost a frame more among thousands).
+  const [fixedTop, setFixedTop] = useState(() => fixedTops.current[section] ?? 0);
+  const margin = fixedTop + rowsAbove * height;
   // Measured only when that may have changed, as measuring makes the page lay itself out at once.
-  const [margin, setMargin] = useState(0);
   useLayoutEffect(() => {
     const measure = () => {
       const scroller = scrollArea.current;
       const element = list.current;
       if (!scroller || !element) return false;
       const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-      setMargin((current) => (Math.abs(current - top) < 0.5 ? current : top));
+      const fixed = top - rowsAbove * height;
+      fixedTops.current[section] = fixed;
+      setFixedTop((current) => (Math.abs(current - fixed) < 0.5 ? current : fixed));
       return true;
     };
     if (measure()) return;
     // Drawn in the same pass as the scroll area, whose reference is only set after this list's.
     const frame = requestAnimationFrame(measure);
     return () => cancelAnimationFrame(frame);
-  }, [above, scrollArea]);
+  }, [above, rowsAbove, height, section, fixedTops, scrollArea]);
 
   const keptIds = [view.tabbableId, view.activeId, view.selectedId, view.menu?.id, view.rename?.id, view.draggingId]
     .filter((id) => id != null)
@@ -144,7 +163,6 @@ function SectionRows({ label, rows, above, onKeyDown, scrollArea }: SectionRowsP
     [keptKey],
   );
   const getItemKey = useCallback((index: number) => rows[index]?.id ?? index, [rows]);
-  const height = rowHeight(view.narrow);
   // The first drawing already holds the rows in view, before the scroll area has been measured.
   const [initialRect] = useState(() => ({ width: 0, height: scrollArea.current?.clientHeight || window.innerHeight }));
   const virtualizer = useVirtualizer({
