@@ -112,10 +112,11 @@ function NoteShell({ editor, address, locked }: { editor: NoteEditor; address: S
   const close = async (keys = 0) => {
     if (closingRef.current) return;
     closingRef.current = true;
-    setClosing(true);
     setCloseFailed(false);
     try {
+      // The text area takes the keys still on their way before it stops taking any.
       await keysArrived(keys);
+      setClosing(true);
       if (!locked) await editor.flush();
       await closeStickyNote();
     } catch {
