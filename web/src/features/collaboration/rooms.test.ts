@@ -146,6 +146,7 @@ describe("the collaboration client", () => {
   it.each([
     [4408, "offline", true],
     [4429, "error", false],
+    [4426, "error", false],
     [4409, "error", false],
     [4403, "revoked", false],
     [1006, "offline", true],
@@ -158,6 +159,19 @@ describe("the collaboration client", () => {
     expect(env.requestTicket).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(1);
     expect(env.requestTicket).toHaveBeenCalledTimes(reconnects ? 2 : 1);
+  });
+
+  it("names its protocol version in the hello; refused for it, shows why and never asks again", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    expect(socket.sent[0]).toMatchObject({ type: "hello", protocolVersion: 1 });
+    const mismatch =
+      "Esta versão do Vindra não é compatível com o serviço de colaboração. Atualize o aplicativo para editar junto.";
+    socket.deliver({ type: "error", code: "PROTOCOL_VERSION", message: "outro texto", fatal: true });
+    socket.drop(4426);
+    expect([env.client.status, env.client.getSnapshot().error]).toEqual(["error", mismatch]);
+    await vi.advanceTimersByTimeAsync(10 * 60_000);
+    expect([env.requestTicket.mock.calls.length, env.sockets.length]).toEqual([1, 1]);
   });
 
   it("closes a silent socket after 70 s with “Sem resposta”", async () => {
