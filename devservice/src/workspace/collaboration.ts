@@ -267,7 +267,8 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       clearTimeout(waitForHello);
       const ticket = tickets.get(message.ticket);
       tickets.delete(message.ticket);
-      // Frames of another version would be misread both ways: the client is told so, once, and let go.
+      // Frames of another version would be misread both ways: the client is told so, once, and let go. A hello
+      // without a version is of the clients from before versions were named, which spoke the first.
       const version = message.protocolVersion ?? 1;
       if (version !== COLLABORATION_PROTOCOL_VERSION) {
         const details = { protocolVersion: COLLABORATION_PROTOCOL_VERSION, received: version };

@@ -334,9 +334,10 @@ export class RealtimeTransport {
   }
 
   private serviceError(frame: ServerFrame<"error">): void {
-    // This client's frames are not the service's: shown in the interface's language, and never tried again.
+    // This client's frames are not the service's: said in the interface's language (the close that follows
+    // stops reconnecting).
     const message = frame.code === ERRORS.protocolVersion ? translate(COLLABORATION_VERSION_MISMATCH) : frame.message;
-    const event: ErrorEvent = { code: frame.code, message, fatal: frame.fatal === true || frame.code === ERRORS.protocolVersion };
+    const event: ErrorEvent = { code: frame.code, message, fatal: frame.fatal === true };
     if (frame.code === ERRORS.staleOwner) {
       const ownerUrl = frame.details?.ownerUrl;
       if (typeof ownerUrl === "string") this.adoptOwner(ownerUrl);
