@@ -76,6 +76,9 @@ export const boardWireOpSchema = z.discriminatedUnion("type", [
 export type BoardWireOp = z.infer<typeof boardWireOpSchema>;
 export type BoardWireOpType = BoardWireOp["type"];
 
+/** Every kind of board operation, in the order declared. */
+export const BOARD_WIRE_OP_TYPES: readonly BoardWireOpType[] = boardWireOpSchema.options.map((option) => option.shape.type.value);
+
 /** Where an issue lies, as "element.x" or "memberIds[2]". */
 function issuePath(path: readonly PropertyKey[]): string {
   return path.map((key, at) => (typeof key === "number" ? `[${key}]` : `${at > 0 ? "." : ""}${String(key)}`)).join("");
