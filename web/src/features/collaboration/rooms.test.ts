@@ -5,7 +5,7 @@ import * as Y from "yjs";
 import { ApiRequestError } from "../../api/client/error";
 import { fromBase64, toBase64 } from "./base64";
 import { BoardRoom, type BoardRoomOptions } from "./board-room";
-import type { BoardChannelEvent, CollaborationTicket } from "./outside";
+import type { BoardChannelEvent, BoardWireOp, CollaborationTicket } from "./outside";
 import { PageRoom, type PageRoomOptions } from "./page-room";
 import { RoomPool } from "./pool";
 import { mergeWithin, UPDATE_BYTES } from "./queues";
@@ -390,7 +390,7 @@ describe("the collaboration client", () => {
 });
 
 describe("a board's connection", () => {
-  const op = (n: number) => ({ opId: `op_${n}`, type: "scene.background", background: `#00000${n}` });
+  const op = (n: number): BoardWireOp => ({ opId: `op_${n}`, type: "scene.background", background: `#00000${n}` });
   const of = <T extends BoardChannelEvent["type"]>(events: BoardChannelEvent[], type: T) =>
     events.filter((event): event is Extract<BoardChannelEvent, { type: T }> => event.type === type);
 
@@ -466,7 +466,7 @@ describe("a board's connection", () => {
     socket.deliver({ type: "board:catchup", updates: [], lastSeq: 7, snapshotSeq: 5 });
     let deep: Record<string, unknown> = {};
     for (let level = 0; level < 100_000; level += 1) deep = { inner: deep };
-    env.client.sendOps("m1", [{ opId: "op_1", type: "element.update", elementId: "c", patch: { data: deep } }]);
+    env.client.sendOps("m1", [{ opId: "op_1", type: "element.update", elementId: "c", patch: { data: deep } } as BoardWireOp]);
     const state = env.client.state();
     expect([state.status, state.pending]).toEqual(["error", 0]);
     expect(state.error).toBe(
