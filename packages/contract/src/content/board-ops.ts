@@ -18,6 +18,8 @@ function record<S extends z.ZodRawShape>(shape: S): z.ZodType<z.infer<z.ZodObjec
 const idText = z.string().min(1);
 const finite = z.number();
 const point = record({ x: finite, y: finite });
+/** A connector's bend points; read-only to the reader, as the board keeps them. */
+const bendPoints: z.ZodType<readonly z.infer<typeof point>[]> = z.array(point);
 
 /** The members of an element that place it; the same members of an element patch. */
 const placement = {
@@ -35,12 +37,12 @@ export const boardWireEdgeSchema = record({
   id: idText,
   source: idText,
   target: idText,
-  bendPoints: z.array(point).readonly().nullish(),
+  bendPoints: bendPoints.nullish(),
 });
 export const boardWireEdgePatchSchema = record({
   source: idText.optional(),
   target: idText.optional(),
-  bendPoints: z.array(point).readonly().nullish(),
+  bendPoints: bendPoints.nullish(),
 });
 /** A style: its members are the board's scene model's. */
 const style: z.ZodType<object> = z.looseObject({});
