@@ -83,6 +83,34 @@ describe("board frames", () => {
     for (const peer of [lucia, ahead]) peer.close();
   });
 
+  it.each([
+    {
+      name: "an element without its id",
+      op: { opId: "op_x", type: "element.add", element: { type: "rectangle", x: 0, y: 0 } },
+      issue: "A operação 2 do lote tem o campo element.id inválido.",
+    },
+    {
+      name: "a position as text",
+      op: { opId: "op_x", type: "element.update", elementId: "a", patch: { x: "12" } },
+      issue: "A operação 2 do lote tem o campo patch.x inválido.",
+    },
+    {
+      name: "an operation of no known kind",
+      op: { opId: "op_x", type: "element.explode", elementId: "a" },
+      issue: "A operação 2 do lote não é uma operação de quadro conhecida.",
+    },
+  ])("refuse $name with the reason, storing and passing on nothing of its message", async ({ op, issue }) => {
+    const ana = await join(TOKENS.ana);
+    const oliver = await join(TOKENS.oliver);
+    ana.send({ type: "board:ops", messageId: id(7), ops: [background(1), op] });
+    expect(await ana.next("error")).toMatchObject({ code: "INVALID_CONTENT", message: issue, fatal: false });
+    ana.send(ops(id(8), background(2)));
+    expect(await ana.next("board:ack")).toMatchObject({ messageId: id(8), seq: 1 });
+    expect(await oliver.next("board:ops")).toMatchObject({ ops: [background(2)] });
+    expect(oliver.frames.filter((frame) => frame.type === "board:ops")).toHaveLength(1);
+    for (const peer of [ana, oliver]) peer.close();
+  });
+
   it("take a snapshot only at the board's sequence", async () => {
     const ana = await join(TOKENS.ana);
     ana.send(ops(id(4), background(5)));

@@ -128,6 +128,40 @@ describe("a page room", () => {
   });
 });
 
+describe("the protocol version a hello names", () => {
+  const hello = async (protocolVersion: number) => {
+    const ticket = await api<{ ticket: string }>(h, TOKENS.ana, "POST", ticketPath, { mode: "write" });
+    const socket = new WebSocket(`${h.base.replace("http", "ws")}/collaboration`);
+    const frames: { type: string; code?: string; message?: string; fatal?: boolean }[] = [];
+    socket.on("message", (data) => frames.push(JSON.parse(data.toString()) as (typeof frames)[number]));
+    const closed = new Promise<number>((resolve) => socket.once("close", (code) => resolve(code)));
+    await new Promise((resolve) => socket.once("open", resolve));
+    const frame = { type: "hello", ticket: ticket.body.ticket, clientId: crypto.randomUUID(), awarenessClientId: 1 };
+    socket.send(JSON.stringify({ ...frame, protocolVersion }));
+    return { frames, closed, socket };
+  };
+
+  it("joins a client of this version", async () => {
+    const peer = await Peer.join(h, ticketPath, TOKENS.ana, "write", { protocolVersion: 1 });
+    expect(peer.frames[0]).toMatchObject({ type: "ready" });
+    peer.close();
+  });
+
+  it("answers another version with one clear fatal error, then closes with 4426", async () => {
+    const { frames, closed } = await hello(2);
+    expect(await closed).toBe(4426);
+    expect(frames).toEqual([
+      {
+        type: "error",
+        code: "PROTOCOL_VERSION",
+        message: "Esta versão do Vindra não é compatível com o serviço de colaboração. Atualize o aplicativo para editar junto.",
+        fatal: true,
+        details: { protocolVersion: 1, received: 2 },
+      },
+    ]);
+  });
+});
+
 describe("a peer sending what it should not", () => {
   const socketOf = async () => {
     const socket = new WebSocket(`${h.base.replace("http", "ws")}/collaboration`);

@@ -1,5 +1,5 @@
 import type { BoardScene } from "@vindra/board";
-import { BOARD_SCENE_LIMITS } from "./contract.js";
+import { BOARD_SCENE_LIMITS, boardWireSceneSchema, readBoardWireOps, type BoardWireScene } from "./contract.js";
 
 /*
  * A board's limits hold where operations enter it. Every client skips an element past 20,000 and clamps a
@@ -25,73 +25,83 @@ export const TOO_MANY_ELEMENTS = `O quadro passaria de ${COUNT.format(maxElement
 export const TOO_MANY_EDGES = `O quadro passaria de ${COUNT.format(maxEdges)} conexões, o limite de um quadro.`;
 export const OUT_OF_RANGE = `Posições e tamanhos no quadro vão até ${COUNT.format(coordinate)} unidades.`;
 
-type Fields = Record<string, unknown>;
-const isRecord = (value: unknown): value is Fields => typeof value === "object" && value !== null && !Array.isArray(value);
+const beyond = (value: number | undefined, limit: number): boolean => value !== undefined && !(Math.abs(value) <= limit);
+const beyondAny = (value: unknown, limit: number): boolean => typeof value === "number" && beyond(value, limit);
 
-const beyond = (value: unknown, limit: number): boolean => typeof value === "number" && !(Math.abs(value) <= limit);
+interface Placed {
+  x?: number | undefined;
+  y?: number | undefined;
+  width?: number | undefined;
+  height?: number | undefined;
+  rotation?: number | undefined;
+  bendPoints?: readonly { x: number; y: number }[] | null | undefined;
+}
 
 /**
- * Whether the fields hold a number the board would clamp: a position, a size or a rotation, a connector's bend
+ * Whether a record holds a number the board would clamp: a position, a size or a rotation, a connector's bend
  * point, a pen stroke's point.
  */
-function outOfRange(fields: Fields): boolean {
+function outOfRange(fields: Placed & { points?: unknown }): boolean {
   if (beyond(fields.x, coordinate) || beyond(fields.y, coordinate) || beyond(fields.rotation, rotation)) return true;
   if (beyond(fields.width, size) || beyond(fields.height, size)) return true;
-  const bendPoints = Array.isArray(fields.bendPoints) ? fields.bendPoints : [];
-  if (bendPoints.some((point) => isRecord(point) && (beyond(point.x, coordinate) || beyond(point.y, coordinate)))) return true;
-  const penPoints = Array.isArray(fields.points) ? fields.points : [];
-  return penPoints.some((point) => Array.isArray(point) && (beyond(point[0], size) || beyond(point[1], size)));
+  if ((fields.bendPoints ?? []).some((point) => beyond(point.x, coordinate) || beyond(point.y, coordinate))) return true;
+  const penPoints = Array.isArray(fields.points) ? (fields.points as unknown[]) : [];
+  return penPoints.some((point) => Array.isArray(point) && (beyondAny(point[0], size) || beyondAny(point[1], size)));
+}
+
+/** Why a whole scene would go past the board's limits, or null. */
+function sceneIssue(scene: BoardWireScene): string | null {
+  if (scene.elements.length > maxElements) return TOO_MANY_ELEMENTS;
+  if (scene.edges.length > maxEdges) return TOO_MANY_EDGES;
+  return [...scene.elements, ...scene.edges].some(outOfRange) ? OUT_OF_RANGE : null;
+}
+
+/** Why a snapshot's scene, as sent, cannot be a board's: it does not read as a scene, or goes past the limits. */
+export function boardSnapshotIssue(scene: unknown): string | null {
+  const read = boardWireSceneSchema.safeParse(scene);
+  return read.success ? sceneIssue(read.data) : "O snapshot não contém uma cena válida.";
 }
 
 /**
  * Why a batch cannot go on a board holding `ids`, or null when it can; with the ids the board holds after it.
- * `ops` are the batch's operations as sent, before a reader's parsing clamps their numbers. Only what the board
- * would hold past its limits is refused: a batch that stays within them goes through.
+ * `ops` are the batch's operations as sent, before a reader's parsing clamps their numbers: each must read as
+ * the contract declares a board operation, and the board they leave must stay within its limits.
  */
-export function boardBatchIssue(ids: BoardIds, ops: readonly unknown[]): { issue: string } | { issue: null; after: BoardIds } {
+export function boardBatchIssue(ids: BoardIds, sent: readonly unknown[]): { issue: string } | { issue: null; after: BoardIds } {
+  const read = readBoardWireOps(sent);
+  if ("issue" in read) return read;
   const elements = new Set(ids.elements);
   const edges = new Set(ids.edges);
-  for (const op of ops.filter(isRecord)) {
+  for (const op of read.ops) {
     switch (op.type) {
       case "element.add":
-      case "element.replace": {
-        if (!isRecord(op.element) || typeof op.element.id !== "string") break;
+      case "element.replace":
         if (outOfRange(op.element)) return { issue: OUT_OF_RANGE };
         if (!elements.has(op.element.id) && elements.size >= maxElements) return { issue: TOO_MANY_ELEMENTS };
         elements.add(op.element.id);
         break;
-      }
       case "element.update":
-        if (isRecord(op.patch) && outOfRange(op.patch)) return { issue: OUT_OF_RANGE };
+      case "edge.update":
+        if (outOfRange(op.patch)) return { issue: OUT_OF_RANGE };
         break;
       case "element.remove":
-        if (typeof op.elementId === "string") elements.delete(op.elementId);
+        elements.delete(op.elementId);
         break;
-      case "edge.add": {
-        if (!isRecord(op.edge) || typeof op.edge.id !== "string") break;
+      case "edge.add":
         if (outOfRange(op.edge)) return { issue: OUT_OF_RANGE };
         if (!edges.has(op.edge.id) && edges.size >= maxEdges) return { issue: TOO_MANY_EDGES };
         edges.add(op.edge.id);
         break;
-      }
-      case "edge.update":
-        if (isRecord(op.patch) && outOfRange(op.patch)) return { issue: OUT_OF_RANGE };
-        break;
       case "edge.remove":
-        if (typeof op.edgeId === "string") edges.delete(op.edgeId);
+        edges.delete(op.edgeId);
         break;
       case "scene.replace": {
-        const scene = isRecord(op.scene) ? op.scene : {};
-        const listed = (list: unknown) => (Array.isArray(list) ? list.filter(isRecord) : []);
-        const nextElements = listed(scene.elements);
-        const nextEdges = listed(scene.edges);
-        if (nextElements.length > maxElements) return { issue: TOO_MANY_ELEMENTS };
-        if (nextEdges.length > maxEdges) return { issue: TOO_MANY_EDGES };
-        if ([...nextElements, ...nextEdges].some(outOfRange)) return { issue: OUT_OF_RANGE };
+        const issue = sceneIssue(op.scene);
+        if (issue !== null) return { issue };
         elements.clear();
         edges.clear();
-        for (const element of nextElements) if (typeof element.id === "string") elements.add(element.id);
-        for (const edge of nextEdges) if (typeof edge.id === "string") edges.add(edge.id);
+        for (const element of op.scene.elements) elements.add(element.id);
+        for (const edge of op.scene.edges) edges.add(edge.id);
         break;
       }
       default:

@@ -10,7 +10,7 @@ import {
   type PayloadEnvelope,
 } from "@vindra/board";
 import { HttpError } from "../http.js";
-import { boardBatchIssue, boardIdsOf, type BoardIds } from "./board-limits.js";
+import { boardBatchIssue, boardIdsOf, boardSnapshotIssue, type BoardIds } from "./board-limits.js";
 import { routePath, type RequestContext, type Route } from "../router.js";
 import { findDocument, requireDocumentEdit, workspaceAccess, type Access } from "./access.js";
 import {
@@ -298,8 +298,8 @@ export function saveBoardSnapshot(
   checkOwner(document, snapshot.documentId, snapshot.generation);
   // The scene as sent, held to the board's limits as a batch replacing the whole scene would be.
   const sentScene = (JSON.parse(String(input.payload.data)) as { scene?: unknown }).scene;
-  const limits = boardBatchIssue({ elements: new Set(), edges: new Set() }, [{ type: "scene.replace", scene: sentScene }]);
-  if (limits.issue !== null) throw invalidContent(limits.issue);
+  const issue = boardSnapshotIssue(sentScene);
+  if (issue !== null) throw invalidContent(issue);
   const schemaVersion = input.schemaVersion ?? snapshot.schemaVersion;
   if (snapshot.seq !== input.throughSeq || snapshot.schemaVersion !== schemaVersion) {
     throw invalidContent("O snapshot não confere com a sequência ou o schema informados.");

@@ -23,11 +23,15 @@ import {
   COLLABORATION_ERROR_CODES as ERRORS,
   COLLABORATION_LIMITS,
   COLLABORATION_PATH,
+  COLLABORATION_PROTOCOL_VERSION,
+  COLLABORATION_VERSION_MISMATCH,
+  boardWireOpIssue,
   collaborationErrorFrame,
   encodeFrame,
   issueCollaborationTicketInputSchema,
   readClientFrame,
   uuidSchema,
+  type BoardWireOp,
   type ClientFrame,
   type CollaborationClientMessage,
   type CollaborationServerMessage,
@@ -105,6 +109,18 @@ export interface CollaborationModule {
   close(): void;
   /** The shared document of a page's open room, with every edit it has received; null when none is open. */
   liveDocument(documentId: string): Y.Doc | null;
+}
+
+const invalidMessage = () => collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida.");
+
+/**
+ * The answer to a frame of a known type with broken fields: an operation of a batch that is not a board
+ * operation is refused with its reason, as the content path refuses it; anything else is an unreadable message.
+ */
+function malformedAnswer(type: string, path: readonly PropertyKey[]): ServerFrame<"error"> {
+  const [field, index, ...within] = path;
+  if (type !== "board:ops" || field !== "ops" || typeof index !== "number") return invalidMessage();
+  return collaborationErrorFrame("INVALID_CONTENT", boardWireOpIssue(index, within));
 }
 
 export function collaborationModule(deps: Deps, history: PageHistory): CollaborationModule {
@@ -251,6 +267,14 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       clearTimeout(waitForHello);
       const ticket = tickets.get(message.ticket);
       tickets.delete(message.ticket);
+      // Frames of another version would be misread both ways: the client is told so, once, and let go. A hello
+      // without a version is of the clients from before versions were named, which spoke the first.
+      const version = message.protocolVersion ?? 1;
+      if (version !== COLLABORATION_PROTOCOL_VERSION) {
+        const details = { protocolVersion: COLLABORATION_PROTOCOL_VERSION, received: version };
+        sendTo(socket, collaborationErrorFrame(ERRORS.protocolVersion, COLLABORATION_VERSION_MISMATCH, { fatal: true, details }));
+        return socket.close(CLOSE.protocolVersion, "version");
+      }
       if (ticket === undefined || ticket.expiresAt < deps.now()) return socket.close(CLOSE.badTicket, "ticket");
       const admitted = admit(ticket);
       if (admitted === "revoked") return socket.close(CLOSE.revoked, "revoked");
@@ -336,7 +360,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
           return;
         case "awareness":
           if (!isAwarenessUpdate(fromBase64(message.update))) {
-            return send(connection, collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."));
+            return send(connection, invalidMessage());
           }
           connection.awareness = message.update;
           for (const other of others()) send(other, { type: "awareness", update: message.update });
@@ -360,7 +384,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
               connection,
               known
                 ? collaborationErrorFrame(error.code, error.message, isRecord(error.details) ? { details: error.details } : {})
-                : collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."),
+                : invalidMessage(),
             );
           }
           return;
@@ -377,7 +401,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
       if (binary) return;
       const read = readClientFrame(data.toString());
       if (read.kind !== "frame") {
-        sendTo(socket, collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."));
+        sendTo(socket, read.kind === "malformed" ? malformedAnswer(read.type, read.path) : invalidMessage());
         return;
       }
       const parsed = read.frame;
@@ -391,7 +415,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
         handle(room, connection, parsed);
       } catch (error) {
         if (!(error instanceof StoreWriteError)) {
-          sendTo(socket, collaborationErrorFrame(ERRORS.invalidMessage, "Mensagem inválida."));
+          sendTo(socket, invalidMessage());
         } else if (room.kind === "page") {
           failRoom(room);
         } else {
@@ -471,7 +495,7 @@ export function collaborationModule(deps: Deps, history: PageHistory): Collabora
    * One message of operations: stored at the board's sequence in the same log the HTTP path writes (the
    * message id is the batch id, so a message sent again is recognised), acknowledged, passed on.
    */
-  function boardOps(room: Room, connection: Connection, board: StoredDocument, messageId: string, ops: unknown[]): void {
+  function boardOps(room: Room, connection: Connection, board: StoredDocument, messageId: string, ops: BoardWireOp[]): void {
     const id = messageId.toLowerCase();
     const before = boardSequences(store, board);
     const stored = findBoardBatch(store, board, id);

@@ -1,4 +1,5 @@
 import { BOARD_SCENE_LIMITS } from "@vindra/contract";
+import { BOARD_WIRE_OP_TYPES } from "@vindra/contract/content";
 import { applyElementPatch } from "../scene/edit.ts";
 import { createId } from "../scene/ids.ts";
 import { normalizeGroups } from "../scene/normalize.ts";
@@ -43,21 +44,8 @@ export type BoardOp =
 
 export type BoardOpType = BoardOp["type"];
 
-export const BOARD_OP_TYPES: readonly BoardOpType[] = [
-  "element.add",
-  "element.replace",
-  "element.remove",
-  "element.update",
-  "edge.add",
-  "edge.remove",
-  "edge.update",
-  "group.add",
-  "group.remove",
-  "group.update",
-  "scene.background",
-  "scene.edgeStyle",
-  "scene.replace",
-];
+/** The kinds the contract declares: the engine has an operation of each, and none of its own. */
+export const BOARD_OP_TYPES: readonly BoardOpType[] = BOARD_WIRE_OP_TYPES;
 
 /**
  * Records by id in their list order, built from the scene's list only once something touches it:

@@ -1,3 +1,4 @@
+import type { BoardWireOp } from "@vindra/contract/content";
 import type { Point } from "../scene/types.ts";
 
 /*
@@ -33,7 +34,7 @@ export interface BoardChannelState {
 
 export type BoardChannelEvent =
   /** Operations in the service's order; `replay` marks this client's own, acknowledged after a catch-up. */
-  | { type: "ops"; ops: unknown[]; seq: number; actorId: string; replay: boolean }
+  | { type: "ops"; ops: BoardWireOp[]; seq: number; actorId: string; replay: boolean }
   | { type: "ack"; messageId: string; seq: number; lastSeq: number; duplicate: boolean }
   /** The batch documents the service stored after this client's sequence. */
   | { type: "catchup"; updates: { data: string }[]; lastSeq: number }
@@ -55,7 +56,7 @@ export interface BoardChannel {
   retry(): void;
   close(): void;
   /** Sends a message of operations; it stays pending until acknowledged, and is sent again after a catch-up. */
-  sendOps(messageId: string, ops: readonly unknown[]): void;
+  sendOps(messageId: string, ops: readonly BoardWireOp[]): void;
   sendSnapshot(messageId: string, throughSeq: number, data: string): void;
   updatePresence(update: BoardPresenceUpdate): void;
   /** Resolves once everything sent is acknowledged; rejects with the reason it cannot be. */

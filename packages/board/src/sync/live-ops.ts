@@ -1,3 +1,4 @@
+import type { BoardWireOp } from "@vindra/contract/content";
 import type { BoardOp } from "../engine/ops.ts";
 import {
   BOARD_CONTENT_CODEC,
@@ -33,7 +34,7 @@ export function catchupOps(codec: BoardCodec, updates: readonly { data: string }
   return ops;
 }
 
-export const peerOps = (raw: readonly unknown[], registry: ElementTypeRegistry | undefined): BoardOp[] =>
+export const peerOps = (raw: readonly BoardWireOp[], registry: ElementTypeRegistry | undefined): BoardOp[] =>
   decodeBoardOps(raw, registry ? { registry } : {});
 
 /** Operations between the last snapshot and the last sequence that make a new snapshot worth sending. */

@@ -1,6 +1,7 @@
 import { z } from "zod";
 import { counter, safeCounterSchema, uuidSchema } from "../service/common";
 import { CONTENT_LIMITS } from "../service/limits";
+import { boardWireOpSchema } from "./board-ops";
 
 /*
  * The real-time channel's frames, both ways: every frame is one JSON text message, binary payloads travel as
@@ -24,6 +25,10 @@ export const COLLABORATION_LIMITS = {
   opsPerMessage: CONTENT_LIMITS.opsPerBatch,
 } as const;
 
+/** The service's answer to a hello of another version, and what the client shows for it. */
+export const COLLABORATION_VERSION_MISMATCH =
+  "Esta versão do Vindra não é compatível com o serviço de colaboração. Atualize o aplicativo para editar junto.";
+
 /** Codes of the service's error frames the client reacts to, and those it answers a peer's faults with. */
 export const COLLABORATION_ERROR_CODES = {
   /** A frame the service could not read: not JSON, of no known type, or with fields outside the contract. */
@@ -40,6 +45,8 @@ export const COLLABORATION_ERROR_CODES = {
   internal: "INTERNAL",
   /** The connection sent more than the service takes in a while; it is closed (4429). */
   rateLimited: "RATE_LIMITED",
+  /** The hello named another protocol version; the connection is closed (4426). */
+  protocolVersion: "PROTOCOL_VERSION",
 } as const;
 
 /** Close codes of the channel: sent by the client (1000, 4000), by the service (the others). */
@@ -57,6 +64,8 @@ export const COLLABORATION_CLOSE_CODES = {
   gone: 4404,
   generationChanged: 4408,
   conflict: 4409,
+  /** The client speaks another protocol version: connecting again cannot help. */
+  protocolVersion: 4426,
   tooMany: 4429,
 } as const;
 
@@ -67,6 +76,8 @@ export const collaborationClientMessageSchema = z.discriminatedUnion("type", [
     clientId: uuidSchema,
     awarenessClientId: safeCounterSchema,
     lastSeq: safeCounterSchema.optional(),
+    /** Absent from the clients that came before versions were named: they spoke version 1. */
+    protocolVersion: counter(1).optional(),
   }),
   z.strictObject({ type: z.literal("page:sync-step-1"), stateVector: base64(COLLABORATION_BASE64_LIMITS.stateVector) }),
   z.strictObject({ type: z.literal("page:sync-step-2"), update: base64(COLLABORATION_BASE64_LIMITS.update) }),
@@ -79,7 +90,7 @@ export const collaborationClientMessageSchema = z.discriminatedUnion("type", [
   z.strictObject({
     type: z.literal("board:ops"),
     messageId: uuidSchema,
-    ops: z.array(z.unknown()).min(1).max(COLLABORATION_LIMITS.opsPerMessage),
+    ops: z.array(boardWireOpSchema).min(1).max(COLLABORATION_LIMITS.opsPerMessage),
   }),
   z.strictObject({
     type: z.literal("board:snapshot"),
@@ -117,7 +128,13 @@ export const collaborationServerMessageSchema = z.discriminatedUnion("type", [
     lastSeq: sequence,
     snapshotSeq: sequence,
   }),
-  z.object({ type: z.literal("board:ops"), ops: z.array(z.unknown()), seq: sequence, actorId: z.string(), lastSeq: sequence }),
+  z.object({
+    type: z.literal("board:ops"),
+    ops: z.array(boardWireOpSchema),
+    seq: sequence,
+    actorId: z.string(),
+    lastSeq: sequence,
+  }),
   z.object({ type: z.literal("board:ack"), messageId: z.string(), seq: sequence, lastSeq: sequence, duplicate: z.boolean() }),
   z.object({ type: z.literal("board:snapshot-ack"), lastSeq: sequence, snapshotSeq: sequence }),
   z.object({ type: z.literal("board:stale"), lastSeq: sequence, snapshotSeq: sequence }),
@@ -143,12 +160,21 @@ type FrameSchema = typeof collaborationClientMessageSchema | typeof collaboratio
 /** A message read from the socket: a frame, nothing of this side's (ignored), or a known type with broken fields. */
 export type ReadFrame<F> = { kind: "frame"; frame: F } | { kind: "ignored" } | { kind: "malformed"; type: string };
 
+/** A client's message as the service reads it: a broken one with the path to its first broken field. */
+export type ReadClientFrame =
+  | Exclude<ReadFrame<CollaborationClientMessage>, { kind: "malformed" }>
+  | { kind: "malformed"; type: string; path: PropertyKey[] };
+
 const knownTypes = (schema: FrameSchema): ReadonlySet<string> =>
   new Set(schema.options.map((option) => option.shape.type.value as string));
 const CLIENT_TYPES = knownTypes(collaborationClientMessageSchema);
 const SERVER_TYPES = knownTypes(collaborationServerMessageSchema);
 
-function readFrame<S extends FrameSchema>(schema: S, types: ReadonlySet<string>, data: unknown): ReadFrame<z.infer<S>> {
+function readFrame<S extends FrameSchema>(
+  schema: S,
+  types: ReadonlySet<string>,
+  data: unknown,
+): Exclude<ReadFrame<z.infer<S>>, { kind: "malformed" }> | { kind: "malformed"; type: string; path: PropertyKey[] } {
   if (typeof data !== "string") return { kind: "ignored" };
   let value: unknown;
   try {
@@ -159,16 +185,19 @@ function readFrame<S extends FrameSchema>(schema: S, types: ReadonlySet<string>,
   const type = typeof value === "object" && value !== null ? (value as { type?: unknown }).type : undefined;
   if (typeof type !== "string" || !types.has(type)) return { kind: "ignored" };
   const parsed = schema.safeParse(value);
-  return parsed.success ? { kind: "frame", frame: parsed.data as z.infer<S> } : { kind: "malformed", type };
+  if (parsed.success) return { kind: "frame", frame: parsed.data as z.infer<S> };
+  return { kind: "malformed", type, path: parsed.error.issues[0]?.path ?? [] };
 }
 
 /** A frame the service read from a client's text message. */
-export const readClientFrame = (data: unknown): ReadFrame<CollaborationClientMessage> =>
+export const readClientFrame = (data: unknown): ReadClientFrame =>
   readFrame(collaborationClientMessageSchema, CLIENT_TYPES, data);
 
 /** A frame the client read from the service's text message. */
-export const readServerFrame = (data: unknown): ReadFrame<CollaborationServerMessage> =>
-  readFrame(collaborationServerMessageSchema, SERVER_TYPES, data);
+export function readServerFrame(data: unknown): ReadFrame<CollaborationServerMessage> {
+  const read = readFrame(collaborationServerMessageSchema, SERVER_TYPES, data);
+  return read.kind === "malformed" ? { kind: "malformed", type: read.type } : read;
+}
 
 /** The text message of a frame. */
 export const encodeFrame = (frame: CollaborationClientMessage | CollaborationServerMessage): string => JSON.stringify(frame);

@@ -1,6 +1,7 @@
 export * from "./assets";
 export * from "./assistant";
 export * from "./board";
+export * from "./board-ops";
 export * from "./collaboration";
 export * from "./frames";
 export * from "./collections";

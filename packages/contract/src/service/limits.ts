@@ -51,6 +51,10 @@ export const BOARD_SNAPSHOT_MEDIA_TYPE = "application/vnd.vindra.board.snapshot+
 export const BOARD_OPS_MEDIA_TYPE = "application/vnd.vindra.board.ops+json";
 
 export const COLLABORATION_PATH = "/collaboration";
+/**
+ * The version of the real-time channel's frames, named in every hello. A change of what a frame means or holds
+ * takes the next number; the service refuses a hello of another version instead of misreading its frames.
+ */
 export const COLLABORATION_PROTOCOL_VERSION = 1;
 
 export const DOCUMENT_COMMENT_MAX_DEPTH = 5;

@@ -1173,6 +1173,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível abrir o quadro salvo.": "Could not open the saved board.",
   "O rascunho mudou em outra aba. Recarregue antes de restaurá-lo.":
     "The draft changed in another tab. Reload before restoring it.",
+  "Esta versão do Vindra não é compatível com o serviço de colaboração. Atualize o aplicativo para editar junto.":
+    "This version of Vindra does not match the collaboration service. Update the app to edit together.",
   "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
     "This board changed while you were disconnected. Reload to continue.",
   "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.":

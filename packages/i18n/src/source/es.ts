@@ -1186,6 +1186,8 @@ const catalog: Readonly<Record<string, string>> = {
   "Não foi possível abrir o quadro salvo.": "No se pudo abrir el tablero guardado.",
   "O rascunho mudou em outra aba. Recarregue antes de restaurá-lo.":
     "El borrador cambió en otra pestaña. Recarga antes de restaurarlo.",
+  "Esta versão do Vindra não é compatível com o serviço de colaboração. Atualize o aplicativo para editar junto.":
+    "Esta versión de Vindra no es compatible con el servicio de colaboración. Actualiza la aplicación para editar en conjunto.",
   "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.":
     "Este tablero cambió mientras estabas desconectado. Recarga para continuar.",
   "Uma alteração do quadro não pôde ser salva e foi descartada. Recarregue o quadro para ver o que está salvo.":

@@ -1,5 +1,5 @@
 import { Emitter } from "./emitter";
-import { translate, type CollaborationServerMessage, type ServerFrame } from "./outside";
+import { translate, type BoardWireOp, type CollaborationServerMessage, type ServerFrame } from "./outside";
 import { readStoredBoardQueue, storedBoardQueueText, type PendingBoardBatch, type QueueStore } from "./queues";
 import type { ProtocolPart, RealtimeTransport } from "./transport";
 
@@ -11,7 +11,7 @@ import type { ProtocolPart, RealtimeTransport } from "./transport";
 
 export interface BoardProtocolEvents {
   /** Operations in the service's order; `replay` marks this client's own, acknowledged after a catch-up. */
-  ops: { ops: unknown[]; seq: number; actorId: string; replay: boolean };
+  ops: { ops: BoardWireOp[]; seq: number; actorId: string; replay: boolean };
   catchup: { updates: { data: string }[]; lastSeq: number };
   stale: { lastSeq: number; snapshotSeq: number };
   ack: { messageId: string; seq: number; lastSeq: number; duplicate: boolean };
@@ -102,7 +102,7 @@ export class BoardProtocol implements ProtocolPart {
   flush(): void {}
 
   /** Sends one batch; it stays pending (and stored) until acknowledged. */
-  send(messageId: string, ops: readonly unknown[]): void {
+  send(messageId: string, ops: readonly BoardWireOp[]): void {
     if (this.transport.destroyed || ops.length === 0) return;
     this.pending.set(messageId, { ops: [...ops], needsReplay: false });
     try {

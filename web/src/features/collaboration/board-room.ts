@@ -1,6 +1,6 @@
 import * as Y from "yjs";
 import { BoardProtocol } from "./board-protocol";
-import type { BoardChannel, BoardChannelEvent, BoardChannelState, BoardPresenceUpdate } from "./outside";
+import type { BoardChannel, BoardChannelEvent, BoardChannelState, BoardPresenceUpdate, BoardWireOp } from "./outside";
 import { PresenceChannel } from "./presence-channel";
 import { BOARD_SELECTION_MAX } from "./presence";
 import { boardQueueKey, defaultStorage, QueueStore } from "./queues";
@@ -98,7 +98,7 @@ export class BoardRoom implements BoardChannel {
     this.doc.destroy();
   }
 
-  sendOps(messageId: string, ops: readonly unknown[]): void {
+  sendOps(messageId: string, ops: readonly BoardWireOp[]): void {
     this.protocol.send(messageId, ops);
   }
 

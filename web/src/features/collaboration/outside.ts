@@ -15,17 +15,20 @@ export {
   COLLABORATION_CLOSE_CODES,
   COLLABORATION_ERROR_CODES,
   COLLABORATION_LIMITS,
+  COLLABORATION_VERSION_MISMATCH,
+  boardWireOpSchema,
   collaborationTicketSchema,
   encodeFrame,
   fitsFrame,
   issueCollaborationTicketInputSchema,
   readServerFrame,
+  type BoardWireOp,
   type CollaborationClientMessage,
   type CollaborationPageBootstrap,
   type CollaborationServerMessage,
   type CollaborationTicket,
   type ServerFrame,
 } from "@vindra/contract/content";
-export { COLLABORATION_PATH, randomUuid } from "@vindra/contract";
+export { COLLABORATION_PATH, COLLABORATION_PROTOCOL_VERSION, randomUuid } from "@vindra/contract";
 export type { CollaborationMode } from "@vindra/contract";
 export type { BoardChannel, BoardChannelEvent, BoardChannelState, BoardPresenceUpdate } from "@vindra/board";

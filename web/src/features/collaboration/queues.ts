@@ -1,7 +1,7 @@
 import { mergeUpdates } from "yjs";
 import { z } from "zod";
 import { fromBase64, toBase64 } from "./base64";
-import { COLLABORATION_LIMITS } from "./outside";
+import { COLLABORATION_LIMITS, boardWireOpSchema, type BoardWireOp } from "./outside";
 
 /** One queue's entry in browser storage; every access is guarded, a failure leaves the queue in memory. */
 export class QueueStore {
@@ -136,7 +136,7 @@ export function readStoredQueue(text: string | null): { updateId: string; bytes:
 /* Board batches not yet acknowledged, stored the same way without merging: operations are not merged here. */
 
 export interface PendingBoardBatch {
-  ops: unknown[];
+  ops: BoardWireOp[];
   /** Sent before a catch-up: its acknowledgement must also apply its operations to the board. */
   needsReplay: boolean;
 }
@@ -144,7 +144,7 @@ export interface PendingBoardBatch {
 export const boardQueueKey = (workspaceId: string, documentId: string, generation: number, userId: string) =>
   `vindra:collab:board:${workspaceId}:${documentId}:${generation}:${userId}`;
 
-const boardEntrySchema = z.object({ messageId: z.string().min(1), ops: z.array(z.unknown()).min(1) });
+const boardEntrySchema = z.object({ messageId: z.string().min(1), ops: z.array(boardWireOpSchema).min(1) });
 
 export function storedBoardQueueText(pending: ReadonlyMap<string, PendingBoardBatch>): string | null {
   if (pending.size === 0) return null;

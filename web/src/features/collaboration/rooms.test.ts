@@ -5,7 +5,7 @@ import * as Y from "yjs";
 import { ApiRequestError } from "../../api/client/error";
 import { fromBase64, toBase64 } from "./base64";
 import { BoardRoom, type BoardRoomOptions } from "./board-room";
-import type { BoardChannelEvent, CollaborationTicket } from "./outside";
+import type { BoardChannelEvent, BoardWireOp, CollaborationTicket } from "./outside";
 import { PageRoom, type PageRoomOptions } from "./page-room";
 import { RoomPool } from "./pool";
 import { mergeWithin, UPDATE_BYTES } from "./queues";
@@ -146,6 +146,7 @@ describe("the collaboration client", () => {
   it.each([
     [4408, "offline", true],
     [4429, "error", false],
+    [4426, "error", false],
     [4409, "error", false],
     [4403, "revoked", false],
     [1006, "offline", true],
@@ -158,6 +159,19 @@ describe("the collaboration client", () => {
     expect(env.requestTicket).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(1);
     expect(env.requestTicket).toHaveBeenCalledTimes(reconnects ? 2 : 1);
+  });
+
+  it("names its protocol version in the hello; refused for it, shows why and never asks again", async () => {
+    const env = setUp();
+    const socket = await connected(env);
+    expect(socket.sent[0]).toMatchObject({ type: "hello", protocolVersion: 1 });
+    const mismatch =
+      "Esta versão do Vindra não é compatível com o serviço de colaboração. Atualize o aplicativo para editar junto.";
+    socket.deliver({ type: "error", code: "PROTOCOL_VERSION", message: "outro texto", fatal: true });
+    socket.drop(4426);
+    expect([env.client.status, env.client.getSnapshot().error]).toEqual(["error", mismatch]);
+    await vi.advanceTimersByTimeAsync(10 * 60_000);
+    expect([env.requestTicket.mock.calls.length, env.sockets.length]).toEqual([1, 1]);
   });
 
   it("closes a silent socket after 70 s with “Sem resposta”", async () => {
@@ -376,7 +390,7 @@ describe("the collaboration client", () => {
 });
 
 describe("a board's connection", () => {
-  const op = (n: number) => ({ opId: `op_${n}`, type: "scene.background", background: `#00000${n}` });
+  const op = (n: number): BoardWireOp => ({ opId: `op_${n}`, type: "scene.background", background: `#00000${n}` });
   const of = <T extends BoardChannelEvent["type"]>(events: BoardChannelEvent[], type: T) =>
     events.filter((event): event is Extract<BoardChannelEvent, { type: T }> => event.type === type);
 
@@ -452,7 +466,7 @@ describe("a board's connection", () => {
     socket.deliver({ type: "board:catchup", updates: [], lastSeq: 7, snapshotSeq: 5 });
     let deep: Record<string, unknown> = {};
     for (let level = 0; level < 100_000; level += 1) deep = { inner: deep };
-    env.client.sendOps("m1", [{ opId: "op_1", type: "element.update", elementId: "c", patch: { data: deep } }]);
+    env.client.sendOps("m1", [{ opId: "op_1", type: "element.update", elementId: "c", patch: { data: deep } } as BoardWireOp]);
     const state = env.client.state();
     expect([state.status, state.pending]).toEqual(["error", 0]);
     expect(state.error).toBe(

@@ -3,6 +3,8 @@ import { Emitter } from "./emitter";
 import {
   COLLABORATION_CLOSE_CODES as CLOSE,
   COLLABORATION_ERROR_CODES as ERRORS,
+  COLLABORATION_PROTOCOL_VERSION,
+  COLLABORATION_VERSION_MISMATCH,
   encodeFrame,
   fitsFrame,
   isApiRequestError,
@@ -232,6 +234,7 @@ export class RealtimeTransport {
         ticket: ticket.ticket,
         clientId: randomUuid(),
         awarenessClientId: this.presence!.clientId,
+        protocolVersion: COLLABORATION_PROTOCOL_VERSION,
         ...(lastSeq === undefined ? {} : { lastSeq }),
       });
       this.heartbeat.start();
@@ -264,6 +267,7 @@ export class RealtimeTransport {
     this.presence?.closed();
     this.protocol?.closed();
     if (code === CLOSE.revoked) return this.setStatus("revoked");
+    if (code === CLOSE.protocolVersion) return this.setStatus("error", translate(COLLABORATION_VERSION_MISMATCH));
     if (code === CLOSE.tooMany || code === CLOSE.conflict) return this.setStatus("error");
     if (code === CLOSE.generationChanged) this.setStatus("offline", null);
     else if (this.statusValue === "error" || this.statusValue === "revoked") return;
@@ -330,7 +334,10 @@ export class RealtimeTransport {
   }
 
   private serviceError(frame: ServerFrame<"error">): void {
-    const event: ErrorEvent = { code: frame.code, message: frame.message, fatal: frame.fatal === true };
+    // This client's frames are not the service's: said in the interface's language (the close that follows
+    // stops reconnecting).
+    const message = frame.code === ERRORS.protocolVersion ? translate(COLLABORATION_VERSION_MISMATCH) : frame.message;
+    const event: ErrorEvent = { code: frame.code, message, fatal: frame.fatal === true };
     if (frame.code === ERRORS.staleOwner) {
       const ownerUrl = frame.details?.ownerUrl;
       if (typeof ownerUrl === "string") this.adoptOwner(ownerUrl);
@@ -343,7 +350,7 @@ export class RealtimeTransport {
       return;
     }
     if (!event.fatal) return this.events.emit("error", event);
-    this.setStatus("error", frame.message);
+    this.setStatus("error", message);
     this.events.emit("error", event);
   }
 }
