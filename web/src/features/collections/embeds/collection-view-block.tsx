@@ -4,25 +4,17 @@ import { useMemo, useRef, useState } from "react";
 import {
   apiErrorMessage,
   Button,
-  cacheEffects,
   collectionDetailQuery,
-  createRecord,
   documentAccessQuery,
   DOCUMENT_TITLE_MAX,
-  queryKeys,
   recordsListQuery,
   Spinner,
-  trashRecord,
   updateDocumentMutation,
-  updateView,
   useTranslate,
-  type CollectionRecord,
   type CollectionViewConfig,
   type DocumentMetadata,
 } from "../outside";
-import { useLayoutFlows } from "../layouts/use-layout-flows";
 import { RecordSidePanel } from "../record/record-surfaces";
-import { recordWriteSchemaVersion, type RecordWriteContext } from "../sync/record-writes";
 import { ChoiceSelect } from "../views/choice-select";
 import { RecordsLayout } from "../views/records-layout";
 import { useDebounced } from "../views/use-debounced";
@@ -34,6 +26,7 @@ import { RecordsSetAsideNotice } from "../views/records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
 import { TrashRecordDialog } from "../views/trash-record-dialog";
+import { useCollectionSession } from "../views/use-collection-session";
 
 export interface CollectionViewBlockAttributes {
   collectionId: string | null;
@@ -72,10 +65,6 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const searchBox = useRef<HTMLInputElement>(null);
   const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
   const [message, setMessage] = useState("");
-  const [openRecordId, setOpenRecordId] = useState<string | null>(null);
-  const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
-  const [toTrash, setToTrash] = useState<CollectionRecord | null>(null);
-  const [creating, setCreating] = useState(false);
   const [renaming, setRenaming] = useState<string | null>(null);
   const [filterOpen, setFilterOpen] = useState(false);
   const [columnsOpen, setColumnsOpen] = useState(false);
@@ -98,69 +87,31 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   });
   const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
   const more = records.hasNextPage;
-  const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });
 
-  const writeContext: RecordWriteContext = {
-    client,
-    workspaceId,
-    collectionId,
-    schemaVersion: recordWriteSchemaVersion(detail.data?.schemaVersion, records.data?.pages[0]?.schemaVersion),
-    onFailure: () => void reloadRecords(),
-  };
-
-  const create = async () => {
-    if (!canEdit || creating) return;
-    setCreating(true);
-    try {
-      const record = await createRecord(workspaceId, collectionId);
-      const answer = await records.refetch();
-      const found = (answer.data?.pages ?? []).some((page) => page.records.some((candidate) => candidate.id === record.id));
-      if (found) setAutoEditRecordId(record.id);
-      else setMessage(tr("Registro criado, mas ele não aparece nos primeiros registros desta visão."));
-    } catch (error) {
-      setMessage(apiErrorMessage(error, tr("Não foi possível criar o registro. Tente novamente.")));
-    } finally {
-      setCreating(false);
-    }
-  };
-
-  const layoutFlows = useLayoutFlows({
-    target: writeContext,
-    createPlain: () => void create(),
-    creating,
-    setCreating,
-    reloadRecords,
-    onMoveFailed: (error) => setMessage(apiErrorMessage(error, tr("Não foi possível mover o cartão. Tente novamente."))),
-    onCreateFailed: (error) => setMessage(apiErrorMessage(error, tr("Não foi possível criar o registro. Tente novamente."))),
+  const { session, state, flows } = useCollectionSession(workspaceId, collectionId);
+  const { openRecordId, creating } = state;
+  session.configure({
+    texts: {
+      saveViewFailed: tr("Não foi possível salvar a visão. Tente novamente."),
+      createFailed: tr("Não foi possível criar o registro. Tente novamente."),
+      createdBeyond: tr("Registro criado, mas ele não aparece nos primeiros registros desta visão."),
+      moveFailed: tr("Não foi possível mover o cartão. Tente novamente."),
+      trashed: tr("Registro movido para a lixeira da coleção."),
+      trashFailed: tr("Não foi possível mover o registro para a lixeira."),
+    },
+    // One line of status under the block, whatever the tone.
+    tell: (text: string) => setMessage(text),
+    records: {
+      schemaVersion: () => records.data?.pages[0]?.schemaVersion,
+      refetch: async () => (await records.refetch()).data?.pages ?? [],
+    },
+    canCreate: canEdit,
+    opensNewInPanel: false,
+    quietWrites: true,
   });
 
-  const saveView = async (config: Partial<CollectionViewConfig>) => {
-    if (!view || !canManage) return false;
-    try {
-      const saved = await updateView(workspaceId, collectionId, view.id, {
-        revision: view.revision,
-        config: { ...view.config, ...config },
-      });
-      await cacheEffects.viewUpdated(client, workspaceId, collectionId, saved);
-      return true;
-    } catch (error) {
-      setMessage(apiErrorMessage(error, tr("Não foi possível salvar a visão. Tente novamente.")));
-      void client.invalidateQueries({ queryKey: queryKeys.collectionDetail(workspaceId, collectionId) });
-      return false;
-    }
-  };
-
-  const moveToTrash = async (record: CollectionRecord) => {
-    try {
-      await trashRecord(workspaceId, collectionId, record.id, record.generation);
-      setMessage(tr("Registro movido para a lixeira da coleção."));
-      if (openRecordId === record.id) setOpenRecordId(null);
-      await cacheEffects.recordDeleted(client, workspaceId, collectionId);
-    } catch (error) {
-      setMessage(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
-      await reloadRecords();
-    }
-  };
+  const saveView = (config: Partial<CollectionViewConfig>) =>
+    view && canManage ? session.saveView(view, { config }) : Promise.resolve(false);
 
   const commitRename = (text: string) => {
     setRenaming(null);
@@ -228,7 +179,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
               options={views.map((candidate) => ({ value: candidate.id, label: candidate.name }))}
               onValueChange={(id) => {
                 setMessage("");
-                setOpenRecordId(null);
+                session.openRecord(null);
                 props.onChooseView(id);
               }}
             />
@@ -315,7 +266,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             <span className="text-sm text-muted-foreground">{embedCountText(loaded.length, more, searching)}</span>
             {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
             {canEdit && (
-              <Button type="button" size="xs" className="ml-auto" disabled={creating} onClick={() => void create()}>
+              <Button type="button" size="xs" className="ml-auto" disabled={creating} onClick={() => void session.create()}>
                 {creating ? <Spinner className="size-3.5" /> : <PlusIcon />}
                 {tr("Novo registro")}
               </Button>
@@ -359,14 +310,14 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             appliedSearch={appliedSearch}
             canEdit={canEdit}
             canManage={canManage}
-            flows={layoutFlows}
-            writeContext={writeContext}
+            flows={flows}
+            writeContext={session.writeContext}
             onSaveConfig={(config) => void saveView(config)}
             openRecordId={openRecordId}
-            onOpenRecord={setOpenRecordId}
-            autoEditRecordId={autoEditRecordId}
-            onAutoEditHandled={() => setAutoEditRecordId(null)}
-            onTrash={setToTrash}
+            onOpenRecord={session.openRecord}
+            autoEditRecordId={state.autoEditRecordId}
+            onAutoEditHandled={session.autoEditHandled}
+            onTrash={session.askTrash}
           />
         </>
       )}
@@ -401,8 +352,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
           recordId={openRecordId}
           canEdit={canEdit}
           canRestore={canEdit}
-          onClose={() => setOpenRecordId(null)}
-          onTrash={setToTrash}
+          onClose={() => session.openRecord(null)}
+          onTrash={session.askTrash}
         />
       )}
       {columnsOpen && view && (
@@ -420,11 +371,11 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
         />
       )}
       <TrashRecordDialog
-        record={toTrash}
-        onCancel={() => setToTrash(null)}
+        record={state.toTrash}
+        onCancel={() => session.askTrash(null)}
         onConfirm={(record) => {
-          setToTrash(null);
-          void moveToTrash(record);
+          session.askTrash(null);
+          void session.moveToTrash(record);
         }}
       />
     </div>
