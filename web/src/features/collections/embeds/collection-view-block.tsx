@@ -1,6 +1,6 @@
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { ColumnsIcon, PlusIcon } from "lucide-react";
-import { useMemo, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import {
   apiErrorMessage,
   Button,
@@ -14,10 +14,9 @@ import {
   type CollectionViewConfig,
   type DocumentMetadata,
 } from "../outside";
-import { RecordSidePanel } from "../record/record-surfaces";
 import { ChoiceSelect } from "../views/choice-select";
 import { RecordsLayout } from "../views/records-layout";
-import { useDebounced } from "../views/use-debounced";
+import { useRecordSearch } from "../views/use-debounced";
 import { LAYOUT_ICONS } from "../views/view-menus";
 import { activeFields, visibleFields } from "../views/view-rules";
 import { RecordSearchField } from "../views/record-search-field";
@@ -25,7 +24,7 @@ import { RecordsQuerySummary } from "../views/records-query-summary";
 import { RecordsSetAsideNotice } from "../views/records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
-import { TrashRecordDialog } from "../views/trash-record-dialog";
+import { SessionRecordSurfaces } from "../views/session-record-surfaces";
 import { useCollectionSession } from "../views/use-collection-session";
 
 export interface CollectionViewBlockAttributes {
@@ -45,8 +44,6 @@ export interface CollectionViewBlockProps {
   onChooseView: (viewId: string) => void;
 }
 
-const SEARCH_DELAY_MS = 250;
-
 /** A collection's view inside a page: its own search, its records eight at a time, and the record flows. */
 export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const { workspaceId } = props;
@@ -61,9 +58,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const listed = props.documents.find((document) => document.id === collectionId && document.kind === "collection");
   const title = listed?.title || props.attributes.title || tr("Coleção");
 
-  const [search, setSearch] = useState("");
-  const searchBox = useRef<HTMLInputElement>(null);
-  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const search = useRecordSearch();
+  const appliedSearch = search.applied;
   const [message, setMessage] = useState("");
   const [renaming, setRenaming] = useState<string | null>(null);
   const [filterOpen, setFilterOpen] = useState(false);
@@ -88,8 +84,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
   const more = records.hasNextPage;
 
-  const { session, state, flows } = useCollectionSession(workspaceId, collectionId);
-  const { openRecordId, creating } = state;
+  const { session, state, layout } = useCollectionSession(workspaceId, collectionId);
+  const { creating } = state;
   session.configure({
     texts: {
       saveViewFailed: tr("Não foi possível salvar a visão. Tente novamente."),
@@ -256,12 +252,12 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
               </>
             )}
             <RecordSearchField
-              inputRef={searchBox}
+              inputRef={search.box}
               className="w-52"
               label={tr("Buscar registros")}
               placeholder={tr("Buscar…")}
-              value={search}
-              onChange={setSearch}
+              value={search.typed}
+              onChange={search.setTyped}
             />
             <span className="text-sm text-muted-foreground">{embedCountText(loaded.length, more, searching)}</span>
             {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
@@ -275,11 +271,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
           <RecordsQuerySummary
             appliedSearch={appliedSearch}
-            onClearSearch={() => {
-              setSearch("");
-              applySearchNow("");
-            }}
-            searchBox={searchBox}
+            onClearSearch={search.clear}
+            searchBox={search.box}
             filters={
               canManage && conditions > 0 ? (
                 <>
@@ -302,6 +295,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
           <RecordsSetAsideNotice count={detail.data?.recordsSetAside ?? 0} />
           <RecordsLayout
+            {...layout}
             view={view}
             active={active}
             shown={shown}
@@ -310,14 +304,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             appliedSearch={appliedSearch}
             canEdit={canEdit}
             canManage={canManage}
-            flows={flows}
-            writeContext={session.writeContext}
             onSaveConfig={(config) => void saveView(config)}
-            openRecordId={openRecordId}
-            onOpenRecord={session.openRecord}
-            autoEditRecordId={state.autoEditRecordId}
-            onAutoEditHandled={session.autoEditHandled}
-            onTrash={session.askTrash}
           />
         </>
       )}
@@ -343,19 +330,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
         </div>
       )}
 
-      {openRecordId !== null && (
-        <RecordSidePanel
-          key={openRecordId}
-          workspaceId={workspaceId}
-          collectionId={collectionId}
-          collectionTitle={title}
-          recordId={openRecordId}
-          canEdit={canEdit}
-          canRestore={canEdit}
-          onClose={() => session.openRecord(null)}
-          onTrash={session.askTrash}
-        />
-      )}
+      <SessionRecordSurfaces session={session} state={state} collectionTitle={title} canEdit={canEdit} canRestore={canEdit} />
       {columnsOpen && view && (
         <ColumnsDialog
           fields={active}
@@ -370,14 +345,6 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
           onApply={(visibleFieldIds) => saveView({ visibleFieldIds })}
         />
       )}
-      <TrashRecordDialog
-        record={state.toTrash}
-        onCancel={() => session.askTrash(null)}
-        onConfirm={(record) => {
-          session.askTrash(null);
-          void session.moveToTrash(record);
-        }}
-      />
     </div>
   );
 }

@@ -286,6 +286,12 @@ export class CollectionSession {
     }
   }
 
+  /** The trash question answered yes. */
+  confirmTrash(record: CollectionRecord): Promise<void> {
+    this.update({ toTrash: null });
+    return this.moveToTrash(record);
+  }
+
   async restore(record: CollectionRecord, failed: string): Promise<void> {
     try {
       const restored = await restoreRecord(this.workspaceId, this.collectionId, record.id, record.generation);

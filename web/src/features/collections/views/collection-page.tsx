@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
 import { ArchiveIcon, ColumnsIcon, PlusIcon, TrashIcon, TriangleAlertIcon } from "lucide-react";
-import { useMemo, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import {
   apiErrorMessage,
   Button,
@@ -20,7 +20,6 @@ import {
 import type { FieldEditorTarget } from "../manage/field-form";
 import { CollectionManageSurfaces } from "../manage/manage-surfaces";
 import { useCollectionPermissions } from "../manage/permissions";
-import { RecordSidePanel } from "../record/record-surfaces";
 import type { ViewChange } from "../sync/collection-session";
 import { exportCollectionCsv } from "../sync/export-csv";
 import { CollectionPresenceBadge, useCollectionEvents, useCollectionPresence } from "../sync/use-collection-sync";
@@ -31,11 +30,11 @@ import { RecordSearchField } from "./record-search-field";
 import { RecordsQuerySummary } from "./records-query-summary";
 import { RecordsSetAsideNotice } from "./records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
-import { useDebounced } from "./use-debounced";
+import { useRecordSearch } from "./use-debounced";
 import { RecordsLayout } from "./records-layout";
 import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
 import { activeFields, dateFieldOf, groupFieldOf, visibleFields } from "./view-rules";
-import { TrashRecordDialog } from "./trash-record-dialog";
+import { SessionRecordSurfaces } from "./session-record-surfaces";
 
 export interface CollectionPageProps {
   workspaceId: string;
@@ -44,8 +43,6 @@ export interface CollectionPageProps {
   /** The property editor of a field kind to create, or of a field to edit; the screen offers the entries when given. */
   onEditProperty?: (target: FieldEditorTarget) => void;
 }
-
-const SEARCH_DELAY_MS = 250;
 
 /** The collection screen: its views as tabs, the selected view's tools, search, trash and records. */
 export function CollectionPage(props: CollectionPageProps) {
@@ -58,9 +55,8 @@ export function CollectionPage(props: CollectionPageProps) {
   const { canEdit, canManage, canRestore } = useCollectionPermissions(workspaceId, collectionId, props.readOnly);
 
   const [selectedViewId, setSelectedViewId] = useState<string | null>(null);
-  const [search, setSearch] = useState("");
-  const searchBox = useRef<HTMLInputElement>(null);
-  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const search = useRecordSearch();
+  const appliedSearch = search.applied;
   const [filterOpen, setFilterOpen] = useState(false);
   const [columnsOpen, setColumnsOpen] = useState(false);
   const [manageSurface, setManageSurface] = useState<"archived" | "import" | null>(null);
@@ -73,8 +69,8 @@ export function CollectionPage(props: CollectionPageProps) {
   const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
   const conditions = view?.config.filter?.conditions.length ?? 0;
 
-  const { session, state, flows } = useCollectionSession(workspaceId, collectionId);
-  const { showingTrash: trash, openRecordId, creating } = state;
+  const { session, state, layout } = useCollectionSession(workspaceId, collectionId);
+  const { showingTrash: trash, creating } = state;
   const selection: RecordsSelection = { workspaceId, collectionId, viewId: view?.id ?? null, trash, search: appliedSearch };
   const records = useScreenRecords(selection, view !== undefined);
   session.configure({
@@ -90,7 +86,7 @@ export function CollectionPage(props: CollectionPageProps) {
     records,
     canCreate: canEdit && view !== undefined,
     newRecordHidden: () =>
-      search.trim() !== "" || appliedSearch !== "" || conditions > 0
+      search.typed.trim() !== "" || appliedSearch !== "" || conditions > 0
         ? tr("Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela.")
         : null,
     opensNewInPanel: true,
@@ -274,12 +270,12 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <div className="flex flex-wrap items-center gap-2">
         <RecordSearchField
-          inputRef={searchBox}
+          inputRef={search.box}
           className="w-64"
           label={tr("Buscar registros…")}
           placeholder={tr("Buscar registros…")}
-          value={search}
-          onChange={setSearch}
+          value={search.typed}
+          onChange={search.setTyped}
         />
         <RecordsStatus selection={selection}>
           {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
@@ -302,11 +298,8 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <RecordsQuerySummary
         appliedSearch={trash ? "" : appliedSearch}
-        onClearSearch={() => {
-          setSearch("");
-          applySearchNow("");
-        }}
-        searchBox={searchBox}
+        onClearSearch={search.clear}
+        searchBox={search.box}
         filters={
           trash || conditions === 0 ? null : canManage ? (
             <>
@@ -347,6 +340,7 @@ export function CollectionPage(props: CollectionPageProps) {
       <RecordsBody selection={selection} canManage={canManage} onAdjustFilters={() => setFilterOpen(true)}>
         {(loaded, busy) => (
           <RecordsLayout
+            {...layout}
             view={view}
             active={active}
             shown={shown}
@@ -356,39 +350,26 @@ export function CollectionPage(props: CollectionPageProps) {
             trash={trash}
             canEdit={canEdit}
             canManage={canManage}
-            flows={flows}
-            writeContext={session.writeContext}
             onSaveConfig={(config) => void saveView({ config })}
-            openRecordId={openRecordId}
-            onOpenRecord={session.openRecord}
             onOpenFull={(record) =>
               void navigate({
                 to: "/w/$workspaceId/d/$documentId/r/$recordId",
                 params: { workspaceId, documentId: collectionId, recordId: record.id },
               })
             }
-            autoEditRecordId={state.autoEditRecordId}
-            onAutoEditHandled={session.autoEditHandled}
-            onTrash={session.askTrash}
             onRestore={(record) => void session.restore(record, tr("Não foi possível restaurar o registro."))}
             onEditProperty={props.onEditProperty}
           />
         )}
       </RecordsBody>
 
-      {openRecordId !== null && (
-        <RecordSidePanel
-          key={openRecordId}
-          workspaceId={workspaceId}
-          collectionId={collectionId}
-          collectionTitle={props.document.title}
-          recordId={openRecordId}
-          canEdit={canEdit}
-          canRestore={canRestore}
-          onClose={() => session.openRecord(null)}
-          onTrash={session.askTrash}
-        />
-      )}
+      <SessionRecordSurfaces
+        session={session}
+        state={state}
+        collectionTitle={props.document.title}
+        canEdit={canEdit}
+        canRestore={canRestore}
+      />
       <CollectionManageSurfaces
         workspaceId={workspaceId}
         collectionId={collectionId}
@@ -405,14 +386,6 @@ export function CollectionPage(props: CollectionPageProps) {
           onApply={(visibleFieldIds) => saveView({ config: { visibleFieldIds } })}
         />
       )}
-      <TrashRecordDialog
-        record={state.toTrash}
-        onCancel={() => session.askTrash(null)}
-        onConfirm={(record) => {
-          session.askTrash(null);
-          void session.moveToTrash(record);
-        }}
-      />
     </div>
   );
 }
