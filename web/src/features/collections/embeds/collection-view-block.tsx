@@ -18,12 +18,12 @@ import { ChoiceSelect } from "../views/choice-select";
 import { RecordsLayout } from "../views/records-layout";
 import { useRecordSearch } from "../views/use-debounced";
 import { LAYOUT_ICONS } from "../views/view-menus";
-import { activeFields, visibleFields } from "../views/view-rules";
 import { RecordSearchField } from "../views/record-search-field";
 import { RecordsQuerySummary } from "../views/records-query-summary";
 import { RecordsSetAsideNotice } from "../views/records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
+import { MoreRecords } from "./more-records";
 import { SessionRecordSurfaces } from "../views/session-record-surfaces";
 import { useCollectionSession } from "../views/use-collection-session";
 
@@ -69,9 +69,6 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const views = detail.data?.views ?? [];
   const view = props.attributes.viewId === null ? views[0] : views.find((candidate) => candidate.id === props.attributes.viewId);
   const viewGone = detail.isSuccess && view === undefined;
-  const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
-  const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
-  const conditions = view?.config.filter?.conditions.length ?? 0;
 
   const records = useInfiniteQuery({
     ...recordsListQuery(workspaceId, collectionId, {
@@ -84,7 +81,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
   const more = records.hasNextPage;
 
-  const { session, state, layout } = useCollectionSession(workspaceId, collectionId);
+  const opened = useCollectionSession({ workspaceId, collectionId, fields: detail.data?.fields, view, canEdit, canManage });
+  const { session, state, active, shown, conditions, layout, viewTools } = opened;
   const { creating } = state;
   session.configure({
     texts: {
@@ -204,10 +202,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             {canManage ? (
               <>
                 <ViewFilterEditor
-                  workspaceId={workspaceId}
-                  collectionId={collectionId}
+                  {...viewTools}
                   view={view}
-                  fields={active}
                   open={filterOpen}
                   onOpenChange={setFilterOpen}
                   onSave={(filter) => saveView({ filter })}
@@ -251,14 +247,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
                 )}
               </>
             )}
-            <RecordSearchField
-              inputRef={search.box}
-              className="w-52"
-              label={tr("Buscar registros")}
-              placeholder={tr("Buscar…")}
-              value={search.typed}
-              onChange={search.setTyped}
-            />
+            <RecordSearchField {...search.field} className="w-52" label={tr("Buscar registros")} placeholder={tr("Buscar…")} />
             <span className="text-sm text-muted-foreground">{embedCountText(loaded.length, more, searching)}</span>
             {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
             {canEdit && (
@@ -297,13 +286,9 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
           <RecordsLayout
             {...layout}
             view={view}
-            active={active}
-            shown={shown}
             records={loaded}
             busy={records.isFetching}
             appliedSearch={appliedSearch}
-            canEdit={canEdit}
-            canManage={canManage}
             onSaveConfig={(config) => void saveView(config)}
           />
         </>
@@ -314,16 +299,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
       </p>
       {!failed && more && (
         <div className="flex flex-wrap items-center gap-2 text-sm">
-          <span className="text-muted-foreground">{tr("Há mais registros nesta visão.")}</span>
-          <Button
-            type="button"
-            size="xs"
-            variant="outline"
-            disabled={records.isFetchingNextPage}
-            onClick={() => void records.fetchNextPage()}
-          >
-            {tr("Carregar mais")}
-          </Button>
+          <MoreRecords records={records} />
           <Button type="button" size="xs" variant="ghost" onClick={openCollection}>
             {tr("Abrir coleção")}
           </Button>

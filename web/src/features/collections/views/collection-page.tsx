@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
 import { ArchiveIcon, ColumnsIcon, PlusIcon, TrashIcon, TriangleAlertIcon } from "lucide-react";
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import {
   apiErrorMessage,
   Button,
@@ -33,7 +33,7 @@ import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
 import { useRecordSearch } from "./use-debounced";
 import { RecordsLayout } from "./records-layout";
 import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
-import { activeFields, dateFieldOf, groupFieldOf, visibleFields } from "./view-rules";
+import { dateFieldOf, groupFieldOf } from "./view-rules";
 import { SessionRecordSurfaces } from "./session-record-surfaces";
 
 export interface CollectionPageProps {
@@ -63,13 +63,9 @@ export function CollectionPage(props: CollectionPageProps) {
 
   const views = detail.data?.views ?? [];
   const view = views.find((candidate) => candidate.id === selectedViewId) ?? views[0];
-  const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
+  const opened = useCollectionSession({ workspaceId, collectionId, fields: detail.data?.fields, view, canEdit, canManage });
+  const { session, state, active, shown, conditions, layout, viewTools } = opened;
   const archivedCount = (detail.data?.fields.length ?? 0) - active.length;
-  // Kept while the view and fields are unchanged, so a records reload redraws only the cards that changed.
-  const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
-  const conditions = view?.config.filter?.conditions.length ?? 0;
-
-  const { session, state, layout } = useCollectionSession(workspaceId, collectionId);
   const { showingTrash: trash, creating } = state;
   const selection: RecordsSelection = { workspaceId, collectionId, viewId: view?.id ?? null, trash, search: appliedSearch };
   const records = useScreenRecords(selection, view !== undefined);
@@ -101,7 +97,8 @@ export function CollectionPage(props: CollectionPageProps) {
     setFilterOpen(false);
   };
 
-  const saveView = (change: ViewChange, fallback?: string) => (view ? session.saveView(view, change, fallback) : Promise.resolve(false));
+  const saveView = (change: ViewChange, fallback?: string) =>
+    view ? session.saveView(view, change, fallback) : Promise.resolve(false);
 
   if (detail.isPending) return <p className="p-6 text-sm text-muted-foreground">{tr("Carregando coleção…")}</p>;
   if (detail.isError || !view) {
@@ -193,10 +190,8 @@ export function CollectionPage(props: CollectionPageProps) {
       <div className="flex flex-wrap items-center gap-2">
         {canManage && (
           <ViewFilterEditor
-            workspaceId={workspaceId}
-            collectionId={collectionId}
+            {...viewTools}
             view={view}
-            fields={active}
             open={filterOpen}
             onOpenChange={setFilterOpen}
             onSave={(filter) => saveView({ config: { filter } }, tr("Não foi possível salvar os filtros."))}
@@ -236,7 +231,13 @@ export function CollectionPage(props: CollectionPageProps) {
           </Button>
         )}
         {canEdit && !trash && (
-          <Button type="button" size="sm" variant="ghost" title={tr("Ver lixeira da coleção")} onClick={() => session.showTrash(true)}>
+          <Button
+            type="button"
+            size="sm"
+            variant="ghost"
+            title={tr("Ver lixeira da coleção")}
+            onClick={() => session.showTrash(true)}
+          >
             <TrashIcon className="size-4" />
             {tr("Lixeira")}
           </Button>
@@ -270,12 +271,10 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <div className="flex flex-wrap items-center gap-2">
         <RecordSearchField
-          inputRef={search.box}
+          {...search.field}
           className="w-64"
           label={tr("Buscar registros…")}
           placeholder={tr("Buscar registros…")}
-          value={search.typed}
-          onChange={search.setTyped}
         />
         <RecordsStatus selection={selection}>
           {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
@@ -342,14 +341,10 @@ export function CollectionPage(props: CollectionPageProps) {
           <RecordsLayout
             {...layout}
             view={view}
-            active={active}
-            shown={shown}
             records={loaded}
             busy={busy}
             appliedSearch={appliedSearch}
             trash={trash}
-            canEdit={canEdit}
-            canManage={canManage}
             onSaveConfig={(config) => void saveView({ config })}
             onOpenFull={(record) =>
               void navigate({

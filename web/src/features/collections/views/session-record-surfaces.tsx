@@ -10,18 +10,16 @@ export function SessionRecordSurfaces(props: {
   canEdit: boolean;
   canRestore: boolean;
 }) {
-  const { session, state } = props;
+  const { session, state, ...panel } = props;
   return (
     <>
       {state.openRecordId !== null && (
         <RecordSidePanel
+          {...panel}
           key={state.openRecordId}
           workspaceId={session.workspaceId}
           collectionId={session.collectionId}
-          collectionTitle={props.collectionTitle}
           recordId={state.openRecordId}
-          canEdit={props.canEdit}
-          canRestore={props.canRestore}
           onClose={() => session.openRecord(null)}
           onTrash={session.askTrash}
         />

@@ -18,7 +18,7 @@ const SEARCH_DELAY_MS = 250;
 
 /**
  * A records search box's state: what is typed, the search applied once typing pauses, the box (focused again
- * from the summary line) and the clearing, applied at once.
+ * from the summary line), the clearing, applied at once, and what the search field takes of it.
  */
 export function useRecordSearch() {
   const [typed, setTyped] = useState("");
@@ -28,5 +28,5 @@ export function useRecordSearch() {
     setTyped("");
     applyNow("");
   }, [applyNow]);
-  return { typed, setTyped, box, applied, clear };
+  return { typed, box, applied, clear, field: { inputRef: box, value: typed, onChange: setTyped } };
 }
