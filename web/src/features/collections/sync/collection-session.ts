@@ -18,6 +18,7 @@ import {
   type CollectionViewState,
   type NoticeTone,
 } from "../outside";
+import type { LayoutFlowsOptions } from "../layouts/use-layout-flows";
 import type { CollectionEventsOptions } from "./events-watch";
 import { recordWriteSchemaVersion, type RecordWriteContext } from "./record-writes";
 import { applyRemoteChanges } from "./remote-changes";
@@ -103,11 +104,52 @@ export class CollectionSession {
   private current: CollectionSessionState = INITIAL;
   private readonly listeners = new Set<() => void>();
 
+  /** What record writes name and do when refused; the schema version is read as each write leaves. */
+  readonly writeContext: RecordWriteContext;
+  /** Other people's changes, for the events watch: applied to the cache, or everything read again. */
+  readonly remoteChanges: Pick<CollectionEventsOptions, "onRemoteEvents" | "onExpired">;
+  /** What the kanban's and calendar's own creations and moves need of the host. */
+  readonly layoutFlowOptions: Omit<LayoutFlowsOptions, "creating">;
+
+  // Built here rather than as field initialisers, which would run before the constructor's parameters are set.
   constructor(
     private readonly client: QueryClient,
     readonly workspaceId: string,
     readonly collectionId: string,
-  ) {}
+  ) {
+    const schemaVersion = () => {
+      const detail = client.getQueryData(collectionDetailQuery(workspaceId, collectionId).queryKey);
+      return recordWriteSchemaVersion(detail?.schemaVersion, this.ready.records.schemaVersion());
+    };
+    this.writeContext = {
+      client,
+      workspaceId,
+      collectionId,
+      get schemaVersion() {
+        return schemaVersion();
+      },
+      onFailure: (error, fallback) => {
+        if (!this.ready.quietWrites) {
+          this.tellError(error, fallback);
+          void this.reloadDetail();
+        }
+        void this.reloadRecords();
+      },
+    };
+    this.remoteChanges = {
+      onRemoteEvents: (events: CollectionEvent[]) =>
+        void applyRemoteChanges(client, workspaceId, collectionId, events, this.refresh),
+      onExpired: () => void this.refresh(),
+    };
+    this.layoutFlowOptions = {
+      target: this.writeContext,
+      createPlain: () => void this.create(),
+      setCreating: this.setCreating,
+      reloadRecords: this.reloadRecords,
+      onMoveFailed: (error) => this.tellError(error, this.ready.texts.moveFailed),
+      onCreateFailed: (error) => this.tellError(error, this.ready.texts.createFailed),
+    };
+  }
 
   /** The host's words and records list as it now draws them; changes nothing shown. */
   configure(setup: CollectionSessionSetup): void {
@@ -161,44 +203,6 @@ export class CollectionSession {
   private tellError(error: unknown, fallback: string): void {
     this.ready.tell(apiErrorMessage(error, fallback));
   }
-
-  /** What record writes name and do when refused; the schema version is read as each write leaves. */
-  readonly writeContext: RecordWriteContext = (() => {
-    const session = this;
-    return {
-      client: this.client,
-      workspaceId: this.workspaceId,
-      collectionId: this.collectionId,
-      get schemaVersion() {
-        const detail = session.client.getQueryData(collectionDetailQuery(session.workspaceId, session.collectionId).queryKey);
-        return recordWriteSchemaVersion(detail?.schemaVersion, session.ready.records.schemaVersion());
-      },
-      onFailure: (error: unknown, fallback: string) => {
-        if (!session.ready.quietWrites) {
-          session.tellError(error, fallback);
-          void session.reloadDetail();
-        }
-        void session.reloadRecords();
-      },
-    };
-  })();
-
-  /** Other people's changes, for the events watch: applied to the cache, or everything read again. */
-  readonly remoteChanges: Pick<CollectionEventsOptions, "onRemoteEvents" | "onExpired"> = {
-    onRemoteEvents: (events: CollectionEvent[]) =>
-      void applyRemoteChanges(this.client, this.workspaceId, this.collectionId, events, this.refresh),
-    onExpired: () => void this.refresh(),
-  };
-
-  /** What the kanban's and calendar's own creations and moves need of the host. */
-  readonly layoutFlowOptions = {
-    target: this.writeContext,
-    createPlain: () => void this.create(),
-    setCreating: this.setCreating,
-    reloadRecords: this.reloadRecords,
-    onMoveFailed: (error: unknown) => this.tellError(error, this.ready.texts.moveFailed),
-    onCreateFailed: (error: unknown) => this.tellError(error, this.ready.texts.createFailed),
-  };
 
   /**
    * Creates a plain record, one at a time. Where the list shows it, its title is edited at once; a record the

@@ -414,7 +414,8 @@ describe("the collection session of a screen or block", () => {
 
   it("names the detail's schema version in record writes, else the list's, and keeps a block's refusals quiet", () => {
     const { client, session } = open({ quietWrites: true });
-    expect(session.writeContext.schemaVersion).toBe(3);
+    expect(session.writeContext).toMatchObject({ client, workspaceId: WS, collectionId: COLL, schemaVersion: 3 });
+    expect(session.layoutFlowOptions.target).toBe(session.writeContext);
     client.setQueryData(["workspaces", WS, "collections", COLL], { schemaVersion: 5, views: [] });
     expect(session.writeContext.schemaVersion).toBe(5);
     const { session: quiet, told } = open({ quietWrites: true });
