@@ -20,12 +20,8 @@ export {
   type CollectionPresenceStatus,
 } from "./sync/presence";
 export { saveRecordCell, saveRecordTitle, type RecordWriteContext } from "./sync/record-writes";
-export {
-  CollectionPresenceBadge,
-  refreshCollection,
-  useCollectionEvents,
-  useCollectionPresence,
-} from "./sync/use-collection-sync";
+export { CollectionPresenceBadge, useCollectionEvents, useCollectionPresence } from "./sync/use-collection-sync";
+export { refreshCollection } from "./sync/collection-session";
 export { cellValueToText, parseCellInput } from "./outside";
 export { CollectionPage, type CollectionPageProps } from "./views/collection-page";
 export { CollectionTable, type CollectionTableProps } from "./views/collection-table";

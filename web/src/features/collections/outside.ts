@@ -32,7 +32,7 @@ export {
 } from "../../api/collections";
 export { documentAccessQuery, documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
 export { updateDocumentMutation } from "../../api/writes";
-export { useNotice } from "../../frame/notices/notice-provider";
+export { useNotice, type NoticeTone } from "../../frame/notices/notice-provider";
 export { holdUnsavedWork, useHoldUnsavedWork } from "../../frame/unsaved-work";
 export { useLocale, useTranslate } from "../../i18n/locale-context";
 export { Button } from "../../ui/button";

@@ -17,6 +17,7 @@ import { useDebounced } from "../views/use-debounced";
 import { activeFields, visibleFields } from "../views/view-rules";
 import { RecordSearchField } from "../views/record-search-field";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
+import { MoreRecords } from "./more-records";
 
 export interface BoardCollectionViewBodyProps {
   collection: DocumentMetadata;
@@ -204,20 +205,7 @@ export function BoardCollectionViewBody(props: BoardCollectionViewBodyProps) {
         {body}
       </section>
       <footer className="flex flex-wrap items-center gap-2 text-xs">
-        {records.hasNextPage && (
-          <>
-            <span className="text-muted-foreground">{tr("Há mais registros nesta visão.")}</span>
-            <Button
-              type="button"
-              size="xs"
-              variant="outline"
-              disabled={records.isFetchingNextPage}
-              onClick={() => void records.fetchNextPage()}
-            >
-              {tr("Carregar mais")}
-            </Button>
-          </>
-        )}
+        {records.hasNextPage && <MoreRecords records={records} />}
         <Button type="button" size="xs" variant="ghost" onClick={openCollection}>
           {tr("Abrir coleção")}
         </Button>

@@ -1,39 +1,31 @@
 import { useInfiniteQuery, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { ColumnsIcon, PlusIcon } from "lucide-react";
-import { useMemo, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import {
   apiErrorMessage,
   Button,
-  cacheEffects,
   collectionDetailQuery,
-  createRecord,
   documentAccessQuery,
   DOCUMENT_TITLE_MAX,
-  queryKeys,
   recordsListQuery,
   Spinner,
-  trashRecord,
   updateDocumentMutation,
-  updateView,
   useTranslate,
-  type CollectionRecord,
   type CollectionViewConfig,
   type DocumentMetadata,
 } from "../outside";
-import { useLayoutFlows } from "../layouts/use-layout-flows";
-import { RecordSidePanel } from "../record/record-surfaces";
-import { recordWriteSchemaVersion, type RecordWriteContext } from "../sync/record-writes";
 import { ChoiceSelect } from "../views/choice-select";
 import { RecordsLayout } from "../views/records-layout";
-import { useDebounced } from "../views/use-debounced";
+import { useRecordSearch } from "../views/use-debounced";
 import { LAYOUT_ICONS } from "../views/view-menus";
-import { activeFields, visibleFields } from "../views/view-rules";
 import { RecordSearchField } from "../views/record-search-field";
 import { RecordsQuerySummary } from "../views/records-query-summary";
 import { RecordsSetAsideNotice } from "../views/records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "../views/view-tools";
 import { EMBED_PAGE_SIZE, embedCountText } from "./embed-rules";
-import { TrashRecordDialog } from "../views/trash-record-dialog";
+import { MoreRecords } from "./more-records";
+import { SessionRecordSurfaces } from "../views/session-record-surfaces";
+import { useCollectionSession } from "../views/use-collection-session";
 
 export interface CollectionViewBlockAttributes {
   collectionId: string | null;
@@ -52,8 +44,6 @@ export interface CollectionViewBlockProps {
   onChooseView: (viewId: string) => void;
 }
 
-const SEARCH_DELAY_MS = 250;
-
 /** A collection's view inside a page: its own search, its records eight at a time, and the record flows. */
 export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const { workspaceId } = props;
@@ -68,14 +58,9 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const listed = props.documents.find((document) => document.id === collectionId && document.kind === "collection");
   const title = listed?.title || props.attributes.title || tr("Coleção");
 
-  const [search, setSearch] = useState("");
-  const searchBox = useRef<HTMLInputElement>(null);
-  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
+  const search = useRecordSearch();
+  const appliedSearch = search.applied;
   const [message, setMessage] = useState("");
-  const [openRecordId, setOpenRecordId] = useState<string | null>(null);
-  const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
-  const [toTrash, setToTrash] = useState<CollectionRecord | null>(null);
-  const [creating, setCreating] = useState(false);
   const [renaming, setRenaming] = useState<string | null>(null);
   const [filterOpen, setFilterOpen] = useState(false);
   const [columnsOpen, setColumnsOpen] = useState(false);
@@ -84,9 +69,6 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   const views = detail.data?.views ?? [];
   const view = props.attributes.viewId === null ? views[0] : views.find((candidate) => candidate.id === props.attributes.viewId);
   const viewGone = detail.isSuccess && view === undefined;
-  const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
-  const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
-  const conditions = view?.config.filter?.conditions.length ?? 0;
 
   const records = useInfiniteQuery({
     ...recordsListQuery(workspaceId, collectionId, {
@@ -98,69 +80,32 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
   });
   const loaded = useMemo(() => (records.data?.pages ?? []).flatMap((page) => page.records), [records.data]);
   const more = records.hasNextPage;
-  const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });
 
-  const writeContext: RecordWriteContext = {
-    client,
-    workspaceId,
-    collectionId,
-    schemaVersion: recordWriteSchemaVersion(detail.data?.schemaVersion, records.data?.pages[0]?.schemaVersion),
-    onFailure: () => void reloadRecords(),
-  };
-
-  const create = async () => {
-    if (!canEdit || creating) return;
-    setCreating(true);
-    try {
-      const record = await createRecord(workspaceId, collectionId);
-      const answer = await records.refetch();
-      const found = (answer.data?.pages ?? []).some((page) => page.records.some((candidate) => candidate.id === record.id));
-      if (found) setAutoEditRecordId(record.id);
-      else setMessage(tr("Registro criado, mas ele não aparece nos primeiros registros desta visão."));
-    } catch (error) {
-      setMessage(apiErrorMessage(error, tr("Não foi possível criar o registro. Tente novamente.")));
-    } finally {
-      setCreating(false);
-    }
-  };
-
-  const layoutFlows = useLayoutFlows({
-    target: writeContext,
-    createPlain: () => void create(),
-    creating,
-    setCreating,
-    reloadRecords,
-    onMoveFailed: (error) => setMessage(apiErrorMessage(error, tr("Não foi possível mover o cartão. Tente novamente."))),
-    onCreateFailed: (error) => setMessage(apiErrorMessage(error, tr("Não foi possível criar o registro. Tente novamente."))),
+  const opened = useCollectionSession({ workspaceId, collectionId, fields: detail.data?.fields, view, canEdit, canManage });
+  const { session, state, active, shown, conditions, layout, viewTools } = opened;
+  const { creating } = state;
+  session.configure({
+    texts: {
+      saveViewFailed: tr("Não foi possível salvar a visão. Tente novamente."),
+      createFailed: tr("Não foi possível criar o registro. Tente novamente."),
+      createdBeyond: tr("Registro criado, mas ele não aparece nos primeiros registros desta visão."),
+      moveFailed: tr("Não foi possível mover o cartão. Tente novamente."),
+      trashed: tr("Registro movido para a lixeira da coleção."),
+      trashFailed: tr("Não foi possível mover o registro para a lixeira."),
+    },
+    // One line of status under the block, whatever the tone.
+    tell: (text: string) => setMessage(text),
+    records: {
+      schemaVersion: () => records.data?.pages[0]?.schemaVersion,
+      refetch: async () => (await records.refetch()).data?.pages ?? [],
+    },
+    canCreate: canEdit,
+    opensNewInPanel: false,
+    quietWrites: true,
   });
 
-  const saveView = async (config: Partial<CollectionViewConfig>) => {
-    if (!view || !canManage) return false;
-    try {
-      const saved = await updateView(workspaceId, collectionId, view.id, {
-        revision: view.revision,
-        config: { ...view.config, ...config },
-      });
-      await cacheEffects.viewUpdated(client, workspaceId, collectionId, saved);
-      return true;
-    } catch (error) {
-      setMessage(apiErrorMessage(error, tr("Não foi possível salvar a visão. Tente novamente.")));
-      void client.invalidateQueries({ queryKey: queryKeys.collectionDetail(workspaceId, collectionId) });
-      return false;
-    }
-  };
-
-  const moveToTrash = async (record: CollectionRecord) => {
-    try {
-      await trashRecord(workspaceId, collectionId, record.id, record.generation);
-      setMessage(tr("Registro movido para a lixeira da coleção."));
-      if (openRecordId === record.id) setOpenRecordId(null);
-      await cacheEffects.recordDeleted(client, workspaceId, collectionId);
-    } catch (error) {
-      setMessage(apiErrorMessage(error, tr("Não foi possível mover o registro para a lixeira.")));
-      await reloadRecords();
-    }
-  };
+  const saveView = (config: Partial<CollectionViewConfig>) =>
+    view && canManage ? session.saveView(view, { config }) : Promise.resolve(false);
 
   const commitRename = (text: string) => {
     setRenaming(null);
@@ -228,7 +173,7 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
               options={views.map((candidate) => ({ value: candidate.id, label: candidate.name }))}
               onValueChange={(id) => {
                 setMessage("");
-                setOpenRecordId(null);
+                session.openRecord(null);
                 props.onChooseView(id);
               }}
             />
@@ -257,10 +202,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
             {canManage ? (
               <>
                 <ViewFilterEditor
-                  workspaceId={workspaceId}
-                  collectionId={collectionId}
+                  {...viewTools}
                   view={view}
-                  fields={active}
                   open={filterOpen}
                   onOpenChange={setFilterOpen}
                   onSave={(filter) => saveView({ filter })}
@@ -304,18 +247,11 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
                 )}
               </>
             )}
-            <RecordSearchField
-              inputRef={searchBox}
-              className="w-52"
-              label={tr("Buscar registros")}
-              placeholder={tr("Buscar…")}
-              value={search}
-              onChange={setSearch}
-            />
+            <RecordSearchField {...search.field} className="w-52" label={tr("Buscar registros")} placeholder={tr("Buscar…")} />
             <span className="text-sm text-muted-foreground">{embedCountText(loaded.length, more, searching)}</span>
             {records.isFetching && <Spinner className="size-4" aria-label={tr("Atualizando registros")} />}
             {canEdit && (
-              <Button type="button" size="xs" className="ml-auto" disabled={creating} onClick={() => void create()}>
+              <Button type="button" size="xs" className="ml-auto" disabled={creating} onClick={() => void session.create()}>
                 {creating ? <Spinner className="size-3.5" /> : <PlusIcon />}
                 {tr("Novo registro")}
               </Button>
@@ -324,11 +260,8 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
           <RecordsQuerySummary
             appliedSearch={appliedSearch}
-            onClearSearch={() => {
-              setSearch("");
-              applySearchNow("");
-            }}
-            searchBox={searchBox}
+            onClearSearch={search.clear}
+            searchBox={search.box}
             filters={
               canManage && conditions > 0 ? (
                 <>
@@ -351,22 +284,12 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
 
           <RecordsSetAsideNotice count={detail.data?.recordsSetAside ?? 0} />
           <RecordsLayout
+            {...layout}
             view={view}
-            active={active}
-            shown={shown}
             records={loaded}
             busy={records.isFetching}
             appliedSearch={appliedSearch}
-            canEdit={canEdit}
-            canManage={canManage}
-            flows={layoutFlows}
-            writeContext={writeContext}
             onSaveConfig={(config) => void saveView(config)}
-            openRecordId={openRecordId}
-            onOpenRecord={setOpenRecordId}
-            autoEditRecordId={autoEditRecordId}
-            onAutoEditHandled={() => setAutoEditRecordId(null)}
-            onTrash={setToTrash}
           />
         </>
       )}
@@ -376,35 +299,14 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
       </p>
       {!failed && more && (
         <div className="flex flex-wrap items-center gap-2 text-sm">
-          <span className="text-muted-foreground">{tr("Há mais registros nesta visão.")}</span>
-          <Button
-            type="button"
-            size="xs"
-            variant="outline"
-            disabled={records.isFetchingNextPage}
-            onClick={() => void records.fetchNextPage()}
-          >
-            {tr("Carregar mais")}
-          </Button>
+          <MoreRecords records={records} />
           <Button type="button" size="xs" variant="ghost" onClick={openCollection}>
             {tr("Abrir coleção")}
           </Button>
         </div>
       )}
 
-      {openRecordId !== null && (
-        <RecordSidePanel
-          key={openRecordId}
-          workspaceId={workspaceId}
-          collectionId={collectionId}
-          collectionTitle={title}
-          recordId={openRecordId}
-          canEdit={canEdit}
-          canRestore={canEdit}
-          onClose={() => setOpenRecordId(null)}
-          onTrash={setToTrash}
-        />
-      )}
+      <SessionRecordSurfaces session={session} state={state} collectionTitle={title} canEdit={canEdit} canRestore={canEdit} />
       {columnsOpen && view && (
         <ColumnsDialog
           fields={active}
@@ -419,14 +321,6 @@ export function CollectionViewBlock(props: CollectionViewBlockProps) {
           onApply={(visibleFieldIds) => saveView({ visibleFieldIds })}
         />
       )}
-      <TrashRecordDialog
-        record={toTrash}
-        onCancel={() => setToTrash(null)}
-        onConfirm={(record) => {
-          setToTrash(null);
-          void moveToTrash(record);
-        }}
-      />
     </div>
   );
 }

@@ -1,7 +1,13 @@
 import { QueryClient, QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiRequestError } from "../../../api/client/error";
-import type { CollectionEvent, CollectionRecord } from "../outside";
+import type { CollectionEvent, CollectionRecord, CollectionViewState } from "../outside";
+import {
+  CollectionSession,
+  type CollectionSessionSetup,
+  type CollectionSessionState,
+  type CollectionSessionTexts,
+} from "./collection-session";
 import { CollectionEventsWatch } from "./events-watch";
 import { applyRemoteChanges } from "./remote-changes";
 import { announceCollectionPresence, collectionPresenceColour, collectionPresenceStatus } from "./presence";
@@ -258,5 +264,195 @@ describe("other people's changes", () => {
     const reload = vi.fn(async () => undefined);
     await applyRemoteChanges(client, WS, COLL, [change("record.updated", REC)], reload);
     expect(reload).toHaveBeenCalledOnce();
+  });
+});
+
+describe("the collection session of a screen or block", () => {
+  const NEW = "5f0c2b1a-7d3e-4c9f-8a6b-1e2d3c4b5a60";
+  const VIEW = "00000000-0000-4000-8000-0000000000b1";
+  const created: CollectionRecord = { ...record, id: NEW, title: "" };
+  const view: CollectionViewState = {
+    id: VIEW,
+    collectionId: COLL,
+    name: "Tabela",
+    layout: "table",
+    config: { visibleFieldIds: null, filter: null, sort: null, groupFieldId: null, dateFieldId: null },
+    revision: 2,
+    createdAt: record.createdAt,
+    updatedAt: record.createdAt,
+    invalidFieldIds: [],
+  };
+  const texts: CollectionSessionTexts = {
+    saveViewFailed: "visão não salva",
+    createFailed: "registro não criado",
+    createdBeyond: "criado mais abaixo",
+    moveFailed: "cartão não movido",
+    trashed: "na lixeira",
+    trashFailed: "não foi para a lixeira",
+  };
+  const refused = { status: 409, body: { error: { code: "CONFLICT", message: "Recusado pelo serviço." } } };
+
+  /** A session over a list whose refetch answers `after` (the list before it holds `record`). */
+  function open(setup: Partial<CollectionSessionSetup> & { after?: CollectionRecord[] } = {}) {
+    const client = new QueryClient();
+    const told: [string, string | undefined][] = [];
+    let pages = [{ records: [record], schemaVersion: 3 }];
+    const refetches: number[] = [];
+    const session = new CollectionSession(client, WS, COLL);
+    session.configure({
+      texts,
+      tell: (text, tone) => told.push([text, tone]),
+      records: {
+        schemaVersion: () => pages[0]?.schemaVersion,
+        refetch: async () => {
+          refetches.push(1);
+          pages = [{ records: setup.after ?? [record], schemaVersion: 3 }];
+          return pages;
+        },
+      },
+      canCreate: true,
+      opensNewInPanel: false,
+      quietWrites: false,
+      ...setup,
+    });
+    return { client, session, told, refetches };
+  }
+
+  it.each([
+    {
+      name: "a new record the list shows is edited at once",
+      setup: { after: [record, created] },
+      state: { autoEditRecordId: NEW, openRecordId: null },
+      told: [],
+    },
+    {
+      name: "a new record past the pages loaded is told",
+      setup: { after: [record] },
+      state: { autoEditRecordId: null, openRecordId: null },
+      told: [["criado mais abaixo", "info"]],
+    },
+    {
+      name: "a new record past the pages loaded opens in the panel where the host has one",
+      setup: { after: [record], opensNewInPanel: true },
+      state: { autoEditRecordId: null, openRecordId: NEW },
+      told: [["criado mais abaixo", "info"]],
+    },
+    {
+      name: "a new record the search hides opens in the panel without reading the list",
+      setup: { opensNewInPanel: true, newRecordHidden: () => "fora da visão" },
+      state: { autoEditRecordId: null, openRecordId: NEW },
+      told: [["fora da visão", "info"]],
+    },
+  ])("creation: $name", async ({ setup, state, told: expected }) => {
+    const sent = serve([() => ({ status: 201, body: created })]);
+    const { session, told, refetches } = open(setup);
+    const creating = session.create();
+    expect(session.getState().creating).toBe(true);
+    await creating;
+    expect(sent.map((request) => request.method)).toEqual(["POST"]);
+    expect(session.getState()).toMatchObject({ ...state, creating: false });
+    expect(told).toEqual(expected);
+    expect(refetches).toHaveLength(setup.newRecordHidden ? 0 : 1);
+  });
+
+  it("creates one record at a time, none where the host cannot, and tells a refusal", async () => {
+    const sent = serve([() => refused]);
+    const { session, told } = open();
+    await Promise.all([session.create(), session.create()]);
+    expect(sent).toHaveLength(1);
+    expect(told).toEqual([["Recusado pelo serviço.", undefined]]);
+    const { session: unable } = open({ canCreate: false });
+    await unable.create();
+    expect(sent).toHaveLength(1);
+  });
+
+  it("moves a record to the trash, closing the panel that shows it, and restores it", async () => {
+    const sent = serve([() => ({ status: 204 }), () => ({ status: 200, body: record })]);
+    const { session, told } = open();
+    session.openRecord(REC);
+    session.askTrash(record);
+    await session.confirmTrash(record);
+    expect(session.getState()).toMatchObject({ openRecordId: null, toTrash: null });
+    await session.restore(record, "não restaurado");
+    expect(sent.map((request) => [request.method, new URL(request.url).pathname])).toEqual([
+      ["DELETE", `/api/workspaces/${WS}/collections/${COLL}/records/${REC}`],
+      ["POST", `/api/workspaces/${WS}/collections/${COLL}/records/${REC}/restore`],
+    ]);
+    expect(new URL(sent[0]!.url).searchParams.get("generation")).toBe(String(record.generation));
+    expect(told).toEqual([
+      ["na lixeira", "info"],
+      ["Registro restaurado.", "success"],
+    ]);
+  });
+
+  it("keeps the panel open and reads the records again when the trash is refused", async () => {
+    serve([() => refused]);
+    const { client, session, told } = open();
+    const list = ["workspaces", WS, "collections", COLL, "records", "x"];
+    client.setQueryData(list, { pages: [] });
+    session.openRecord(REC);
+    await session.confirmTrash(record);
+    expect(session.getState().openRecordId).toBe(REC);
+    expect(client.getQueryState(list)?.isInvalidated).toBe(true);
+    expect(told).toEqual([["Recusado pelo serviço.", undefined]]);
+  });
+
+  it("saves a view edit against its revision with only the members changed, and reads the detail again when refused", async () => {
+    const sent = serve([() => ({ status: 200, body: { ...view, revision: 3 } }), () => refused]);
+    const { client, session, told } = open();
+    const detail = ["workspaces", WS, "collections", COLL];
+    client.setQueryData(detail, { views: [view] });
+    const sort = { fieldId: FIELD, direction: "asc" as const };
+    expect(await session.saveView(view, { layout: "table", config: { sort } })).toBe(true);
+    expect(sent[0]?.body).toEqual({ revision: 2, config: { ...view.config, sort } });
+    expect(client.getQueryData<{ views: CollectionViewState[] }>(detail)?.views[0]?.revision).toBe(3);
+    expect(await session.saveView(view, { name: "Quadro" })).toBe(false);
+    expect(sent[1]?.body).toEqual({ revision: 2, name: "Quadro" });
+    expect(told).toEqual([["Recusado pelo serviço.", undefined]]);
+    expect(client.getQueryState(detail)?.isInvalidated).toBe(true);
+  });
+
+  it("names the detail's schema version in record writes, else the list's, and keeps a block's refusals quiet", () => {
+    const { client, session } = open({ quietWrites: true });
+    expect(session.writeContext).toMatchObject({ client, workspaceId: WS, collectionId: COLL, schemaVersion: 3 });
+    expect(session.layoutFlowOptions.target).toBe(session.writeContext);
+    client.setQueryData(["workspaces", WS, "collections", COLL], { schemaVersion: 5, views: [] });
+    expect(session.writeContext.schemaVersion).toBe(5);
+    const { session: quiet, told } = open({ quietWrites: true });
+    quiet.writeContext.onFailure(new Error("x"), "não salvo");
+    expect(told).toEqual([]);
+  });
+
+  it("applies another person's trash to the list and reads everything again when the events expire", async () => {
+    serve([]);
+    const { client, session } = open();
+    const list = ["workspaces", WS, "collections", COLL, "records", "view"];
+    client.setQueryData(list, { pages: [{ records: [record] }], pageParams: [null] });
+    const event: CollectionEvent = {
+      seq: 1,
+      kind: "record.deleted",
+      recordId: REC,
+      generation: 5,
+      actorId: FIELD,
+      createdAt: record.createdAt,
+    };
+    session.remoteChanges.onRemoteEvents([event]);
+    await vi.waitFor(() => expect(client.getQueryData<{ pages: { records: unknown[] }[] }>(list)?.pages[0]?.records).toEqual([]));
+    session.remoteChanges.onExpired();
+    expect(client.getQueryState(list)?.isInvalidated).toBe(true);
+  });
+
+  it("publishes a new state only when its content changes", () => {
+    const { session } = open();
+    const seen: CollectionSessionState[] = [];
+    session.subscribe(() => seen.push(session.getState()));
+    const before = session.getState();
+    session.openRecord(null);
+    session.askTrash(null);
+    expect(session.getState()).toBe(before);
+    session.showTrash(true);
+    session.showTrash(true);
+    expect(seen).toHaveLength(1);
+    expect(seen[0]).toMatchObject({ showingTrash: true });
   });
 });

@@ -1,6 +1,6 @@
-import { useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useLayoutEffect, useMemo, useRef, useSyncExternalStore } from "react";
-import { collectionPresenceQuery, PresenceBadge, queryKeys, type CollaborationStatus } from "../outside";
+import { collectionPresenceQuery, PresenceBadge, type CollaborationStatus } from "../outside";
 import { CollectionEventsWatch, type CollectionEventsOptions, type CollectionSyncStatus } from "./events-watch";
 import { browserOnline, onPageSignals } from "./page-signals";
 import {
@@ -11,18 +11,6 @@ import {
 } from "./presence";
 
 /* The collection screen's hold on other people's activity: the events poll and presence, as thin React over the sessions. */
-
-/**
- * Marks every cached answer of a collection stale, so that the shown ones are fetched again: the detail's key
- * begins every key of the collection. The events poll and presence keep their own periods.
- */
-export function refreshCollection(client: QueryClient, workspaceId: string, collectionId: string): Promise<void> {
-  const own = [queryKeys.collectionEvents(workspaceId, collectionId), queryKeys.collectionPresence(workspaceId, collectionId)];
-  return client.invalidateQueries({
-    queryKey: queryKeys.collectionDetail(workspaceId, collectionId),
-    predicate: (query) => !own.some((key) => key.every((part, index) => query.queryKey[index] === part)),
-  });
-}
 
 /** The events poll of a mounted collection screen; answers its sync status. */
 export function useCollectionEvents(

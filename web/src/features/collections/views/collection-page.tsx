@@ -1,58 +1,40 @@
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useQuery } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
 import { ArchiveIcon, ColumnsIcon, PlusIcon, TrashIcon, TriangleAlertIcon } from "lucide-react";
-import { useMemo, useRef, useState } from "react";
+import { useState } from "react";
 import {
   apiErrorMessage,
   Button,
-  cacheEffects,
   cn,
   collectionDetailQuery,
-  createRecord,
-  createView,
-  deleteView,
   DropdownMenu,
   DropdownMenuContent,
   DropdownMenuItem,
   DropdownMenuTrigger,
-  queryKeys,
-  restoreRecord,
   Spinner,
-  trashRecord,
-  updateView,
   useNotice,
   useTranslate,
-  type CollectionRecord,
-  type CollectionViewConfig,
-  type CollectionViewLayout,
   type CollectionViewState,
   type DocumentMetadata,
 } from "../outside";
 import type { FieldEditorTarget } from "../manage/field-form";
 import { CollectionManageSurfaces } from "../manage/manage-surfaces";
 import { useCollectionPermissions } from "../manage/permissions";
-import { RecordSidePanel } from "../record/record-surfaces";
+import type { ViewChange } from "../sync/collection-session";
 import { exportCollectionCsv } from "../sync/export-csv";
-import { recordWriteSchemaVersion, type RecordWriteContext } from "../sync/record-writes";
-import { applyRemoteChanges } from "../sync/remote-changes";
-import {
-  CollectionPresenceBadge,
-  refreshCollection,
-  useCollectionEvents,
-  useCollectionPresence,
-} from "../sync/use-collection-sync";
-import { useLayoutFlows } from "../layouts/use-layout-flows";
+import { CollectionPresenceBadge, useCollectionEvents, useCollectionPresence } from "../sync/use-collection-sync";
+import { useCollectionSession } from "./use-collection-session";
 import { ChoiceSelect } from "./choice-select";
 import { LAYOUT_ICONS, LAYOUT_LABELS, NewViewPopover, ViewOptionsMenu } from "./view-menus";
 import { RecordSearchField } from "./record-search-field";
 import { RecordsQuerySummary } from "./records-query-summary";
 import { RecordsSetAsideNotice } from "./records-set-aside-notice";
 import { ColumnsDialog, ViewFilterEditor, ViewSortControl } from "./view-tools";
-import { useDebounced } from "./use-debounced";
+import { useRecordSearch } from "./use-debounced";
 import { RecordsLayout } from "./records-layout";
 import { RecordsBody, RecordsStatus, useScreenRecords, type RecordsSelection } from "./records-pages";
-import { activeFields, dateFieldOf, groupFieldOf, visibleFields } from "./view-rules";
-import { TrashRecordDialog } from "./trash-record-dialog";
+import { dateFieldOf, groupFieldOf } from "./view-rules";
+import { SessionRecordSurfaces } from "./session-record-surfaces";
 
 export interface CollectionPageProps {
   workspaceId: string;
@@ -62,169 +44,61 @@ export interface CollectionPageProps {
   onEditProperty?: (target: FieldEditorTarget) => void;
 }
 
-const SEARCH_DELAY_MS = 250;
-
 /** The collection screen: its views as tabs, the selected view's tools, search, trash and records. */
 export function CollectionPage(props: CollectionPageProps) {
   const { workspaceId } = props;
   const collectionId = props.document.id;
   const tr = useTranslate();
-  const client = useQueryClient();
   const navigate = useNavigate();
   const { notify } = useNotice();
   const detail = useQuery(collectionDetailQuery(workspaceId, collectionId));
   const { canEdit, canManage, canRestore } = useCollectionPermissions(workspaceId, collectionId, props.readOnly);
 
   const [selectedViewId, setSelectedViewId] = useState<string | null>(null);
-  const [trash, setTrash] = useState(false);
-  const [search, setSearch] = useState("");
-  const searchBox = useRef<HTMLInputElement>(null);
-  const [appliedSearch, applySearchNow] = useDebounced(search.trim(), SEARCH_DELAY_MS);
-  const [openRecordId, setOpenRecordId] = useState<string | null>(null);
-  const [autoEditRecordId, setAutoEditRecordId] = useState<string | null>(null);
-  const [creating, setCreating] = useState(false);
+  const search = useRecordSearch();
+  const appliedSearch = search.applied;
   const [filterOpen, setFilterOpen] = useState(false);
   const [columnsOpen, setColumnsOpen] = useState(false);
-  const [toTrash, setToTrash] = useState<CollectionRecord | null>(null);
   const [manageSurface, setManageSurface] = useState<"archived" | "import" | null>(null);
 
   const views = detail.data?.views ?? [];
   const view = views.find((candidate) => candidate.id === selectedViewId) ?? views[0];
-  const active = useMemo(() => activeFields(detail.data?.fields ?? []), [detail.data?.fields]);
+  const opened = useCollectionSession({ workspaceId, collectionId, fields: detail.data?.fields, view, canEdit, canManage });
+  const { session, state, active, shown, conditions, layout, viewTools } = opened;
   const archivedCount = (detail.data?.fields.length ?? 0) - active.length;
-  // Kept while the view and fields are unchanged, so a records reload redraws only the cards that changed.
-  const shown = useMemo(() => (view ? visibleFields(view, active) : []), [view, active]);
-  const conditions = view?.config.filter?.conditions.length ?? 0;
-
+  const { showingTrash: trash, creating } = state;
   const selection: RecordsSelection = { workspaceId, collectionId, viewId: view?.id ?? null, trash, search: appliedSearch };
   const records = useScreenRecords(selection, view !== undefined);
-
-  const refresh = () => void refreshCollection(client, workspaceId, collectionId);
-  const syncStatus = useCollectionEvents(workspaceId, collectionId, {
-    onRemoteEvents: (events) =>
-      void applyRemoteChanges(client, workspaceId, collectionId, events, () =>
-        refreshCollection(client, workspaceId, collectionId),
-      ),
-    onExpired: refresh,
+  session.configure({
+    texts: {
+      saveViewFailed: tr("Não foi possível salvar a visão."),
+      createFailed: tr("Não foi possível criar o registro."),
+      createdBeyond: tr("Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela."),
+      moveFailed: tr("Não foi possível mover o cartão."),
+      trashed: tr("Registro movido para a lixeira da coleção."),
+      trashFailed: tr("Não foi possível excluir o registro."),
+    },
+    tell: notify,
+    records,
+    canCreate: canEdit && view !== undefined,
+    newRecordHidden: () =>
+      search.typed.trim() !== "" || appliedSearch !== "" || conditions > 0
+        ? tr("Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela.")
+        : null,
+    opensNewInPanel: true,
+    quietWrites: false,
   });
+  const syncStatus = useCollectionEvents(workspaceId, collectionId, session.remoteChanges);
   const presence = useCollectionPresence(workspaceId, collectionId, syncStatus);
-
-  const reloadRecords = () => client.invalidateQueries({ queryKey: queryKeys.collectionRecords(workspaceId, collectionId) });
-  const reloadDetail = () => client.invalidateQueries({ queryKey: queryKeys.collectionDetail(workspaceId, collectionId) });
 
   const selectView = (id: string) => {
     setSelectedViewId(id);
-    setTrash(false);
+    session.leaveTrash();
     setFilterOpen(false);
   };
-  const enterTrash = (on: boolean) => {
-    setTrash(on);
-    setOpenRecordId(null);
-  };
 
-  /** Saves the view with only the given members changed; a refusal is told and the detail read again. */
-  const saveView = async (
-    change: { name?: string; layout?: CollectionViewLayout; config?: Partial<CollectionViewConfig> },
-    fallback = tr("Não foi possível salvar a visão."),
-  ) => {
-    if (!view) return false;
-    try {
-      const saved = await updateView(workspaceId, collectionId, view.id, {
-        revision: view.revision,
-        ...(change.name === undefined ? {} : { name: change.name }),
-        ...(change.layout === undefined || change.layout === view.layout ? {} : { layout: change.layout }),
-        ...(change.config === undefined ? {} : { config: { ...view.config, ...change.config } }),
-      });
-      await cacheEffects.viewUpdated(client, workspaceId, collectionId, saved);
-      return true;
-    } catch (error) {
-      notify(apiErrorMessage(error, fallback));
-      void reloadDetail();
-      return false;
-    }
-  };
-
-  const detailSchemaVersion = detail.data?.schemaVersion;
-  // Read as each write leaves: the screen follows no change of its records (see useScreenRecords).
-  const writeContext: RecordWriteContext = {
-    client,
-    workspaceId,
-    collectionId,
-    get schemaVersion() {
-      return recordWriteSchemaVersion(detailSchemaVersion, records.schemaVersion());
-    },
-    onFailure: (error, fallback) => {
-      notify(apiErrorMessage(error, fallback));
-      void reloadDetail();
-      void reloadRecords();
-    },
-  };
-
-  const create = async () => {
-    if (!canEdit || !view || creating) return;
-    setCreating(true);
-    const outside = search.trim() !== "" || appliedSearch !== "" || conditions > 0;
-    try {
-      const record = await createRecord(workspaceId, collectionId);
-      setTrash(false);
-      setOpenRecordId(null);
-      if (outside) {
-        await reloadRecords();
-        setOpenRecordId(record.id);
-        notify(
-          tr("Registro criado fora da visão atual — aberto no painel. Limpe a busca ou os filtros para vê-lo na tabela."),
-          "info",
-        );
-        return;
-      }
-      setAutoEditRecordId(record.id);
-      const pages = await records.refetch();
-      const found = pages.some((page) => page.records.some((candidate) => candidate.id === record.id));
-      if (!found) {
-        // No search or filter hides it: the view's order puts it past the pages loaded.
-        setAutoEditRecordId(null);
-        setOpenRecordId(record.id);
-        notify(tr("Registro criado e aberto no painel: pela ordem da visão, ele fica mais abaixo na tabela."), "info");
-      }
-    } catch (error) {
-      notify(apiErrorMessage(error, tr("Não foi possível criar o registro.")));
-    } finally {
-      setCreating(false);
-    }
-  };
-
-  const layoutFlows = useLayoutFlows({
-    target: writeContext,
-    createPlain: () => void create(),
-    creating,
-    setCreating,
-    reloadRecords,
-    onMoveFailed: (error) => notify(apiErrorMessage(error, tr("Não foi possível mover o cartão."))),
-    onCreateFailed: (error) => notify(apiErrorMessage(error, tr("Não foi possível criar o registro."))),
-  });
-
-  const moveToTrash = async (record: CollectionRecord) => {
-    try {
-      await trashRecord(workspaceId, collectionId, record.id, record.generation);
-      notify(tr("Registro movido para a lixeira da coleção."), "info");
-      if (openRecordId === record.id) setOpenRecordId(null);
-      await cacheEffects.recordDeleted(client, workspaceId, collectionId);
-    } catch (error) {
-      notify(apiErrorMessage(error, tr("Não foi possível excluir o registro.")));
-      await reloadRecords();
-    }
-  };
-
-  const restore = async (record: CollectionRecord) => {
-    try {
-      const restored = await restoreRecord(workspaceId, collectionId, record.id, record.generation);
-      // Written untranslated, as the record panel does.
-      notify("Registro restaurado.", "success");
-      await cacheEffects.recordRestored(client, workspaceId, collectionId, restored);
-    } catch (error) {
-      notify(apiErrorMessage(error, tr("Não foi possível restaurar o registro.")));
-    }
-  };
+  const saveView = (change: ViewChange, fallback?: string) =>
+    view ? session.saveView(view, change, fallback) : Promise.resolve(false);
 
   if (detail.isPending) return <p className="p-6 text-sm text-muted-foreground">{tr("Carregando coleção…")}</p>;
   if (detail.isError || !view) {
@@ -280,15 +154,9 @@ export function CollectionPage(props: CollectionPageProps) {
             view={view}
             fields={active}
             onCreate={async (input) => {
-              try {
-                const created = await createView(workspaceId, collectionId, input);
-                await cacheEffects.viewCreated(client, workspaceId, collectionId, created);
-                selectView(created.id);
-                return true;
-              } catch (error) {
-                notify(apiErrorMessage(error, tr("Não foi possível criar a visão.")));
-                return false;
-              }
+              const created = await session.createView(input, tr("Não foi possível criar a visão."));
+              if (created) selectView(created.id);
+              return created !== null;
             }}
           />
         )}
@@ -304,17 +172,15 @@ export function CollectionPage(props: CollectionPageProps) {
               onRename={(name) => saveView({ name })}
               onConvert={(layout, config) => saveView({ layout, config })}
               onDelete={async () => {
-                try {
-                  await deleteView(workspaceId, collectionId, view.id, view.revision);
-                  await cacheEffects.viewDeleted(client, workspaceId, collectionId, view.id);
+                const deleted = await session.deleteView(view, {
+                  done: tr("Visão excluída."),
+                  failed: tr("Não foi possível excluir a visão."),
+                });
+                if (deleted) {
                   setSelectedViewId(null);
                   setFilterOpen(false);
-                  notify(tr("Visão excluída."), "info");
-                  return true;
-                } catch (error) {
-                  notify(apiErrorMessage(error, tr("Não foi possível excluir a visão.")));
-                  return false;
                 }
+                return deleted;
               }}
             />
           </span>
@@ -324,10 +190,8 @@ export function CollectionPage(props: CollectionPageProps) {
       <div className="flex flex-wrap items-center gap-2">
         {canManage && (
           <ViewFilterEditor
-            workspaceId={workspaceId}
-            collectionId={collectionId}
+            {...viewTools}
             view={view}
-            fields={active}
             open={filterOpen}
             onOpenChange={setFilterOpen}
             onSave={(filter) => saveView({ config: { filter } }, tr("Não foi possível salvar os filtros."))}
@@ -367,7 +231,13 @@ export function CollectionPage(props: CollectionPageProps) {
           </Button>
         )}
         {canEdit && !trash && (
-          <Button type="button" size="sm" variant="ghost" title={tr("Ver lixeira da coleção")} onClick={() => enterTrash(true)}>
+          <Button
+            type="button"
+            size="sm"
+            variant="ghost"
+            title={tr("Ver lixeira da coleção")}
+            onClick={() => session.showTrash(true)}
+          >
             <TrashIcon className="size-4" />
             {tr("Lixeira")}
           </Button>
@@ -401,24 +271,22 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <div className="flex flex-wrap items-center gap-2">
         <RecordSearchField
-          inputRef={searchBox}
+          {...search.field}
           className="w-64"
           label={tr("Buscar registros…")}
           placeholder={tr("Buscar registros…")}
-          value={search}
-          onChange={setSearch}
         />
         <RecordsStatus selection={selection}>
           {presence.known && <CollectionPresenceBadge participants={presence.participants} status={presence.status} />}
         </RecordsStatus>
         <span className="ml-auto">
           {trash ? (
-            <Button type="button" size="sm" variant="outline" onClick={() => enterTrash(false)}>
+            <Button type="button" size="sm" variant="outline" onClick={() => session.showTrash(false)}>
               {tr("Sair da lixeira")}
             </Button>
           ) : (
             canEdit && (
-              <Button type="button" size="sm" disabled={creating} onClick={() => void create()}>
+              <Button type="button" size="sm" disabled={creating} onClick={() => void session.create()}>
                 {creating ? <Spinner className="size-3.5" /> : <PlusIcon className="size-4" />}
                 {tr("Novo")}
               </Button>
@@ -429,11 +297,8 @@ export function CollectionPage(props: CollectionPageProps) {
 
       <RecordsQuerySummary
         appliedSearch={trash ? "" : appliedSearch}
-        onClearSearch={() => {
-          setSearch("");
-          applySearchNow("");
-        }}
-        searchBox={searchBox}
+        onClearSearch={search.clear}
+        searchBox={search.box}
         filters={
           trash || conditions === 0 ? null : canManage ? (
             <>
@@ -474,48 +339,32 @@ export function CollectionPage(props: CollectionPageProps) {
       <RecordsBody selection={selection} canManage={canManage} onAdjustFilters={() => setFilterOpen(true)}>
         {(loaded, busy) => (
           <RecordsLayout
+            {...layout}
             view={view}
-            active={active}
-            shown={shown}
             records={loaded}
             busy={busy}
             appliedSearch={appliedSearch}
             trash={trash}
-            canEdit={canEdit}
-            canManage={canManage}
-            flows={layoutFlows}
-            writeContext={writeContext}
             onSaveConfig={(config) => void saveView({ config })}
-            openRecordId={openRecordId}
-            onOpenRecord={setOpenRecordId}
             onOpenFull={(record) =>
               void navigate({
                 to: "/w/$workspaceId/d/$documentId/r/$recordId",
                 params: { workspaceId, documentId: collectionId, recordId: record.id },
               })
             }
-            autoEditRecordId={autoEditRecordId}
-            onAutoEditHandled={() => setAutoEditRecordId(null)}
-            onTrash={setToTrash}
-            onRestore={(record) => void restore(record)}
+            onRestore={(record) => void session.restore(record, tr("Não foi possível restaurar o registro."))}
             onEditProperty={props.onEditProperty}
           />
         )}
       </RecordsBody>
 
-      {openRecordId !== null && (
-        <RecordSidePanel
-          key={openRecordId}
-          workspaceId={workspaceId}
-          collectionId={collectionId}
-          collectionTitle={props.document.title}
-          recordId={openRecordId}
-          canEdit={canEdit}
-          canRestore={canRestore}
-          onClose={() => setOpenRecordId(null)}
-          onTrash={setToTrash}
-        />
-      )}
+      <SessionRecordSurfaces
+        session={session}
+        state={state}
+        collectionTitle={props.document.title}
+        canEdit={canEdit}
+        canRestore={canRestore}
+      />
       <CollectionManageSurfaces
         workspaceId={workspaceId}
         collectionId={collectionId}
@@ -532,14 +381,6 @@ export function CollectionPage(props: CollectionPageProps) {
           onApply={(visibleFieldIds) => saveView({ config: { visibleFieldIds } })}
         />
       )}
-      <TrashRecordDialog
-        record={toTrash}
-        onCancel={() => setToTrash(null)}
-        onConfirm={(record) => {
-          setToTrash(null);
-          void moveToTrash(record);
-        }}
-      />
     </div>
   );
 }
