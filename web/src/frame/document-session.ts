@@ -184,7 +184,10 @@ export class DocumentSession<C, Op = never> {
     this.schedule();
   }
 
-  /** Saves what is unsaved now; resolves once no write runs any more, whatever their answers. */
+  /**
+   * Saves what is unsaved now; resolves once no write runs any more, whatever their answers. Leaving a document
+   * (closing it, or the program's quit through the unsaved-work registry, which the program bounds) is this.
+   */
   saveNow(): Promise<void> {
     this.clearTimer();
     this.write();
@@ -194,18 +197,6 @@ export class DocumentSession<C, Op = never> {
   /** Mounted again after `pause`: unsaved work that waited for the timer waits for a new one. */
   resume(): void {
     if (this.unsaved && !this.inFlight && this.timer === null && this.snapshot.save === "unsaved") this.schedule();
-  }
-
-  /**
-   * Leaving the document: what is unsaved goes now, and the answer waits for it at most `limitMs` (the window
-   * may close before a slow service answers; the draft, where the kind keeps one, still holds the work).
-   */
-  leave(limitMs: number): Promise<void> {
-    let bound: ReturnType<typeof setTimeout> | null = null;
-    const limit = new Promise<void>((resolve) => (bound = setTimeout(resolve, limitMs)));
-    return Promise.race([this.saveNow(), limit]).finally(() => {
-      if (bound !== null) clearTimeout(bound);
-    });
   }
 
   /** Stops the pause's timer; a write in flight is still answered. */
