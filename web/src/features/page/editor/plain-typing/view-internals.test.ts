@@ -84,7 +84,8 @@ describe("the editor view's internals that fast typing relies on", () => {
     const target = open();
     const withMarker = EditorState.create({ doc: target.state.doc, plugins: [marker] });
     const seenAs = Object.create(target, { state: { get: () => withMarker } }) as EditorView;
-    const lookUp = (on: EditorView) => target.someProp.call(on, "attributes", (value) => value);
+    const someProp = target.someProp as (this: EditorView, name: string) => unknown;
+    const lookUp = (on: EditorView) => someProp.call(on, "attributes");
     expect([lookUp(target), lookUp(seenAs)]).toEqual([undefined, { "data-marked": "yes" }]);
   });
 });
