@@ -32,19 +32,25 @@ export interface StoredDocument<C> {
   revision: number;
 }
 
-/** The service the document is stored in. */
-export interface DocumentService<C> {
+/** The service the document is stored in; `A` is its answer to a write. */
+export interface DocumentService<C, A extends { revision: number } = { revision: number }> {
   load(): Promise<StoredDocument<C>>;
   /** Writes `content` as the revision after `baseRevision`; answers the new revision. */
-  write(baseRevision: number, content: C): Promise<{ revision: number }>;
+  write(baseRevision: number, content: C): Promise<A>;
   /** Whether a refused write was refused because the stored document moved on. */
   isConflict(error: unknown): boolean;
 }
 
 /** Where the content being edited lives (an editor, a text), and how two of it compare. */
 export interface DocumentContent<C> {
+  /** Takes the content for a write: once per write asked for, whether or not it can go out. */
   read(): C;
   same(a: C, b: C): boolean;
+  /**
+   * Whether reading takes the whole document (a long page): it is then read only for a write, and a change
+   * since a write is known by the changes counted, not by reading again.
+   */
+  costly?: boolean;
 }
 
 export interface DocumentDraft<C> {
@@ -66,18 +72,21 @@ export interface DocumentRoom<Op> {
   leave(): void;
 }
 
-export interface DocumentSessionAdapters<C> {
-  service: DocumentService<C>;
+export interface DocumentSessionAdapters<C, A extends { revision: number } = { revision: number }> {
+  service: DocumentService<C, A>;
   content: DocumentContent<C>;
   drafts?: DraftStore<C>;
   /** Read when it matters, so a change of permission is seen at once. */
   canWrite(): boolean;
   /** The pause after the last change before its write. */
   pauseMs: number;
-  /** A write was answered; `unsaved` tells whether the content changed since it was taken. */
-  saved?(revision: number, unsaved: boolean): void;
-  /** A write was refused. */
-  refused?(error: unknown, conflict: boolean): void;
+  /**
+   * A write of `sent` was answered; `unsaved` tells whether the content changed since it was taken, `queued`
+   * whether a newer one goes out at once.
+   */
+  saved?(answer: A, sent: C, unsaved: boolean, queued: boolean): void;
+  /** A write of `sent` was refused. */
+  refused?(error: unknown, conflict: boolean, sent: C): void;
 }
 
 /**
@@ -116,20 +125,24 @@ export class OperationLedger<Op> {
   }
 }
 
-export class DocumentSession<C, Op = never> {
+export class DocumentSession<C, Op = never, A extends { revision: number } = { revision: number }> {
   private snapshot: DocumentSnapshot = { phase: "loading", save: "clean", error: null, revision: 0, unconfirmed: 0 };
   private readonly watchers = new Set<() => void>();
   private unsaved = false;
   private conflicted = false;
+  private stopped = false;
   private inFlight = false;
-  private again = false;
+  /** Content taken while a write was in flight: it goes as soon as that one is answered. */
+  private queued: C | null = null;
+  /** Changes counted, to know whether one came after a write was taken. */
+  private edits = 0;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private idleWaiters: (() => void)[] = [];
   /** What the service holds, when the kind hands its content over with each change. */
   private stored: C | null = null;
   private room: { room: DocumentRoom<Op>; ledger: OperationLedger<Op> } | null = null;
 
-  constructor(private readonly adapters: DocumentSessionAdapters<C>) {}
+  constructor(private readonly adapters: DocumentSessionAdapters<C, A>) {}
 
   readonly getSnapshot = (): DocumentSnapshot => this.snapshot;
 
@@ -142,8 +155,14 @@ export class DocumentSession<C, Op = never> {
     return this.snapshot.revision;
   }
 
+  /** Whether something typed here has not been confirmed by the service yet. */
   get hasUnsaved(): boolean {
     return this.unsaved;
+  }
+
+  /** Whether a change waits for the pause to end before its write is taken. */
+  get pausing(): boolean {
+    return this.timer !== null;
   }
 
   /** Whether saving stopped at a conflict until the stored document is read again. */
@@ -152,46 +171,61 @@ export class DocumentSession<C, Op = never> {
   }
 
   /**
-   * The document's stored copy arrived: it is the base of every write from here. `unsaved` when the kind took
-   * up a draft instead, which then goes out after the pause.
+   * The document's stored copy arrived (again): it is the base of every write from here, and a conflict is
+   * over. `unsaved` when the kind took up a draft instead, which then goes out after the pause.
    */
   loaded(stored: StoredDocument<C>, unsaved = false): void {
     this.stored = stored.content;
+    this.conflicted = false;
     this.unsaved = unsaved && this.adapters.canWrite();
     this.set({ phase: "local", revision: stored.revision, save: this.unsaved ? "unsaved" : "clean", error: null });
     if (this.unsaved) this.schedule();
+    this.releaseIdle();
   }
 
   /**
-   * A change typed here. A kind that holds its content as a value hands it over: it is kept as the draft, and
-   * typed back to what the service holds it is no longer unsaved. An editor's content is read only per write.
+   * A change typed here; its write is taken after the pause, even where it cannot go out (read-only, after a
+   * conflict), so that a kind keeping a copy of its own keeps what was typed. A kind that holds its content as
+   * a value hands it over: it is kept as the draft, and typed back to what the service holds it is no longer
+   * unsaved.
    */
   edited(content?: C): void {
     const { phase, save } = this.snapshot;
-    if (phase !== "local" || this.conflicted || !this.adapters.canWrite()) return;
-    const { drafts, content: format } = this.adapters;
-    if (content !== undefined && this.stored !== null && format.same(content, this.stored)) {
-      this.clearTimer();
-      this.unsaved = false;
-      drafts?.remove();
-      if (save !== "saving") this.set({ save: "clean", error: null });
-      this.releaseIdle();
-      return;
-    }
-    if (content !== undefined) drafts?.write({ content, baseRevision: this.snapshot.revision });
+    if (phase !== "local" || this.stopped) return;
+    this.edits += 1;
     this.unsaved = true;
-    if (save !== "saving") this.set({ save: "unsaved" });
+    if (this.writable()) {
+      const { drafts, content: format } = this.adapters;
+      if (content !== undefined && this.stored !== null && format.same(content, this.stored)) {
+        this.clearTimer();
+        this.unsaved = false;
+        drafts?.remove();
+        if (save !== "saving") this.set({ save: "clean", error: null });
+        this.releaseIdle();
+        return;
+      }
+      if (content !== undefined) drafts?.write({ content, baseRevision: this.snapshot.revision });
+      if (save !== "saving") this.set({ save: "unsaved" });
+    }
     this.schedule();
   }
 
   /**
-   * Saves what is unsaved now; resolves once no write runs any more, whatever their answers. Leaving a document
-   * (closing it, or the program's quit through the unsaved-work registry, which the program bounds) is this.
+   * Saves what is unsaved now; resolves once no write runs any more and none waits for its pause, or saving
+   * stopped (a refusal, a conflict). Leaving a document (closing it, or the program's quit through the
+   * unsaved-work registry, which the program bounds) is this.
    */
   saveNow(): Promise<void> {
     this.clearTimer();
     this.write();
     return this.idle();
+  }
+
+  /** Writes again what a refused write left unsaved, as the person asks for. */
+  retry(): Promise<void> {
+    if (this.snapshot.phase !== "local" || this.stopped || this.conflicted) return Promise.resolve();
+    this.unsaved = true;
+    return this.saveNow();
   }
 
   /** Mounted again after `pause`: unsaved work that waited for the timer waits for a new one. */
@@ -202,6 +236,25 @@ export class DocumentSession<C, Op = never> {
   /** Stops the pause's timer; a write in flight is still answered. */
   pause(): void {
     this.clearTimer();
+    this.releaseIdle();
+  }
+
+  /**
+   * This screen writes nothing more by revision (another takes the document over): what waits is dropped and
+   * answers still arriving change nothing.
+   */
+  stopSaving(): void {
+    this.stopped = true;
+    this.clearTimer();
+    this.queued = null;
+    this.unsaved = false;
+    this.releaseIdle();
+  }
+
+  /** The screen goes: nothing waits for its writes any more. */
+  close(): void {
+    this.clearTimer();
+    for (const resolve of this.idleWaiters.splice(0)) resolve();
   }
 
   /**
@@ -220,7 +273,6 @@ export class DocumentSession<C, Op = never> {
       this.set({ phase: before, error });
       throw error;
     }
-    this.conflicted = false;
     this.loaded(stored);
     return stored;
   }
@@ -279,6 +331,7 @@ export class DocumentSession<C, Op = never> {
     this.timer = setTimeout(() => {
       this.timer = null;
       this.write();
+      this.releaseIdle();
     }, this.adapters.pauseMs);
   }
 
@@ -287,57 +340,83 @@ export class DocumentSession<C, Op = never> {
     this.timer = null;
   }
 
+  private writable(): boolean {
+    return !this.conflicted && !this.stopped && this.adapters.canWrite();
+  }
+
+  /** Takes the content for a write: sent now, queued behind the one in flight, or kept only by the kind. */
   private write(): void {
-    if (this.snapshot.phase !== "local" || this.conflicted || !this.unsaved || !this.adapters.canWrite()) return;
-    if (this.inFlight) {
-      this.again = true;
-      return;
-    }
+    if (this.snapshot.phase !== "local" || this.stopped || !this.unsaved) return;
+    const taken = this.adapters.content.read();
+    if (!this.writable()) return;
+    if (this.inFlight) this.queued = taken;
+    else this.send(taken);
+  }
+
+  private send(sent: C): void {
     this.inFlight = true;
+    const edits = this.edits;
     const { service, content, drafts } = this.adapters;
-    const taken = content.read();
     this.set({ save: "saving" });
-    service.write(this.snapshot.revision, taken).then(
-      ({ revision }) => {
-        this.stored = taken;
-        this.unsaved = !content.same(content.read(), taken);
-        if (this.unsaved) drafts?.write({ content: content.read(), baseRevision: revision });
-        else drafts?.remove();
-        this.set({ revision, error: null, save: this.unsaved ? (this.again ? "saving" : "unsaved") : "clean" });
-        this.adapters.saved?.(revision, this.unsaved);
-        this.settle();
+    service.write(this.snapshot.revision, sent).then(
+      (answer) => {
+        this.inFlight = false;
+        if (this.stopped) return this.releaseIdle();
+        const queued = this.queued !== null && !content.same(this.queued, sent) ? this.queued : null;
+        this.queued = queued;
+        this.stored = sent;
+        const typedOn = this.edits !== edits && (content.costly === true || !content.same(content.read(), sent));
+        this.unsaved = queued !== null || typedOn;
+        if (drafts !== undefined) {
+          if (this.unsaved) drafts.write({ content: content.read(), baseRevision: answer.revision });
+          else drafts.remove();
+        }
+        this.set({
+          revision: answer.revision,
+          error: null,
+          save: queued !== null ? "saving" : this.unsaved ? "unsaved" : "clean",
+        });
+        this.adapters.saved?.(answer, sent, this.unsaved, queued !== null);
+        this.next();
       },
       (error: unknown) => {
+        this.inFlight = false;
+        // What was taken behind this write waits for the next change or request: a failing service is not
+        // asked again at once.
+        this.queued = null;
+        if (this.stopped) return this.releaseIdle();
         const conflict = service.isConflict(error);
         if (conflict) {
           this.conflicted = true;
-          this.again = false;
           this.clearTimer();
         }
         this.set({ error, save: conflict ? "conflict" : "error" });
-        this.adapters.refused?.(error, conflict);
-        this.settle();
+        this.adapters.refused?.(error, conflict, sent);
+        this.releaseIdle();
       },
     );
   }
 
-  /** A write was answered: the one asked for behind it goes, else whoever waits for the quiet is let go. */
-  private settle(): void {
-    this.inFlight = false;
-    if (this.again) {
-      this.again = false;
-      this.write();
-    }
+  /** A write was answered: the one taken behind it goes, else whoever waits for the quiet may be let go. */
+  private next(): void {
+    const queued = this.queued;
+    this.queued = null;
+    if (queued !== null && this.writable()) this.send(queued);
     this.releaseIdle();
   }
 
   private idle(): Promise<void> {
-    if (!this.inFlight) return Promise.resolve();
-    return new Promise((resolve) => this.idleWaiters.push(resolve));
+    return new Promise((resolve) => {
+      this.idleWaiters.push(resolve);
+      this.releaseIdle();
+    });
   }
 
+  /** Lets go whoever waits once no write runs and none waits for its pause, or saving stopped. */
   private releaseIdle(): void {
-    if (this.inFlight) return;
+    if (this.idleWaiters.length === 0 || this.inFlight) return;
+    const halted = this.stopped || !this.writable() || this.snapshot.save === "error";
+    if (this.timer !== null && !halted) return;
     for (const resolve of this.idleWaiters.splice(0)) resolve();
   }
 

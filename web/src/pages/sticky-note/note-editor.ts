@@ -92,8 +92,9 @@ export class NoteEditor {
       },
       canWrite: () => !host.readOnly(),
       pauseMs: AUTOSAVE_DELAY_MS,
-      saved: (_revision, unsaved) => {
-        if (unsaved) void this.document.saveNow();
+      // Typed on during the write: the newer text goes as soon as it is answered.
+      saved: (_answer, _sent, unsaved, queued) => {
+        if (unsaved && !queued) void this.document.saveNow();
       },
     });
     this.document.subscribe(() => this.publish());
