@@ -11,10 +11,6 @@ function plainText(service: StandInService) {
   const frames: { version: number; ops: readonly unknown[] }[] = [];
   const session = new DocumentSession<string, string>({
     service: {
-      load: async () => {
-        const { text: content, revision } = await service.load();
-        return { content, revision };
-      },
       write: (baseRevision, content) => service.write(baseRevision, content),
       isConflict: (error) => error === CONFLICT,
     },
@@ -32,7 +28,12 @@ function plainText(service: StandInService) {
     },
     leave: () => session.saveNow(),
     reload: async () => {
-      text = (await session.reload()).content;
+      text = (
+        await session.reload(async () => {
+          const { text: content, revision } = await service.load();
+          return { content, revision };
+        })
+      ).content;
     },
     conflicted: () => session.inConflict,
     join: () =>

@@ -32,9 +32,8 @@ export interface StoredDocument<C> {
   revision: number;
 }
 
-/** The service the document is stored in; `A` is its answer to a write. */
+/** The service the document is written to; `A` is its answer to a write. */
 export interface DocumentService<C, A extends { revision: number } = { revision: number }> {
-  load(): Promise<StoredDocument<C>>;
   /** Writes `content` as the revision after `baseRevision`; answers the new revision. */
   write(baseRevision: number, content: C): Promise<A>;
   /** Whether a refused write was refused because the stored document moved on. */
@@ -261,14 +260,14 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
    * Reads the stored document again, after a write in flight was answered; it becomes the base and nothing is
    * unsaved any more. A failed read leaves the session as it was, with the failure as its error.
    */
-  async reload(): Promise<StoredDocument<C>> {
+  async reload(load: () => Promise<StoredDocument<C>>): Promise<StoredDocument<C>> {
     await this.idle();
     this.clearTimer();
     const before = this.snapshot.phase;
     this.set({ phase: "loading" });
     let stored: StoredDocument<C>;
     try {
-      stored = await this.adapters.service.load();
+      stored = await load();
     } catch (error) {
       this.set({ phase: before, error });
       throw error;

@@ -74,10 +74,6 @@ export class NoteEditor {
   constructor(private readonly host: NoteEditorHost) {
     this.document = new DocumentSession<string>({
       service: {
-        load: async () => {
-          const content = await host.get();
-          return { content: noteTextFromHtml(content.html), revision: content.revision };
-        },
         write: (baseRevision, text) => host.put(baseRevision, text),
         isConflict: (error) => host.isConflict(error),
       },
@@ -184,7 +180,12 @@ export class NoteEditor {
     const localBase = this.document.revision;
     let text: string;
     try {
-      text = (await this.document.reload()).content;
+      text = (
+        await this.document.reload(async () => {
+          const content = await this.host.get();
+          return { content: noteTextFromHtml(content.html), revision: content.revision };
+        })
+      ).content;
     } catch {
       this.reloadFailed = true;
       this.publish();

@@ -48,7 +48,6 @@ export class RecordBodySession {
   ) {
     this.document = new DocumentSession<RecordBodyContent>({
       service: {
-        load: async () => this.stored(await host.load()),
         write: (baseRevision, content) => host.save({ baseRevision, schemaVersion: this.schemaVersion, ...content }),
         isConflict: (error) => isApiRequestError(error) && error.code === "PAGE_CONTENT_CONFLICT",
       },
@@ -111,7 +110,7 @@ export class RecordBodySession {
 
   /** Takes the stored body again, dropping what was typed since the conflict. */
   async reload(): Promise<void> {
-    const { content } = await this.document.reload();
+    const { content } = await this.document.reload(async () => this.stored(await this.host.load()));
     this.hideSaved();
     this.host.replace(recordBodyContent({ html: content.html, json: content.json ?? null }));
   }
