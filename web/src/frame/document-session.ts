@@ -176,21 +176,22 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
   loaded(stored: StoredDocument<C>, unsaved = false): void {
     this.stored = stored.content;
     this.conflicted = false;
-    this.unsaved = unsaved && this.adapters.canWrite();
+    // A change typed while the document was read, still waiting for its pause, is kept.
+    this.unsaved = (unsaved || this.timer !== null) && this.adapters.canWrite();
     this.set({ phase: "local", revision: stored.revision, save: this.unsaved ? "unsaved" : "clean", error: null });
-    if (this.unsaved) this.schedule();
+    if (this.unsaved && this.timer === null) this.schedule();
     this.releaseIdle();
   }
 
   /**
-   * A change typed here; its write is taken after the pause, even where it cannot go out (read-only, after a
-   * conflict), so that a kind keeping a copy of its own keeps what was typed. A kind that holds its content as
+   * A change typed here; its write is taken after the pause (once the document is read), even where it cannot
+   * go out (read-only, after a conflict), so that a kind keeping a copy of its own keeps what was typed. A kind that holds its content as
    * a value hands it over: it is kept as the draft, and typed back to what the service holds it is no longer
    * unsaved.
    */
   edited(content?: C): void {
     const { phase, save } = this.snapshot;
-    if (phase !== "local" || this.stopped) return;
+    if (phase === "live" || this.stopped) return;
     this.edits += 1;
     this.unsaved = true;
     if (this.writable()) {
