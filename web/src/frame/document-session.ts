@@ -154,11 +154,6 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
     return this.snapshot.revision;
   }
 
-  /** Whether something typed here has not been confirmed by the service yet. */
-  get hasUnsaved(): boolean {
-    return this.unsaved;
-  }
-
   /** Whether a change waits for the pause to end before its write is taken. */
   get pausing(): boolean {
     return this.timer !== null;

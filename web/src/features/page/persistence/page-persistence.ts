@@ -175,10 +175,6 @@ export class PagePersistence {
     return this.unread;
   }
 
-  get isDirty(): boolean {
-    return this.document.hasUnsaved;
-  }
-
   private update(change?: () => void): void {
     change?.();
     this.cachedView = null;
