@@ -189,7 +189,7 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
     if (phase === "live" || this.stopped) return;
     this.edits += 1;
     this.unsaved = true;
-    if (this.writable()) {
+    if (phase === "local" && this.writable()) {
       const { drafts, content: format } = this.adapters;
       if (content !== undefined && this.stored !== null && format.same(content, this.stored)) {
         this.clearTimer();
