@@ -180,9 +180,9 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
 
   /**
    * A change typed here; its write is taken after the pause (once the document is read), even where it cannot
-   * go out (read-only, after a conflict), so that a kind keeping a copy of its own keeps what was typed. A kind that holds its content as
-   * a value hands it over: it is kept as the draft, and typed back to what the service holds it is no longer
-   * unsaved.
+   * go out (read-only, after a conflict), so that a kind keeping a copy of its own keeps what was typed. A kind
+   * that holds its content as a value hands it over: it is kept as the draft, and typed back to what the
+   * service holds it is no longer unsaved.
    */
   edited(content?: C): void {
     const { phase, save } = this.snapshot;
