@@ -1,10 +1,12 @@
+import { DocumentSession, type DocumentSnapshot } from "../../frame/document-session";
 import type { StickyNoteDraft } from "../../frame/session/local-drafts";
 import { noteTextFromHtml } from "./note-text";
 
 /*
- * The note's text between the text area and the service. Every accepted change is kept as a local draft at
- * once and written 700 ms after the last one; one write runs at a time, each based on the revision the last
- * one returned, and a write refused as based on an old revision stops saving until the page is reloaded.
+ * The note's text between the text area and the service, an open document: every accepted change is kept as
+ * a local draft at once and written 700 ms after the last one, and a write refused as based on an old
+ * revision stops saving until the page is reloaded. Its own: the text it holds, a draft of an older revision
+ * offered rather than taken up, and text typed during a write sent as soon as that write is answered.
  */
 
 export type NoteStatus = "loading" | "saved" | "dirty" | "saving" | "error" | "conflict";
@@ -101,18 +103,48 @@ export class NoteHistory {
   }
 }
 
+const STATUS: Record<DocumentSnapshot["save"], NoteStatus> = {
+  clean: "saved",
+  unsaved: "dirty",
+  saving: "saving",
+  error: "error",
+  conflict: "conflict",
+};
+
 export class NoteEditor {
   private state: NoteState = { text: "", status: "loading", error: null, staleDraft: null };
-  private baseRevision = 0;
-  private lastSavedText = "";
-  private pending = false;
-  private inFlight: Promise<void> | null = null;
-  private timer: ReturnType<typeof setTimeout> | null = null;
+  private text = "";
+  private staleDraft: string | null = null;
+  private reloadFailed = false;
   private initialised = false;
+  private readonly document: DocumentSession<string>;
   private readonly watchers = new Set<() => void>();
   private readonly history = new NoteHistory();
 
-  constructor(private readonly host: NoteEditorHost) {}
+  constructor(private readonly host: NoteEditorHost) {
+    this.document = new DocumentSession<string>({
+      service: {
+        write: (baseRevision, text) => host.put(baseRevision, text),
+        isConflict: (error) => host.isConflict(error),
+      },
+      content: { read: () => this.text, same: (a, b) => a === b },
+      drafts: {
+        read: () => {
+          const draft = host.drafts.read();
+          return draft === null ? null : { content: draft.text, baseRevision: draft.baseRevision };
+        },
+        write: ({ content, baseRevision }) => host.drafts.write({ text: content, baseRevision }),
+        remove: () => host.drafts.remove(),
+      },
+      canWrite: () => !host.readOnly(),
+      pauseMs: AUTOSAVE_DELAY_MS,
+      // Typed on during the write: the newer text goes as soon as it is answered.
+      saved: (_answer, _sent, unsaved, queued) => {
+        if (unsaved && !queued) void this.document.saveNow();
+      },
+    });
+    this.document.subscribe(() => this.publish());
+  }
 
   readonly snapshot = (): NoteState => this.state;
 
@@ -121,8 +153,21 @@ export class NoteEditor {
     return () => void this.watchers.delete(watcher);
   };
 
-  private set(next: Partial<NoteState>): void {
-    this.state = { ...this.state, ...next };
+  /** The state from the document's and the note's own; a new object only when something in it changed. */
+  private publish(): void {
+    const { phase, save, error } = this.document.getSnapshot();
+    const status: NoteStatus = phase === "loading" ? "loading" : this.reloadFailed ? "error" : STATUS[save];
+    const next: NoteState = { text: this.text, status, error, staleDraft: this.staleDraft };
+    const current = this.state;
+    if (
+      current.text === next.text &&
+      current.status === next.status &&
+      current.error === next.error &&
+      current.staleDraft === next.staleDraft
+    ) {
+      return;
+    }
+    this.state = next;
     for (const watcher of [...this.watchers]) watcher();
   }
 
@@ -130,38 +175,28 @@ export class NoteEditor {
   start(content: NoteContent): void {
     if (this.initialised) {
       // Mounted again after `dispose`: what was waiting for the timer still gets saved.
-      if (this.pending && this.inFlight === null && this.state.status === "dirty") this.schedule();
+      this.document.resume();
       return;
     }
     this.initialised = true;
     const text = noteTextFromHtml(content.html);
-    this.baseRevision = content.revision;
-    this.lastSavedText = text;
     const draft = this.host.drafts.read();
-    switch (chooseDraft(draft, { text, revision: content.revision }, this.host.readOnly())) {
-      case "remove":
-        this.host.drafts.remove();
-        break;
-      case "adopt":
-        this.pending = true;
-        this.set({ text: draft?.text ?? text, status: "dirty" });
-        this.schedule();
-        return;
-      case "offer":
-        this.set({ staleDraft: draft?.text ?? null });
-        break;
-      case "none":
-        break;
-    }
-    this.set({ text, status: "saved" });
+    const choice = chooseDraft(draft, { text, revision: content.revision }, this.host.readOnly());
+    if (choice === "remove") this.host.drafts.remove();
+    if (choice === "offer") this.staleDraft = draft?.text ?? null;
+    const adopted = choice === "adopt" && draft !== null;
+    this.text = adopted ? draft.text : text;
+    this.document.loaded({ content: text, revision: content.revision }, adopted);
+    this.publish();
   }
 
   /** The user's change of the text. */
   change(text: string): void {
-    if (text === this.state.text) return;
-    this.history.record(this.state.text, text, Date.now());
-    this.set({ text });
-    this.accept();
+    if (text === this.text) return;
+    this.history.record(this.text, text, Date.now());
+    this.text = text;
+    this.publish();
+    this.document.edited(text);
   }
 
   /** Takes back the last step of the user's; false when there is none or the note cannot be changed. */
@@ -176,32 +211,35 @@ export class NoteEditor {
 
   private step(move: (current: string) => string | null): boolean {
     if (this.host.readOnly() || this.state.status === "loading" || this.state.status === "conflict") return false;
-    const text = move(this.state.text);
+    const text = move(this.text);
     if (text === null) return false;
-    this.set({ text });
-    this.accept();
+    this.text = text;
+    this.publish();
+    this.document.edited(text);
     return true;
   }
 
   /** Takes up the offered draft as the text to save. */
   useDraft(): void {
-    const draft = this.state.staleDraft;
+    const draft = this.staleDraft;
     if (draft === null) return;
-    this.pending = true;
-    this.set({ text: draft, staleDraft: null, status: this.state.status === "saving" ? "saving" : "dirty" });
-    this.accept();
+    this.staleDraft = null;
+    this.text = draft;
+    this.publish();
+    this.document.edited(draft);
   }
 
   discardDraft(): void {
     this.host.drafts.remove();
-    this.set({ staleDraft: null });
+    this.staleDraft = null;
+    this.publish();
   }
 
   /** Sends what is pending; fails when the note is left in error or conflict. */
   async flush(): Promise<void> {
-    await this.inFlight?.catch(() => undefined);
-    if (this.pending && this.state.status !== "conflict") await this.save().catch(() => undefined);
-    if (this.state.status === "error" || this.state.status === "conflict") throw this.state.error;
+    await this.document.saveNow();
+    const { status, error } = this.state;
+    if (status === "error" || status === "conflict") throw error;
   }
 
   /**
@@ -209,100 +247,31 @@ export class NoteEditor {
    * the other change never loses it.
    */
   async reload(): Promise<void> {
-    await this.inFlight?.catch(() => undefined);
-    this.cancelTimer();
-    const local = this.state.text;
-    const localBase = this.baseRevision;
-    this.set({ status: "loading" });
-    let content: NoteContent;
+    const local = this.text;
+    const localBase = this.document.revision;
+    let text: string;
     try {
-      content = await this.host.get();
-    } catch (error) {
-      this.set({ error, status: "error" });
+      text = (
+        await this.document.reload(async () => {
+          const content = await this.host.get();
+          return { content: noteTextFromHtml(content.html), revision: content.revision };
+        })
+      ).content;
+    } catch {
+      this.reloadFailed = true;
+      this.publish();
       return;
     }
-    const text = noteTextFromHtml(content.html);
-    this.baseRevision = content.revision;
-    this.lastSavedText = text;
-    this.pending = false;
+    this.reloadFailed = false;
     const keep = local !== text && !this.host.readOnly();
     if (keep) this.host.drafts.write({ text: local, baseRevision: localBase });
     else this.host.drafts.remove();
-    this.set({ text, error: null, staleDraft: keep ? local : null, status: "saved" });
+    this.text = text;
+    this.staleDraft = keep ? local : null;
+    this.publish();
   }
 
   dispose(): void {
-    this.cancelTimer();
-  }
-
-  /** The autosave rule, after the text changed. */
-  private accept(): void {
-    this.cancelTimer();
-    const { status, text } = this.state;
-    if (this.host.readOnly() || status === "loading" || status === "conflict") return;
-    if (text === this.lastSavedText) {
-      // Typed back to what the service holds: nothing is left to save.
-      this.pending = false;
-      this.host.drafts.remove();
-      if (status !== "saving") this.set({ status: "saved", error: null });
-      return;
-    }
-    this.host.drafts.write({ text, baseRevision: this.baseRevision });
-    this.pending = true;
-    if (status !== "saving") this.set({ status: "dirty" });
-    this.schedule();
-  }
-
-  private schedule(): void {
-    this.cancelTimer();
-    this.timer = setTimeout(() => {
-      this.timer = null;
-      this.flush().catch(() => undefined);
-    }, AUTOSAVE_DELAY_MS);
-  }
-
-  private cancelTimer(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
-    this.timer = null;
-  }
-
-  private async save(): Promise<void> {
-    if (this.inFlight !== null) {
-      await this.inFlight.catch(() => undefined);
-      if (this.pending && this.state.status !== "conflict") await this.save();
-      return;
-    }
-    if (this.host.readOnly() || !this.pending || this.state.status === "conflict") return;
-    const text = this.state.text;
-    const base = this.baseRevision;
-    this.pending = false;
-    this.set({ status: "saving" });
-    const request = this.host.put(base, text).then(
-      (saved) => {
-        this.baseRevision = saved.revision;
-        this.lastSavedText = text;
-        if (this.state.text === text) {
-          this.pending = false;
-          this.host.drafts.remove();
-          this.set({ error: null, status: "saved" });
-        } else {
-          // Typed on meanwhile: the draft keeps the newer text, now based on this revision.
-          this.host.drafts.write({ text: this.state.text, baseRevision: saved.revision });
-          this.pending = true;
-          this.set({ error: null, status: "saving" });
-        }
-      },
-      (error: unknown) => {
-        this.pending = true;
-        this.set({ error, status: this.host.isConflict(error) ? "conflict" : "error" });
-        throw error;
-      },
-    );
-    const settled = request.finally(() => {
-      this.inFlight = null;
-      if (this.pending && this.state.status === "saving") void this.save().catch(() => undefined);
-    });
-    this.inFlight = settled;
-    await settled;
+    this.document.pause();
   }
 }

@@ -1,10 +1,11 @@
+import { DocumentSession, type StoredDocument } from "../../../frame/document-session";
 import { isApiRequestError, type CollectionRecordBody } from "../outside";
 
 /*
- * The save loop of a record's body: a change waits 700 ms, leaving the editor or closing it saves at once, one
- * save is in flight at a time with at most one more asked for behind it, and each names the revision the
- * previous one answered. A save refused because the body changed elsewhere stops saving until the stored body
- * is loaded again; the editor's content is then replaced by it.
+ * A record's body as an open document: a change waits 700 ms, leaving the editor or closing it saves at once.
+ * A save refused because the body changed elsewhere stops saving until the stored body is loaded again; the
+ * editor's content is then replaced by it. Its own: the schema version each write carries, and "saved" shown
+ * for a moment after each write.
  */
 
 export const RECORD_BODY_SAVE_DELAY_MS = 700;
@@ -36,29 +37,44 @@ export function recordBodyContent(body: Pick<CollectionRecordBody, "json" | "htm
 }
 
 export class RecordBodySession {
-  status: RecordBodyStatus = "idle";
-  private loaded = false;
-  private baseRevision = 0;
+  private readonly document: DocumentSession<RecordBodyContent>;
   private schemaVersion = 1;
-  private unsaved = false;
-  private inFlight = false;
-  private again = false;
-  private conflict = false;
-  private timer: ReturnType<typeof setTimeout> | null = null;
+  private savedShown = false;
   private statusTimer: ReturnType<typeof setTimeout> | null = null;
-  private idleWaiters: (() => void)[] = [];
 
   constructor(
     private readonly host: RecordBodySessionHost,
     private editable: boolean,
-  ) {}
+  ) {
+    this.document = new DocumentSession<RecordBodyContent>({
+      service: {
+        write: (baseRevision, content) => host.save({ baseRevision, schemaVersion: this.schemaVersion, ...content }),
+        isConflict: (error) => isApiRequestError(error) && error.code === "PAGE_CONTENT_CONFLICT",
+      },
+      content: { read: () => host.read(), same: (a, b) => a.html === b.html },
+      canWrite: () => this.editable,
+      pauseMs: RECORD_BODY_SAVE_DELAY_MS,
+      saved: () => this.showSaved(),
+      refused: (error, conflict) => {
+        this.hideSaved();
+        host.failed(error, conflict);
+      },
+    });
+    this.document.subscribe(() => host.changed());
+  }
+
+  get status(): RecordBodyStatus {
+    const { save } = this.document.getSnapshot();
+    if (save === "conflict" || save === "saving") return save;
+    return this.savedShown ? "saved" : "idle";
+  }
 
   setEditable(editable: boolean) {
     this.editable = editable;
   }
 
   get inConflict() {
-    return this.conflict;
+    return this.document.inConflict;
   }
 
   /**
@@ -66,99 +82,56 @@ export class RecordBodySession {
    * only through `reload`.
    */
   loadedWith(body: CollectionRecordBody, apply = true): boolean {
-    if (this.loaded) return false;
-    this.loaded = true;
-    this.baseRevision = body.revision;
-    this.schemaVersion = body.schemaVersion;
+    if (this.document.getSnapshot().phase !== "loading") return false;
+    this.document.loaded(this.stored(body));
     if (apply) this.host.replace(recordBodyContent(body));
     return true;
   }
 
   edited() {
-    this.unsaved = true;
-    if (!this.editable || !this.loaded || this.conflict) return;
-    this.clearTimer();
-    this.timer = setTimeout(() => {
-      this.timer = null;
-      void this.save();
-    }, RECORD_BODY_SAVE_DELAY_MS);
+    this.document.edited();
   }
 
   /** Leaving the editor saves at once. */
   blurred() {
-    this.clearTimer();
-    void this.save();
+    void this.document.saveNow();
   }
 
   /** Unmounting: the timer goes and anything unsaved is sent. */
   dispose() {
-    this.clearTimer();
     if (this.statusTimer !== null) clearTimeout(this.statusTimer);
-    void this.save();
+    void this.document.saveNow();
   }
 
   /** Saves what is unsaved now; resolves once no save runs any more, whatever their answers. */
   saveNow(): Promise<void> {
-    this.clearTimer();
-    void this.save();
-    if (!this.inFlight) return Promise.resolve();
-    return new Promise((resolve) => this.idleWaiters.push(resolve));
-  }
-
-  async save(): Promise<void> {
-    if (!this.editable || !this.loaded || this.conflict || !this.unsaved) return;
-    if (this.inFlight) {
-      this.again = true;
-      return;
-    }
-    this.inFlight = true;
-    const taken = this.host.read();
-    this.setStatus("saving");
-    try {
-      const answer = await this.host.save({ baseRevision: this.baseRevision, schemaVersion: this.schemaVersion, ...taken });
-      this.baseRevision = answer.revision;
-      this.unsaved = this.host.read().html !== taken.html;
-      this.setStatus("saved");
-      this.statusTimer = setTimeout(() => {
-        if (this.status === "saved") this.setStatus("idle");
-      }, RECORD_BODY_SAVED_SHOWN_MS);
-    } catch (error) {
-      if (isApiRequestError(error) && error.code === "PAGE_CONTENT_CONFLICT") {
-        this.conflict = true;
-        this.setStatus("conflict");
-        this.host.failed(error, true);
-      } else {
-        this.setStatus("idle");
-        this.host.failed(error, false);
-      }
-    } finally {
-      this.inFlight = false;
-      if (this.again) {
-        this.again = false;
-        void this.save();
-      }
-      if (!this.inFlight) for (const resolve of this.idleWaiters.splice(0)) resolve();
-    }
+    return this.document.saveNow();
   }
 
   /** Takes the stored body again, dropping what was typed since the conflict. */
   async reload(): Promise<void> {
-    const body = await this.host.load();
-    this.baseRevision = body.revision;
+    const { content } = await this.document.reload(async () => this.stored(await this.host.load()));
+    this.hideSaved();
+    this.host.replace(recordBodyContent({ html: content.html, json: content.json ?? null }));
+  }
+
+  private stored(body: CollectionRecordBody): StoredDocument<RecordBodyContent> {
     this.schemaVersion = body.schemaVersion;
-    this.unsaved = false;
-    this.conflict = false;
-    this.host.replace(recordBodyContent(body));
-    this.setStatus("idle");
+    return { content: { html: body.html, json: body.json }, revision: body.revision };
   }
 
-  private clearTimer() {
-    if (this.timer !== null) clearTimeout(this.timer);
-    this.timer = null;
+  private showSaved() {
+    this.savedShown = true;
+    if (this.statusTimer !== null) clearTimeout(this.statusTimer);
+    this.statusTimer = setTimeout(() => {
+      this.statusTimer = null;
+      this.hideSaved();
+    }, RECORD_BODY_SAVED_SHOWN_MS);
   }
 
-  private setStatus(status: RecordBodyStatus) {
-    this.status = status;
+  private hideSaved() {
+    if (!this.savedShown) return;
+    this.savedShown = false;
     this.host.changed();
   }
 }

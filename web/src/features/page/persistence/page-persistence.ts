@@ -1,4 +1,5 @@
 import type { JSONContent } from "@tiptap/core";
+import { DocumentSession, type DocumentSnapshot } from "../../../frame/document-session";
 import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "../model";
 import type { PageContent } from "../outside";
 import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeKey, type DraftKeys } from "./drafts";
@@ -6,10 +7,11 @@ import { classifySaveFailure, type SaveFailure } from "./failures";
 import { sameContent } from "./same-content";
 
 /*
- * Saving a page as a whole: after a pause the editor's content is taken once, kept as the unconfirmed draft
- * and written to the service, one write at a time, each based on the revision the last one returned. Leaving
- * the page, hiding it or losing the editor saves at once. A write the service refuses as based on an old
- * revision stops saving for good on this screen; the text stays in the draft and a backup.
+ * Saving a page as a whole, an open document: after a pause the editor's content is taken once, kept as the
+ * unconfirmed draft and written against the revision the last write returned. Leaving the page, hiding it or
+ * losing the editor saves at once. A write the service refuses as based on an old revision stops saving for
+ * good on this screen; the text stays in the draft and a backup. Its own: weighing this browser's draft
+ * against the stored page on load, the draft's keys and backup, restored versions and promoted backups.
  */
 
 export type PersistenceSaveState = "saved" | "saving" | "conflict" | "error";
@@ -65,10 +67,18 @@ export type LoadedContent = JSONContent | string;
 
 interface Write {
   html: string;
-  json: JSONContent | undefined;
+  json?: JSONContent | undefined;
   /** Which save took it, counted per screen. */
   taken: number;
 }
+
+const SAVE_STATE: Record<DocumentSnapshot["save"], PersistenceSaveState> = {
+  clean: "saved",
+  unsaved: "saving",
+  saving: "saving",
+  error: "error",
+  conflict: "conflict",
+};
 
 const STORAGE_FULL =
   "Não foi possível salvar o rascunho neste navegador. O conteúdo pode ter ultrapassado o limite local — remova imagens grandes ou use URLs.";
@@ -96,18 +106,12 @@ export function storedContent(content: { html: string | null; json?: unknown }):
 }
 
 export class PagePersistence {
-  private saveState: PersistenceSaveState;
+  private readonly document: DocumentSession<Write, never, PageContent>;
   private contentReady = false;
   private conflict: ConflictRecord | null = null;
   private failure: SaveFailure | null = null;
-  private baseRevision = 0;
-  private loaded = false;
-  private applying = false;
-  private dirty = false;
-  private conflicted = false;
-  private inFlight = false;
-  private queued: Write | null = null;
-  private timer: ReturnType<typeof setTimeout> | null = null;
+  /** The last read failed and nothing was typed since: the page says so. */
+  private readFailedShown = false;
   private localEdits = 0;
   private promoted = false;
   private disabled = false;
@@ -116,23 +120,41 @@ export class PagePersistence {
   private draftWon = false;
   private unread = false;
   private cachedView: PersistenceView | null = null;
-  private settledWaiters: (() => void)[] = [];
   private taken = 0;
   /** Which save's text the stored draft holds, when this screen stored one. */
   private storedTaken = 0;
 
   constructor(private readonly host: PersistenceHost) {
-    this.saveState = host.readOnly ? "saved" : "saving";
+    this.document = new DocumentSession<Write, never, PageContent>({
+      service: {
+        write: (baseRevision, { html, json }) => host.write(baseRevision, json === undefined ? { html } : { html, json }),
+        isConflict: (error) => classifySaveFailure(error).kind === "conflict",
+      },
+      // The editor's content is taken once per save: reading a long page costs.
+      content: { read: () => this.take(), same: (a, b) => a.html === b.html, costly: true },
+      canWrite: () => !host.readOnly,
+      pauseMs: SAVE_DEBOUNCE_MS,
+      saved: (saved, sent, unsaved) => this.succeeded(saved, sent, unsaved),
+      refused: (error, conflict, sent) => this.failed(error, conflict, sent),
+    });
+    this.document.subscribe(() => this.update());
   }
 
   view(): PersistenceView {
     this.cachedView ??= {
-      saveState: this.saveState,
+      saveState: this.saveState(),
       contentReady: this.contentReady,
       conflict: this.conflict,
       failure: this.failure,
     };
     return this.cachedView;
+  }
+
+  private saveState(): PersistenceSaveState {
+    if (this.readFailedShown) return "error";
+    if (this.host.readOnly) return "saved";
+    const { phase, save } = this.document.getSnapshot();
+    return phase === "loading" ? "saving" : SAVE_STATE[save];
   }
 
   /** Whether this browser holds a draft of the page the service never confirmed: the load must weigh it. */
@@ -153,15 +175,10 @@ export class PagePersistence {
     return this.unread;
   }
 
-  get isDirty(): boolean {
-    return this.dirty;
-  }
-
-  private update(change: () => void): void {
-    change();
+  private update(change?: () => void): void {
+    change?.();
     this.cachedView = null;
     this.host.changed();
-    this.releaseSettled();
   }
 
   /**
@@ -169,49 +186,33 @@ export class PagePersistence {
    * conflict, the shared document taking over): what points into the page (a comment on a block) then finds it.
    */
   flushed(): Promise<void> {
-    this.flushSave();
-    return new Promise((resolve) => {
-      this.settledWaiters.push(resolve);
-      this.releaseSettled();
-    });
-  }
-
-  private releaseSettled(): void {
-    if (this.settledWaiters.length === 0) return;
-    const stopped = this.host.readOnly || this.disabled || this.promoted || this.conflicted || this.failure !== null;
-    if (!stopped && (this.dirty || this.inFlight || this.timer !== null)) return;
-    const waiters = this.settledWaiters;
-    this.settledWaiters = [];
-    for (const resolve of waiters) resolve();
+    this.editor?.settle();
+    return this.document.saveNow();
   }
 
   /** Reads the draft and the service's content and decides which the editor starts with. */
   async load(fetchContent: () => Promise<PageContent>): Promise<LoadedContent> {
     const { keys, store } = this.host;
-    this.conflicted = false;
     const draft = readDraft(keys, store);
     let content: PageContent;
     try {
       content = await fetchContent();
     } catch {
       this.unread = true;
-      this.update(() => {
-        this.contentReady = true;
-        this.loaded = true;
-        // What shows is this browser's copy as it is stored, nothing unsaved: saved on leaving, it would go out
-        // as a change of revision 0 to a page never read, and an unconfirmed draft would lose its revision.
-        this.dirty = false;
-        this.failure = null;
-        this.saveState = "error";
-      });
-      // What is typed now goes on from the unconfirmed draft's revision, which the next read may still find current;
-      // not from a mark left without its HTML by earlier versions: the page shows none of that revision.
-      if (draft.dirty && draft.revision !== null && draft.html !== null) this.baseRevision = draft.revision;
+      this.contentReady = true;
+      this.failure = null;
+      this.readFailedShown = true;
+      // What shows is this browser's copy as it is stored, nothing unsaved: saved on leaving, it would go out
+      // as a change of revision 0 to a page never read, and an unconfirmed draft would lose its revision.
+      // What is typed now goes on from the unconfirmed draft's revision, which the next read may still find
+      // current; not from a mark left without its HTML by earlier versions: the page shows none of that revision.
+      const revision = draft.dirty && draft.revision !== null && draft.html !== null ? draft.revision : this.document.revision;
+      this.document.loaded({ content: { html: draft.html ?? EMPTY_PAGE_HTML, taken: 0 }, revision });
+      this.update();
       this.host.notify(draft.html === null ? LOAD_MESSAGES.failedNoDraft : LOAD_MESSAGES.failedWithDraft, "error");
       return storedContent({ html: draft.html });
     }
     this.unread = false;
-    this.baseRevision = content.revision;
     // Only a draft the service never confirmed is compared: reading two large pages costs time.
     const differs = draft.dirty && draft.html !== null && !sameContent(draft.html, content.html);
     const localWins = draft.dirty && draft.revision === content.revision && differs;
@@ -220,32 +221,28 @@ export class PagePersistence {
       const kept = stashBackup(keys, draft.html, sameContent, store);
       this.host.notify(kept ? LOAD_MESSAGES.foreignDraftKept : LOAD_MESSAGES.foreignDraftLost, kept ? "info" : "error");
     }
-    this.update(() => {
-      this.contentReady = true;
-      this.loaded = true;
-      if (localWins && draft.html !== null) {
-        this.dirty = true;
-        writeDirtyDraft(keys, draft.html, content.revision, store);
-        this.saveState = this.host.readOnly ? "saved" : "saving";
-        this.saveOnAttach = !this.host.readOnly;
-        this.draftWon = true;
-      } else {
-        this.dirty = false;
-        // The same copy is not written again: a long page's is megabytes the browser stores at once.
-        if (draft.dirty || draft.revision !== null || draft.html !== content.html) writeCleanDraft(keys, content.html, store);
-        this.saveState = "saved";
-      }
-    });
+    this.contentReady = true;
+    this.readFailedShown = false;
+    if (localWins && draft.html !== null) {
+      writeDirtyDraft(keys, draft.html, content.revision, store);
+      this.saveOnAttach = !this.host.readOnly;
+      this.draftWon = true;
+    } else if (draft.dirty || draft.revision !== null || draft.html !== content.html) {
+      // The same copy is not written again: a long page's is megabytes the browser stores at once.
+      writeCleanDraft(keys, content.html, store);
+    }
+    this.document.loaded({ content: { html: content.html, taken: 0 }, revision: content.revision }, this.saveOnAttach);
+    this.update();
     return localWins && draft.html !== null ? draft.html : storedContent(content);
   }
 
   /** The editor is there: a draft that won the load is saved at once. An editor going away saves what it holds. */
   attach(editor: PersistenceEditor | null): void {
-    if (editor === null && this.editor !== null && this.timer !== null) this.flushSave();
+    if (editor === null && this.editor !== null && this.document.pausing) this.flushSave();
     this.editor = editor;
     if (editor !== null && this.saveOnAttach) {
       this.saveOnAttach = false;
-      this.persist(editor.body());
+      void this.document.saveNow();
     }
   }
 
@@ -257,32 +254,19 @@ export class PagePersistence {
   scheduleSave(): void {
     if (this.disabled || this.promoted) return;
     this.localEdits += 1;
-    this.update(() => {
-      this.dirty = true;
-      this.saveState = this.conflicted ? "conflict" : "saving";
-    });
-    this.clearTimer();
-    this.timer = setTimeout(() => {
-      this.timer = null;
-      const body = this.editor?.body();
-      if (body !== undefined) this.persist(body);
-    }, SAVE_DEBOUNCE_MS);
+    this.readFailedShown = false;
+    this.document.edited();
+    this.update();
   }
 
   /** Saves now when anything is unsaved: the editor's content, with what it shows and has not taken yet. */
   flushSave(): void {
     this.editor?.settle();
-    this.clearTimer();
-    if (this.disabled || this.promoted || !this.dirty) return;
-    const body = this.editor?.body();
-    if (body !== undefined) this.persist(body);
+    void this.document.saveNow();
   }
 
   retrySave(): void {
-    if (this.host.readOnly || this.disabled || !this.loaded || this.conflicted) return;
-    const body = this.editor?.body() ?? { html: readDraft(this.host.keys, this.host.store).html ?? EMPTY_PAGE_HTML };
-    this.update(() => (this.failure = null));
-    this.persist(body);
+    void this.document.retry();
   }
 
   dismissSaveFailure(): void {
@@ -293,7 +277,7 @@ export class PagePersistence {
   reloadFromServer(): void {
     const html = this.editor?.body().html;
     if (html !== undefined) {
-      writeDirtyDraft(this.host.keys, html, this.baseRevision, this.host.store);
+      writeDirtyDraft(this.host.keys, html, this.document.revision, this.host.store);
       stashBackup(this.host.keys, html, sameContent, this.host.store);
     }
     this.host.reloadWindow();
@@ -302,143 +286,81 @@ export class PagePersistence {
   /** A version of the page was restored elsewhere on this screen: it becomes the content and the base. */
   restored(detail: { documentId: string; revision: number; html: string; json?: unknown }): void {
     if (detail.documentId !== this.host.document.id) return;
-    this.baseRevision = detail.revision;
-    this.applying = true;
-    try {
-      this.editor?.apply(storedContent(detail));
-    } finally {
-      this.applying = false;
-    }
+    this.editor?.apply(storedContent(detail));
     writeCleanDraft(this.host.keys, detail.html, this.host.store);
-    this.update(() => {
-      this.conflicted = false;
-      this.conflict = null;
-      this.failure = null;
-      this.dirty = false;
-      this.saveState = "saved";
-    });
+    this.conflict = null;
+    this.failure = null;
+    this.readFailedShown = false;
+    this.document.loaded({ content: { html: detail.html, taken: 0 }, revision: detail.revision });
+    this.update();
     this.host.notify(LOAD_MESSAGES.restored, "info");
   }
 
   /** A local backup became the page elsewhere: this screen writes nothing more. */
   promotedElsewhere(): void {
-    this.clearTimer();
-    this.update(() => {
-      this.promoted = true;
-      this.dirty = false;
-      this.conflicted = false;
-      this.queued = null;
-      this.conflict = null;
-      this.failure = null;
-    });
+    this.promoted = true;
+    this.conflict = null;
+    this.failure = null;
+    this.document.stopSaving();
+    this.update();
   }
 
   /** The shared document took over: saving stops for good on this screen. */
   disable(): void {
-    this.clearTimer();
     this.disabled = true;
-    this.releaseSettled();
+    this.document.stopSaving();
   }
 
   dispose(): void {
-    this.clearTimer();
     this.editor = null;
     // Nothing of this screen waits any longer.
-    for (const resolve of this.settledWaiters.splice(0)) resolve();
+    this.document.close();
   }
 
-  private clearTimer(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
-    this.timer = null;
-  }
-
-  private writeDraft(html: string, taken: number): void {
-    const { keys, store } = this.host;
-    const written = this.host.readOnly ? writeKey(keys.base, html, store) : writeDirtyDraft(keys, html, this.baseRevision, store);
+  /**
+   * Takes the editor's content for a save (the stored draft's, with no editor) and keeps it as the draft: the
+   * unconfirmed one, or a reader's copy.
+   */
+  private take(): Write {
+    const { keys, store, readOnly } = this.host;
+    const body = this.editor?.body() ?? { html: readDraft(keys, store).html ?? EMPTY_PAGE_HTML };
+    const taken = ++this.taken;
+    const written = readOnly
+      ? writeKey(keys.base, body.html, store)
+      : writeDirtyDraft(keys, body.html, this.document.revision, store);
     if (written) this.storedTaken = taken;
     else this.host.notify(STORAGE_FULL, "error");
+    this.readFailedShown = false;
+    if (!readOnly) this.update(() => (this.failure = null));
+    return { html: body.html, json: body.json, taken };
   }
 
-  private persist(body: EditorBody): void {
-    if (this.disabled || this.applying || this.promoted) return;
-    this.update(() => {
-      this.dirty = true;
-      this.saveState = this.host.readOnly ? "saved" : this.conflicted ? "conflict" : "saving";
-    });
-    const taken = ++this.taken;
-    this.writeDraft(body.html, taken);
-    if (!this.host.readOnly && !this.conflicted) this.write({ html: body.html, json: body.json, taken });
-  }
-
-  private write(next: Write): void {
-    if (this.host.readOnly || this.disabled || !this.loaded || this.applying || this.conflicted || this.promoted) return;
-    if (this.inFlight) {
-      this.queued = next;
-      return;
-    }
-    this.send(next);
-  }
-
-  private send(next: Write): void {
-    this.inFlight = true;
-    const editsAtStart = this.localEdits;
-    this.update(() => {
-      this.failure = null;
-      this.saveState = "saving";
-    });
-    const body = next.json === undefined ? { html: next.html } : { html: next.html, json: next.json };
-    this.host.write(this.baseRevision, body).then(
-      (saved) => this.succeeded(next, saved, editsAtStart),
-      (error: unknown) => this.failed(next, error),
-    );
-  }
-
-  private succeeded(sent: Write, saved: PageContent, editsAtStart: number): void {
-    this.inFlight = false;
-    if (this.promoted || this.disabled) return;
-    this.baseRevision = saved.revision;
-    const queued = this.queued !== null && this.queued.html !== sent.html ? this.queued : null;
-    this.queued = null;
+  private succeeded(saved: PageContent, sent: Write, unsaved: boolean): void {
     const { keys, store } = this.host;
-    if (queued !== null || this.localEdits !== editsAtStart) {
+    if (unsaved) {
       // A draft stored after this write holds more than it and goes on from its revision; one stored before it
       // (a later one refused by storage) is older than what the service now holds and no longer work of its own.
       const ahead = this.storedTaken > sent.taken;
       writeKey(keys.dirty, ahead ? "1" : null, store);
       writeKey(keys.revision, ahead ? String(saved.revision) : null, store);
-      this.update(() => (this.saveState = "saving"));
-      if (queued !== null) this.send(queued);
       return;
     }
     writeCleanDraft(keys, saved.html, store);
-    this.update(() => {
-      this.dirty = false;
-      this.saveState = "saved";
-    });
   }
 
-  private failed(sent: Write, error: unknown): void {
-    this.inFlight = false;
-    this.queued = null;
-    if (this.promoted || this.disabled) return;
-    const failure = classifySaveFailure(error);
-    if (failure.kind !== "conflict") {
-      this.update(() => {
-        this.failure = failure;
-        this.saveState = "error";
-      });
+  private failed(error: unknown, conflict: boolean, sent: Write): void {
+    if (!conflict) {
+      this.update(() => (this.failure = classifySaveFailure(error)));
       return;
     }
     const html = this.editor?.body().html ?? sent.html;
     const { keys, store } = this.host;
-    writeDirtyDraft(keys, html, this.baseRevision, store);
+    const baseRevision = this.document.revision;
+    writeDirtyDraft(keys, html, baseRevision, store);
     const backupWritten = stashBackup(keys, html, sameContent, store);
-    this.clearTimer();
     this.update(() => {
-      this.conflicted = true;
       this.failure = null;
-      this.saveState = "conflict";
-      this.conflict = { at: this.host.now(), baseRevision: this.baseRevision, backupWritten };
+      this.conflict = { at: this.host.now(), baseRevision, backupWritten };
     });
   }
 }

@@ -1,10 +1,11 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiRequestError } from "../../../api/client/error";
+import { documentSessionConformance } from "../../../frame/document-session.cases";
 import type { PageContent } from "../outside";
 import { pageDraftKeys, readDraft, refreshConfirmedCopy, stashBackup } from "./drafts";
 import { classifySaveFailure, SAVE_FAILURE_MESSAGES } from "./failures";
-import { LOAD_MESSAGES, PagePersistence, type PersistenceHost } from "./page-persistence";
+import { LOAD_MESSAGES, PagePersistence, SAVE_DEBOUNCE_MS, type PersistenceHost } from "./page-persistence";
 import { sameContent } from "./same-content";
 
 const DOC = { id: "0a1b2c3d-0000-4000-8000-0000000000aa", workspaceId: "ws", generation: 1, contentSchemaVersion: 1 };
@@ -388,4 +389,50 @@ describe("loading", () => {
     await env.persistence.load(async () => content(3, "<p>servidor</p>"));
     expect(env.persistence.readFailed).toBe(false);
   });
+});
+
+documentSessionConformance({
+  name: "a page saved alone",
+  pauseMs: SAVE_DEBOUNCE_MS,
+  conflict: new ApiRequestError({ status: 409, code: "PAGE_CONTENT_CONFLICT", message: "" }),
+  open: async (service) => {
+    const store = memoryStorage();
+    const paragraph = (text: string) => `<p>${text}</p>`;
+    let html = "";
+    // Each screen of the page over the same browser storage: reading the page again opens a new one.
+    const screen = async () => {
+      const persistence = new PagePersistence({
+        document: DOC,
+        readOnly: false,
+        keys: pageDraftKeys("ana", DOC.id),
+        store,
+        write: async (baseRevision, body) => {
+          const { revision } = await service.write(baseRevision, body.html.replace(/^<p>|<\/p>$/g, ""));
+          return content(revision, body.html);
+        },
+        notify: () => undefined,
+        changed: () => undefined,
+        now: () => 1_000,
+        reloadWindow: () => undefined,
+      });
+      const stored = await service.load();
+      html = String(await persistence.load(async () => content(stored.revision, paragraph(stored.text))));
+      persistence.attach({ body: () => ({ html }), settle: () => undefined, apply: () => undefined });
+      return persistence;
+    };
+    let persistence = await screen();
+    return {
+      type: (text) => {
+        html = paragraph(text);
+        persistence.scheduleSave();
+      },
+      leave: () => persistence.flushed(),
+      reload: async () => {
+        persistence.reloadFromServer();
+        persistence.dispose();
+        persistence = await screen();
+      },
+      conflicted: () => persistence.view().saveState === "conflict",
+    };
+  },
 });
