@@ -1,14 +1,5 @@
 import { DndContext, pointerWithin } from "@dnd-kit/core";
-import {
-  useCallback,
-  useEffect,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type KeyboardEvent,
-  type MouseEvent,
-} from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import type { DocumentKind } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
