@@ -178,7 +178,7 @@ describe("what each suite is expected to run, from the tree", () => {
     "web/vitest.config.ts": "",
     "web/src/a.test.ts": `import { kindCases } from "./kinds.cases";\n${CASES}kindCases();\n`,
     // Cases written once for several test files: they run through the files that import them.
-    "web/src/kinds.cases.ts": 'import { it } from "vitest";\nexport const kindCases = () => it("loads", () => {});\n',
+    "web/src/kinds.cases.ts": 'import { it } from "vitest";\nexport function kindCases() {\n  it("loads", () => {});\n}\n',
     "web/src/b.test.tsx": `import { describe, it } from "vitest";\ndescribe.each([1])("group", () => it("x", () => {}));\n`,
     "web/src/mount.ts": 'import { afterEach } from "vitest";\nexport const mount = () => afterEach(() => {});\n',
     "web/src/node_modules/dep/x.test.ts": CASES,
