@@ -144,7 +144,12 @@ function DraggableTreeItem(props: TreeItemProps) {
   const { row, editable, renameText, dragUnderway } = props;
   // A row the person may not change and a row being renamed neither drag nor take drops.
   const fixed = !editable || renameText !== null;
-  const { setNodeRef: setDragNode, listeners, isDragging, transform } = useDraggable({
+  const {
+    setNodeRef: setDragNode,
+    listeners,
+    isDragging,
+    transform,
+  } = useDraggable({
     id: row.id,
     data: { type: "document", row },
     disabled: fixed,
