@@ -334,7 +334,7 @@ export function DocumentTree(props: DocumentTreeProps) {
   const tabbableId = tabbableRowId(rows, activeId, selectedId);
   const menuId = menu?.id ?? null;
   const menuKind = menu?.kind ?? null;
-  const { hint, draggingId } = drag;
+  const { hint, draggingId, overId } = drag;
   const view = useMemo<RowViewState>(
     () => ({
       tabbableId,
@@ -345,11 +345,12 @@ export function DocumentTree(props: DocumentTreeProps) {
       hint,
       rename,
       draggingId,
+      overId,
       searching,
       canEdit,
       narrow,
     }),
-    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, searching, canEdit, narrow],
+    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, overId, searching, canEdit, narrow],
   );
 
   // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.
