@@ -114,12 +114,24 @@ async function clickEndOf(view: EngineView, text: string): Promise<void> {
       ) || null,
     text,
   );
-  const block = (await blocks(view)).find((found) => found.text === text);
-  if (!block) throw new Error(`no block "${text}" in the editor`);
   // On a loaded machine WebKitGTK now and then leaves the caret at the page's start after the first click of
   // a freshly opened page; a person would click again, and so does the test, at most twice more.
   for (let attempt = 1; ; attempt++) {
-    await view.click({ x: block.box.x + block.box.width - 4, y: block.box.y + block.box.height - 6 });
+    // Just past the last character, measured at each click: embeds that finish drawing move the block, and its
+    // far right edge may lie under the floating feedback button.
+    const end = await view.evaluate((wanted) => {
+      const block = [...document.querySelectorAll<HTMLElement>(".vindra-editor :is(p, h1, h2, h3)")].find(
+        (element) => element.textContent === wanted,
+      );
+      if (block === undefined) return null;
+      const range = document.createRange();
+      range.selectNodeContents(block);
+      const lines = range.getClientRects();
+      const last = lines[lines.length - 1];
+      return last === undefined ? null : { x: last.right + 2, y: last.top + last.height / 2 };
+    }, text);
+    if (end === null) throw new Error(`no block "${text}" in the editor`);
+    await view.click(end);
     const placed = view.waitFor(
       `the caret in the block "${text}"`,
       (wanted) => {
