@@ -1,6 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { documentRoomConformance, documentSessionConformance, StandInService, type OpenRoomKind } from "./document-session.cases";
-import { DocumentSession, OperationLedger, type DocumentDraft } from "./document-session";
+import {
+  documentRoomConformance,
+  documentSessionConformance,
+  StandInService,
+  type OpenRoomKind,
+} from "../src/document-session.cases";
+import { DocumentSession, OperationLedger, type DocumentDraft } from "../src/document-session";
 
 const CONFLICT = new Error("moved on");
 
