@@ -65,19 +65,31 @@ export function passesGtestFilter(name: string, filter: string): boolean {
   return (positive === "" || matches(positive)) && !matches(negative);
 }
 
+/** The sources a module imports by a relative path, as files. */
+function importedSources(file: string, text: string): string[] {
+  return [...text.matchAll(/\bfrom\s+["'](\.{1,2}\/[^"']+)["']/g)].flatMap((match) => {
+    const base = join(dirname(file), match[1]!);
+    return [base, ...[".ts", ".tsx", ".js", ".mts"].map((extension) => base + extension)].filter(
+      (candidate) => VITEST_SOURCE.test(candidate) && existsSync(candidate),
+    );
+  });
+}
+
 export function expectedFiles(expectation: string, repository: string): ExpectedFile[] {
   const [kind, ...rest] = expectation.split(" ").filter(Boolean);
   const filter = rest.find((token) => token.startsWith("--filter="))?.slice("--filter=".length) ?? "";
   const paths = rest.filter((token) => !token.startsWith("--"));
   const relativeFile = (file: string) => relative(repository, file).split(sep).join("/");
   if (kind === "vitest") {
-    return paths
+    const withCases = paths
       .flatMap((path) => sources(join(repository, path), VITEST_SOURCE))
-      .filter((file) => {
-        const text = readFileSync(file, "utf8");
-        return /from ["']vitest["']/.test(text) && VITEST_CASE.test(text);
-      })
-      .map((file) => ({ file: relativeFile(file), project: projectOf(file, repository), cases: [] }));
+      .map((file) => ({ file, text: readFileSync(file, "utf8") }))
+      .filter(({ text }) => /from ["']vitest["']/.test(text) && VITEST_CASE.test(text));
+    // Cases written once for several test files to run (a shared table) run through those files, not alone.
+    const shared = new Set(withCases.flatMap(({ file, text }) => importedSources(file, text)));
+    return withCases
+      .filter(({ file }) => !shared.has(file))
+      .map(({ file }) => ({ file: relativeFile(file), project: projectOf(file, repository), cases: [] }));
   }
   if (kind === "gtest") {
     return paths

@@ -176,7 +176,9 @@ describe("what each suite is expected to run, from the tree", () => {
   // Two Vitest projects, end-to-end files beside their helpers, and native tests.
   const tree: Record<string, string> = {
     "web/vitest.config.ts": "",
-    "web/src/a.test.ts": CASES,
+    "web/src/a.test.ts": `import { kindCases } from "./kinds.cases";\n${CASES}kindCases();\n`,
+    // Cases written once for several test files: they run through the files that import them.
+    "web/src/kinds.cases.ts": 'import { it } from "vitest";\nexport function kindCases() {\n  it("loads", () => {});\n}\n',
     "web/src/b.test.tsx": `import { describe, it } from "vitest";\ndescribe.each([1])("group", () => it("x", () => {}));\n`,
     "web/src/mount.ts": 'import { afterEach } from "vitest";\nexport const mount = () => afterEach(() => {});\n',
     "web/src/node_modules/dep/x.test.ts": CASES,
@@ -207,7 +209,7 @@ describe("what each suite is expected to run, from the tree", () => {
   const judged = (expects: string, resultFile: string, result: string) =>
     judgeSuite({ ...suite(resultFile), expects }, result, expectedFiles(expects, repository));
 
-  it("finds the files that define cases, whatever their names, and leaves out helpers, fixtures and dependencies", () => {
+  it("finds the files that define cases, whatever their names, and leaves out helpers, shared cases, fixtures and dependencies", () => {
     expect(expectedFiles("vitest web packages e2e scripts", repository)).toEqual([
       { file: "web/src/a.test.ts", project: "web", cases: [] },
       { file: "web/src/b.test.tsx", project: "web", cases: [] },

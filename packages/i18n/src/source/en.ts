@@ -2352,8 +2352,10 @@ const catalog: Readonly<Record<string, string>> = {
   "Próximo mês": "Next month",
   "Registro criado, mas ele não aparece nos primeiros registros desta visão.":
     "Record created, but it is not among the first records of this view.",
-  "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido.": "{{value1}} of {{value2}} active column. The title is always shown.",
-  "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.": "{{value1}} of {{value2}} active columns. The title is always shown.",
+  "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido.":
+    "{{value1}} of {{value2}} active column. The title is always shown.",
+  "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.":
+    "{{value1}} of {{value2}} active columns. The title is always shown.",
   "Registro movido para a lixeira da coleção.": "Record moved to the collection's trash.",
   "Registros de {{value1}}": "Records of {{value1}}",
   "Renomear coleção {{value1}}": "Rename collection {{value1}}",

@@ -2380,8 +2380,10 @@ const catalog: Readonly<Record<string, string>> = {
   "Próximo mês": "Mes siguiente",
   "Registro criado, mas ele não aparece nos primeiros registros desta visão.":
     "Registro creado, pero no aparece entre los primeros registros de esta vista.",
-  "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido.": "{{value1}} de {{value2}} columna activa. El título siempre se muestra.",
-  "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.": "{{value1}} de {{value2}} columnas activas. El título siempre se muestra.",
+  "{{value1}} de {{value2}} coluna ativa. O título é sempre exibido.":
+    "{{value1}} de {{value2}} columna activa. El título siempre se muestra.",
+  "{{value1}} de {{value2}} colunas ativas. O título é sempre exibido.":
+    "{{value1}} de {{value2}} columnas activas. El título siempre se muestra.",
   "Registro movido para a lixeira da coleção.": "Registro movido a la papelera de la colección.",
   "Registros de {{value1}}": "Registros de {{value1}}",
   "Renomear coleção {{value1}}": "Renombrar colección {{value1}}",

@@ -1,14 +1,5 @@
 import { DndContext, pointerWithin } from "@dnd-kit/core";
-import {
-  useCallback,
-  useEffect,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type KeyboardEvent,
-  type MouseEvent,
-} from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import type { DocumentKind } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { useContextMenu } from "../../../ui/context-menu/context-menu-service";
@@ -343,7 +334,7 @@ export function DocumentTree(props: DocumentTreeProps) {
   const tabbableId = tabbableRowId(rows, activeId, selectedId);
   const menuId = menu?.id ?? null;
   const menuKind = menu?.kind ?? null;
-  const { hint, draggingId } = drag;
+  const { hint, draggingId, overId } = drag;
   const view = useMemo<RowViewState>(
     () => ({
       tabbableId,
@@ -354,11 +345,12 @@ export function DocumentTree(props: DocumentTreeProps) {
       hint,
       rename,
       draggingId,
+      overId,
       searching,
       canEdit,
       narrow,
     }),
-    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, searching, canEdit, narrow],
+    [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, overId, searching, canEdit, narrow],
   );
 
   // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.

@@ -1,7 +1,18 @@
 import { useDraggable, useDroppable, type DraggableSyntheticListeners } from "@dnd-kit/core";
 import type { Transform } from "@dnd-kit/utilities";
 import { ChevronRightIcon, LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
-import { createContext, memo, useCallback, useContext, useEffect, useRef, useState, type MouseEvent } from "react";
+import {
+  createContext,
+  memo,
+  useCallback,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type MouseEvent,
+  type RefObject,
+} from "react";
 import { DOCUMENT_TITLE_MAX, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
 import { useLocale, useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
@@ -39,6 +50,7 @@ export interface RowViewState {
   hint: { id: string; zone: DropZone } | null;
   rename: { id: string; text: string } | null;
   draggingId: string | null;
+  overId: string | null;
   searching: boolean;
   canEdit: boolean;
   /** Narrow viewports show every row's buttons. */
@@ -62,6 +74,10 @@ export interface TreeItemProps {
   cut: boolean;
   menuOpen: "actions" | "create" | null;
   hint: DropZone | null;
+  /** A dragged row is over this one. */
+  over: boolean;
+  /** A row of the tree is being dragged: the rows take drops. */
+  dragUnderway: boolean;
   renameText: string | null;
   searching: boolean;
   narrow: boolean;
@@ -92,6 +108,8 @@ function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
     a.cut === b.cut &&
     a.menuOpen === b.menuOpen &&
     a.hint === b.hint &&
+    a.over === b.over &&
+    a.dragUnderway === b.dragUnderway &&
     a.renameText === b.renameText &&
     a.searching === b.searching &&
     a.narrow === b.narrow &&
@@ -105,42 +123,63 @@ interface RowDrag {
   listeners?: DraggableSyntheticListeners;
   isDragging: boolean;
   transform: Transform | null;
-  isOver: boolean;
 }
 
-const NO_DRAG: RowDrag = { isDragging: false, transform: null, isOver: false };
+const NO_DRAG: RowDrag = { isDragging: false, transform: null };
 
 /**
  * One row of a section's flat tree; its level and place among its siblings say where it sits. A filtered tree
- * neither drags nor takes drops, and its rows stay out of the drag and drop altogether: each row registered
- * there makes every row in the page draw again once it is drawn, which the first key of a search paid for all
- * the rows it brings.
+ * neither drags nor takes drops, and its rows stay out of the drag and drop altogether.
  */
 export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
   return props.searching ? <TreeItemView {...props} drag={NO_DRAG} /> : <DraggableTreeItem {...props} />;
 }, sameItem);
 
+/*
+ * A row takes drops only while a drag is under way. Each drop target registered or let go changes the drag
+ * context, and every row in the page draws again: registered as they came into view, the rows a key of a search
+ * brings back (the last one erased above all) made every row in view draw twice.
+ */
 function DraggableTreeItem(props: TreeItemProps) {
-  const { row, editable, renameText } = props;
+  const { row, editable, renameText, dragUnderway } = props;
   // A row the person may not change and a row being renamed neither drag nor take drops.
   const fixed = !editable || renameText !== null;
-  const draggable = useDraggable({ id: row.id, data: { type: "document", row }, disabled: fixed });
-  const droppable = useDroppable({ id: row.id, data: { type: "document", row }, disabled: fixed });
-  const { setNodeRef: setDragNode, listeners, isDragging, transform } = draggable;
-  const { setNodeRef: setDropNode, isOver } = droppable;
+  const {
+    setNodeRef: setDragNode,
+    listeners,
+    isDragging,
+    transform,
+  } = useDraggable({
+    id: row.id,
+    data: { type: "document", row },
+    disabled: fixed,
+  });
+  const node = useRef<HTMLElement | null>(null);
   const setNodeRef = useCallback(
-    (node: HTMLElement | null) => {
-      setDragNode(node);
-      setDropNode(node);
+    (element: HTMLElement | null) => {
+      node.current = element;
+      setDragNode(element);
     },
-    [setDragNode, setDropNode],
+    [setDragNode],
   );
-  return <TreeItemView {...props} drag={{ setNodeRef, listeners, isDragging, transform, isOver }} />;
+  return (
+    <>
+      <TreeItemView {...props} drag={{ setNodeRef, listeners, isDragging, transform }} />
+      {dragUnderway && !fixed && <RowDropTarget row={row} node={node} />}
+    </>
+  );
+}
+
+/** The row as a place to drop on, for the length of a drag. */
+function RowDropTarget({ row, node }: { row: DocumentRow; node: RefObject<HTMLElement | null> }) {
+  const { setNodeRef } = useDroppable({ id: row.id, data: { type: "document", row } });
+  useLayoutEffect(() => setNodeRef(node.current), [setNodeRef, node]);
+  return null;
 }
 
 function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
-  const { row, offset, tabbable, selected, active, cut, menuOpen, hint, renameText, narrow, editable, drag } = props;
-  const { setNodeRef, listeners, isDragging, transform, isOver } = drag;
+  const { row, offset, tabbable, selected, active, cut, menuOpen, hint, over, renameText, narrow, editable, drag } = props;
+  const { setNodeRef, listeners, isDragging, transform } = drag;
   // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
   // a tree of thousands of rows stays light.
   const [hovered, setHovered] = useState(false);
@@ -187,7 +226,7 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
         data-row=""
         data-dragging={isDragging || undefined}
         data-cut={cut || undefined}
-        data-drop={hint ?? (isOver && !isDragging ? "target" : undefined)}
+        data-drop={hint ?? (over && !isDragging ? "target" : undefined)}
         data-active={active || undefined}
         data-current={selected || undefined}
         onContextMenu={(event) => api.contextMenu(row.id, event)}

@@ -198,6 +198,8 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
             cut={view.cutId === row.id}
             menuOpen={view.menu?.id === row.id ? view.menu.kind : null}
             hint={view.hint?.id === row.id ? view.hint.zone : null}
+            over={view.overId === row.id}
+            dragUnderway={view.draggingId !== null}
             renameText={view.rename?.id === row.id ? view.rename.text : null}
             searching={view.searching}
             narrow={view.narrow}

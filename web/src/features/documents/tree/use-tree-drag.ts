@@ -19,6 +19,8 @@ export interface TreeDragInput {
 export interface TreeDrag {
   /** The row being dragged. */
   draggingId: string | null;
+  /** The row under the pointer while a drag is under way. */
+  overId: string | null;
   /** Where a drop would land, shown on the row under the pointer. */
   hint: { id: string; zone: DropZone } | null;
   /** A drag has just ended: the click that ends it must not open the document. */
@@ -36,6 +38,7 @@ export interface TreeDrag {
 /** Dragging rows: the drop hint under the pointer and the move a drop makes, on a row or on a section. */
 export function useTreeDrag(input: TreeDragInput): TreeDrag {
   const [draggingId, setDraggingId] = useState<string | null>(null);
+  const [overId, setOverId] = useState<string | null>(null);
   const [hint, setHint] = useState<{ id: string; zone: DropZone } | null>(null);
   const ended = useRef(false);
   const pointerY = useRef<number | null>(null);
@@ -72,6 +75,7 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
       window.removeEventListener("pointermove", followPointer, true);
       pointerY.current = null;
       shown = null;
+      setOverId(null);
       setHint(null);
       ended.current = true;
       window.setTimeout(() => {
@@ -85,12 +89,14 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
         const id = String(event.active.id);
         window.addEventListener("pointermove", followPointer, true);
         setDraggingId(id);
+        setOverId(null);
         setHint(null);
         latest.current.started(id);
       },
       onDragMove: (event: DragMoveEvent) => {
         const found = planFor(event);
         shown = found;
+        setOverId(event.over ? String(event.over.id) : null);
         setHint((current) => {
           if (!found) return current === null ? current : null;
           return current?.id === found.target.id && current.zone === found.zone
@@ -121,5 +127,5 @@ export function useTreeDrag(input: TreeDragInput): TreeDrag {
   }, []);
 
   const justEnded = useMemo(() => () => ended.current, []);
-  return { draggingId, hint, justEnded, sensors, handlers };
+  return { draggingId, overId, hint, justEnded, sensors, handlers };
 }

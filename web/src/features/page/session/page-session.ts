@@ -11,13 +11,7 @@ import {
   type PersistenceView,
 } from "../persistence/page-persistence";
 import { readRestoredVersion, type RestoredVersion } from "../persistence/restored";
-import {
-  displayedSaveState,
-  savingModeSettled,
-  storedContentWanted,
-  switchDecision,
-  type PageRoomView,
-} from "../shared/rules";
+import { displayedSaveState, savingModeSettled, storedContentWanted, switchDecision, type PageRoomView } from "../shared/rules";
 import type { PageContentPort } from "./page-content";
 import { SharedPage, type SharedEditor } from "./shared-page";
 
