@@ -8,6 +8,7 @@ export default defineConfig({
       "web/vitest.config.ts",
       "packages/contract/vitest.config.ts",
       "packages/i18n/vitest.config.ts",
+      "packages/session/vitest.config.ts",
       "packages/board/vitest.config.ts",
       "scripts/vitest.config.ts",
     ],

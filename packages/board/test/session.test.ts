@@ -1,7 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { BoardWireOp } from "@vindra/contract/content";
 import {
   BoardSession,
   boardCodec,
+  boardLedger,
   boardDraftKey,
   createBoardRepository,
   createEmptyScene,
@@ -39,6 +41,7 @@ function memoryStorage(): DraftStorage & { writes: string[] } {
 
 /** A room the test drives: it records what the session sends and delivers what the test says. */
 class FakeChannel implements BoardChannel {
+  readonly ledger = boardLedger(0);
   readonly sent: { messageId: string; ops: unknown[] }[] = [];
   readonly snapshots: { throughSeq: number; data: string }[] = [];
   readonly presence: unknown[] = [];
@@ -63,7 +66,8 @@ class FakeChannel implements BoardChannel {
   close() {
     this.closed = true;
   }
-  sendOps(messageId: string, ops: readonly unknown[]) {
+  sendOps(messageId: string, ops: readonly BoardWireOp[]) {
+    this.ledger.sentMessage(messageId, ops);
     this.sent.push({ messageId, ops: [...ops] });
   }
   sendSnapshot(_messageId: string, throughSeq: number, data: string) {
@@ -218,6 +222,26 @@ describe("a board in real time", () => {
       { lastSeq: 4 },
     );
     expect(remote).toEqual([[expect.objectContaining({ patch: { x: 99 } }), expect.objectContaining({ patch: { x: 12 } })]]);
+  });
+
+  it("puts only this visit's operations back on top, and shows a batch an earlier visit left once acknowledged", async () => {
+    const { session, channels, remote } = await open({ realtime: true });
+    const channel = channels[0]!;
+    const left: BoardOp = { opId: "op_old", type: "element.update", elementId: shape.id, patch: { x: 50 } };
+    channel.ledger.sentMessage("old", [left], true);
+    session.record(transaction(server.scene, withShape(12), 1));
+    await vi.advanceTimersByTimeAsync(200);
+
+    const theirs: BoardOp = { opId: "op_r", type: "element.update", elementId: shape.id, patch: { x: 99 } };
+    channel.deliver({ type: "ops", ops: [theirs], seq: 4, actorId: "bo", replay: false }, { lastSeq: 4 });
+    channel.deliver({ type: "ack", messageId: "old", seq: 5, lastSeq: 5, duplicate: false }, { lastSeq: 5 });
+    channel.deliver({ type: "ops", ops: [left], seq: 5, actorId: "ana", replay: true }, { lastSeq: 5 });
+    const mine = expect.objectContaining({ patch: { x: 12 } });
+    expect(remote).toEqual([
+      [expect.objectContaining({ patch: { x: 99 } }), mine],
+      [expect.objectContaining({ patch: { x: 50 } }), mine],
+    ]);
+    expect([...channel.ledger.messages.keys()]).toHaveLength(1);
   });
 
   it.each([

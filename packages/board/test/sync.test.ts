@@ -347,7 +347,7 @@ describe("the real-time view", () => {
     const start = upsertElement(createEmptyScene(), element);
     const view = new RealtimeBoardView(start, 10);
     const mine = move(element.id, 5);
-    view.sentMessage("m1", [mine]);
+    view.ledger.sentMessage("m1", [mine]);
     const theirs = move(element.id, 7);
     expect(view.remote([theirs], 11)).toEqual([theirs, mine]);
     expect(view.confirmed.elements[0]!.x).toBe(7);

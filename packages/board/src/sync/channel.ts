@@ -1,4 +1,5 @@
 import type { BoardWireOp } from "@vindra/contract/content";
+import type { OperationLedger } from "@vindra/session";
 import type { Point } from "../scene/types.ts";
 
 /*
@@ -35,6 +36,7 @@ export interface BoardChannelState {
 export type BoardChannelEvent =
   /** Operations in the service's order; `replay` marks this client's own, acknowledged after a catch-up. */
   | { type: "ops"; ops: BoardWireOp[]; seq: number; actorId: string; replay: boolean }
+  /** Told while the message is still in the ledger: whoever hears it first takes it out. */
   | { type: "ack"; messageId: string; seq: number; lastSeq: number; duplicate: boolean }
   /** The batch documents the service stored after this client's sequence. */
   | { type: "catchup"; updates: { data: string }[]; lastSeq: number }
@@ -49,6 +51,11 @@ export interface BoardPresenceUpdate {
 }
 
 export interface BoardChannel {
+  /**
+   * The board's operations the service has not confirmed: those the board holds back before sending, and the
+   * messages sent (each recorded here by `sendOps`, and those an earlier visit left in this browser).
+   */
+  readonly ledger: OperationLedger<BoardWireOp>;
   state(): BoardChannelState;
   /** Answers the unsubscribe. */
   subscribe(listener: (event: BoardChannelEvent) => void): () => void;

@@ -18,7 +18,7 @@ export {
 export { BOARD_SYNC_LIMITS, checkSnapshotSize, isPermanentBoardError } from "../persistence/limits.ts";
 export { newMessageId } from "./message-id.ts";
 export { chunkOps, OUTBOX_CHUNK_OPS, OUTBOX_DELAY_MS, OpsOutbox, type OpsOutboxOptions } from "./outbox.ts";
-export { RealtimeBoardView } from "./realtime-view.ts";
+export { boardLedger, RealtimeBoardView } from "./realtime-view.ts";
 export {
   BoardSession,
   type BoardLiveState,

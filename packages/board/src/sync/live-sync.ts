@@ -57,14 +57,12 @@ export class BoardLiveSync {
   ) {
     const registry = options.registry ? { registry: options.registry } : {};
     this.codec = createBoardCodec(registry);
-    this.view = new RealtimeBoardView(options.initialScene ?? createEmptyScene(), options.lastSeq, registry);
+    this.view = new RealtimeBoardView(options.initialScene ?? createEmptyScene(), options.lastSeq, registry, channel.ledger);
     this.based = options.initialScene !== null;
     this.latest = options.initialScene;
     this.outbox = new OpsOutbox({
-      send: (messageId, ops) => {
-        this.view.sentMessage(messageId, ops);
-        channel.sendOps(messageId, ops);
-      },
+      ledger: channel.ledger,
+      send: (messageId, ops) => channel.sendOps(messageId, ops),
       onFlush: () => options.changed(),
       onRefused: (count) => options.onRefused(count),
     });
@@ -117,12 +115,12 @@ export class BoardLiveSync {
     switch (event.type) {
       case "ops":
         if (event.replay && this.ackKnown) return;
-        return this.show(this.view.remote(peerOps(event.ops, registry), this.channel.state().lastSeq ?? 0, this.outbox.queued));
+        return this.show(this.view.remote(peerOps(event.ops, registry), this.channel.state().lastSeq ?? 0));
       case "ack":
         this.ackKnown = this.view.acknowledged(event.messageId, event.lastSeq, event.duplicate);
         return;
       case "catchup":
-        return this.show(this.view.remote(catchupOps(this.codec, event.updates), event.lastSeq, this.outbox.queued));
+        return this.show(this.view.remote(catchupOps(this.codec, event.updates), event.lastSeq));
       case "stale":
         return this.options.onStale();
       case "state": {

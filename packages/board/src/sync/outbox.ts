@@ -1,9 +1,11 @@
-import { exceedsUtf8Bytes } from "@vindra/contract/content";
+import { exceedsUtf8Bytes, type BoardWireOp } from "@vindra/contract/content";
+import type { OperationLedger } from "@vindra/session";
 import type { BoardOp } from "../engine/ops.ts";
 import type { JsonObject } from "../scene/types.ts";
 import { isRecord } from "../scene/values.ts";
 import { BOARD_SYNC_LIMITS } from "../persistence/limits.ts";
 import { newMessageId } from "./message-id.ts";
+import { boardLedger } from "./realtime-view.ts";
 
 /** The contract's operations per batch: one message carries at most this many. */
 export const OUTBOX_CHUNK_OPS = BOARD_SYNC_LIMITS.opsPerBatch;
@@ -18,6 +20,8 @@ export interface OpsOutboxOptions {
   onFlush?: () => void;
   /** Operations too large for any message the service accepts were left out. */
   onRefused?: (count: number) => void;
+  /** Where the operations wait until they are sent; the board's ledger, shared with its room. */
+  ledger?: OperationLedger<BoardWireOp>;
 }
 
 /**
@@ -51,12 +55,16 @@ function mergePatch(earlier: JsonObject, later: JsonObject): JsonObject {
   return merged;
 }
 
+/** What the outbox records is the board's own operations (see the ledger's note in the real-time view). */
+const ownOps = (ops: BoardWireOp[]) => ops as BoardOp[];
+
 /**
- * Local operations of a real-time board, held for a moment so that a drag sends one patch per element
- * rather than one per pointer move, then sent in order in chunks the service accepts.
+ * Local operations of a real-time board, held for a moment (recorded in the ledger, not yet sent) so that a
+ * drag sends one patch per element rather than one per pointer move, then sent in order in chunks the service
+ * accepts.
  */
 export class OpsOutbox {
-  private queue: BoardOp[] = [];
+  private readonly ledger: OperationLedger<BoardWireOp>;
   /** Per element or edge, the position of its queued update that later updates may still merge into. */
   private open = new Map<string, number>();
   private background = -1;
@@ -66,20 +74,16 @@ export class OpsOutbox {
 
   constructor(private readonly options: OpsOutboxOptions) {
     this.delayMs = Math.max(0, options.delayMs ?? OUTBOX_DELAY_MS);
+    this.ledger = options.ledger ?? boardLedger(0);
   }
 
   get pendingOps(): number {
-    return this.queue.filter(Boolean).length;
-  }
-
-  /** The queued operations in order, as they will be sent. */
-  get queued(): BoardOp[] {
-    return this.queue.filter(Boolean);
+    return this.ledger.recorded.length;
   }
 
   enqueue(ops: readonly BoardOp[]): void {
     for (const op of ops) this.add(op);
-    if (this.queue.length > 0) this.timer ??= setTimeout(() => this.flush(), this.delayMs);
+    if (this.ledger.recordedLength > 0) this.timer ??= setTimeout(() => this.flush(), this.delayMs);
   }
 
   private add(op: BoardOp): void {
@@ -88,13 +92,16 @@ export class OpsOutbox {
       case "edge.update": {
         const key = `${op.type === "element.update" ? "e" : "c"}:${op.type === "element.update" ? op.elementId : op.edgeId}`;
         const at = this.open.get(key);
-        const earlier = at === undefined ? undefined : (this.queue[at] as Update | undefined);
+        const earlier = at === undefined ? undefined : (this.ledger.recordedAt(at) as Update | undefined);
         if (earlier !== undefined && earlier.type === op.type) {
-          this.queue[at!] = { ...earlier, patch: mergePatch(earlier.patch as JsonObject, op.patch as JsonObject) } as Update;
+          this.ledger.amend(at!, {
+            ...earlier,
+            patch: mergePatch(earlier.patch as JsonObject, op.patch as JsonObject),
+          } as Update);
           return;
         }
-        this.open.set(key, this.queue.length);
-        this.queue.push(op);
+        this.open.set(key, this.ledger.recordedLength);
+        this.ledger.record([op]);
         return;
       }
       case "element.add":
@@ -115,27 +122,21 @@ export class OpsOutbox {
         this.open.clear();
         break;
       case "scene.background":
-        if (this.background >= 0) this.drop(this.background);
-        this.background = this.queue.length;
+        if (this.background >= 0) this.ledger.withdraw(this.background);
+        this.background = this.ledger.recordedLength;
         break;
       case "scene.edgeStyle":
-        if (this.edgeStyle >= 0) this.drop(this.edgeStyle);
-        this.edgeStyle = this.queue.length;
+        if (this.edgeStyle >= 0) this.ledger.withdraw(this.edgeStyle);
+        this.edgeStyle = this.ledger.recordedLength;
         break;
     }
-    this.queue.push(op);
-  }
-
-  /** Leaves a hole, so the positions kept for merging stay valid until the queue is taken. */
-  private drop(at: number): void {
-    delete this.queue[at];
+    this.ledger.record([op]);
   }
 
   flush(): void {
     if (this.timer !== null) clearTimeout(this.timer);
     this.timer = null;
-    const ops = this.queued;
-    this.queue = [];
+    const ops = ownOps(this.ledger.take());
     this.open.clear();
     this.background = -1;
     this.edgeStyle = -1;

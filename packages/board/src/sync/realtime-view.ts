@@ -1,21 +1,31 @@
+import type { BoardWireOp } from "@vindra/contract/content";
+import { keepOnTop, OperationLedger } from "@vindra/session";
 import { applyOps, type ApplyOpsOptions, type BoardOp } from "../engine/ops.ts";
 import type { BoardScene } from "../scene/types.ts";
 
+export const boardLedger = (seq: number) => new OperationLedger<BoardWireOp>(seq, keepOnTop);
+
+/*
+ * What this visit sent or holds back is the board's own operations: the ledger keeps them as wire operations,
+ * and only messages an earlier visit left (restored) may be other than what this board made.
+ */
+const ownOps = (ops: readonly BoardWireOp[]) => ops as readonly BoardOp[];
+
 /**
  * What a real-time board knows of its document: the scene as the service ordered it (`confirmed`, at
- * `confirmedSeq`) kept apart from this client's own operations not yet acknowledged. The board shows
- * apply(apply(confirmed, remote), pending), so every client ends on the service's order, and only the
+ * `confirmedSeq`) kept apart from this client's own operations not yet acknowledged (in the ledger). The board
+ * shows apply(apply(confirmed, remote), pending), so every client ends on the service's order, and only the
  * confirmed scene ever becomes a snapshot.
  */
 export class RealtimeBoardView {
   private confirmedScene: BoardScene;
   private seq: number;
-  private readonly sent = new Map<string, BoardOp[]>();
 
   constructor(
     scene: BoardScene,
     seq: number,
     private readonly options: ApplyOpsOptions = {},
+    readonly ledger: OperationLedger<BoardWireOp> = boardLedger(seq),
   ) {
     this.confirmedScene = scene;
     this.seq = seq;
@@ -30,12 +40,7 @@ export class RealtimeBoardView {
   }
 
   get hasUnconfirmed(): boolean {
-    return this.sent.size > 0;
-  }
-
-  /** This client's operations the service has not acknowledged, in the order they were sent. */
-  unconfirmedOps(): BoardOp[] {
-    return [...this.sent.values()].flat();
+    return this.ledger.sentHere;
   }
 
   /**
@@ -46,33 +51,28 @@ export class RealtimeBoardView {
     this.confirmedScene = scene;
   }
 
-  /** A message of local operations went out. */
-  sentMessage(messageId: string, ops: readonly BoardOp[]): void {
-    this.sent.set(messageId, [...ops]);
-  }
-
   /**
    * Operations the service ordered before this client's pending ones. Answers what the board applies to the
-   * scene it shows: those operations, then the pending ones again (`queued` are those not yet sent), so the
-   * local edits stay on top as they will once the service has them.
+   * scene it shows: those operations, then this visit's pending ones again (sent or held back), so the local
+   * edits stay on top as they will once the service has them.
    */
-  remote(ops: readonly BoardOp[], lastSeq: number, queued: readonly BoardOp[] = []): BoardOp[] {
+  remote(ops: readonly BoardOp[], lastSeq: number): BoardOp[] {
     if (ops.length > 0) this.confirmedScene = applyOps(this.confirmedScene, ops, this.options);
     this.seq = Math.max(this.seq, lastSeq);
     if (ops.length === 0) return [];
-    const pending = [...this.unconfirmedOps(), ...queued];
+    const pending = ownOps(this.ledger.pendingHere);
     return pending.length === 0 ? [...ops] : [...ops, ...pending];
   }
 
   /**
    * The service stored a message. A duplicate was stored earlier and reached this client with a catch-up,
-   * so only a new one moves the confirmed scene. Answers whether the message was this view's.
+   * so only a new one moves the confirmed scene. Answers whether the message was one this visit sent.
    */
   acknowledged(messageId: string, lastSeq: number, duplicate: boolean): boolean {
-    const ops = this.sent.get(messageId);
-    this.sent.delete(messageId);
-    if (ops && !duplicate) this.confirmedScene = applyOps(this.confirmedScene, ops, this.options);
+    const message = this.ledger.acknowledge(messageId);
+    const own = message !== undefined && !message.restored;
+    if (own && !duplicate) this.confirmedScene = applyOps(this.confirmedScene, ownOps(message.ops), this.options);
     this.seq = Math.max(this.seq, lastSeq);
-    return ops !== undefined;
+    return own;
   }
 }

@@ -1,12 +1,12 @@
 import { Emitter } from "./emitter";
-import { translate, type BoardWireOp, type CollaborationServerMessage, type ServerFrame } from "./outside";
-import { readStoredBoardQueue, storedBoardQueueText, type PendingBoardBatch, type QueueStore } from "./queues";
+import { translate, type BoardWireOp, type CollaborationServerMessage, type OperationLedger, type ServerFrame } from "./outside";
+import { readStoredBoardQueue, storedBoardQueueText, type QueueStore } from "./queues";
 import type { ProtocolPart, RealtimeTransport } from "./transport";
 
 /*
  * A board's side of the room: batches of operations the service orders by sequence, acknowledged one by
- * one, kept (and stored) until then and sent again after every catch-up; the others' operations come in
- * with their sequence. What the operations mean is the board session's.
+ * one, kept in the board's ledger (and stored) until then and sent again after every catch-up; the others'
+ * operations come in with their sequence. What the operations mean is the board session's.
  */
 
 export interface BoardProtocolEvents {
@@ -23,7 +23,6 @@ const BOARD_UNSENDABLE =
 
 export class BoardProtocol implements ProtocolPart {
   readonly events = new Emitter<BoardProtocolEvents>();
-  private pending: Map<string, PendingBoardBatch>;
   private lastSeqValue: number | null;
   private snapshotSeqValue: number | null = null;
   private syncedValue = false;
@@ -35,13 +34,14 @@ export class BoardProtocol implements ProtocolPart {
     private readonly store: QueueStore,
     private readonly selfUserId: () => string,
     initialLastSeq: number | undefined,
+    private readonly ledger: OperationLedger<BoardWireOp>,
   ) {
     this.lastSeqValue = initialLastSeq ?? null;
-    this.pending = readStoredBoardQueue(store.read());
+    for (const [messageId, ops] of readStoredBoardQueue(store.read())) ledger.sentMessage(messageId, ops, true);
   }
 
   get pendingCount(): number {
-    return this.pending.size;
+    return this.ledger.messages.size;
   }
   get lastSeq(): number | null {
     return this.lastSeqValue;
@@ -95,7 +95,7 @@ export class BoardProtocol implements ProtocolPart {
   malformed(): void {}
 
   lineageChanged(): void {
-    this.pending.clear();
+    this.ledger.forgetMessages();
     this.persist();
   }
 
@@ -104,12 +104,12 @@ export class BoardProtocol implements ProtocolPart {
   /** Sends one batch; it stays pending (and stored) until acknowledged. */
   send(messageId: string, ops: readonly BoardWireOp[]): void {
     if (this.transport.destroyed || ops.length === 0) return;
-    this.pending.set(messageId, { ops: [...ops], needsReplay: false });
+    this.ledger.sentMessage(messageId, ops);
     try {
       this.persist();
     } catch {
       // Operations that cannot be written out can be neither kept nor sent: saying so beats "saving" for ever.
-      this.pending.delete(messageId);
+      this.ledger.forget(messageId);
       this.transport.setStatus("error", translate(BOARD_UNSENDABLE));
       return;
     }
@@ -119,7 +119,7 @@ export class BoardProtocol implements ProtocolPart {
   }
 
   private persist(): void {
-    this.store.write(storedBoardQueueText(this.pending));
+    this.store.write(storedBoardQueueText(this.ledger.messages));
   }
 
   private raiseLastSeq(lastSeq: number): void {
@@ -139,29 +139,33 @@ export class BoardProtocol implements ProtocolPart {
       return this.stale(frame);
     }
     this.events.emit("catchup", { updates: frame.updates, lastSeq: frame.lastSeq });
-    for (const batch of this.pending.values()) batch.needsReplay = true;
+    this.ledger.replayAll();
     this.persist();
     this.syncedValue = true;
     const status = this.transport.status;
-    if (status === "connecting" || status === "syncing" || status === "offline" || this.pending.size > 0) {
-      this.transport.setStatus(this.pending.size > 0 ? "saving" : "saved");
+    const pending = this.pendingCount;
+    if (status === "connecting" || status === "syncing" || status === "offline" || pending > 0) {
+      this.transport.setStatus(pending > 0 ? "saving" : "saved");
     } else {
       this.transport.publishStatus();
     }
-    for (const [messageId, batch] of this.pending) this.transport.send({ type: "board:ops", messageId, ops: batch.ops });
+    for (const [messageId, batch] of this.ledger.messages) {
+      this.transport.send({ type: "board:ops", messageId, ops: [...batch.ops] });
+    }
   }
 
   private acknowledged(frame: ServerFrame<"board:ack">): void {
-    const batch = this.pending.get(frame.messageId);
-    this.pending.delete(frame.messageId);
-    this.persist();
+    // The board hears of the acknowledgement while the message is still in the ledger, to show it.
+    const batch = this.ledger.messages.get(frame.messageId);
     this.raiseLastSeq(frame.lastSeq);
     this.events.emit("ack", { messageId: frame.messageId, seq: frame.seq, lastSeq: frame.lastSeq, duplicate: frame.duplicate });
-    if (batch !== undefined && !frame.duplicate && batch.needsReplay) {
-      this.events.emit("ops", { ops: batch.ops, seq: frame.seq, actorId: this.selfUserId(), replay: true });
-      for (const other of this.pending.values()) other.needsReplay = true;
+    this.ledger.acknowledge(frame.messageId);
+    this.persist();
+    if (batch !== undefined && !frame.duplicate && batch.replay) {
+      this.events.emit("ops", { ops: [...batch.ops], seq: frame.seq, actorId: this.selfUserId(), replay: true });
+      this.ledger.replayAll();
     }
-    if (this.pending.size === 0 && this.transport.status !== "offline") this.transport.setStatus("saved");
+    if (this.pendingCount === 0 && this.transport.status !== "offline") this.transport.setStatus("saved");
     else this.transport.publishStatus();
   }
 }

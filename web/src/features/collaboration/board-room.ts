@@ -1,6 +1,14 @@
 import * as Y from "yjs";
 import { BoardProtocol } from "./board-protocol";
-import type { BoardChannel, BoardChannelEvent, BoardChannelState, BoardPresenceUpdate, BoardWireOp } from "./outside";
+import {
+  keepOnTop,
+  OperationLedger,
+  type BoardChannel,
+  type BoardChannelEvent,
+  type BoardChannelState,
+  type BoardPresenceUpdate,
+  type BoardWireOp,
+} from "./outside";
 import { PresenceChannel } from "./presence-channel";
 import { BOARD_SELECTION_MAX } from "./presence";
 import { boardQueueKey, defaultStorage, QueueStore } from "./queues";
@@ -25,6 +33,7 @@ export class BoardRoom implements BoardChannel {
   readonly transport: RealtimeTransport;
   readonly presence: PresenceChannel;
   readonly protocol: BoardProtocol;
+  readonly ledger: OperationLedger<BoardWireOp>;
   /** Presence needs a document for its client id; a board exchanges none. */
   private readonly doc = new Y.Doc();
   private readonly listeners = new Set<(event: BoardChannelEvent) => void>();
@@ -37,11 +46,13 @@ export class BoardRoom implements BoardChannel {
     const store = new QueueStore(options.storage === undefined ? defaultStorage() : options.storage, () =>
       boardQueueKey(options.workspaceId, options.documentId, this.transport.generation, options.user.id),
     );
+    this.ledger = new OperationLedger<BoardWireOp>(options.initialLastSeq ?? 0, keepOnTop);
     this.protocol = new BoardProtocol(
       this.transport,
       store,
       () => this.presence.selfUserId ?? options.user.id,
       options.initialLastSeq,
+      this.ledger,
     );
     this.transport.bind(this.presence, this.protocol);
     const presence = this.presence;

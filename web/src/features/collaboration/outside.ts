@@ -32,3 +32,4 @@ export {
 export { COLLABORATION_PATH, COLLABORATION_PROTOCOL_VERSION, randomUuid } from "@vindra/contract";
 export type { CollaborationMode } from "@vindra/contract";
 export type { BoardChannel, BoardChannelEvent, BoardChannelState, BoardPresenceUpdate } from "@vindra/board";
+export { keepOnTop, OperationLedger, type SentMessage } from "@vindra/session";

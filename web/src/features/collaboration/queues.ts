@@ -1,7 +1,7 @@
 import { mergeUpdates } from "yjs";
 import { z } from "zod";
 import { fromBase64, toBase64 } from "./base64";
-import { COLLABORATION_LIMITS, boardWireOpSchema, type BoardWireOp } from "./outside";
+import { COLLABORATION_LIMITS, boardWireOpSchema, type BoardWireOp, type SentMessage } from "./outside";
 
 /** One queue's entry in browser storage; every access is guarded, a failure leaves the queue in memory. */
 export class QueueStore {
@@ -135,28 +135,22 @@ export function readStoredQueue(text: string | null): { updateId: string; bytes:
 
 /* Board batches not yet acknowledged, stored the same way without merging: operations are not merged here. */
 
-export interface PendingBoardBatch {
-  ops: BoardWireOp[];
-  /** Sent before a catch-up: its acknowledgement must also apply its operations to the board. */
-  needsReplay: boolean;
-}
-
 export const boardQueueKey = (workspaceId: string, documentId: string, generation: number, userId: string) =>
   `vindra:collab:board:${workspaceId}:${documentId}:${generation}:${userId}`;
 
 const boardEntrySchema = z.object({ messageId: z.string().min(1), ops: z.array(boardWireOpSchema).min(1) });
 
-export function storedBoardQueueText(pending: ReadonlyMap<string, PendingBoardBatch>): string | null {
+export function storedBoardQueueText(pending: ReadonlyMap<string, SentMessage<BoardWireOp>>): string | null {
   if (pending.size === 0) return null;
   const entries = [...pending]
     .slice(-QUEUE_KEEP)
-    .map(([messageId, batch]) => ({ messageId, ops: batch.ops, needsReplay: batch.needsReplay }));
+    .map(([messageId, batch]) => ({ messageId, ops: batch.ops, needsReplay: batch.replay }));
   return JSON.stringify(entries);
 }
 
-/** The first 500 well-formed entries of a stored board queue, all needing replay; unreadable counts as none. */
-export function readStoredBoardQueue(text: string | null): Map<string, PendingBoardBatch> {
-  const batches = new Map<string, PendingBoardBatch>();
+/** The first 500 well-formed entries of a stored board queue; unreadable counts as none. */
+export function readStoredBoardQueue(text: string | null): Map<string, BoardWireOp[]> {
+  const batches = new Map<string, BoardWireOp[]>();
   if (text === null) return batches;
   let parsed: unknown[];
   try {
@@ -167,7 +161,7 @@ export function readStoredBoardQueue(text: string | null): Map<string, PendingBo
   for (const raw of parsed) {
     if (batches.size === QUEUE_KEEP) break;
     const entry = boardEntrySchema.safeParse(raw);
-    if (entry.success) batches.set(entry.data.messageId, { ops: entry.data.ops, needsReplay: true });
+    if (entry.success) batches.set(entry.data.messageId, entry.data.ops);
   }
   return batches;
 }

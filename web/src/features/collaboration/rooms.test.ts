@@ -460,6 +460,22 @@ describe("a board's connection", () => {
     ]);
   });
 
+  it("keeps its batches in the board's ledger until acknowledged, those an earlier visit left apart", async () => {
+    const stored = "vindra:collab:board:w:d:1:u1";
+    window.localStorage.setItem(stored, JSON.stringify([{ messageId: "old", ops: [op(0)], needsReplay: false }]));
+    const env = boardSetUp({ initialLastSeq: 7 });
+    const socket = await boardConnected(env);
+    env.client.sendOps("m1", [op(1)]);
+    expect([env.client.ledger.pendingHere, env.client.ledger.pending]).toEqual([[op(1)], [op(0), op(1)]]);
+    socket.deliver({ type: "board:catchup", updates: [], lastSeq: 7, snapshotSeq: 5 });
+    expect(socket.sent.filter((frame) => frame.type === "board:ops").map((frame) => frame.messageId)).toEqual(["old", "m1"]);
+
+    socket.deliver({ type: "board:ack", messageId: "old", seq: 8, lastSeq: 8, duplicate: false });
+    expect(of(env.events, "ops")).toEqual([{ type: "ops", ops: [op(0)], seq: 8, actorId: "u1", replay: true }]);
+    expect([...env.client.ledger.messages.keys()]).toEqual(["m1"]);
+    expect(JSON.parse(window.localStorage.getItem(stored)!)).toEqual([{ messageId: "m1", ops: [op(1)], needsReplay: true }]);
+  });
+
   it("says a batch that cannot be written out failed, instead of saving for ever", async () => {
     const env = boardSetUp({ initialLastSeq: 7 });
     const socket = await boardConnected(env);

@@ -1,4 +1,4 @@
-import { DocumentSession, type DocumentSnapshot } from "../../frame/document-session";
+import { DocumentSession, type DocumentSnapshot } from "@vindra/session";
 import type { StickyNoteDraft } from "../../frame/session/local-drafts";
 import { noteTextFromHtml } from "./note-text";
 

@@ -1,4 +1,4 @@
-import { documentSessionConformance } from "../../frame/document-session.cases";
+import { documentSessionConformance } from "@vindra/session/cases";
 import type { StickyNoteDraft } from "../../frame/session/local-drafts";
 import { NoteEditor } from "./note-editor";
 

@@ -1,5 +1,5 @@
 import { ApiRequestError } from "../../../api/client/error";
-import { documentSessionConformance } from "../../../frame/document-session.cases";
+import { documentSessionConformance } from "@vindra/session/cases";
 import type { CollectionRecordBody } from "../outside";
 import { RECORD_BODY_SAVE_DELAY_MS, RecordBodySession } from "./body-session";
 

@@ -1,4 +1,4 @@
-import { DocumentSession, type StoredDocument } from "../../../frame/document-session";
+import { DocumentSession, type StoredDocument } from "@vindra/session";
 import { isApiRequestError, type CollectionRecordBody } from "../outside";
 
 /*

@@ -1,5 +1,5 @@
 import type { JSONContent } from "@tiptap/core";
-import { DocumentSession, type DocumentSnapshot } from "../../../frame/document-session";
+import { DocumentSession, type DocumentSnapshot } from "@vindra/session";
 import { EMPTY_PAGE_HTML, pageSchema, readPageBody } from "../model";
 import type { PageContent } from "../outside";
 import { readDraft, stashBackup, writeCleanDraft, writeDirtyDraft, writeKey, type DraftKeys } from "./drafts";

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiRequestError } from "../../../api/client/error";
-import { documentSessionConformance } from "../../../frame/document-session.cases";
+import { documentSessionConformance } from "@vindra/session/cases";
 import type { PageContent } from "../outside";
 import { pageDraftKeys, readDraft, refreshConfirmedCopy, stashBackup } from "./drafts";
 import { classifySaveFailure, SAVE_FAILURE_MESSAGES } from "./failures";

@@ -88,12 +88,27 @@ export interface DocumentSessionAdapters<C, A extends { revision: number } = { r
   refused?(error: unknown, conflict: boolean, sent: C): void;
 }
 
+/** The rebase of a kind whose operations need none: the service orders ours after the others', as they are. */
+export const keepOnTop = <Op>(local: readonly Op[]): Op[] => [...local];
+
+/** A message of operations sent through a room whose service acknowledges each message by its id. */
+export interface SentMessage<Op> {
+  readonly ops: readonly Op[];
+  /** Sent before the room last caught up: its acknowledgement has to show its operations as well. */
+  replay: boolean;
+  /** Kept in this browser from an earlier visit rather than sent by this one. */
+  readonly restored: boolean;
+}
+
 /**
- * The operations sent through a room that the service has not confirmed, and the version they build on. Remote
- * operations received before ours were confirmed move ours over them with the kind's `rebase`.
+ * The operations the service has not confirmed, and the version they build on: those recorded and not yet
+ * sent as a message, and the messages sent and not yet acknowledged. Remote operations received before ours
+ * were confirmed move ours over them with the kind's `rebase`.
  */
 export class OperationLedger<Op> {
-  private unconfirmed: Op[] = [];
+  /** Recorded, in order; a withdrawn one leaves a hole so the positions a kind keeps stay valid until taken. */
+  private unconfirmed: (Op | undefined)[] = [];
+  private readonly sent = new Map<string, SentMessage<Op>>();
 
   constructor(
     private confirmedVersion: number,
@@ -104,12 +119,50 @@ export class OperationLedger<Op> {
     return this.confirmedVersion;
   }
 
+  /** Every operation not confirmed: the messages sent, then those recorded since. */
   get pending(): readonly Op[] {
-    return this.unconfirmed;
+    const recorded = this.recorded;
+    return this.sent.size === 0 ? recorded : [...this.messageOps(false), ...recorded];
+  }
+
+  /** This visit's operations not confirmed, in order: its messages sent, then those recorded since. */
+  get pendingHere(): Op[] {
+    return [...this.messageOps(true), ...this.recorded];
+  }
+
+  /** The operations recorded and not yet sent as a message, in order. */
+  get recorded(): Op[] {
+    return this.unconfirmed.filter((op): op is Op => op !== undefined);
   }
 
   record(ops: readonly Op[]): void {
     this.unconfirmed.push(...ops);
+  }
+
+  /** How many positions the recorded operations take, holes included: the position the next one gets. */
+  get recordedLength(): number {
+    return this.unconfirmed.length;
+  }
+
+  recordedAt(at: number): Op | undefined {
+    return this.unconfirmed[at];
+  }
+
+  /** Replaces the recorded operation at `at` (one merged with a later change). */
+  amend(at: number, op: Op): void {
+    this.unconfirmed[at] = op;
+  }
+
+  /** Withdraws the recorded operation at `at` (a later one stands for it). */
+  withdraw(at: number): void {
+    delete this.unconfirmed[at];
+  }
+
+  /** Takes the recorded operations, in order, to be sent. */
+  take(): Op[] {
+    const taken = this.recorded;
+    this.unconfirmed = [];
+    return taken;
   }
 
   /**
@@ -117,10 +170,55 @@ export class OperationLedger<Op> {
    * of ours (the first unconfirmed ones, in the order they were sent).
    */
   receive(remote: readonly Op[], confirmed: number): void {
-    const own = Math.min(confirmed, this.unconfirmed.length);
+    const recorded = this.recorded;
+    const own = Math.min(confirmed, recorded.length);
     this.confirmedVersion += remote.length + own;
-    const mine = this.unconfirmed.slice(own);
+    const mine = recorded.slice(own);
     this.unconfirmed = remote.length > 0 && mine.length > 0 ? this.rebase(mine, remote) : mine;
+  }
+
+  /** The messages sent and not acknowledged, in the order they were sent. */
+  get messages(): ReadonlyMap<string, SentMessage<Op>> {
+    return this.sent;
+  }
+
+  /** A message of `ops` went out; `restored` when it is one an earlier visit sent, kept in this browser. */
+  sentMessage(messageId: string, ops: readonly Op[], restored = false): void {
+    this.sent.set(messageId, { ops: [...ops], replay: restored, restored });
+  }
+
+  /** The service acknowledged a message: answers it when it was pending. */
+  acknowledge(messageId: string): SentMessage<Op> | undefined {
+    const message = this.sent.get(messageId);
+    this.sent.delete(messageId);
+    return message;
+  }
+
+  /** A message that could not be kept is given up. */
+  forget(messageId: string): void {
+    this.sent.delete(messageId);
+  }
+
+  /** Whether a message this visit sent waits for its acknowledgement. */
+  get sentHere(): boolean {
+    for (const message of this.sent.values()) if (!message.restored) return true;
+    return false;
+  }
+
+  /** Every pending message is of a document the service no longer has: none will be acknowledged. */
+  forgetMessages(): void {
+    this.sent.clear();
+  }
+
+  /** The room caught up: every message pending is sent again, and its acknowledgement has to show it. */
+  replayAll(): void {
+    for (const message of this.sent.values()) message.replay = true;
+  }
+
+  private messageOps(hereOnly: boolean): Op[] {
+    const ops: Op[] = [];
+    for (const message of this.sent.values()) if (!hereOnly || !message.restored) ops.push(...message.ops);
+    return ops;
   }
 }
 

@@ -1,6 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { documentRoomConformance, documentSessionConformance, StandInService, type OpenRoomKind } from "./document-session.cases";
-import { DocumentSession, OperationLedger, type DocumentDraft } from "./document-session";
+import {
+  documentRoomConformance,
+  documentSessionConformance,
+  StandInService,
+  type OpenRoomKind,
+} from "../src/document-session.cases";
+import { DocumentSession, keepOnTop, OperationLedger, type DocumentDraft } from "../src/document-session";
 
 const CONFLICT = new Error("moved on");
 
@@ -98,5 +103,36 @@ describe("the ledger of unconfirmed operations", () => {
     expect([ledger.version, ledger.pending]).toEqual([6, ["y'"]]);
     ledger.receive(["s"], 1);
     expect([ledger.version, ledger.pending, rebased.length]).toEqual([8, [], 1]);
+  });
+
+  it("keeps what is held back in order, a later operation standing in for an earlier one, until taken", () => {
+    const ledger = new OperationLedger<string>(0, keepOnTop);
+    ledger.record(["a", "b", "c"]);
+    ledger.amend(0, "a2");
+    ledger.withdraw(1);
+    ledger.record(["d"]);
+    expect([ledger.recorded, ledger.recordedLength, ledger.recordedAt(1)]).toEqual([["a2", "c", "d"], 4, undefined]);
+    expect(ledger.take()).toEqual(["a2", "c", "d"]);
+    expect([ledger.recorded, ledger.recordedLength]).toEqual([[], 0]);
+  });
+
+  it("holds the messages sent until each is acknowledged, this visit's apart from those an earlier one left", () => {
+    const ledger = new OperationLedger<string>(0, keepOnTop);
+    ledger.sentMessage("old", ["o"], true);
+    ledger.sentMessage("m1", ["x", "y"]);
+    ledger.record(["z"]);
+    expect([ledger.pending, ledger.pendingHere, ledger.sentHere]).toEqual([["o", "x", "y", "z"], ["x", "y", "z"], true]);
+    expect([...ledger.messages].map(([id, message]) => [id, message.replay])).toEqual([
+      ["old", true],
+      ["m1", false],
+    ]);
+
+    // A catch-up sends every pending message again, and each acknowledgement has to show it.
+    ledger.replayAll();
+    expect(ledger.acknowledge("m1")).toEqual({ ops: ["x", "y"], replay: true, restored: false });
+    expect([ledger.acknowledge("m1"), ledger.sentHere, ledger.pendingHere]).toEqual([undefined, false, ["z"]]);
+
+    ledger.forgetMessages();
+    expect([ledger.messages.size, ledger.pending]).toEqual([0, ["z"]]);
   });
 });
