@@ -149,7 +149,7 @@ describe("board frames", () => {
     const b = await client(TOKENS.oliver);
     const edit = (state: typeof a, messageId: string, x: number) => {
       const op: BoardOp = { opId: `op_${x}`, type: "element.update", elementId: target, patch: { x } };
-      state.view.sentMessage(messageId, [op]);
+      state.view.ledger.sentMessage(messageId, [op]);
       state.shown = applyOps(state.shown, [op]);
       state.peer.send(ops(messageId, op));
     };
