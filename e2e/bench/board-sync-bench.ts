@@ -18,7 +18,7 @@ function remoteFrames(rounds: number): number[] {
   for (let round = 0; round < rounds; round++) {
     const view = new RealtimeBoardView(base, 0);
     const pending = mixedOpsFor(base, 1000, 1000 + round).slice(0, 20);
-    view.sentMessage("local", pending);
+    view.ledger.sentMessage("local", pending);
     const shown = applyOps(base, pending);
     const remote = mixedOpsFor(base, 1000, round).slice(0, 500);
     const start = performance.now();
