@@ -14,6 +14,7 @@ import {
   type StoredBatch,
   type StoredSnapshot,
 } from "../src/index.ts";
+import { addsPastTheLimitThenRemovals } from "./over-limit.ts";
 
 const key: DocumentKey = { workspaceId: "w", documentId: "d", generation: 2 };
 const NOW = "2025-03-01T12:00:00.000Z";
@@ -271,17 +272,7 @@ describe("appending and saving under the sequence rules", () => {
 
   it("never compacts a log whose skipped element outlived removals that brought the scene under the limit", async () => {
     const { repository, batches, writes } = await atFive();
-    const adds: BoardOp[] = Array.from({ length: 20_001 }, (_, n) => ({
-      opId: `op_${n}`,
-      type: "element.add",
-      element: { ...createShapeElement("rectangle"), id: `el_${n}` },
-    }));
-    const removes: BoardOp[] = Array.from({ length: 10 }, (_, n) => ({
-      opId: `rm_${n}`,
-      type: "element.remove",
-      elementId: `el_${n}`,
-    }));
-    batches.push(stored(5, [...adds, ...removes]));
+    batches.push(stored(5, addsPastTheLimitThenRemovals()));
     const loaded = await repository.load(key);
     expect([loaded.scene.elements.length, loaded.beyondLimits]).toEqual([19_990, true]);
     await repository.compact(key);

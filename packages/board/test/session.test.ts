@@ -23,6 +23,7 @@ import {
   type StoredBatch,
   type TransactionEvent,
 } from "../src/index.ts";
+import { addsPastTheLimitThenRemovals } from "./over-limit.ts";
 
 function memoryStorage(): DraftStorage & { writes: string[] } {
   const items = new Map<string, string>();
@@ -262,20 +263,11 @@ describe("a board in real time", () => {
 
   it("says so when the board holds more elements than it may show, and never sends what it shows as a snapshot", async () => {
     // 20,001 elements added, then 10 of them removed: the scene shows 19,990 and leaves out the last one added.
-    const adds: BoardOp[] = Array.from({ length: 20_001 }, (_, n) => ({
-      opId: `op_${n}`,
-      type: "element.add",
-      element: { ...createShapeElement("rectangle"), id: `el_${n}` },
-    }));
-    const removes: BoardOp[] = Array.from({ length: 10 }, (_, n) => ({
-      opId: `rm_${n}`,
-      type: "element.remove",
-      elementId: `el_${n}`,
-    }));
+    const overLimit = addsPastTheLimitThenRemovals();
     const log: StoredBatch = {
       key,
       baseSeq: 0,
-      payload: encodeOps({ documentId: key.documentId, generation: key.generation, baseSeq: 0, ops: [...adds, ...removes] }),
+      payload: encodeOps({ documentId: key.documentId, generation: key.generation, baseSeq: 0, ops: overLimit }),
       createdAt: "",
     };
     const held = createBoardRepository({
@@ -292,7 +284,7 @@ describe("a board in real time", () => {
     });
     const { channels, state } = await open({ realtime: true, repository: held });
     expect([state().sceneSeed!.elements.length, state().beyondLimits]).toEqual([19_990, true]);
-    const lastSeq = adds.length + removes.length;
+    const lastSeq = overLimit.length;
     channels[0]!.deliver({ type: "state" }, { lastSeq, snapshotSeq: 0 });
     expect(channels[0]!.snapshots).toEqual([]);
   });
