@@ -87,9 +87,6 @@ export const resources = {
   pageVersionRestore: (w: string, d: string, versionId: string) =>
     servicePath("pageVersionRestore", pageVersionIds(w, d, versionId)),
 
-  boardContent: (w: string, d: string) => servicePath("boardContent", docIds(w, d)),
-  boardOps: (w: string, d: string) => servicePath("boardOps", docIds(w, d)),
-  boardSnapshot: (w: string, d: string) => servicePath("boardSnapshot", docIds(w, d)),
   checkpoints: (w: string, d: string) => servicePath("checkpoints", docIds(w, d)),
   checkpointContent: (w: string, d: string, generation: number) =>
     servicePath("checkpointContent", { ...docIds(w, d), generation }),
