@@ -21,7 +21,7 @@ Result<Json> null_answer() { return Json(nullptr); }
 bool dispatch_command(Application& app, platform::CommandCall call) {
   const CommandEntry* entry = platform::find_command(command_table(), call.command);
   if (!entry) return false;
-  platform::run_command(app, *entry, std::move(call));
+  platform::run_command(app.runtime(), app, *entry, std::move(call));
   return true;
 }
 

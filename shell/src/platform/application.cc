@@ -227,7 +227,7 @@ void Application::handle_command(const std::string& window_label, std::string co
     responder.reject("comando desconhecido: " + call.command);
     return;
   }
-  run_command(*this, *entry, std::move(call));
+  run_command(runtime(), *this, *entry, std::move(call));
 }
 
 }  // namespace vindra::platform

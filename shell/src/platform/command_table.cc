@@ -1,6 +1,6 @@
 #include "platform/command_table.h"
 
-#include "platform/application.h"
+#include "platform/task_runtime.h"
 
 namespace vindra::platform {
 
@@ -21,7 +21,7 @@ const CommandEntry* find_command(std::span<const CommandEntry> table, std::strin
   return nullptr;
 }
 
-void run_command(Application& app, const CommandEntry& entry, CommandCall call) {
+void run_command(TaskRuntime& runtime, Application& app, const CommandEntry& entry, CommandCall call) {
   auto run = [&app, body = entry.body, call = std::move(call)] {
     answer(call.responder, body(app, call.args, call.window));
   };
@@ -30,10 +30,10 @@ void run_command(Application& app, const CommandEntry& entry, CommandCall call) 
       run();
       break;
     case Runs::Async:
-      app.runtime().spawn(std::move(run));
+      runtime.spawn(std::move(run));
       break;
     case Runs::Blocking:
-      app.runtime().spawn_blocking(std::move(run));
+      runtime.spawn_blocking(std::move(run));
       break;
   }
 }

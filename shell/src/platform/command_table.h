@@ -14,6 +14,7 @@
 namespace vindra::platform {
 
 class Application;
+class TaskRuntime;
 
 // Sync: on the main thread, at once. Async: a task of the runtime. Blocking:
 // on the runtime's blocking pool (long network or disk work).
@@ -30,8 +31,8 @@ struct CommandEntry {
 // The entry named exactly `name` (letter case counts), or null.
 const CommandEntry* find_command(std::span<const CommandEntry> table, std::string_view name);
 
-// Runs the call where its entry says and answers it exactly once: the value,
-// or the body's error text unchanged.
-void run_command(Application& app, const CommandEntry& entry, CommandCall call);
+// Runs the call where its entry says (at once, or as a task of `runtime`) and
+// answers it exactly once: the value, or the body's error text unchanged.
+void run_command(TaskRuntime& runtime, Application& app, const CommandEntry& entry, CommandCall call);
 
 }  // namespace vindra::platform
