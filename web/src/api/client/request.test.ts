@@ -186,3 +186,34 @@ describe("publicApiRequest and apiDownload", () => {
     expect([await file.blob.text(), file.fileName]).toEqual(["a,b", "x.csv"]);
   });
 });
+
+describe("requests made while the document is left", () => {
+  // The module listens on the window it finds when loaded: load a fresh copy over this test's window.
+  async function freshRequest() {
+    vi.resetModules();
+    const request = await import("./request");
+    return request.apiRequest;
+  }
+
+  it.each([
+    { left: "beforeunload", what: "a small body", body: { html: "<p>fim</p>" }, keepalive: true },
+    { left: "pagehide", what: "no body", body: undefined, keepalive: true },
+    { left: "beforeunload", what: "a body past the browsers' 64 KiB", body: { html: "x".repeat(70 * 1024) }, keepalive: false },
+    { left: null, what: "a small body", body: { html: "<p>fim</p>" }, keepalive: false },
+  ])("after $left, $what keeps alive: $keepalive", async ({ left, body, keepalive }) => {
+    const apiRequest = await freshRequest();
+    const sent = scriptFetch([ok({})]);
+    if (left !== null) window.dispatchEvent(new Event(left));
+    await apiRequest("/pages/p", body === undefined ? {} : { method: "PUT", body });
+    expect(sent[0]?.init.keepalive === true).toBe(keepalive);
+  });
+
+  it("a page shown again sends as usual", async () => {
+    const apiRequest = await freshRequest();
+    const sent = scriptFetch([ok({})]);
+    window.dispatchEvent(new Event("pagehide"));
+    window.dispatchEvent(new Event("pageshow"));
+    await apiRequest("/pages/p", { method: "PUT", body: { html: "<p>de volta</p>" } });
+    expect(sent[0]?.init.keepalive).toBeUndefined();
+  });
+});

@@ -19,6 +19,23 @@ export interface DownloadedFile {
   fileName: string | null;
 }
 
+/*
+ * A request made while the document is being left (the flush of what was typed, on reload or close) would be
+ * cancelled with the document; sent as keep-alive it reaches the service. Browsers keep at most 64 KiB of such
+ * bodies in flight, so a larger body goes as usual.
+ */
+const KEEPALIVE_BODY_LIMIT = 60 * 1024;
+let leaving = false;
+if (typeof window !== "undefined") {
+  window.addEventListener("beforeunload", () => (leaving = true), { capture: true });
+  window.addEventListener("pagehide", () => (leaving = true), { capture: true });
+  window.addEventListener("pageshow", () => (leaving = false), { capture: true });
+}
+
+function keepsAlive(body: string | undefined): boolean {
+  return leaving && (body === undefined || new Blob([body]).size <= KEEPALIVE_BODY_LIMIT);
+}
+
 function isAbort(error: unknown, signal: AbortSignal | undefined): boolean {
   return signal?.aborted === true || (error instanceof DOMException && error.name === "AbortError");
 }
@@ -30,11 +47,13 @@ async function send(path: string, options: RequestOptions, auth: AuthHeaders): P
     ...auth,
     ...options.headers,
   };
+  const body = hasBody ? JSON.stringify(options.body) : undefined;
   try {
     return await fetch(`${apiBaseUrl}${path}`, {
       method: options.method ?? "GET",
       headers,
-      ...(hasBody ? { body: JSON.stringify(options.body) } : {}),
+      ...(body === undefined ? {} : { body }),
+      ...(keepsAlive(body) ? { keepalive: true } : {}),
       ...(options.signal === undefined ? {} : { signal: options.signal }),
       cache: "no-store",
       credentials: "omit",
