@@ -1,30 +1,14 @@
 // The UI kit and the context-menu service in Chromium: the typed confirmation, popups above the dialog that
 // opened them, the menu's skip rule, keyboard and focus return.
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { launchBrowser, type BrowserSession } from "../src/browser.js";
-import { serveStatic, type StaticSite } from "../src/browser-static.js";
-import { buildFrameProbe, type BuiltFolder } from "./frame-site";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { serveFrameProbeInChromium } from "./served-frame-probe";
 
-let probe: BuiltFolder;
-let site: StaticSite;
-let browser: BrowserSession;
+const probe = serveFrameProbeInChromium();
 let page: Page;
 
-beforeAll(async () => {
-  probe = await buildFrameProbe();
-  site = await serveStatic([probe.dir], "http://127.0.0.1:9");
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await probe?.remove();
-});
-
 beforeEach(async () => {
-  page = await browser.context.newPage();
+  page = await probe.browser.context.newPage();
   await page.addInitScript(() => {
     localStorage.setItem("vindra-locale", "pt-BR");
     // What reached the document: a right click the service took stops before it.
@@ -32,12 +16,12 @@ beforeEach(async () => {
       (window as unknown as { __browserMenu: boolean }).__browserMenu = !event.defaultPrevented;
     });
   });
-  await page.goto(`${site.origin}/`);
+  await page.goto(`${probe.origin}/`);
   await page.locator("[data-probe=open-confirm]").waitFor();
 });
 
 afterEach(async () => {
-  browser.assertNoViolations();
+  probe.browser.assertNoViolations();
   await page.close();
 });
 

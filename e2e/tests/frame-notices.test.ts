@@ -1,34 +1,18 @@
 // The notice service in Chromium on a fake clock: one notice at a time, replaced by the next, gone 6 s
 // after it appeared, and closed at once by its button.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { launchBrowser, type BrowserSession } from "../src/browser.js";
-import { serveStatic, type StaticSite } from "../src/browser-static.js";
-import { buildFrameProbe, type BuiltFolder } from "./frame-site";
+import { beforeEach, describe, expect, it } from "vitest";
+import { serveFrameProbeInChromium } from "./served-frame-probe";
 
-let probe: BuiltFolder;
-let site: StaticSite;
-let browser: BrowserSession;
+const probe = serveFrameProbeInChromium();
 let page: Page;
-
-beforeAll(async () => {
-  probe = await buildFrameProbe();
-  site = await serveStatic([probe.dir], "http://127.0.0.1:9");
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await probe?.remove();
-});
 
 beforeEach(async () => {
   await page?.close();
-  page = await browser.context.newPage();
+  page = await probe.browser.context.newPage();
   await page.clock.install({ time: new Date("2026-03-02T09:00:00Z") });
   await page.addInitScript(() => localStorage.setItem("vindra-locale", "pt-BR"));
-  await page.goto(`${site.origin}/`);
+  await page.goto(`${probe.origin}/`);
   await page.locator("[data-probe=notice-first]").waitFor();
   // From here on time moves only when a test says so.
   await page.clock.pauseAt(new Date("2026-03-02T09:10:00Z"));
