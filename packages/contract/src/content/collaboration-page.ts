@@ -1,14 +1,9 @@
 import * as Y from "yjs";
-import { fromBase64, toBase64 } from "./base64";
-import { Emitter } from "./emitter";
-import {
-  randomUuid,
-  translate,
-  type CollaborationPageBootstrap,
-  type CollaborationServerMessage,
-  type CollaborationTicket,
-  type ServerFrame,
-} from "./outside";
+import { randomUuid } from "../service/ids";
+import type { CollaborationPageBootstrap, CollaborationTicket } from "./collaboration";
+import { fromBase64, toBase64 } from "./collaboration-base64";
+import { Emitter } from "./collaboration-events";
+import type { ProtocolPart, QueueStorage, RoomLink, Translate } from "./collaboration-link";
 import {
   compactQueue,
   mergeWithin,
@@ -16,17 +11,16 @@ import {
   storedQueueText,
   UPDATE_BYTES,
   type PendingUpdate,
-  type QueueStore,
-} from "./queues";
-import { FLUSH_MS } from "./timing";
-import type { ProtocolPart, RealtimeTransport } from "./transport";
+} from "./collaboration-queues";
+import type { CollaborationServerMessage, ServerFrame } from "./frames";
 
 /*
  * A page's side of the room: its Yjs document exchanged with the service by state vectors and updates. Local
  * changes go out merged, at most every 120 ms, and stay pending (and stored, once the page is seeded) until
  * acknowledged; the others' updates are applied together, as one change per frame, so a flood never blocks a
  * reader.
- * The first writer of a page nobody seeded puts its content in; everyone else waits for it.
+ * The first writer of a page nobody seeded puts its content in; everyone else waits for it. The connection is
+ * the transport's; the service's half of these rules is the development service's room.
  */
 
 export interface PageProtocolEvents {
@@ -41,27 +35,8 @@ export interface PageProtocolEvents {
 /** Runs `apply` at the next frame, or soon when no frame comes (a hidden window); answers the cancel. */
 export type FrameScheduler = (apply: () => void) => () => void;
 
-const FRAME_FALLBACK_MS = 100;
-
-export const nextFrame: FrameScheduler = (apply) => {
-  let done = false;
-  const run = () => {
-    if (done) return;
-    done = true;
-    cancel();
-    apply();
-  };
-  const frame = typeof requestAnimationFrame === "function" ? requestAnimationFrame(run) : null;
-  const timer = setTimeout(run, FRAME_FALLBACK_MS);
-  const cancel = () => {
-    if (frame !== null) cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
-  return () => {
-    done = true;
-    cancel();
-  };
-};
+/** The longest a local change waits before it goes out merged with those after it. */
+export const FLUSH_MS = 120;
 
 const BOOTSTRAP = Symbol("bootstrap");
 const STORAGE = Symbol("storage");
@@ -87,9 +62,10 @@ export class PageProtocol implements ProtocolPart {
 
   constructor(
     readonly doc: Y.Doc,
-    private readonly transport: RealtimeTransport,
-    private readonly store: QueueStore,
-    private readonly scheduleFrame: FrameScheduler = nextFrame,
+    private readonly link: RoomLink,
+    private readonly store: QueueStorage,
+    private readonly scheduleFrame: FrameScheduler,
+    private readonly translate: Translate,
   ) {
     doc.on("update", this.onDocUpdate);
   }
@@ -153,8 +129,8 @@ export class PageProtocol implements ProtocolPart {
       case "page:ack":
         this.pending.delete(frame.updateId);
         if (this.seededValue) this.persist();
-        if (this.pendingCount === 0 && this.transport.status !== "offline") this.transport.setStatus("saved");
-        else this.transport.publishStatus();
+        if (this.pendingCount === 0 && this.link.status !== "offline") this.link.setStatus("saved");
+        else this.link.publishStatus();
         return;
       case "page:seed-allowed":
         return this.events.emit("seedAllowed", undefined);
@@ -179,13 +155,13 @@ export class PageProtocol implements ProtocolPart {
   flush(): void {
     if (this.flushTimer !== null) clearTimeout(this.flushTimer);
     this.flushTimer = null;
-    if (this.transport.destroyed || this.queued.length === 0) return;
+    if (this.link.destroyed || this.queued.length === 0) return;
     const { merged, refused } = mergeWithin(this.queued, UPDATE_BYTES);
     this.queued = [];
     for (const bytes of merged) this.pending.set(randomUuid(), { bytes, sent: false });
     if (this.seededValue) this.persist();
-    if (refused > 0) return this.transport.fail(translate(TOO_LARGE));
-    if (this.transport.connected()) this.transport.setStatus("saving");
+    if (refused > 0) return this.link.fail(this.translate(TOO_LARGE));
+    if (this.link.connected()) this.link.setStatus("saving");
     this.sendUnsent();
   }
 
@@ -199,7 +175,7 @@ export class PageProtocol implements ProtocolPart {
   /** Tells the service the seed is in; after the seed's own updates, so nobody syncs an empty page. */
   sendSeedComplete(): void {
     this.flush();
-    if (!this.syncedValue || !this.transport.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = true;
+    if (!this.syncedValue || !this.link.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = true;
   }
 
   dispose(): void {
@@ -212,8 +188,8 @@ export class PageProtocol implements ProtocolPart {
   private readonly onDocUpdate = (update: Uint8Array, origin: unknown): void => {
     if (origin === this || origin === STORAGE) return;
     this.queued.push(update);
-    if (this.transport.connected()) this.transport.setStatus("saving");
-    else this.transport.publishStatus();
+    if (this.link.connected()) this.link.setStatus("saving");
+    else this.link.publishStatus();
     this.flushTimer ??= setTimeout(() => this.flush(), FLUSH_MS);
   };
 
@@ -232,7 +208,7 @@ export class PageProtocol implements ProtocolPart {
   private applyIncoming(): void {
     const updates = this.incoming;
     this.incoming = [];
-    if (updates.length === 0 || this.transport.destroyed) return;
+    if (updates.length === 0 || this.link.destroyed) return;
     let failed = false;
     this.doc.transact(() => {
       for (const update of updates) {
@@ -247,7 +223,7 @@ export class PageProtocol implements ProtocolPart {
   }
 
   private sendStateVector(): void {
-    this.transport.send({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(this.doc)) });
+    this.link.send({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(this.doc)) });
   }
 
   /**
@@ -256,20 +232,20 @@ export class PageProtocol implements ProtocolPart {
    */
   private answerStateVector(stateVector: string): void {
     const update = Y.encodeStateAsUpdate(this.doc, fromBase64(stateVector));
-    if (update.length <= UPDATE_BYTES) this.transport.send({ type: "page:sync-step-2", update: toBase64(update) });
+    if (update.length <= UPDATE_BYTES) this.link.send({ type: "page:sync-step-2", update: toBase64(update) });
     this.markSynced();
     this.sendUnsent();
-    if (this.seedCompleteWaiting && this.transport.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = false;
+    if (this.seedCompleteWaiting && this.link.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = false;
   }
 
   private markSynced(): void {
     this.syncedValue = true;
     if (this.seededValue) this.documentReadyValue = true;
-    const status = this.transport.status;
+    const status = this.link.status;
     if (status === "connecting" || status === "syncing" || status === "offline") {
-      this.transport.setStatus(this.pendingCount > 0 ? "saving" : "saved");
+      this.link.setStatus(this.pendingCount > 0 ? "saving" : "saved");
     } else {
-      this.transport.publishStatus();
+      this.link.publishStatus();
     }
   }
 
@@ -277,7 +253,7 @@ export class PageProtocol implements ProtocolPart {
     if (!this.syncedValue) return;
     for (const [updateId, entry] of this.pending) {
       if (entry.sent) continue;
-      if (this.transport.send({ type: "page:update", updateId, update: toBase64(entry.bytes) })) entry.sent = true;
+      if (this.link.send({ type: "page:update", updateId, update: toBase64(entry.bytes) })) entry.sent = true;
     }
   }
 
@@ -292,7 +268,7 @@ export class PageProtocol implements ProtocolPart {
       this.documentReadyValue = true;
     }
     this.events.emit("seeded", undefined);
-    this.transport.publishStatus();
+    this.link.publishStatus();
   }
 
   private persist(): void {
@@ -352,6 +328,6 @@ export class PageProtocol implements ProtocolPart {
     this.seedConflictValue = true;
     this.clearQueue();
     this.events.emit("seedConflict", undefined);
-    this.transport.publishStatus();
+    this.link.publishStatus();
   }
 }
