@@ -1,3 +1,4 @@
+import { keepOnTop, OperationLedger } from "@vindra/session";
 import * as Y from "yjs";
 import { randomUuid } from "../service/ids";
 import type { CollaborationPageBootstrap, CollaborationTicket } from "./collaboration";
@@ -7,6 +8,7 @@ import type { ProtocolPart, QueueStorage, RoomLink, Translate } from "./collabor
 import {
   compactQueue,
   mergeWithin,
+  QUEUE_MERGE_ABOVE,
   readStoredQueue,
   storedQueueText,
   UPDATE_BYTES,
@@ -16,8 +18,8 @@ import type { CollaborationServerMessage, ServerFrame } from "./frames";
 
 /*
  * A page's side of the room: its Yjs document exchanged with the service by state vectors and updates. Local
- * changes go out merged, at most every 120 ms, and stay pending (and stored, once the page is seeded) until
- * acknowledged; the others' updates are applied together, as one change per frame, so a flood never blocks a
+ * changes go out merged, at most every 120 ms, and stay in the ledger of unconfirmed operations (and stored,
+ * once the page is seeded) until acknowledged; the others' updates are applied together, as one change per frame, so a flood never blocks a
  * reader.
  * The first writer of a page nobody seeded puts its content in; everyone else waits for it. The connection is
  * the transport's; the service's half of these rules is the development service's room.
@@ -45,8 +47,13 @@ const TOO_LARGE =
 
 export class PageProtocol implements ProtocolPart {
   readonly events = new Emitter<PageProtocolEvents>();
-  private readonly pending = new Map<string, PendingUpdate>();
-  private queued: Uint8Array[] = [];
+  /**
+   * The updates the service has not acknowledged: those typed since the last flush are recorded, each one
+   * flushed is a message named by its update id. Yjs merges concurrent edits itself: nothing is rebased.
+   */
+  private readonly ledger = new OperationLedger<Uint8Array>(0, keepOnTop);
+  /** The messages written to the socket now open; a new socket gets them all again once synced. */
+  private readonly onSocket = new Set<string>();
   private incoming: Uint8Array[] = [];
   private cancelIncoming: (() => void) | null = null;
   private flushTimer: ReturnType<typeof setTimeout> | null = null;
@@ -71,7 +78,7 @@ export class PageProtocol implements ProtocolPart {
   }
 
   get pendingCount(): number {
-    return this.pending.size + this.queued.length;
+    return this.ledger.messages.size + this.ledger.recordedLength;
   }
   get seeded(): boolean {
     return this.seededValue;
@@ -97,7 +104,7 @@ export class PageProtocol implements ProtocolPart {
   }
 
   opened(): { lastSeq?: number } {
-    for (const entry of this.pending.values()) entry.sent = false;
+    this.onSocket.clear();
     return {};
   }
 
@@ -127,7 +134,8 @@ export class PageProtocol implements ProtocolPart {
       case "page:update":
         return this.receiveUpdate(fromBase64(frame.update));
       case "page:ack":
-        this.pending.delete(frame.updateId);
+        this.ledger.acknowledge(frame.updateId);
+        this.onSocket.delete(frame.updateId);
         if (this.seededValue) this.persist();
         if (this.pendingCount === 0 && this.link.status !== "offline") this.link.setStatus("saved");
         else this.link.publishStatus();
@@ -155,10 +163,9 @@ export class PageProtocol implements ProtocolPart {
   flush(): void {
     if (this.flushTimer !== null) clearTimeout(this.flushTimer);
     this.flushTimer = null;
-    if (this.link.destroyed || this.queued.length === 0) return;
-    const { merged, refused } = mergeWithin(this.queued, UPDATE_BYTES);
-    this.queued = [];
-    for (const bytes of merged) this.pending.set(randomUuid(), { bytes, sent: false });
+    if (this.link.destroyed || this.ledger.recordedLength === 0) return;
+    const { merged, refused } = mergeWithin(this.ledger.take(), UPDATE_BYTES);
+    for (const bytes of merged) this.ledger.sentMessage(randomUuid(), [bytes]);
     if (this.seededValue) this.persist();
     if (refused > 0) return this.link.fail(this.translate(TOO_LARGE));
     if (this.link.connected()) this.link.setStatus("saving");
@@ -187,7 +194,7 @@ export class PageProtocol implements ProtocolPart {
 
   private readonly onDocUpdate = (update: Uint8Array, origin: unknown): void => {
     if (origin === this || origin === STORAGE) return;
-    this.queued.push(update);
+    this.ledger.record([update]);
     if (this.link.connected()) this.link.setStatus("saving");
     else this.link.publishStatus();
     this.flushTimer ??= setTimeout(() => this.flush(), FLUSH_MS);
@@ -251,9 +258,9 @@ export class PageProtocol implements ProtocolPart {
 
   private sendUnsent(): void {
     if (!this.syncedValue) return;
-    for (const [updateId, entry] of this.pending) {
-      if (entry.sent) continue;
-      if (this.link.send({ type: "page:update", updateId, update: toBase64(entry.bytes) })) entry.sent = true;
+    for (const [updateId, message] of this.ledger.messages) {
+      if (this.onSocket.has(updateId)) continue;
+      if (this.link.send({ type: "page:update", updateId, update: toBase64(message.ops[0]!) })) this.onSocket.add(updateId);
     }
   }
 
@@ -272,18 +279,27 @@ export class PageProtocol implements ProtocolPart {
   }
 
   private persist(): void {
-    const before = this.pending.size;
-    compactQueue(this.pending, randomUuid);
-    this.store.write(storedQueueText(this.pending));
-    // A merged queue goes out at once: its parts may have been sent, but not as these updates.
-    if (this.pending.size < before) this.sendUnsent();
+    const queue = new Map<string, PendingUpdate>();
+    for (const [updateId, message] of this.ledger.messages) {
+      queue.set(updateId, { bytes: message.ops[0]!, sent: this.onSocket.has(updateId) });
+    }
+    const compacting = queue.size > QUEUE_MERGE_ABOVE;
+    compactQueue(queue, randomUuid);
+    this.store.write(storedQueueText(queue));
+    if (!compacting) return;
+    // A merged queue takes the place of its parts and goes out at once: its parts may have been sent, but not
+    // as these updates.
+    this.ledger.forgetMessages();
+    this.onSocket.clear();
+    for (const [updateId, entry] of queue) this.ledger.sentMessage(updateId, [entry.bytes]);
+    this.sendUnsent();
   }
 
   private loadQueue(): void {
     for (const entry of readStoredQueue(this.store.read())) {
       try {
         Y.applyUpdate(this.doc, entry.bytes, STORAGE);
-        this.pending.set(entry.updateId, { bytes: entry.bytes, sent: false });
+        this.ledger.sentMessage(entry.updateId, [entry.bytes], true);
       } catch {
         // An update that does not apply is dropped.
       }
@@ -291,8 +307,9 @@ export class PageProtocol implements ProtocolPart {
   }
 
   private clearQueue(): void {
-    this.pending.clear();
-    this.queued = [];
+    this.ledger.forgetMessages();
+    this.ledger.take();
+    this.onSocket.clear();
     this.store.write(null);
   }
 
