@@ -199,6 +199,13 @@ export function readServerFrame(data: unknown): ReadFrame<CollaborationServerMes
   return read.kind === "malformed" ? { kind: "malformed", type: read.type } : read;
 }
 
+/** Which room's protocol a frame of this type belongs to; null for the connection's own (hello, ready, presence…). */
+export function frameRoom(type: string): "page" | "board" | null {
+  if (type.startsWith("page:")) return "page";
+  if (type.startsWith("board:")) return "board";
+  return null;
+}
+
 /** The text message of a frame. */
 export const encodeFrame = (frame: CollaborationClientMessage | CollaborationServerMessage): string => JSON.stringify(frame);
 

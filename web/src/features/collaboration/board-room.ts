@@ -1,8 +1,10 @@
 import * as Y from "yjs";
-import { BoardProtocol } from "./board-protocol";
 import {
+  BoardProtocol,
+  boardQueueKey,
   keepOnTop,
   OperationLedger,
+  translate,
   type BoardChannel,
   type BoardChannelEvent,
   type BoardChannelState,
@@ -11,7 +13,7 @@ import {
 } from "./outside";
 import { PresenceChannel } from "./presence-channel";
 import { BOARD_SELECTION_MAX } from "./presence";
-import { boardQueueKey, defaultStorage, QueueStore } from "./queues";
+import { defaultStorage, QueueStore } from "./queue-store";
 import { RealtimeTransport, type TransportOptions } from "./transport";
 import type { RoomUser } from "./page-room";
 
@@ -47,13 +49,14 @@ export class BoardRoom implements BoardChannel {
       boardQueueKey(options.workspaceId, options.documentId, this.transport.generation, options.user.id),
     );
     this.ledger = new OperationLedger<BoardWireOp>(options.initialLastSeq ?? 0, keepOnTop);
-    this.protocol = new BoardProtocol(
-      this.transport,
+    this.protocol = new BoardProtocol({
+      link: this.transport,
       store,
-      () => this.presence.selfUserId ?? options.user.id,
-      options.initialLastSeq,
-      this.ledger,
-    );
+      selfUserId: () => this.presence.selfUserId ?? options.user.id,
+      initialLastSeq: options.initialLastSeq,
+      ledger: this.ledger,
+      translate,
+    });
     this.transport.bind(this.presence, this.protocol);
     const presence = this.presence;
     const events = this.protocol.events;

@@ -1,7 +1,5 @@
-import type { Emitter } from "./emitter";
-import { translate } from "./outside";
+import { translate, type CollaborationStatus, type Emitter, type ErrorEvent, type StatusEvent } from "./outside";
 import { IDLE_POLL_MS } from "./timing";
-import type { CollaborationStatus, ErrorEvent, StatusEvent } from "./status";
 
 const IDLE_FAILED = "Não foi possível confirmar o salvamento.";
 const IDLE_TIMEOUT = "O salvamento ainda não foi confirmado. Tente novamente.";

@@ -7,4 +7,4 @@ export type { BoardPresenceState } from "./presence-channel";
 export { roomKey, type RoomIdentity, type RoomKind } from "./room-key";
 export { openBoardRoom, openPageRoom, roomPool, useRoomAccess, type CollaborationTarget, type RoomAccess } from "./rooms";
 export { putPageProjection } from "./ticket";
-export type { CollaborationStatus } from "./status";
+export type { CollaborationStatus } from "./outside";

@@ -16,15 +16,14 @@ export {
   COLLABORATION_ERROR_CODES,
   COLLABORATION_LIMITS,
   COLLABORATION_VERSION_MISMATCH,
-  boardWireOpSchema,
   collaborationTicketSchema,
   encodeFrame,
   fitsFrame,
+  frameRoom,
   issueCollaborationTicketInputSchema,
   readServerFrame,
   type BoardWireOp,
   type CollaborationClientMessage,
-  type CollaborationPageBootstrap,
   type CollaborationServerMessage,
   type CollaborationTicket,
   type ServerFrame,
@@ -32,4 +31,20 @@ export {
 export { COLLABORATION_PATH, COLLABORATION_PROTOCOL_VERSION, randomUuid } from "@vindra/contract";
 export type { CollaborationMode } from "@vindra/contract";
 export type { BoardChannel, BoardChannelEvent, BoardChannelState, BoardPresenceUpdate } from "@vindra/board";
-export { keepOnTop, OperationLedger, type SentMessage } from "@vindra/session";
+export { keepOnTop, OperationLedger } from "@vindra/session";
+export {
+  BoardProtocol,
+  Emitter,
+  PageProtocol,
+  boardQueueKey,
+  fromBase64,
+  pageQueueKey,
+  toBase64,
+  type CollaborationStatus,
+  type ErrorEvent,
+  type FrameScheduler,
+  type ProtocolPart,
+  type QueueStorage,
+  type RoomLink,
+  type StatusEvent,
+} from "@vindra/contract/collaboration";

@@ -1,10 +1,9 @@
 import * as Y from "yjs";
-import { Emitter } from "./emitter";
-import { PageProtocol, type FrameScheduler } from "./page-protocol";
+import { nextFrame } from "./next-frame";
+import { Emitter, PageProtocol, pageQueueKey, translate, type CollaborationStatus, type FrameScheduler } from "./outside";
 import { PresenceChannel } from "./presence-channel";
 import { sameParticipants, type PresenceParticipant } from "./presence";
-import { defaultStorage, pageQueueKey, QueueStore } from "./queues";
-import type { CollaborationStatus } from "./status";
+import { defaultStorage, QueueStore } from "./queue-store";
 import { RealtimeTransport, type TransportOptions } from "./transport";
 
 /*
@@ -58,7 +57,7 @@ export class PageRoom {
     const store = new QueueStore(options.storage === undefined ? defaultStorage() : options.storage, () =>
       pageQueueKey(options.workspaceId, options.documentId, this.transport.generation, options.user.id),
     );
-    this.protocol = new PageProtocol(this.doc, this.transport, store, options.scheduleFrame);
+    this.protocol = new PageProtocol(this.doc, this.transport, store, options.scheduleFrame ?? nextFrame, translate);
     this.transport.bind(this.presence, this.protocol);
     this.snapshot = this.compose(null);
     const events = this.protocol.events;

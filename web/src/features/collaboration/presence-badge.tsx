@@ -1,5 +1,4 @@
-import type { CollaborationStatus } from "./status";
-import { cn, useLocale, useTranslate } from "./outside";
+import { cn, useLocale, useTranslate, type CollaborationStatus } from "./outside";
 import { distinctParticipants, initials, presenceSummary, type PresenceParticipant } from "./presence";
 
 const MAX_AVATARS = 4;

@@ -1,8 +1,6 @@
 import { Awareness, applyAwarenessUpdate, encodeAwarenessUpdate, removeAwarenessStates } from "y-protocols/awareness";
 import type * as Y from "yjs";
-import { fromBase64, toBase64 } from "./base64";
-import { Emitter } from "./emitter";
-import type { ServerFrame } from "./outside";
+import { Emitter, fromBase64, toBase64, type ServerFrame } from "./outside";
 import { BOARD_SELECTION_MAX, participantsFrom, presenceColour, type PresenceParticipant } from "./presence";
 import { AWARENESS_MS } from "./timing";
 import type { PresencePart, RealtimeTransport } from "./transport";

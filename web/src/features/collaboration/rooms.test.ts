@@ -3,12 +3,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { applyAwarenessUpdate, Awareness, encodeAwarenessUpdate } from "y-protocols/awareness";
 import * as Y from "yjs";
 import { ApiRequestError } from "../../api/client/error";
-import { fromBase64, toBase64 } from "./base64";
 import { BoardRoom, type BoardRoomOptions } from "./board-room";
-import type { BoardChannelEvent, BoardWireOp, CollaborationTicket } from "./outside";
+import { UPDATE_BYTES } from "@vindra/contract/collaboration";
+import { fromBase64, toBase64, type BoardChannelEvent, type BoardWireOp, type CollaborationTicket } from "./outside";
 import { PageRoom, type PageRoomOptions } from "./page-room";
 import { RoomPool } from "./pool";
-import { mergeWithin, UPDATE_BYTES } from "./queues";
 
 const OPEN = 1;
 
@@ -497,23 +496,6 @@ describe("a board's connection", () => {
     const board = (env.client.presence.awareness.getLocalState() as { board: { cursor: unknown; selection: string[] } }).board;
     expect(board.cursor).toEqual({ x: 1, y: 2 });
     expect(board.selection).toHaveLength(500);
-  });
-});
-
-describe("merging updates for frames", () => {
-  it("groups updates so none goes over the limit, and counts one too large on its own", () => {
-    const writer = new Y.Doc();
-    const updates: Uint8Array[] = [];
-    writer.on("update", (update: Uint8Array) => updates.push(update));
-    for (let at = 0; at < 40; at += 1) writer.getText("t").insert(at, "z".repeat(100));
-    const limit = 1_000;
-    const { merged, refused } = mergeWithin([...updates, new Uint8Array(limit + 1)], limit);
-    expect(refused).toBe(1);
-    expect(merged.length).toBeGreaterThan(1);
-    for (const update of merged) expect(update.length).toBeLessThanOrEqual(limit);
-    const reader = new Y.Doc();
-    for (const update of merged) Y.applyUpdate(reader, update);
-    expect(reader.getText("t").toString()).toBe(writer.getText("t").toString());
   });
 });
 

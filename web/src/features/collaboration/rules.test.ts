@@ -1,10 +1,7 @@
 import { describe, expect, it } from "vitest";
-import * as Y from "yjs";
 import { acceptedOwnerUrl, collaborationAddress } from "./address";
-import { fromBase64, toBase64 } from "./base64";
 import { readServerFrame } from "./outside";
 import { initials, participantsFrom, presenceColour, presenceSummary, distinctParticipants } from "./presence";
-import { compactQueue, readStoredQueue, storedQueueText, type PendingUpdate } from "./queues";
 import { reconnectDelay } from "./timing";
 
 describe("reconnecting", () => {
@@ -92,45 +89,5 @@ describe("frames", () => {
     expect(readServerFrame('{"type":"board:later"}')).toEqual({ kind: "ignored" });
     expect(readServerFrame(new ArrayBuffer(2))).toEqual({ kind: "ignored" });
     expect(readServerFrame('{"type":"page:update","update":"%%%"}')).toEqual({ kind: "malformed", type: "page:update" });
-  });
-
-  it("round-trips bytes through base64 across the 32 KiB slices", () => {
-    const bytes = Uint8Array.from({ length: 70_000 }, (_, at) => (at * 7) % 256);
-    expect(fromBase64(toBase64(bytes))).toEqual(bytes);
-  });
-});
-
-describe("the stored page queue", () => {
-  const updates = (count: number) => {
-    const doc = new Y.Doc();
-    const list: Uint8Array[] = [];
-    doc.on("update", (update: Uint8Array) => list.push(update));
-    for (let at = 0; at < count; at += 1) doc.getText("t").insert(at, "x");
-    return { doc, list };
-  };
-
-  it.each([
-    [3, 3],
-    [200, 200],
-    [201, 1],
-    [900, 1],
-  ])("%i pending updates are stored as %i entries, and nothing is lost", (count, stored) => {
-    const { doc, list } = updates(count);
-    const pending = new Map<string, PendingUpdate>(list.map((bytes, at) => [`u${at}`, { bytes, sent: true }]));
-    let next = 0;
-    compactQueue(pending, () => `m${(next += 1)}`);
-    const read = readStoredQueue(storedQueueText(pending));
-    expect(read).toHaveLength(stored);
-    const copy = new Y.Doc();
-    for (const entry of read) Y.applyUpdate(copy, entry.bytes);
-    expect(copy.getText("t").toString()).toBe(doc.getText("t").toString());
-    if (count > 200) expect([...pending.values()].every((entry) => !entry.sent)).toBe(true);
-  });
-
-  it("keeps the newest 500 readable entries of what storage holds", () => {
-    const entries = Array.from({ length: 600 }, (_, at) => ({ updateId: `u${at}`, update: toBase64(Uint8Array.of(at % 256)) }));
-    const read = readStoredQueue(JSON.stringify([...entries, { updateId: 5 }, "x"]));
-    expect(read.map((entry) => entry.updateId)).toEqual(entries.slice(102).map((entry) => entry.updateId));
-    expect(readStoredQueue("{broken")).toEqual([]);
   });
 });

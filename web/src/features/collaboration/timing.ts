@@ -1,6 +1,5 @@
 /* The collaboration client's clocks. */
 
-export const FLUSH_MS = 120;
 export const AWARENESS_MS = 50;
 export const HEARTBEAT_MS = 25_000;
 export const SILENCE_MS = 70_000;

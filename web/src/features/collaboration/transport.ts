@@ -1,32 +1,37 @@
 import { acceptedOwnerUrl } from "./address";
-import { Emitter } from "./emitter";
 import {
   COLLABORATION_CLOSE_CODES as CLOSE,
   COLLABORATION_ERROR_CODES as ERRORS,
   COLLABORATION_PROTOCOL_VERSION,
   COLLABORATION_VERSION_MISMATCH,
+  Emitter,
   encodeFrame,
   fitsFrame,
+  frameRoom,
   isApiRequestError,
   randomUuid,
   readServerFrame,
   translate,
   type CollaborationClientMessage,
   type CollaborationMode,
-  type CollaborationServerMessage,
+  type CollaborationStatus,
   type CollaborationTicket,
+  type ErrorEvent,
+  type ProtocolPart,
+  type RoomLink,
   type ServerFrame,
+  type StatusEvent,
 } from "./outside";
 import type { RoomKind } from "./room-key";
 import { Heartbeat } from "./heartbeat";
 import { untilIdle } from "./idle";
-import type { CollaborationStatus, ErrorEvent, StatusEvent } from "./status";
 import { reconnectDelay } from "./timing";
 
 /*
  * One document's connection to the collaboration service: a ticket per attempt, the socket of JSON frames,
  * the hello, the heartbeat, reconnection with backoff, the close codes and the status every part of the
- * room reports through. What the frames mean is the presence's and the protocol's.
+ * room reports through. What the frames mean is the presence's and the protocol's (the page's and the board's
+ * live beside the frames, in the contract).
  */
 
 export interface TransportOptions {
@@ -41,26 +46,6 @@ export interface TransportOptions {
   openSocket?: (address: string) => WebSocket;
 }
 
-/** What the room's protocol does with the connection's moments and its own frames. */
-export interface ProtocolPart {
-  /** Whether the next ticket asks for the page's state. */
-  includePageState(): boolean;
-  ticketed(ticket: CollaborationTicket): void;
-  /** The socket is open: the last sequence the hello names, when the protocol knows one. */
-  opened(): { lastSeq?: number };
-  /** `lineageChanged`: the service's generation is not the one this client had. */
-  ready(frame: ServerFrame<"ready">, lineageChanged: boolean): void;
-  receive(frame: CollaborationServerMessage): void;
-  /** A frame of the protocol's own kind that could not be read. */
-  malformed(): void;
-  /** The document was replaced: what is pending belongs to the old one. */
-  lineageChanged(): void;
-  /** The socket closed: nothing is in sync until the next exchange. */
-  closed(): void;
-  readonly pendingCount: number;
-  flush(): void;
-}
-
 /** What the presence does with the connection's moments and its frames. */
 export interface PresencePart {
   readonly clientId: number;
@@ -72,7 +57,7 @@ export interface PresencePart {
 const OPEN_FAILED = "Não foi possível abrir a colaboração.";
 const OPEN = 1;
 
-export class RealtimeTransport {
+export class RealtimeTransport implements RoomLink {
   readonly events = new Emitter<{ status: StatusEvent; error: ErrorEvent }>();
   private readonly openSocket: (address: string) => WebSocket;
   private address: string;
@@ -294,11 +279,10 @@ export class RealtimeTransport {
     const read = readServerFrame(data);
     if (read.kind === "ignored") return;
     // Board frames mean nothing to a page; a page's exchange means nothing to a board.
-    const type = read.kind === "frame" ? read.frame.type : read.type;
-    const foreign = this.kind === "board" ? "page:" : "board:";
-    if (type.startsWith(foreign)) return;
+    const room = frameRoom(read.kind === "frame" ? read.frame.type : read.type);
+    if (room !== null && room !== this.kind) return;
     if (read.kind === "malformed") {
-      if (type.startsWith(`${this.kind}:`)) this.protocol!.malformed();
+      if (room === this.kind) this.protocol!.malformed();
       return;
     }
     const frame = read.frame;

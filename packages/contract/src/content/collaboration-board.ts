@@ -1,12 +1,15 @@
-import { Emitter } from "./emitter";
-import { translate, type BoardWireOp, type CollaborationServerMessage, type OperationLedger, type ServerFrame } from "./outside";
-import { readStoredBoardQueue, storedBoardQueueText, type QueueStore } from "./queues";
-import type { ProtocolPart, RealtimeTransport } from "./transport";
+import type { OperationLedger } from "@vindra/session";
+import type { BoardWireOp } from "./board-ops";
+import { Emitter } from "./collaboration-events";
+import type { ProtocolPart, QueueStorage, RoomLink, Translate } from "./collaboration-link";
+import { readStoredBoardQueue, storedBoardQueueText } from "./collaboration-queues";
+import type { CollaborationServerMessage, ServerFrame } from "./frames";
 
 /*
  * A board's side of the room: batches of operations the service orders by sequence, acknowledged one by
  * one, kept in the board's ledger (and stored) until then and sent again after every catch-up; the others'
- * operations come in with their sequence. What the operations mean is the board session's.
+ * operations come in with their sequence. What the operations mean is the board session's; the connection is
+ * the transport's. The service's half of these rules is the development service's room.
  */
 
 export interface BoardProtocolEvents {
@@ -15,6 +18,19 @@ export interface BoardProtocolEvents {
   catchup: { updates: { data: string }[]; lastSeq: number };
   stale: { lastSeq: number; snapshotSeq: number };
   ack: { messageId: string; seq: number; lastSeq: number; duplicate: boolean };
+}
+
+export interface BoardProtocolOptions {
+  link: RoomLink;
+  /** Where the batches not yet acknowledged are kept between visits. */
+  store: QueueStorage;
+  /** Who this client is in the room, for its own operations shown again after a catch-up. */
+  selfUserId: () => string;
+  /** The board's sequence as it was loaded. */
+  initialLastSeq?: number | undefined;
+  /** The board's one ledger of operations the service has not confirmed. */
+  ledger: OperationLedger<BoardWireOp>;
+  translate: Translate;
 }
 
 export const BOARD_STALE = "Este quadro foi alterado enquanto você estava desconectado. Recarregue para continuar.";
@@ -29,15 +45,20 @@ export class BoardProtocol implements ProtocolPart {
   /** The board shown is of an older lineage: the next catch-up cannot apply to it. */
   private lineageStale = false;
 
-  constructor(
-    private readonly transport: RealtimeTransport,
-    private readonly store: QueueStore,
-    private readonly selfUserId: () => string,
-    initialLastSeq: number | undefined,
-    private readonly ledger: OperationLedger<BoardWireOp>,
-  ) {
-    this.lastSeqValue = initialLastSeq ?? null;
-    for (const [messageId, ops] of readStoredBoardQueue(store.read())) ledger.sentMessage(messageId, ops, true);
+  private readonly link: RoomLink;
+  private readonly store: QueueStorage;
+  private readonly selfUserId: () => string;
+  private readonly ledger: OperationLedger<BoardWireOp>;
+  private readonly translate: Translate;
+
+  constructor(options: BoardProtocolOptions) {
+    this.link = options.link;
+    this.store = options.store;
+    this.selfUserId = options.selfUserId;
+    this.ledger = options.ledger;
+    this.translate = options.translate;
+    this.lastSeqValue = options.initialLastSeq ?? null;
+    for (const [messageId, ops] of readStoredBoardQueue(this.store.read())) this.ledger.sentMessage(messageId, ops, true);
   }
 
   get pendingCount(): number {
@@ -103,19 +124,19 @@ export class BoardProtocol implements ProtocolPart {
 
   /** Sends one batch; it stays pending (and stored) until acknowledged. */
   send(messageId: string, ops: readonly BoardWireOp[]): void {
-    if (this.transport.destroyed || ops.length === 0) return;
+    if (this.link.destroyed || ops.length === 0) return;
     this.ledger.sentMessage(messageId, ops);
     try {
       this.persist();
     } catch {
       // Operations that cannot be written out can be neither kept nor sent: saying so beats "saving" for ever.
       this.ledger.forget(messageId);
-      this.transport.setStatus("error", translate(BOARD_UNSENDABLE));
+      this.link.setStatus("error", this.translate(BOARD_UNSENDABLE));
       return;
     }
-    if (this.transport.connected()) this.transport.setStatus("saving");
-    if (this.syncedValue) this.transport.send({ type: "board:ops", messageId, ops: [...ops] });
-    this.transport.publishStatus();
+    if (this.link.connected()) this.link.setStatus("saving");
+    if (this.syncedValue) this.link.send({ type: "board:ops", messageId, ops: [...ops] });
+    this.link.publishStatus();
   }
 
   private persist(): void {
@@ -128,7 +149,7 @@ export class BoardProtocol implements ProtocolPart {
 
   private stale(frame: { lastSeq: number; snapshotSeq: number }): void {
     this.events.emit("stale", { lastSeq: frame.lastSeq, snapshotSeq: frame.snapshotSeq });
-    this.transport.setStatus("error", translate(BOARD_STALE));
+    this.link.setStatus("error", this.translate(BOARD_STALE));
   }
 
   private catchup(frame: ServerFrame<"board:catchup">): void {
@@ -142,15 +163,15 @@ export class BoardProtocol implements ProtocolPart {
     this.ledger.replayAll();
     this.persist();
     this.syncedValue = true;
-    const status = this.transport.status;
+    const status = this.link.status;
     const pending = this.pendingCount;
     if (status === "connecting" || status === "syncing" || status === "offline" || pending > 0) {
-      this.transport.setStatus(pending > 0 ? "saving" : "saved");
+      this.link.setStatus(pending > 0 ? "saving" : "saved");
     } else {
-      this.transport.publishStatus();
+      this.link.publishStatus();
     }
     for (const [messageId, batch] of this.ledger.messages) {
-      this.transport.send({ type: "board:ops", messageId, ops: [...batch.ops] });
+      this.link.send({ type: "board:ops", messageId, ops: [...batch.ops] });
     }
   }
 
@@ -165,7 +186,7 @@ export class BoardProtocol implements ProtocolPart {
       this.events.emit("ops", { ops: [...batch.ops], seq: frame.seq, actorId: this.selfUserId(), replay: true });
       this.ledger.replayAll();
     }
-    if (this.pendingCount === 0 && this.transport.status !== "offline") this.transport.setStatus("saved");
-    else this.transport.publishStatus();
+    if (this.pendingCount === 0 && this.link.status !== "offline") this.link.setStatus("saved");
+    else this.link.publishStatus();
   }
 }

@@ -1,32 +1,28 @@
+import { keepOnTop, OperationLedger } from "@vindra/session";
 import * as Y from "yjs";
-import { fromBase64, toBase64 } from "./base64";
-import { Emitter } from "./emitter";
-import {
-  randomUuid,
-  translate,
-  type CollaborationPageBootstrap,
-  type CollaborationServerMessage,
-  type CollaborationTicket,
-  type ServerFrame,
-} from "./outside";
+import { randomUuid } from "../service/ids";
+import type { CollaborationPageBootstrap, CollaborationTicket } from "./collaboration";
+import { fromBase64, toBase64 } from "./collaboration-base64";
+import { Emitter } from "./collaboration-events";
+import type { ProtocolPart, QueueStorage, RoomLink, Translate } from "./collaboration-link";
 import {
   compactQueue,
   mergeWithin,
+  QUEUE_MERGE_ABOVE,
   readStoredQueue,
   storedQueueText,
   UPDATE_BYTES,
   type PendingUpdate,
-  type QueueStore,
-} from "./queues";
-import { FLUSH_MS } from "./timing";
-import type { ProtocolPart, RealtimeTransport } from "./transport";
+} from "./collaboration-queues";
+import type { CollaborationServerMessage, ServerFrame } from "./frames";
 
 /*
  * A page's side of the room: its Yjs document exchanged with the service by state vectors and updates. Local
- * changes go out merged, at most every 120 ms, and stay pending (and stored, once the page is seeded) until
- * acknowledged; the others' updates are applied together, as one change per frame, so a flood never blocks a
+ * changes go out merged, at most every 120 ms, and stay in the ledger of unconfirmed operations (and stored,
+ * once the page is seeded) until acknowledged; the others' updates are applied together, as one change per frame, so a flood never blocks a
  * reader.
- * The first writer of a page nobody seeded puts its content in; everyone else waits for it.
+ * The first writer of a page nobody seeded puts its content in; everyone else waits for it. The connection is
+ * the transport's; the service's half of these rules is the development service's room.
  */
 
 export interface PageProtocolEvents {
@@ -41,27 +37,8 @@ export interface PageProtocolEvents {
 /** Runs `apply` at the next frame, or soon when no frame comes (a hidden window); answers the cancel. */
 export type FrameScheduler = (apply: () => void) => () => void;
 
-const FRAME_FALLBACK_MS = 100;
-
-export const nextFrame: FrameScheduler = (apply) => {
-  let done = false;
-  const run = () => {
-    if (done) return;
-    done = true;
-    cancel();
-    apply();
-  };
-  const frame = typeof requestAnimationFrame === "function" ? requestAnimationFrame(run) : null;
-  const timer = setTimeout(run, FRAME_FALLBACK_MS);
-  const cancel = () => {
-    if (frame !== null) cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
-  return () => {
-    done = true;
-    cancel();
-  };
-};
+/** The longest a local change waits before it goes out merged with those after it. */
+export const FLUSH_MS = 120;
 
 const BOOTSTRAP = Symbol("bootstrap");
 const STORAGE = Symbol("storage");
@@ -70,8 +47,13 @@ const TOO_LARGE =
 
 export class PageProtocol implements ProtocolPart {
   readonly events = new Emitter<PageProtocolEvents>();
-  private readonly pending = new Map<string, PendingUpdate>();
-  private queued: Uint8Array[] = [];
+  /**
+   * The updates the service has not acknowledged: those typed since the last flush are recorded, each one
+   * flushed is a message named by its update id. Yjs merges concurrent edits itself: nothing is rebased.
+   */
+  private readonly ledger = new OperationLedger<Uint8Array>(0, keepOnTop);
+  /** The messages written to the socket now open; a new socket gets them all again once synced. */
+  private readonly onSocket = new Set<string>();
   private incoming: Uint8Array[] = [];
   private cancelIncoming: (() => void) | null = null;
   private flushTimer: ReturnType<typeof setTimeout> | null = null;
@@ -87,15 +69,16 @@ export class PageProtocol implements ProtocolPart {
 
   constructor(
     readonly doc: Y.Doc,
-    private readonly transport: RealtimeTransport,
-    private readonly store: QueueStore,
-    private readonly scheduleFrame: FrameScheduler = nextFrame,
+    private readonly link: RoomLink,
+    private readonly store: QueueStorage,
+    private readonly scheduleFrame: FrameScheduler,
+    private readonly translate: Translate,
   ) {
     doc.on("update", this.onDocUpdate);
   }
 
   get pendingCount(): number {
-    return this.pending.size + this.queued.length;
+    return this.ledger.messages.size + this.ledger.recordedLength;
   }
   get seeded(): boolean {
     return this.seededValue;
@@ -121,7 +104,7 @@ export class PageProtocol implements ProtocolPart {
   }
 
   opened(): { lastSeq?: number } {
-    for (const entry of this.pending.values()) entry.sent = false;
+    this.onSocket.clear();
     return {};
   }
 
@@ -151,10 +134,11 @@ export class PageProtocol implements ProtocolPart {
       case "page:update":
         return this.receiveUpdate(fromBase64(frame.update));
       case "page:ack":
-        this.pending.delete(frame.updateId);
+        this.ledger.acknowledge(frame.updateId);
+        this.onSocket.delete(frame.updateId);
         if (this.seededValue) this.persist();
-        if (this.pendingCount === 0 && this.transport.status !== "offline") this.transport.setStatus("saved");
-        else this.transport.publishStatus();
+        if (this.pendingCount === 0 && this.link.status !== "offline") this.link.setStatus("saved");
+        else this.link.publishStatus();
         return;
       case "page:seed-allowed":
         return this.events.emit("seedAllowed", undefined);
@@ -179,13 +163,12 @@ export class PageProtocol implements ProtocolPart {
   flush(): void {
     if (this.flushTimer !== null) clearTimeout(this.flushTimer);
     this.flushTimer = null;
-    if (this.transport.destroyed || this.queued.length === 0) return;
-    const { merged, refused } = mergeWithin(this.queued, UPDATE_BYTES);
-    this.queued = [];
-    for (const bytes of merged) this.pending.set(randomUuid(), { bytes, sent: false });
+    if (this.link.destroyed || this.ledger.recordedLength === 0) return;
+    const { merged, refused } = mergeWithin(this.ledger.take(), UPDATE_BYTES);
+    for (const bytes of merged) this.ledger.sentMessage(randomUuid(), [bytes]);
     if (this.seededValue) this.persist();
-    if (refused > 0) return this.transport.fail(translate(TOO_LARGE));
-    if (this.transport.connected()) this.transport.setStatus("saving");
+    if (refused > 0) return this.link.fail(this.translate(TOO_LARGE));
+    if (this.link.connected()) this.link.setStatus("saving");
     this.sendUnsent();
   }
 
@@ -199,7 +182,7 @@ export class PageProtocol implements ProtocolPart {
   /** Tells the service the seed is in; after the seed's own updates, so nobody syncs an empty page. */
   sendSeedComplete(): void {
     this.flush();
-    if (!this.syncedValue || !this.transport.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = true;
+    if (!this.syncedValue || !this.link.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = true;
   }
 
   dispose(): void {
@@ -211,9 +194,9 @@ export class PageProtocol implements ProtocolPart {
 
   private readonly onDocUpdate = (update: Uint8Array, origin: unknown): void => {
     if (origin === this || origin === STORAGE) return;
-    this.queued.push(update);
-    if (this.transport.connected()) this.transport.setStatus("saving");
-    else this.transport.publishStatus();
+    this.ledger.record([update]);
+    if (this.link.connected()) this.link.setStatus("saving");
+    else this.link.publishStatus();
     this.flushTimer ??= setTimeout(() => this.flush(), FLUSH_MS);
   };
 
@@ -232,7 +215,7 @@ export class PageProtocol implements ProtocolPart {
   private applyIncoming(): void {
     const updates = this.incoming;
     this.incoming = [];
-    if (updates.length === 0 || this.transport.destroyed) return;
+    if (updates.length === 0 || this.link.destroyed) return;
     let failed = false;
     this.doc.transact(() => {
       for (const update of updates) {
@@ -247,7 +230,7 @@ export class PageProtocol implements ProtocolPart {
   }
 
   private sendStateVector(): void {
-    this.transport.send({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(this.doc)) });
+    this.link.send({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(this.doc)) });
   }
 
   /**
@@ -256,28 +239,28 @@ export class PageProtocol implements ProtocolPart {
    */
   private answerStateVector(stateVector: string): void {
     const update = Y.encodeStateAsUpdate(this.doc, fromBase64(stateVector));
-    if (update.length <= UPDATE_BYTES) this.transport.send({ type: "page:sync-step-2", update: toBase64(update) });
+    if (update.length <= UPDATE_BYTES) this.link.send({ type: "page:sync-step-2", update: toBase64(update) });
     this.markSynced();
     this.sendUnsent();
-    if (this.seedCompleteWaiting && this.transport.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = false;
+    if (this.seedCompleteWaiting && this.link.send({ type: "page:seed-complete" })) this.seedCompleteWaiting = false;
   }
 
   private markSynced(): void {
     this.syncedValue = true;
     if (this.seededValue) this.documentReadyValue = true;
-    const status = this.transport.status;
+    const status = this.link.status;
     if (status === "connecting" || status === "syncing" || status === "offline") {
-      this.transport.setStatus(this.pendingCount > 0 ? "saving" : "saved");
+      this.link.setStatus(this.pendingCount > 0 ? "saving" : "saved");
     } else {
-      this.transport.publishStatus();
+      this.link.publishStatus();
     }
   }
 
   private sendUnsent(): void {
     if (!this.syncedValue) return;
-    for (const [updateId, entry] of this.pending) {
-      if (entry.sent) continue;
-      if (this.transport.send({ type: "page:update", updateId, update: toBase64(entry.bytes) })) entry.sent = true;
+    for (const [updateId, message] of this.ledger.messages) {
+      if (this.onSocket.has(updateId)) continue;
+      if (this.link.send({ type: "page:update", updateId, update: toBase64(message.ops[0]!) })) this.onSocket.add(updateId);
     }
   }
 
@@ -292,22 +275,31 @@ export class PageProtocol implements ProtocolPart {
       this.documentReadyValue = true;
     }
     this.events.emit("seeded", undefined);
-    this.transport.publishStatus();
+    this.link.publishStatus();
   }
 
   private persist(): void {
-    const before = this.pending.size;
-    compactQueue(this.pending, randomUuid);
-    this.store.write(storedQueueText(this.pending));
-    // A merged queue goes out at once: its parts may have been sent, but not as these updates.
-    if (this.pending.size < before) this.sendUnsent();
+    const queue = new Map<string, PendingUpdate>();
+    for (const [updateId, message] of this.ledger.messages) {
+      queue.set(updateId, { bytes: message.ops[0]!, sent: this.onSocket.has(updateId) });
+    }
+    const compacting = queue.size > QUEUE_MERGE_ABOVE;
+    compactQueue(queue, randomUuid);
+    this.store.write(storedQueueText(queue));
+    if (!compacting) return;
+    // A merged queue takes the place of its parts and goes out at once: its parts may have been sent, but not
+    // as these updates.
+    this.ledger.forgetMessages();
+    this.onSocket.clear();
+    for (const [updateId, entry] of queue) this.ledger.sentMessage(updateId, [entry.bytes]);
+    this.sendUnsent();
   }
 
   private loadQueue(): void {
     for (const entry of readStoredQueue(this.store.read())) {
       try {
         Y.applyUpdate(this.doc, entry.bytes, STORAGE);
-        this.pending.set(entry.updateId, { bytes: entry.bytes, sent: false });
+        this.ledger.sentMessage(entry.updateId, [entry.bytes], true);
       } catch {
         // An update that does not apply is dropped.
       }
@@ -315,8 +307,9 @@ export class PageProtocol implements ProtocolPart {
   }
 
   private clearQueue(): void {
-    this.pending.clear();
-    this.queued = [];
+    this.ledger.forgetMessages();
+    this.ledger.take();
+    this.onSocket.clear();
     this.store.write(null);
   }
 
@@ -352,6 +345,6 @@ export class PageProtocol implements ProtocolPart {
     this.seedConflictValue = true;
     this.clearQueue();
     this.events.emit("seedConflict", undefined);
-    this.transport.publishStatus();
+    this.link.publishStatus();
   }
 }

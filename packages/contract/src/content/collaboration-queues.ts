@@ -1,42 +1,9 @@
 import { mergeUpdates } from "yjs";
 import { z } from "zod";
-import { fromBase64, toBase64 } from "./base64";
-import { COLLABORATION_LIMITS, boardWireOpSchema, type BoardWireOp, type SentMessage } from "./outside";
-
-/** One queue's entry in browser storage; every access is guarded, a failure leaves the queue in memory. */
-export class QueueStore {
-  constructor(
-    private readonly storage: Storage | null,
-    private readonly key: () => string,
-  ) {}
-
-  read(): string | null {
-    try {
-      return this.storage?.getItem(this.key()) ?? null;
-    } catch {
-      return null;
-    }
-  }
-
-  /** Writes the text, or removes the entry for null. */
-  write(text: string | null): void {
-    try {
-      if (text === null) this.storage?.removeItem(this.key());
-      else this.storage?.setItem(this.key(), text);
-    } catch {
-      // The queue stays in memory.
-    }
-  }
-}
-
-/** The window's storage, when it can be reached. */
-export function defaultStorage(): Storage | null {
-  try {
-    return typeof window === "undefined" ? null : window.localStorage;
-  } catch {
-    return null;
-  }
-}
+import type { SentMessage } from "@vindra/session";
+import { boardWireOpSchema, type BoardWireOp } from "./board-ops";
+import { fromBase64, toBase64 } from "./collaboration-base64";
+import { COLLABORATION_LIMITS } from "./frames";
 
 /*
  * Page updates not yet acknowledged, kept in browser storage per workspace, document, generation and user so
