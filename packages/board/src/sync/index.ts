@@ -21,11 +21,14 @@ export { chunkOps, OUTBOX_CHUNK_OPS, OUTBOX_DELAY_MS, OpsOutbox, type OpsOutboxO
 export { boardLedger, RealtimeBoardView } from "./realtime-view.ts";
 export {
   BoardSession,
+  BoardStateStore,
   type BoardLiveState,
   type BoardSaveState,
   type BoardSessionOptions,
   type BoardSessionLink,
   type BoardSessionState,
+  type BoardSavingState,
+  type BoardViewState,
 } from "./board-session.ts";
 export type {
   BoardChannel,
