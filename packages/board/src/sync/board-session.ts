@@ -4,7 +4,7 @@ import type { DocumentKey } from "../persistence/key.ts";
 import type { BoardRepository } from "../persistence/repository.ts";
 import type { ElementTypeRegistry } from "../scene/registry.ts";
 import type { BoardScene, Point } from "../scene/types.ts";
-import type { BoardChannel, BoardChannelStatus, BoardPeer } from "./channel.ts";
+import type { BoardChannel, BoardChannelState, BoardChannelStatus, BoardPeer } from "./channel.ts";
 import type { DraftStorage } from "./draft-key.ts";
 import { BoardLiveSync } from "./live-sync.ts";
 import { BoardSaveLoop, type SaveLoopFields } from "./save-loop.ts";
@@ -142,8 +142,8 @@ export class BoardSession implements BoardSessionLink {
       changed: () => this.publish(),
       loaded: (scene, seq) => this.openLive(scene, seq),
     });
-    this.view = new BoardStateStore(this.composeView());
-    this.saving = new BoardStateStore(this.composeSaving());
+    this.view = new BoardStateStore(this.composeView(null));
+    this.saving = new BoardStateStore(this.composeSaving(null));
     this.snapshot = this.whole();
   }
 
@@ -262,30 +262,29 @@ export class BoardSession implements BoardSessionLink {
     live?.dispose();
   }
 
-  private composeView(): BoardViewState {
+  /** `room` is the room's state, read once per publication; null without a room. */
+  private composeView(room: BoardChannelState | null): BoardViewState {
     const { saveState: _saveState, saveError: _saveError, ...fields } = this.loop.fields;
-    const live = this.live;
-    if (live === null) return { ...fields, live: null };
+    if (room === null) return { ...fields, live: null };
     // The room answers its participants afresh each time: the list shown stays while they are the same.
-    const presence = live.channel.state().presence;
+    const presence = room.presence;
     const shown = this.view?.getSnapshot().live?.presence;
     const same = shown !== undefined && JSON.stringify(shown) === JSON.stringify(presence);
     return { ...fields, live: { presence: same ? shown : presence } };
   }
 
-  private composeSaving(): BoardSavingState {
+  private composeSaving(room: BoardChannelState | null): BoardSavingState {
     const { saveState, saveError } = this.loop.fields;
     const live = this.live;
-    if (live === null) return { saveState, saveError, live: null };
-    const state = live.channel.state();
+    if (live === null || room === null) return { saveState, saveError, live: null };
     return {
       saveState,
       saveError,
       live: {
-        status: this.refusal === null ? state.status : "error",
-        error: this.refusal ?? state.error,
-        synced: state.synced,
-        pending: live.pending(),
+        status: this.refusal === null ? room.status : "error",
+        error: this.refusal ?? room.error,
+        synced: room.synced,
+        pending: live.pending(room),
       },
     };
   }
@@ -299,8 +298,9 @@ export class BoardSession implements BoardSessionLink {
 
   /** Each store takes its news; the whole state is replaced only when one of them changed. */
   private publish(): void {
-    const viewChanged = this.view.set(this.composeView());
-    const savingChanged = this.saving.set(this.composeSaving());
+    const room = this.live?.channel.state() ?? null;
+    const viewChanged = this.view.set(this.composeView(room));
+    const savingChanged = this.saving.set(this.composeSaving(room));
     if (!viewChanged && !savingChanged) return;
     this.snapshot = this.whole();
     for (const listener of [...this.listeners]) listener();
