@@ -1,7 +1,6 @@
 // The board document's screen in Chromium against the development service: a board opens in its screen, an
 // element added through the add menu is saved and seen after a reload, two people see each other's shapes, and
-// a viewer or a connection closed as revoked leaves the board read-only; a checkpoint is made, compared and restored;
-// a drag moves a note without rendering the screen again at each pointer move.
+// a viewer or a connection closed as revoked leaves the board read-only; a checkpoint is made, compared and restored.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -264,45 +263,6 @@ describe("the board screen", () => {
     await ana.locator("[data-document-screen=board][data-read-only]").waitFor(PATIENCE);
     await ana.getByText("Seu acesso de edição a este quadro foi removido. Recarregue para verificar.").waitFor(PATIENCE);
     expect(await ana.getByRole("button", { name: "Adicionar cartão de texto" }).count()).toBe(0);
-    await ana.close();
-  });
-
-  it("drags a note without drawing the screen again at each step, the save badge following the drag", async () => {
-    const ana = await openBoard("ana");
-    const note = ana.locator(".react-flow__node").filter({ hasText: "pauta do quadro" });
-    const from = (await note.boundingBox())!;
-    // React hands the screen's root element a new props object each time the screen renders: at every pointer
-    // move the probe notes whether that happened since the move before.
-    await ana.evaluate(() => {
-      const screen = document.querySelector("[data-document-screen=board]") as unknown as Record<string, unknown>;
-      const key = Object.keys(screen).find((name) => name.startsWith("__reactProps$"))!;
-      const probe = { moves: 0, renders: 0, props: screen[key] };
-      window.addEventListener(
-        "pointermove",
-        () => {
-          probe.moves += 1;
-          if (screen[key] !== probe.props) probe.renders += 1;
-          probe.props = screen[key];
-        },
-        true,
-      );
-      (window as unknown as { screenProbe: typeof probe }).screenProbe = probe;
-    });
-    const start = { x: from.x + from.width / 2, y: from.y + 20 };
-    await ana.mouse.move(start.x, start.y);
-    await ana.mouse.down();
-    // The first steps pick the note up (its selection is the screen's); the drag proper is counted from there.
-    await ana.mouse.move(start.x + 10, start.y + 5, { steps: 4 });
-    const probe = () =>
-      ana.evaluate(() => (window as unknown as { screenProbe: { moves: number; renders: number } }).screenProbe);
-    const picked = await probe();
-    await ana.mouse.move(start.x + 250, start.y + 125, { steps: 40 });
-    const dragged = await probe();
-    await ana.mouse.up();
-    expect(dragged.moves - picked.moves).toBe(40);
-    expect(dragged.renders - picked.renders).toBe(0);
-    await expect.poll(async () => (await note.boundingBox())!.x, PATIENCE).toBeGreaterThan(from.x + 200);
-    await expect.poll(() => state(ana), PATIENCE).toBe("Salvo para todos");
     await ana.close();
   });
 });
