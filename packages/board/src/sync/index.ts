@@ -21,7 +21,6 @@ export { chunkOps, OUTBOX_CHUNK_OPS, OUTBOX_DELAY_MS, OpsOutbox, type OpsOutboxO
 export { boardLedger, RealtimeBoardView } from "./realtime-view.ts";
 export {
   BoardSession,
-  BoardStateStore,
   type BoardLiveState,
   type BoardSaveState,
   type BoardSessionOptions,
