@@ -1,7 +1,7 @@
 // A board's screen as a person uses it, in the program's own WebKitGTK web view and in Chromium, against the
-// development service: drawing a rectangle, selecting and dragging a shape, connecting two shapes and writing
-// in a note, each step painted and kept; presenting its sections and exporting it as pictures. Screenshots go to
-// out/webkit-board/<engine>/.
+// development service: drawing a rectangle, selecting and dragging a shape (the screen itself not rendered
+// again at each pointer move), connecting two shapes and writing in a note, each step painted and kept;
+// presenting its sections and exporting it as pictures. Screenshots go to out/webkit-board/<engine>/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ANA, ENGINES, startEngineSite, type EngineSite, type EngineView, type Point } from "../src/engines.js";
 import { boardElement } from "../src/board-fixture.js";
@@ -152,6 +152,49 @@ describe.each(ENGINES)("a board in %s", (engine) => {
     );
     expect((await nodeIds(view)).length).toBe(4);
     await view.waitFor("the board saved", () => document.querySelector(".vd-board-state")?.textContent === "Salvo para todos");
+  });
+
+  it("drags a shape without rendering the board screen again at each pointer move", async () => {
+    const view = await openBoard();
+    const from = centre(await boxOf(view, "shape-b"));
+    // React hands the screen's root element a new props object each time the screen renders: at every pointer
+    // move the probe notes whether that happened since the move before.
+    await view.evaluate(() => {
+      const screen = document.querySelector("[data-document-screen=board]") as unknown as Record<string, unknown>;
+      const key = Object.keys(screen).find((name) => name.startsWith("__reactProps$"))!;
+      const probe = { moves: 0, renders: 0, props: screen[key] };
+      window.addEventListener(
+        "pointermove",
+        () => {
+          probe.moves += 1;
+          if (screen[key] !== probe.props) probe.renders += 1;
+          probe.props = screen[key];
+        },
+        true,
+      );
+      (window as unknown as { screenProbe: typeof probe }).screenProbe = probe;
+    });
+    const probe = () =>
+      view.evaluate(() => {
+        const { moves, renders } = (window as unknown as { screenProbe: { moves: number; renders: number } }).screenProbe;
+        return { moves, renders };
+      });
+    await view.move(from);
+    await view.down();
+    // The first steps pick the shape up (its selection is the screen's); the drag proper is counted from there.
+    for (let step = 1; step <= 4; step += 1) await view.move({ x: from.x + step * 3, y: from.y + step });
+    const picked = await probe();
+    for (let step = 1; step <= 30; step += 1) await view.move({ x: from.x + 12 + step * 6, y: from.y + 4 + step * 3 });
+    const dragged = await probe();
+    await view.up();
+    await view.waitFor(
+      "shape B moved",
+      (x) => document.querySelector('.react-flow__node[data-id="shape-b"]')!.getBoundingClientRect().x > x + 150,
+      from.x - 60,
+    );
+    await view.waitFor("the board saved", () => document.querySelector(".vd-board-state")?.textContent === "Salvo para todos");
+    expect(dragged.moves - picked.moves).toBeGreaterThanOrEqual(30);
+    expect(dragged.renders - picked.renders).toBe(0);
   });
 
   it("connects two shapes by dragging from one's side to the other", async () => {

@@ -225,6 +225,43 @@ describe("a board in real time", () => {
     expect(remote).toEqual([[expect.objectContaining({ patch: { x: 99 } }), expect.objectContaining({ patch: { x: 12 } })]]);
   });
 
+  it("tells the save badges' store of a drag once, not at each step, and what the host lays out not at all", async () => {
+    const { session, channels } = await open({ realtime: true });
+    const channel = channels[0]!;
+    // The room answers its participants afresh each time it is asked, as the real one does.
+    channel.state = () => ({ ...channel.current, presence: [...channel.current.presence] });
+    let views = 0;
+    const saving: [string, number][] = [];
+    session.view.subscribe(() => (views += 1));
+    session.saving.subscribe(() => {
+      const live = session.saving.getSnapshot().live!;
+      saving.push([live.status, live.pending]);
+    });
+    let previous = server.scene;
+    for (let x = 2; x <= 12; x += 1) {
+      const scene = withShape(x);
+      session.record(transaction(previous, scene, x));
+      previous = scene;
+      await vi.advanceTimersByTimeAsync(16);
+    }
+    await vi.advanceTimersByTimeAsync(200);
+    channel.deliver({ type: "state" }, { status: "saving", pending: 1 });
+    const messageId = channel.sent[0]!.messageId;
+    channel.deliver(
+      { type: "ack", messageId, seq: 4, lastSeq: 4, duplicate: false },
+      { status: "saved", pending: 0, lastSeq: 4 },
+    );
+    channel.deliver({ type: "state" });
+    expect(saving).toEqual([
+      ["saved", 1],
+      ["saved", 0],
+      ["saving", 1],
+      ["saved", 0],
+    ]);
+    expect(views).toBe(0);
+    expect(session.getSnapshot().live).toMatchObject({ status: "saved", pending: 0 });
+  });
+
   it("puts only this visit's operations back on top, and shows a batch an earlier visit left once acknowledged", async () => {
     const { session, channels, remote } = await open({ realtime: true });
     const channel = channels[0]!;

@@ -1,3 +1,4 @@
+import { documentSessionConformance } from "@vindra/session/cases";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dueSnapshot } from "../src/sync/live-ops.ts";
 import {
@@ -10,6 +11,8 @@ import {
   createEmptyScene,
   createShapeElement,
   OpsOutbox,
+  applyOps,
+  createNoteElement,
   RealtimeBoardView,
   readBoardDraft,
   splitIntoBatches,
@@ -368,4 +371,51 @@ describe("the real-time snapshot", () => {
   it("is never made of a scene at a board's limits, which may be short of what the log holds", () => {
     expect([typeof due(sceneOf(19_999)), due(sceneOf(20_000))]).toEqual(["string", null]);
   });
+});
+
+/**
+ * The embedded board's saving as an open document: the person types into one note, and each batch the board
+ * appends reaches the stand-in service as the note's text once its operations are applied.
+ */
+documentSessionConformance({
+  name: "an embedded board",
+  pauseMs: 500,
+  conflict: new BoardPersistenceError("BOARD_SEQ_MISMATCH", "O quadro mudou em outro lugar."),
+  resendsRefused: true,
+  open: async (service) => {
+    const note = createNoteElement();
+    const noteOf = (text: string) => upsertElement(createEmptyScene(), { ...note, text });
+    const textOf = (scene: BoardScene) => (scene.elements[0] as { text?: string } | undefined)?.text ?? "";
+    let stored = noteOf(service.served.text);
+    const repository: BoardRepository = {
+      async load(): Promise<BoardLoad> {
+        stored = noteOf(service.served.text);
+        const snapshot = { ...key, seq: service.served.revision, schemaVersion: 1, createdAt: "", scene: stored };
+        return { snapshot, tail: [], scene: stored, source: "local", beyondLimits: false };
+      },
+      async saveSnapshot() {},
+      async append(_key, batch) {
+        const after = applyOps(stored, batch.ops);
+        await service.write(batch.baseSeq, textOf(after));
+        stored = after;
+      },
+      async compact() {},
+      async withBatchId(_key, batch) {
+        return { ...batch, batchId: `b-${batch.baseSeq}` };
+      },
+    };
+    const open = async () =>
+      createAutosaver({ repository, key, initialScene: (await repository.load(key)).scene, saveDebounceMs: 500 });
+    let saver = await open();
+    return {
+      type: (text) => saver.record({ scene: noteOf(text) }),
+      leave: () => saver.flush(),
+      // The board reads the stored log again as a new run, leaving what was not saved.
+      reload: async () => {
+        await saver.disconnect({ flush: false });
+        saver = await open();
+      },
+      conflicted: () => saver.isBlocked(),
+    };
+  },
 });

@@ -63,10 +63,16 @@ export interface DocumentKindDriver<K extends OpenKind = OpenKind> {
   pauseMs: number;
   /** A refusal the kind's service reads as "the stored document moved on". */
   conflict: Error;
+  /**
+   * The kind writes operations stored under ids of their own (a board's log): a refused write goes again
+   * unchanged, since the service may have kept it, before what was typed since.
+   */
+  resendsRefused?: boolean;
   /** Opens the kind's session over `service`, loaded with what it serves. */
   open(service: StandInService): Promise<K>;
 }
 
+/** What runs without time passing: a kind may prepare a write (a board names its batches) before it goes out. */
 const settle = () => vi.advanceTimersByTimeAsync(0);
 
 /** The cases every kind passes. */
@@ -104,6 +110,7 @@ export function documentSessionConformance(driver: DocumentKindDriver): void {
       doc.type("ab");
       let left = false;
       void doc.leave().then(() => (left = true));
+      await settle();
       expect(service.sent()).toEqual([[1, "a"]]);
       service.writes[0]?.answer(2);
       await settle();
@@ -121,6 +128,7 @@ export function documentSessionConformance(driver: DocumentKindDriver): void {
       const doc = await driver.open(service);
       doc.type("mine");
       void doc.leave();
+      await settle();
       service.writes[0]?.answer(driver.conflict);
       await settle();
       expect(doc.conflicted()).toBe(true);
@@ -144,11 +152,22 @@ export function documentSessionConformance(driver: DocumentKindDriver): void {
       const doc = await driver.open(service);
       doc.type("offline");
       const left = doc.leave().catch(() => undefined);
+      await settle();
       service.writes[0]?.answer(new TypeError("Failed to fetch"));
       await left;
       expect(doc.conflicted()).toBe(false);
       doc.type("offline, back");
       await vi.advanceTimersByTimeAsync(driver.pauseMs);
+      if (driver.resendsRefused) {
+        expect(service.sent()).toEqual([
+          [1, "offline"],
+          [1, "offline"],
+        ]);
+        service.writes[1]?.answer(2);
+        await settle();
+        expect(service.sent().at(-1)).toEqual([2, "offline, back"]);
+        return;
+      }
       expect(service.sent()).toEqual([
         [1, "offline"],
         [1, "offline, back"],
@@ -160,6 +179,7 @@ export function documentSessionConformance(driver: DocumentKindDriver): void {
       doc.type("typed just before");
       let left = false;
       const leaving = doc.leave().then(() => (left = true));
+      await settle();
       expect(service.sent()).toEqual([[1, "typed just before"]]);
       await settle();
       expect(left).toBe(false);

@@ -4,7 +4,8 @@
  * sends it as operations through a shared room. A kind brings its service, its content, its drafts and its
  * room as adapters; the rules of saving live here once.
  *
- * Saving: a change waits for a pause, saving at once asks for it now, one write is in flight at a time with at
+ * Saving: a change waits for a pause (and, where the kind bounds it, no longer than its longest wait while
+ * changes keep coming), saving at once asks for it now, one write is in flight at a time with at
  * most one more asked for behind it, and each write names the revision the previous one answered. A write
  * refused as based on an old revision stops saving until the stored document is read again; any other refusal
  * leaves the work unsaved for the next change or request to send.
@@ -77,8 +78,10 @@ export interface DocumentSessionAdapters<C, A extends { revision: number } = { r
   drafts?: DraftStore<C>;
   /** Read when it matters, so a change of permission is seen at once. */
   canWrite(): boolean;
-  /** The pause after the last change before its write. */
+  /** The pause after the last change before its write; 0 writes each change at once. */
   pauseMs: number;
+  /** The longest the first change not yet taken for a write waits while more keep coming; unbounded when absent. */
+  longestPauseMs?: number;
   /**
    * A write of `sent` was answered; `unsaved` tells whether the content changed since it was taken, `queued`
    * whether a newer one goes out at once.
@@ -234,6 +237,8 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
   /** Changes counted, to know whether one came after a write was taken. */
   private edits = 0;
   private timer: ReturnType<typeof setTimeout> | null = null;
+  /** When the first change not yet taken for a write came, for the longest wait. */
+  private waitingSince: number | null = null;
   private idleWaiters: (() => void)[] = [];
   /** What the service holds, when the kind hands its content over with each change. */
   private stored: C | null = null;
@@ -269,6 +274,7 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
   loaded(stored: StoredDocument<C>, unsaved = false): void {
     this.stored = stored.content;
     this.conflicted = false;
+    this.waitingSince = null;
     // A change typed while the document was read, still waiting for its pause, is kept.
     this.unsaved = (unsaved || this.timer !== null) && this.adapters.canWrite();
     this.set({ phase: "local", revision: stored.revision, save: this.unsaved ? "unsaved" : "clean", error: null });
@@ -291,6 +297,7 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
       const { drafts, content: format } = this.adapters;
       if (content !== undefined && this.stored !== null && format.same(content, this.stored)) {
         this.clearTimer();
+        this.waitingSince = null;
         this.unsaved = false;
         drafts?.remove();
         if (save !== "saving") this.set({ save: "clean", error: null });
@@ -421,11 +428,18 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
 
   private schedule(): void {
     this.clearTimer();
+    const { pauseMs, longestPauseMs } = this.adapters;
+    this.waitingSince ??= Date.now();
+    const pause = longestPauseMs === undefined ? pauseMs : Math.min(pauseMs, longestPauseMs - (Date.now() - this.waitingSince));
+    if (pause <= 0) {
+      this.write();
+      return this.releaseIdle();
+    }
     this.timer = setTimeout(() => {
       this.timer = null;
       this.write();
       this.releaseIdle();
-    }, this.adapters.pauseMs);
+    }, pause);
   }
 
   private clearTimer(): void {
@@ -441,6 +455,7 @@ export class DocumentSession<C, Op = never, A extends { revision: number } = { r
   private write(): void {
     if (this.snapshot.phase !== "local" || this.stopped || !this.unsaved) return;
     const taken = this.adapters.content.read();
+    this.waitingSince = null;
     if (!this.writable()) return;
     if (this.inFlight) this.queued = taken;
     else this.send(taken);

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   documentRoomConformance,
   documentSessionConformance,
@@ -10,7 +10,7 @@ import { DocumentSession, keepOnTop, OperationLedger, type DocumentDraft } from 
 const CONFLICT = new Error("moved on");
 
 /** The smallest kind: plain text held as a value, a draft in memory, and a room whose operations are texts. */
-function plainText(service: StandInService) {
+function plainText(service: StandInService, pauses: { pauseMs?: number; longestPauseMs?: number } = {}) {
   let text = service.served.text;
   let draft: DocumentDraft<string> | null = null;
   const frames: { version: number; ops: readonly unknown[] }[] = [];
@@ -23,6 +23,7 @@ function plainText(service: StandInService) {
     drafts: { read: () => draft, write: (next) => void (draft = next), remove: () => void (draft = null) },
     canWrite: () => true,
     pauseMs: 500,
+    ...pauses,
   });
   session.loaded({ content: text, revision: service.served.revision });
   const open: OpenRoomKind = {
@@ -86,6 +87,28 @@ describe("the document session's own rules", () => {
     // Typed back to what the service now holds: nothing is left to save.
     open.type("a");
     expect([draft(), session.getSnapshot().save]).toEqual([null, "clean"]);
+  });
+});
+
+describe("the pause before a write", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("ends at the longest wait while changes keep coming closer than the pause", async () => {
+    vi.useFakeTimers();
+    const service = new StandInService();
+    const { open } = plainText(service, { longestPauseMs: 1200 });
+    for (const text of ["a", "ab", "abc", "abcd"]) {
+      open.type(text);
+      await vi.advanceTimersByTimeAsync(400);
+    }
+    expect(service.sent()).toEqual([[1, "abc"]]);
+  });
+
+  it("is none at all when the kind asks for none: each change goes at once", () => {
+    const service = new StandInService();
+    const { open } = plainText(service, { pauseMs: 0 });
+    open.type("a");
+    expect(service.sent()).toEqual([[1, "a"]]);
   });
 });
 

@@ -1,3 +1,4 @@
+import { DocumentSession } from "@vindra/session";
 import { opsBetweenScenes, type BoardOp } from "../engine/ops.ts";
 import { createSnapshot, encodeOps, type OpsBatch } from "../persistence/codec.ts";
 import { BoardPersistenceError } from "../persistence/errors.ts";
@@ -20,7 +21,6 @@ export interface AutosaverOptions {
   maxSaveDelayMs?: number;
   /** Saved operations beyond the last snapshot that make a compaction; 1000 by default, 0 never. */
   compactAfterOps?: number;
-  now?: () => number;
 }
 
 export interface Autosaver {
@@ -29,14 +29,13 @@ export interface Autosaver {
   disconnect(options?: { flush?: boolean }): Promise<void>;
   getSeq(): number;
   getState(): AutosaverState;
-  hasPendingChanges(): boolean;
   /** A save failed in a way no retry mends (the board changed elsewhere, no permission, too large). */
   isBlocked(): boolean;
 }
 
 type IdentifiedBatch = OpsBatch & { batchId: string };
 
-/** Work that failed: the batches not yet stored, in order, and the scene they lead to. */
+/** A write's batches not yet stored, in order, and the scene they lead to. */
 interface SaveWork {
   scene: BoardScene;
   batches: IdentifiedBatch[];
@@ -72,56 +71,108 @@ export function splitIntoBatches(key: DocumentKey, baseSeq: number, ops: readonl
 
 const nonNegative = (value: number | undefined, fallback: number) => Math.max(0, value ?? fallback);
 
+const asError = (caught: unknown) => (caught instanceof Error ? caught : new Error(String(caught)));
+
 /**
- * Saves an embedded board through the repository: the operations between the last saved scene and the latest
- * one, after a debounce, one save at a time; a failed save is resent unchanged (same batch ids) with the next
- * change or flush; the log is compacted into a snapshot after enough operations.
+ * The board's log as the service a document session writes to: a write is the operations between the scene
+ * last stored and the one given, appended as batches from the sequence the last one reached, which is the
+ * revision it answers. Batches that failed are sent again first, unchanged (same ids), so a batch the service
+ * stored before the failure reached us is not stored twice.
+ */
+class BoardLog {
+  /** Batches not yet stored from a write that failed, in order, and the scene they lead to. */
+  private unsent: SaveWork | null = null;
+  /** Whether a write runs. */
+  busy = false;
+  /** The last write, settled either way: leaving without saving waits for its answer. */
+  written: Promise<unknown> = Promise.resolve();
+
+  constructor(
+    private readonly repository: BoardRepository,
+    private readonly key: DocumentKey,
+    public seq: number,
+    private saved: BoardScene,
+  ) {}
+
+  get hasUnsent(): boolean {
+    return this.unsent !== null;
+  }
+
+  /** Forgets the batches of a failed write (leaving without saving). */
+  dropUnsent(): void {
+    this.unsent = null;
+  }
+
+  write(scene: BoardScene): Promise<{ revision: number }> {
+    this.busy = true;
+    const writing = this.append(scene).finally(() => (this.busy = false));
+    this.written = writing.catch(() => undefined);
+    return writing;
+  }
+
+  private async append(scene: BoardScene): Promise<{ revision: number }> {
+    if (this.unsent !== null) await this.send(this.unsent);
+    const ops = opsBetweenScenes(this.saved, scene);
+    if (ops.length > 0) {
+      const batches: IdentifiedBatch[] = [];
+      for (const batch of splitIntoBatches(this.key, this.seq, ops))
+        batches.push(await this.repository.withBatchId(this.key, batch));
+      this.unsent = { scene, batches };
+      await this.send(this.unsent);
+    }
+    this.saved = scene;
+    return { revision: this.seq };
+  }
+
+  private async send(work: SaveWork): Promise<void> {
+    while (work.batches.length > 0) {
+      const batch = work.batches[0]!;
+      await this.repository.append(this.key, batch);
+      this.seq = batch.baseSeq + batch.ops.length;
+      work.batches.shift();
+    }
+    this.saved = work.scene;
+    this.unsent = null;
+  }
+}
+
+/**
+ * Saves an embedded board through the repository, as a document session over its log: the operations between
+ * the last saved scene and the latest one, after a pause (and at most the longest wait while changes keep
+ * coming), one write at a time; a failed save is sent again with the next change or flush, and one no retry
+ * mends (the board changed elsewhere, no permission, too large) stops saving; the log is compacted into a
+ * snapshot after enough operations.
  */
 export async function createAutosaver(options: AutosaverOptions): Promise<Autosaver> {
   const { repository, key } = options;
-  const debounceMs = nonNegative(options.saveDebounceMs, 2000);
-  const maxDelayMs = nonNegative(options.maxSaveDelayMs, 10000);
   const compactAfter = nonNegative(options.compactAfterOps, 1000);
-  const now = options.now ?? (() => Date.now());
 
   const loaded = await repository.load(key);
-  let seq = loaded.snapshot.seq + loaded.tail.length;
+  const log = new BoardLog(repository, key, loaded.snapshot.seq + loaded.tail.length, options.initialScene);
   let snapshotSeq = loaded.snapshot.seq;
   let lastAttempt = loaded.snapshot.seq;
   if (loaded.source === "remote" && loaded.tail.length === 0) {
     // A board's first save creates its snapshot.
     await repository.saveSnapshot(key, createSnapshot(key, options.initialScene, { seq: 0 }));
-    seq = 0;
+    log.seq = 0;
     snapshotSeq = 0;
     lastAttempt = 0;
   }
 
   let latest = options.initialScene;
-  let saved = options.initialScene;
   let state: AutosaverState = "idle";
-  let dirty = false;
-  let dirtySince = 0;
-  let failed = false;
-  let blocked: Error | null = null;
   let disposed = false;
   let compacting: Promise<void> | null = null;
-  let pendingWork: SaveWork | null = null;
-  let timer: ReturnType<typeof setTimeout> | null = null;
-  let current: Promise<void> | null = null;
 
   const setState = (next: AutosaverState, error: Error | null = null) => {
     state = next;
     options.onStateChange?.(next, error);
   };
-  const clearTimer = () => {
-    if (timer !== null) clearTimeout(timer);
-    timer = null;
-  };
 
   function considerCompaction(): void {
-    if (compacting || current || pendingWork || compactAfter <= 0) return;
-    if (seq - snapshotSeq < compactAfter || seq - lastAttempt < compactAfter) return;
-    const at = seq;
+    if (compacting || log.busy || log.hasUnsent || compactAfter <= 0) return;
+    if (log.seq - snapshotSeq < compactAfter || log.seq - lastAttempt < compactAfter) return;
+    const at = log.seq;
     lastAttempt = at;
     compacting = repository.compact(key).then(
       () => {
@@ -133,121 +184,50 @@ export async function createAutosaver(options: AutosaverOptions): Promise<Autosa
     void compacting.finally(() => (compacting = null));
   }
 
-  function schedule(): void {
-    if (disposed || failed || blocked || current || !dirty) return;
-    clearTimer();
-    if (debounceMs === 0 || maxDelayMs === 0) {
-      void save();
-      return;
-    }
-    const delay = Math.max(0, Math.min(debounceMs, maxDelayMs - (now() - dirtySince)));
-    timer = setTimeout(() => void save(), delay);
-  }
-
-  async function prepare(): Promise<SaveWork | null> {
-    if (pendingWork) return pendingWork;
-    const target = latest;
-    const ops = opsBetweenScenes(saved, target);
-    if (ops.length === 0) return null;
-    const batches: IdentifiedBatch[] = [];
-    for (const batch of splitIntoBatches(key, seq, ops)) batches.push(await repository.withBatchId(key, batch));
-    return { scene: target, batches };
-  }
-
-  async function run(): Promise<void> {
-    const resend = pendingWork !== null;
-    if (!resend) dirty = false;
-    let work: SaveWork | null = null;
-    try {
-      work = await prepare();
-      if (work === null) {
-        saved = latest;
-        if (!dirty) setState("saved");
-        return;
-      }
-      while (work.batches.length > 0) {
-        const batch = work.batches[0]!;
-        await repository.append(key, batch);
-        seq = batch.baseSeq + batch.ops.length;
-        work.batches.shift();
-      }
-      saved = work.scene;
-      pendingWork = null;
-    } catch (caught) {
-      const error = caught instanceof Error ? caught : new Error(String(caught));
-      if (work === null) work = { scene: latest, batches: [] };
-      pendingWork = work.batches.length > 0 ? work : null;
-      dirtySince = now();
-      dirty = true;
-      failed = true;
-      if (isPermanentBoardError(error)) blocked = error;
-      setState("error", error);
-    }
-  }
-
-  function save(): Promise<void> {
-    clearTimer();
-    if (current || (!dirty && !pendingWork) || blocked) return current ?? Promise.resolve();
-    current = run().finally(() => {
-      current = null;
-      if (failed) return;
-      if (dirty) schedule();
-      else if (state !== "saved") setState("saved");
-      considerCompaction();
-    });
-    return current;
-  }
-
+  const session = new DocumentSession<BoardScene>({
+    service: {
+      write: (_baseSeq, scene) => log.write(scene),
+      isConflict: (error) => isPermanentBoardError(asError(error)),
+    },
+    content: { read: () => latest, same: (a, b) => a === b },
+    canWrite: () => true,
+    pauseMs: nonNegative(options.saveDebounceMs, 2000),
+    longestPauseMs: nonNegative(options.maxSaveDelayMs, 10000),
+    saved: (_answer, _sent, unsaved, queued) => {
+      if (!unsaved && !queued) setState("saved");
+      if (!queued) considerCompaction();
+    },
+    refused: (error) => {
+      setState("error", asError(error));
+    },
+  });
+  session.loaded({ content: options.initialScene, revision: log.seq });
   considerCompaction();
 
   const autosaver: Autosaver = {
     record(event) {
       if (disposed) return;
       latest = event.scene;
-      if (!dirty) {
-        dirty = true;
-        dirtySince = now();
-      }
-      if (blocked) {
-        setState("error", blocked);
-        return;
-      }
-      failed = false;
+      session.edited();
+      if (session.inConflict) return setState("error", asError(session.getSnapshot().error));
       setState("saving");
-      schedule();
     },
     async flush() {
-      clearTimer();
-      for (;;) {
-        if (current) {
-          await current;
-          continue;
-        }
-        if (!dirty || blocked) break;
-        failed = false;
-        await save();
-        if (failed) break;
-      }
+      await session.saveNow();
       await compacting;
       considerCompaction();
     },
     async disconnect(options = {}) {
       disposed = true;
-      clearTimer();
-      if (options.flush === false) {
-        await current;
-        dirty = false;
-        pendingWork = null;
-        failed = false;
-        if (state === "saving" || state === "error") setState("idle");
-        return;
-      }
-      await autosaver.flush();
+      if (options.flush !== false) return autosaver.flush();
+      session.stopSaving();
+      await log.written;
+      log.dropUnsent();
+      if (state === "saving" || state === "error") setState("idle");
     },
-    getSeq: () => seq,
+    getSeq: () => log.seq,
     getState: () => state,
-    hasPendingChanges: () => dirty || pendingWork !== null || current !== null,
-    isBlocked: () => blocked !== null,
+    isBlocked: () => session.inConflict,
   };
   return autosaver;
 }

@@ -4,7 +4,7 @@ import type { DocumentKey } from "../persistence/key.ts";
 import type { BoardRepository } from "../persistence/repository.ts";
 import type { ElementTypeRegistry } from "../scene/registry.ts";
 import type { BoardScene, Point } from "../scene/types.ts";
-import type { BoardChannel, BoardChannelStatus, BoardPeer } from "./channel.ts";
+import type { BoardChannel, BoardChannelState, BoardChannelStatus, BoardPeer } from "./channel.ts";
 import type { DraftStorage } from "./draft-key.ts";
 import { BoardLiveSync } from "./live-sync.ts";
 import { BoardSaveLoop, type SaveLoopFields } from "./save-loop.ts";
@@ -12,8 +12,10 @@ import { BoardSaveLoop, type SaveLoopFields } from "./save-loop.ts";
 /*
  * One open board: its loading, then either real time through its room (the board's own screen) or the save
  * loop with a local draft (a board inside a page), and the way out when the page is left. Hosts read its
- * state with `subscribe` and `getSnapshot`; the canvas feeds it every transaction and applies what it hands
- * back from others.
+ * state in two stores: `view`, what they lay out, and `saving`, how the work stands (saving, saved, offline,
+ * the operations not confirmed), which a drag changes at every step and only the save badges read; the
+ * session's own `subscribe` and `getSnapshot` give both at once. The canvas feeds it every transaction and
+ * applies what it hands back from others.
  */
 
 export type BoardSaveState = "loading" | "readonly" | "saving" | "saved" | "error";
@@ -30,6 +32,51 @@ export interface BoardLiveState {
 export interface BoardSessionState extends SaveLoopFields {
   /** The room while real time is on; null before the board loaded, and always in the save loop. */
   live: BoardLiveState | null;
+}
+
+/** What a host lays out: everything but how the work stands. */
+export interface BoardViewState extends Omit<SaveLoopFields, "saveState" | "saveError"> {
+  /** The room's participants while real time is on; null before the board loaded, and always in the save loop. */
+  live: Pick<BoardLiveState, "presence"> | null;
+}
+
+/** How the work stands: what the save badges and leaving read. */
+export interface BoardSavingState extends Pick<SaveLoopFields, "saveState" | "saveError"> {
+  live: Omit<BoardLiveState, "presence"> | null;
+}
+
+/** A state readers watch; its snapshot is replaced only when a field changed. */
+export class BoardStateStore<S extends object> {
+  private readonly watchers = new Set<() => void>();
+
+  constructor(private state: S) {}
+
+  readonly subscribe = (watcher: () => void): (() => void) => {
+    this.watchers.add(watcher);
+    return () => void this.watchers.delete(watcher);
+  };
+
+  readonly getSnapshot = (): S => this.state;
+
+  /** Takes `next` when a field differs (a nested `live` compared field by field too); answers whether it did. */
+  set(next: S): boolean {
+    if (sameFields(this.state, next)) return false;
+    this.state = next;
+    for (const watcher of [...this.watchers]) watcher();
+    return true;
+  }
+}
+
+function sameFields(a: object, b: object): boolean {
+  const left = a as Record<string, unknown>;
+  const right = b as Record<string, unknown>;
+  const keys = Object.keys(right);
+  if (Object.keys(left).length !== keys.length) return false;
+  return keys.every((key) => {
+    const [x, y] = [left[key], right[key]];
+    if (Object.is(x, y)) return true;
+    return key === "live" && x !== null && y !== null && typeof x === "object" && typeof y === "object" && sameFields(x, y);
+  });
 }
 
 export interface BoardSessionOptions {
@@ -75,6 +122,8 @@ export class BoardSession implements BoardSessionLink {
   private readonly loop: BoardSaveLoop;
   private live: BoardLiveSync | null = null;
   private refusal: string | null = null;
+  readonly view: BoardStateStore<BoardViewState>;
+  readonly saving: BoardStateStore<BoardSavingState>;
   private snapshot: BoardSessionState;
   private detachLeave: () => void = () => undefined;
 
@@ -93,7 +142,9 @@ export class BoardSession implements BoardSessionLink {
       changed: () => this.publish(),
       loaded: (scene, seq) => this.openLive(scene, seq),
     });
-    this.snapshot = this.compose();
+    this.view = new BoardStateStore(this.composeView(null));
+    this.saving = new BoardStateStore(this.composeSaving(null));
+    this.snapshot = this.whole();
   }
 
   readonly subscribe = (listener: () => void): (() => void) => {
@@ -211,24 +262,47 @@ export class BoardSession implements BoardSessionLink {
     live?.dispose();
   }
 
-  private compose(): BoardSessionState {
+  /** `room` is the room's state, read once per publication; null without a room. */
+  private composeView(room: BoardChannelState | null): BoardViewState {
+    const { saveState: _saveState, saveError: _saveError, ...fields } = this.loop.fields;
+    if (room === null) return { ...fields, live: null };
+    // The room answers its participants afresh each time: the list shown stays while they are the same.
+    const presence = room.presence;
+    const shown = this.view?.getSnapshot().live?.presence;
+    const same = shown !== undefined && JSON.stringify(shown) === JSON.stringify(presence);
+    return { ...fields, live: { presence: same ? shown : presence } };
+  }
+
+  private composeSaving(room: BoardChannelState | null): BoardSavingState {
+    const { saveState, saveError } = this.loop.fields;
     const live = this.live;
-    if (live === null) return { ...this.loop.fields, live: null };
-    const state = live.channel.state();
+    if (live === null || room === null) return { saveState, saveError, live: null };
     return {
-      ...this.loop.fields,
+      saveState,
+      saveError,
       live: {
-        status: this.refusal === null ? state.status : "error",
-        error: this.refusal ?? state.error,
-        synced: state.synced,
-        pending: live.pending(),
-        presence: state.presence,
+        status: this.refusal === null ? room.status : "error",
+        error: this.refusal ?? room.error,
+        synced: room.synced,
+        pending: live.pending(room),
       },
     };
   }
 
+  private whole(): BoardSessionState {
+    const view = this.view.getSnapshot();
+    const saving = this.saving.getSnapshot();
+    const live = view.live !== null && saving.live !== null ? { ...saving.live, presence: view.live.presence } : null;
+    return { ...view, saveState: saving.saveState, saveError: saving.saveError, live };
+  }
+
+  /** Each store takes its news; the whole state is replaced only when one of them changed. */
   private publish(): void {
-    this.snapshot = this.compose();
+    const room = this.live?.channel.state() ?? null;
+    const viewChanged = this.view.set(this.composeView(room));
+    const savingChanged = this.saving.set(this.composeSaving(room));
+    if (!viewChanged && !savingChanged) return;
+    this.snapshot = this.whole();
     for (const listener of [...this.listeners]) listener();
   }
 }

@@ -26,6 +26,8 @@ export {
   type BoardSessionOptions,
   type BoardSessionLink,
   type BoardSessionState,
+  type BoardSavingState,
+  type BoardViewState,
 } from "./board-session.ts";
 export type {
   BoardChannel,

@@ -5,7 +5,7 @@ import type { DocumentKey } from "../persistence/key.ts";
 import type { ElementTypeRegistry } from "../scene/registry.ts";
 import { createEmptyScene } from "../scene/factories.ts";
 import type { BoardScene, Point } from "../scene/types.ts";
-import type { BoardChannel, BoardChannelEvent } from "./channel.ts";
+import type { BoardChannel, BoardChannelEvent, BoardChannelState } from "./channel.ts";
 import { catchupOps, dueSnapshot, peerOps } from "./live-ops.ts";
 import { newMessageId } from "./message-id.ts";
 import { OpsOutbox } from "./outbox.ts";
@@ -70,9 +70,9 @@ export class BoardLiveSync {
     channel.connect();
   }
 
-  /** Pending messages of the room plus operations still in the outbox. */
-  pending(): number {
-    return this.channel.state().pending + this.outbox.pendingOps;
+  /** Pending messages of the room (as `room`, its state read now, says) plus operations still in the outbox. */
+  pending(room: BoardChannelState = this.channel.state()): number {
+    return room.pending + this.outbox.pendingOps;
   }
 
   /** Every transaction of the board: local ones go out, and the scene is kept for the next snapshot. */

@@ -14,7 +14,7 @@ import { boardElementTypesWithViews } from "../elements/registry";
 import { openCustomEdit, type CustomEdit } from "../screen/custom-edit";
 import { CustomElementEditor } from "../screen/custom-editor";
 import { WORKSPACE_BOARD_TYPES } from "../screen/registry";
-import { useBoardSession } from "../sync/use-board-session";
+import { useBoardSession, useBoardState } from "../sync/use-board-session";
 import {
   boardSections,
   embedSubtitle,
@@ -64,7 +64,7 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
   const tr = useTranslate();
   const { locale } = useLocale();
   const { resolvedTheme } = useTheme();
-  const { session, state: doc } = useBoardSession({
+  const { session } = useBoardSession({
     workspaceId,
     documentId: board.id,
     generation: board.generation,
@@ -73,6 +73,7 @@ export function LoadedBoardEmbed(props: LoadedBoardEmbedProps) {
     realtime: false,
     registry: WORKSPACE_BOARD_TYPES,
   });
+  const doc = useBoardState(session);
   const readOnly = props.pageReadOnly || attributes.mode === "view";
   // Sections follow the edits, but a change that leaves the frames alone keeps the same list.
   const [cardEdit, setCardEdit] = useState<CustomEdit | null>(null);

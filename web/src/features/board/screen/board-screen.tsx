@@ -26,15 +26,14 @@ import { useLocale, useTranslate } from "../../../i18n";
 import { Button } from "../../../ui/button";
 import { cn } from "../../../ui/cn";
 import { useMediaQuery } from "../../../ui/use-media-query";
-import { PresenceBadge } from "../../collaboration";
 import { clearAssetCache, loadAssetDataUrl, loadAssetObjectUrl, uploadImage } from "../../media";
 import { ConfirmDialog } from "../outside";
 import { BoardCardBody } from "../elements/board-card-body";
 import { openExternalLink } from "../elements/external-link";
 import { boardElementTypesWithViews } from "../elements/registry";
-import { useBoardSession } from "../sync/use-board-session";
+import { useBoardSession, useBoardState } from "../sync/use-board-session";
 import { WORKSPACE_BOARD_TYPES } from "./registry";
-import { BeyondLimitsBanner, LibrariesBanner, SyncBanner } from "./banners";
+import { BeyondLimitsBanner, LibrariesBanner } from "./banners";
 import { isTypingTarget } from "./fields";
 import { hostContextMenuActions } from "./context-menu";
 import { openCustomEdit, type CustomEdit } from "./custom-edit";
@@ -44,7 +43,8 @@ import { LinkPicker, ReferencePicker, TemplatePicker, usePickerDismissal, type P
 import { boardPointAt, PlacementLayer } from "./placement-layer";
 import { builtInElement, customElementFor, samePlacement, type PlacementLibraryItem, type PlacementRequest } from "./placement";
 import type { BoardHostPlugins, LibrariesPanelView } from "./plugins";
-import { boardIndicator, effectiveReadOnly, indicatorText, syncBanner } from "./state";
+import { BoardCheckpoints, BoardPresenceBadge, BoardSyncBanner, SaveBadge, savedIndicator } from "./save-state";
+import { effectiveReadOnly } from "./state";
 import { paintOnSelection, type ArmedPainter } from "./style-painter";
 import { BoardSheets, NarrowTopBar, WideTopBar, type SheetKind, type TopBarState } from "./top-bar";
 import { useFullScreen } from "./use-full-screen";
@@ -120,11 +120,7 @@ export function BoardScreen(props: BoardScreenProps) {
 
   const meta = documents.find((document) => document.id === documentId);
   const title = meta?.title.trim() ?? "";
-  const {
-    session,
-    state: doc,
-    authPending,
-  } = useBoardSession({
+  const { session, authPending } = useBoardSession({
     workspaceId,
     documentId,
     generation,
@@ -133,10 +129,12 @@ export function BoardScreen(props: BoardScreenProps) {
     realtime: true,
     registry: WORKSPACE_BOARD_TYPES,
   });
+  // How the work stands changes at every step of a drag: only the badges below read it, and the screen only
+  // whether the room was revoked.
+  const doc = useBoardState(session.view);
+  const revoked = useBoardState(session.saving, (saving) => saving.live?.status === "revoked");
   const sceneLoaded = doc.sceneSeed !== null;
   const live = doc.live;
-  const status = live?.status ?? "idle";
-  const pending = live?.pending ?? 0;
   const peers = live?.presence ?? NOBODY;
   const participants = useMemo(() => peers.map(participant), [peers]);
 
@@ -145,16 +143,8 @@ export function BoardScreen(props: BoardScreenProps) {
     recoveryRequired: doc.recoveryRequired,
     sceneLoaded,
     realtimeCreated: live !== null,
-    realtimeStatus: status,
+    realtimeStatus: revoked ? "revoked" : "open",
   });
-  const indicator = boardIndicator({
-    loading: !sceneLoaded,
-    realtimeStatus: status,
-    pending,
-    recoveryRequired: doc.recoveryRequired,
-  });
-  const indicatorRef = useRef(indicator);
-  indicatorRef.current = indicator;
 
   const [picker, setPicker] = useState<PickerKind | null>(null);
   const [sheet, setSheet] = useState<SheetKind | null>(null);
@@ -364,7 +354,7 @@ export function BoardScreen(props: BoardScreenProps) {
 
   const prepareCheckpoint = async () => {
     await session.waitForIdle();
-    if (indicatorRef.current !== "saved")
+    if (savedIndicator(session.saving.getSnapshot(), doc.recoveryRequired) !== "saved")
       throw new Error(tr("Não foi possível confirmar o salvamento do quadro. Tente novamente."));
   };
 
@@ -459,12 +449,7 @@ export function BoardScreen(props: BoardScreenProps) {
     toggleFullScreen: () => setFullScreen(!fullScreen),
   };
 
-  const banner = syncBanner({
-    realtimeStatus: status,
-    realtimeError: live?.error ?? null,
-    recoveryRequired: doc.recoveryRequired,
-  });
-  const retry = () => {
+  const retry = (status: string) => {
     if (status === "error") session.retry();
     else if (status === "revoked") window.location.reload();
     else session.reload();
@@ -531,7 +516,7 @@ export function BoardScreen(props: BoardScreenProps) {
           exportName={title || tr("quadro")}
           toolbarActions={
             <>
-              <PresenceBadge participants={badgePeople} status={status} unsaved={pending > 0} compact />
+              <BoardPresenceBadge session={session} people={badgePeople} />
               {narrow ? (
                 <NarrowTopBar state={topBarState} openSheet={setSheet} />
               ) : (
@@ -542,33 +527,26 @@ export function BoardScreen(props: BoardScreenProps) {
           getContextMenuActions={getContextMenuActions}
         />
       </div>
-      <div
-        role="status"
-        className={`vd-board-state vd-board-state--${indicator} pointer-events-none absolute right-3 bottom-[var(--vd-feedback-clearance)] z-20 rounded-full bg-background/90 px-2 py-0.5 text-xs text-muted-foreground shadow-sm`}
-      >
-        {tr(indicatorText(indicator, doc.recoveryRequired))}
-      </div>
+      <SaveBadge session={session} recoveryRequired={doc.recoveryRequired} />
       <div className="pointer-events-none absolute top-14 left-1/2 z-30 flex w-[min(36rem,calc(100%-2rem))] -translate-x-1/2 flex-col gap-2 [&>*]:pointer-events-auto">
         {libraryMessage && <LibrariesBanner message={libraryMessage} onClose={() => setLibraryMessage(null)} />}
         {doc.beyondLimits && beyondLimitsClosedAt !== doc.resetKey && (
           <BeyondLimitsBanner onClose={() => setBeyondLimitsClosedAt(doc.resetKey)} />
         )}
-        {banner && (
-          <SyncBanner
-            title={banner.title}
-            text={banner.text}
-            restoreDraft={doc.recoveryRequired && !props.readOnly ? () => session.restoreDraft() : null}
-            retry={retry}
-            discardDraft={doc.hasLocalDraft ? () => session.discardDraft() : null}
-            note={
-              doc.localDraftUnavailable
-                ? tr("Não foi possível guardar a edição recente neste navegador. Mantenha a aba aberta e tente salvar novamente.")
-                : doc.hasLocalDraft
-                  ? tr("Rascunho local desta conta preservado. Fechar e reabrir não perde a edição recente.")
-                  : null
-            }
-          />
-        )}
+        <BoardSyncBanner
+          session={session}
+          recoveryRequired={doc.recoveryRequired}
+          restoreDraft={doc.recoveryRequired && !props.readOnly ? () => session.restoreDraft() : null}
+          retry={retry}
+          discardDraft={doc.hasLocalDraft ? () => session.discardDraft() : null}
+          note={
+            doc.localDraftUnavailable
+              ? tr("Não foi possível guardar a edição recente neste navegador. Mantenha a aba aberta e tente salvar novamente.")
+              : doc.hasLocalDraft
+                ? tr("Rascunho local desta conta preservado. Fechar e reabrir não perde a edição recente.")
+                : null
+          }
+        />
       </div>
       {!readOnly && picker === "reference" && (
         <ReferencePicker documents={documents} boardId={documentId} onChoose={startPlacement} onClose={() => setPicker(null)} />
@@ -661,12 +639,14 @@ export function BoardScreen(props: BoardScreenProps) {
         onConfirm={() => answerReplace(true)}
       />
       {CheckpointsDialog && checkpointsOpen && (
-        <CheckpointsDialog
+        <BoardCheckpoints
+          Dialog={CheckpointsDialog}
+          session={session}
+          recoveryRequired={doc.recoveryRequired}
           workspaceId={workspaceId}
           documentId={documentId}
           title={title || tr("Sem título")}
           readOnly={readOnly}
-          indicator={indicator}
           prepare={prepareCheckpoint}
           onClose={() => setCheckpointsOpen(false)}
         />

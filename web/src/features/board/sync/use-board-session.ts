@@ -1,4 +1,4 @@
-import { BoardSession, type BoardSessionState, type ElementTypeRegistry } from "@vindra/board";
+import { BoardSession, type ElementTypeRegistry } from "@vindra/board";
 import { useEffect, useMemo, useSyncExternalStore } from "react";
 import { openBoardRoom, translate, useAuth, useRoomAccess } from "../outside";
 import { boardRepository } from "./repository";
@@ -21,10 +21,28 @@ export interface BoardSessionTarget {
 }
 
 export interface OpenBoard {
+  /** Its state is read through `useBoardState`, from the store each component shows. */
   session: BoardSession;
-  state: BoardSessionState;
   /** The session's headers are not ready yet: the room cannot open. */
   authPending: boolean;
+}
+
+interface StateSource<S> {
+  subscribe(watcher: () => void): () => void;
+  getSnapshot(): S;
+}
+
+/**
+ * A board session's store, as the component shows it: the whole session, its `view` or its `saving`. With
+ * `select`, the component renders again only when the part it picks changes (pick a value, not a new object).
+ */
+export function useBoardState<S>(source: StateSource<S>): S;
+export function useBoardState<S, T>(source: StateSource<S>, select: (state: S) => T): T;
+export function useBoardState<S, T>(source: StateSource<S>, select?: (state: S) => T): S | T {
+  return useSyncExternalStore<S | T>(
+    source.subscribe,
+    select === undefined ? source.getSnapshot : () => select(source.getSnapshot()),
+  );
 }
 
 export function useBoardSession(target: BoardSessionTarget): OpenBoard {
@@ -57,8 +75,7 @@ export function useBoardSession(target: BoardSessionTarget): OpenBoard {
       }),
     [workspaceId, documentId, generation, contentSchemaVersion, accountId, readOnly, realtime, registry, user?.id, user?.name],
   );
-  const state = useSyncExternalStore(session.subscribe, session.getSnapshot);
-  return { session, state, authPending: access.authPending };
+  return { session, authPending: access.authPending };
 }
 
 /** One session per set of inputs, started while mounted and stopped when the inputs change or the host leaves. */
