@@ -192,6 +192,23 @@ describe("document tree at 10,000 documents", () => {
     await page.close();
   });
 
+  it("a row in view while a search is typed and erased stays the same element, drawn again rather than anew", async () => {
+    const { page } = await openWorkspace();
+    // The private section's first row, "Design 49.0", at the top of the tree: the only title holding "design 49.0".
+    const id = largeTreeId(LARGE_ROOTS + 50);
+    const row = await page.locator(rowSelector(id)).elementHandle();
+    const search = page.locator("[data-sidebar-search]");
+    await search.click();
+    await page.keyboard.type("design 49.0");
+    await expect.poll(() => page.locator("[role=treeitem]").count()).toBe(3);
+    for (let key = 0; key < "design 49.0".length; key += 1) await page.keyboard.press("Backspace");
+    // Root 0, "Roteiro 0", back in the page: the filter is gone.
+    await page.locator(rowSelector(largeTreeId(1))).waitFor({ state: "attached" });
+    expect(await row!.evaluate((element) => element.isConnected)).toBe(true);
+    expect(await row!.getAttribute("aria-posinset")).toBe("1");
+    await page.close();
+  });
+
   it("a nested document opened by its address shows its row, its parents expanded", async () => {
     // The first child of root 700, far below the fold.
     const root = largeTreeId(701);

@@ -59,10 +59,18 @@ export function DocumentTree(props: DocumentTreeProps) {
     section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared");
 
   const query = useAfterFrame(searchText);
-  const built = useMemo(
-    () => buildRows(documents, { sections, collapsed, query, expanded }),
-    [documents, sections, collapsed, query, expanded],
+  // The unfiltered rows are kept through a search, so that erasing its last letter shows them again without
+  // flattening the whole tree anew; a filter has rows of its own.
+  const unfiltered = useMemo(
+    () => buildRows(documents, { sections, collapsed, query: "", expanded }),
+    [documents, sections, collapsed, expanded],
   );
+  const filtering = query.trim() !== "";
+  const filtered = useMemo(
+    () => (filtering ? buildRows(documents, { sections, collapsed, query, expanded }) : null),
+    [filtering, documents, sections, collapsed, query, expanded],
+  );
+  const built = filtered ?? unfiltered;
   const { rows, searching } = built;
 
   // A cut counts only while its document is listed.

@@ -119,31 +119,26 @@ function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
 
 /** What the drag and drop of the tree says of one row. */
 interface RowDrag {
-  setNodeRef?: (node: HTMLElement | null) => void;
+  setNodeRef: (node: HTMLElement | null) => void;
   listeners?: DraggableSyntheticListeners;
   isDragging: boolean;
   transform: Transform | null;
 }
 
-const NO_DRAG: RowDrag = { isDragging: false, transform: null };
-
-/**
- * One row of a section's flat tree; its level and place among its siblings say where it sits. A filtered tree
- * neither drags nor takes drops, and its rows stay out of the drag and drop altogether.
- */
-export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
-  return props.searching ? <TreeItemView {...props} drag={NO_DRAG} /> : <DraggableTreeItem {...props} />;
-}, sameItem);
-
 /*
+ * One row of a section's flat tree; its level and place among its siblings say where it sits. One component
+ * whether the tree is filtered or not: a search typed or erased draws the rows it keeps in view again rather
+ * than anew (swapping components, erasing the last letter unmounted and mounted every row in view). Registering
+ * a row as draggable only files its node in the drag context's map, which changes nothing drawn.
+ *
  * A row takes drops only while a drag is under way. Each drop target registered or let go changes the drag
  * context, and every row in the page draws again: registered as they came into view, the rows a key of a search
- * brings back (the last one erased above all) made every row in view draw twice.
+ * brings back made every row in view draw twice.
  */
-function DraggableTreeItem(props: TreeItemProps) {
-  const { row, editable, renameText, dragUnderway } = props;
-  // A row the person may not change and a row being renamed neither drag nor take drops.
-  const fixed = !editable || renameText !== null;
+export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
+  const { row, editable, renameText, dragUnderway, searching } = props;
+  // A filtered tree, a row the person may not change and a row being renamed neither drag nor take drops.
+  const fixed = !editable || renameText !== null || searching;
   const {
     setNodeRef: setDragNode,
     listeners,
@@ -168,7 +163,7 @@ function DraggableTreeItem(props: TreeItemProps) {
       {dragUnderway && !fixed && <RowDropTarget row={row} node={node} />}
     </>
   );
-}
+}, sameItem);
 
 /** The row as a place to drop on, for the length of a drag. */
 function RowDropTarget({ row, node }: { row: DocumentRow; node: RefObject<HTMLElement | null> }) {
