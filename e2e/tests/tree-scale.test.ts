@@ -192,20 +192,23 @@ describe("document tree at 10,000 documents", () => {
     await page.close();
   });
 
-  it("a row in view while a search is typed and erased stays the same element, drawn again rather than anew", async () => {
-    const { page } = await openWorkspace();
-    // The private section's first row, "Design 49.0", at the top of the tree: the only title holding "design 49.0".
-    const id = largeTreeId(LARGE_ROOTS + 50);
-    const row = await page.locator(rowSelector(id)).elementHandle();
-    const search = page.locator("[data-sidebar-search]");
-    await search.click();
-    await page.keyboard.type("design 49.0");
-    await expect.poll(() => page.locator("[role=treeitem]").count()).toBe(3);
-    for (let key = 0; key < "design 49.0".length; key += 1) await page.keyboard.press("Backspace");
-    // Root 0, "Roteiro 0", back in the page: the filter is gone.
-    await page.locator(rowSelector(largeTreeId(1))).waitFor({ state: "attached" });
-    expect(await row!.evaluate((element) => element.isConnected)).toBe(true);
-    expect(await row!.getAttribute("aria-posinset")).toBe("1");
+  it("the top row, kept in view while a search for its title is typed and erased, stays the same element", async () => {
+    // The overview: no document open for the tree to keep in view. The first row matches every prefix of its own
+    // title, and stays first.
+    const { page } = await openWorkspace(`/w/${WS}/overview`);
+    const first = page.locator("[role=treeitem]").first();
+    await expect.poll(() => first.getAttribute("aria-posinset")).toBe("1");
+    const id = (await first.getAttribute("data-row-id"))!;
+    const title = await first.locator("[data-row-open]").innerText();
+    const row = (await first.elementHandle())!;
+    await page.locator("[data-sidebar-search]").click();
+    await page.keyboard.type(title);
+    await expect.poll(() => page.locator("[role=treeitem]").count()).toBeLessThan(5);
+    await page.locator(rowSelector(id)).waitFor();
+    for (let key = 0; key < title.length; key += 1) await page.keyboard.press("Backspace");
+    await expect.poll(() => page.locator("[role=treeitem]").count()).toBeGreaterThan(20);
+    expect(await row.evaluate((element) => element.isConnected)).toBe(true);
+    expect(await row.getAttribute("data-row-id")).toBe(id);
     await page.close();
   });
 
