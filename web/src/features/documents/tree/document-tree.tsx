@@ -25,7 +25,7 @@ import { createTreeCommands } from "./tree-commands";
 import type { DocumentTreeProps } from "./tree-props";
 export type { DocumentTreeProps, NoticeTone } from "./tree-props";
 import { TreeSections, TreeSectionsContext, type TreeSectionsData } from "./tree-sections";
-import { RowApiContext, RowViewContext, type RowApi, type RowViewState } from "./tree-row";
+import { RowApiContext, RowTextContext, RowViewContext, type RowApi, type RowText, type RowViewState } from "./tree-row";
 import { useAfterFrame } from "./use-after-frame";
 import { useTreeDrag } from "./use-tree-drag";
 
@@ -361,6 +361,9 @@ export function DocumentTree(props: DocumentTreeProps) {
     [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, overId, searching, canEdit, narrow],
   );
 
+  const untitled = t("common.untitled");
+  const rowText = useMemo<RowText>(() => ({ tr, untitled }), [tr, untitled]);
+
   // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.
   const live = useRef({ onKeyDown, props });
   useLayoutEffect(() => {
@@ -428,9 +431,11 @@ export function DocumentTree(props: DocumentTreeProps) {
   return (
     <div ref={treeRoot} data-slot="document-tree" className="flex flex-col" {...tooltip.handlers}>
       <RowApiContext.Provider value={api}>
-        <RowViewContext.Provider value={view}>
-          <TreeSectionsContext.Provider value={sectionsData}>{body}</TreeSectionsContext.Provider>
-        </RowViewContext.Provider>
+        <RowTextContext.Provider value={rowText}>
+          <RowViewContext.Provider value={view}>
+            <TreeSectionsContext.Provider value={sectionsData}>{body}</TreeSectionsContext.Provider>
+          </RowViewContext.Provider>
+        </RowTextContext.Provider>
       </RowApiContext.Provider>
       {tooltip.tip && <RowTooltipView tip={tooltip.tip} />}
       {menu && (

@@ -14,7 +14,7 @@ import {
   type RefObject,
 } from "react";
 import { DOCUMENT_TITLE_MAX, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
-import { useLocale, useTranslate } from "../../../i18n/locale-context";
+import { useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
 import type { DropZone, TreeRow } from "@vindra/contract/hierarchy";
 import { DocumentIcon, KIND_WORDS } from "../kind";
@@ -39,6 +39,17 @@ export interface RowApi {
 }
 
 export const RowApiContext = createContext<RowApi | null>(null);
+
+/**
+ * The tree's translator, handed to its rows: a key of a search draws tens of rows anew, and each row's own
+ * translator hooks would subscribe to the catalogs and run an effect for every one of them.
+ */
+export interface RowText {
+  tr: ReturnType<typeof useTranslate>;
+  untitled: string;
+}
+
+export const RowTextContext = createContext<RowText | null>(null);
 
 /** The view state of the rows; each section's list reads it and hands each row its own flags. */
 export interface RowViewState {
@@ -181,10 +192,9 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
   const [focusWithin, setFocusWithin] = useState(false);
   const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
   const api = useContext(RowApiContext)!;
-  const tr = useTranslate();
-  const { t } = useLocale();
+  const { tr, untitled } = useContext(RowTextContext)!;
   const { document } = row;
-  const title = document.title || t("common.untitled");
+  const title = document.title || untitled;
   const privateDocument = row.section === "private";
 
   return (
