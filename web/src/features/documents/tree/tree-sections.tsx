@@ -1,4 +1,4 @@
-import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
+import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import {
   createContext,
   useCallback,
@@ -156,20 +156,15 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
     });
     return indexes.join(",");
   }, [rows, keptIds]);
-  const instance = useRef<Virtualizer<HTMLElement, Element> | null>(null);
   const rangeExtractor = useCallback(
     (range: Range) => {
-      // For a list wholly out of view the virtualiser still names its row nearest the view, and drawing that row's
-      // overscan too put rows in the page that no short scroll reaches (a key of a search that filled the list
-      // above drew them anew each time). Until the list comes within the overscan's reach only that row is drawn:
-      // it is the only one a scroll can show before the virtualiser names more.
-      const indexes = listAway(instance.current, range, height) ? [range.startIndex] : defaultRangeExtractor(range);
+      const indexes = defaultRangeExtractor(range);
       if (keptKey === "") return indexes;
       const all = new Set(indexes);
       for (const index of keptKey.split(",")) all.add(Number(index));
       return [...all].sort((a, b) => a - b);
     },
-    [keptKey, height],
+    [keptKey],
   );
   const getItemKey = useCallback((index: number) => rows[index]?.id ?? index, [rows]);
   // The first drawing already holds the rows in view, before the scroll area has been measured.
@@ -184,7 +179,6 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
     getItemKey,
     rangeExtractor,
   });
-  instance.current = virtualizer;
 
   return (
     <ul
@@ -220,16 +214,4 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
       })}
     </ul>
   );
-}
-
-/** Whether the rows of `range` lie farther from the scrolled view than the overscan reaches. */
-function listAway(virtualizer: Virtualizer<HTMLElement, Element> | null, range: Range, height: number): boolean {
-  if (virtualizer === null || range.count === 0) return false;
-  const margin = virtualizer.options.scrollMargin;
-  const offset = virtualizer.scrollOffset ?? 0;
-  const size = virtualizer.scrollRect?.height ?? 0;
-  const reach = range.overscan * height;
-  const top = margin + range.startIndex * height;
-  const bottom = margin + (range.endIndex + 1) * height;
-  return bottom < offset - reach || top > offset + size + reach;
 }
