@@ -192,6 +192,26 @@ describe("document tree at 10,000 documents", () => {
     await page.close();
   });
 
+  it("the top row, kept in view while a search for its title is typed and erased, stays the same element", async () => {
+    // The overview: no document open for the tree to keep in view. The first row matches every prefix of its own
+    // title, and stays first.
+    const { page } = await openWorkspace(`/w/${WS}/overview`);
+    const first = page.locator("[role=treeitem]").first();
+    await expect.poll(() => first.getAttribute("aria-posinset")).toBe("1");
+    const id = (await first.getAttribute("data-row-id"))!;
+    const title = await first.locator("[data-row-open]").innerText();
+    const row = (await first.elementHandle())!;
+    await page.locator("[data-sidebar-search]").click();
+    await page.keyboard.type(title);
+    await expect.poll(() => page.locator("[role=treeitem]").count()).toBeLessThan(5);
+    await page.locator(rowSelector(id)).waitFor();
+    for (let key = 0; key < title.length; key += 1) await page.keyboard.press("Backspace");
+    await expect.poll(() => page.locator("[role=treeitem]").count()).toBeGreaterThan(20);
+    expect(await row.evaluate((element) => element.isConnected)).toBe(true);
+    expect(await row.getAttribute("data-row-id")).toBe(id);
+    await page.close();
+  });
+
   it("a nested document opened by its address shows its row, its parents expanded", async () => {
     // The first child of root 700, far below the fold.
     const root = largeTreeId(701);

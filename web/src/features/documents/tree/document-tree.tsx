@@ -25,7 +25,7 @@ import { createTreeCommands } from "./tree-commands";
 import type { DocumentTreeProps } from "./tree-props";
 export type { DocumentTreeProps, NoticeTone } from "./tree-props";
 import { TreeSections, TreeSectionsContext, type TreeSectionsData } from "./tree-sections";
-import { RowApiContext, RowViewContext, type RowApi, type RowViewState } from "./tree-row";
+import { RowApiContext, RowTextContext, RowViewContext, type RowApi, type RowText, type RowViewState } from "./tree-row";
 import { useAfterFrame } from "./use-after-frame";
 import { useTreeDrag } from "./use-tree-drag";
 
@@ -59,10 +59,18 @@ export function DocumentTree(props: DocumentTreeProps) {
     section === "private" ? t("nav.private") : guest ? tr("Compartilhados com você") : t("nav.shared");
 
   const query = useAfterFrame(searchText);
-  const built = useMemo(
-    () => buildRows(documents, { sections, collapsed, query, expanded }),
-    [documents, sections, collapsed, query, expanded],
+  // The unfiltered rows are kept through a search, so that erasing its last letter shows them again without
+  // flattening the whole tree anew; a filter has rows of its own.
+  const unfiltered = useMemo(
+    () => buildRows(documents, { sections, collapsed, query: "", expanded }),
+    [documents, sections, collapsed, expanded],
   );
+  const filtering = query.trim() !== "";
+  const filtered = useMemo(
+    () => (filtering ? buildRows(documents, { sections, collapsed, query, expanded }) : null),
+    [filtering, documents, sections, collapsed, query, expanded],
+  );
+  const built = filtered ?? unfiltered;
   const { rows, searching } = built;
 
   // A cut counts only while its document is listed.
@@ -353,6 +361,9 @@ export function DocumentTree(props: DocumentTreeProps) {
     [tabbableId, selectedId, activeId, cut, menuId, menuKind, hint, rename, draggingId, overId, searching, canEdit, narrow],
   );
 
+  const untitled = t("common.untitled");
+  const rowText = useMemo<RowText>(() => ({ tr, untitled }), [tr, untitled]);
+
   // Handlers that never change, so that the tree's body is drawn again only when what it shows changes.
   const live = useRef({ onKeyDown, props });
   useLayoutEffect(() => {
@@ -420,9 +431,11 @@ export function DocumentTree(props: DocumentTreeProps) {
   return (
     <div ref={treeRoot} data-slot="document-tree" className="flex flex-col" {...tooltip.handlers}>
       <RowApiContext.Provider value={api}>
-        <RowViewContext.Provider value={view}>
-          <TreeSectionsContext.Provider value={sectionsData}>{body}</TreeSectionsContext.Provider>
-        </RowViewContext.Provider>
+        <RowTextContext.Provider value={rowText}>
+          <RowViewContext.Provider value={view}>
+            <TreeSectionsContext.Provider value={sectionsData}>{body}</TreeSectionsContext.Provider>
+          </RowViewContext.Provider>
+        </RowTextContext.Provider>
       </RowApiContext.Provider>
       {tooltip.tip && <RowTooltipView tip={tooltip.tip} />}
       {menu && (

@@ -14,7 +14,7 @@ import {
   type RefObject,
 } from "react";
 import { DOCUMENT_TITLE_MAX, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
-import { useLocale, useTranslate } from "../../../i18n/locale-context";
+import { useTranslate } from "../../../i18n/locale-context";
 import { cn } from "../../../ui/cn";
 import type { DropZone, TreeRow } from "@vindra/contract/hierarchy";
 import { DocumentIcon, KIND_WORDS } from "../kind";
@@ -39,6 +39,17 @@ export interface RowApi {
 }
 
 export const RowApiContext = createContext<RowApi | null>(null);
+
+/**
+ * The tree's translator, handed to its rows: a key of a search draws tens of rows anew, and each row's own
+ * translator hooks would subscribe to the catalogs and run an effect for every one of them.
+ */
+export interface RowText {
+  tr: ReturnType<typeof useTranslate>;
+  untitled: string;
+}
+
+export const RowTextContext = createContext<RowText | null>(null);
 
 /** The view state of the rows; each section's list reads it and hands each row its own flags. */
 export interface RowViewState {
@@ -119,31 +130,26 @@ function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
 
 /** What the drag and drop of the tree says of one row. */
 interface RowDrag {
-  setNodeRef?: (node: HTMLElement | null) => void;
+  setNodeRef: (node: HTMLElement | null) => void;
   listeners?: DraggableSyntheticListeners;
   isDragging: boolean;
   transform: Transform | null;
 }
 
-const NO_DRAG: RowDrag = { isDragging: false, transform: null };
-
-/**
- * One row of a section's flat tree; its level and place among its siblings say where it sits. A filtered tree
- * neither drags nor takes drops, and its rows stay out of the drag and drop altogether.
- */
-export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
-  return props.searching ? <TreeItemView {...props} drag={NO_DRAG} /> : <DraggableTreeItem {...props} />;
-}, sameItem);
-
 /*
+ * One row of a section's flat tree; its level and place among its siblings say where it sits. One component
+ * whether the tree is filtered or not: a search typed or erased draws the rows it keeps in view again rather
+ * than anew (swapping components, erasing the last letter unmounted and mounted every row in view). Registering
+ * a row as draggable only files its node in the drag context's map, which changes nothing drawn.
+ *
  * A row takes drops only while a drag is under way. Each drop target registered or let go changes the drag
  * context, and every row in the page draws again: registered as they came into view, the rows a key of a search
- * brings back (the last one erased above all) made every row in view draw twice.
+ * brings back made every row in view draw twice.
  */
-function DraggableTreeItem(props: TreeItemProps) {
-  const { row, editable, renameText, dragUnderway } = props;
-  // A row the person may not change and a row being renamed neither drag nor take drops.
-  const fixed = !editable || renameText !== null;
+export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
+  const { row, editable, renameText, dragUnderway, searching } = props;
+  // A filtered tree, a row the person may not change and a row being renamed neither drag nor take drops.
+  const fixed = !editable || renameText !== null || searching;
   const {
     setNodeRef: setDragNode,
     listeners,
@@ -168,7 +174,7 @@ function DraggableTreeItem(props: TreeItemProps) {
       {dragUnderway && !fixed && <RowDropTarget row={row} node={node} />}
     </>
   );
-}
+}, sameItem);
 
 /** The row as a place to drop on, for the length of a drag. */
 function RowDropTarget({ row, node }: { row: DocumentRow; node: RefObject<HTMLElement | null> }) {
@@ -186,10 +192,9 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
   const [focusWithin, setFocusWithin] = useState(false);
   const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
   const api = useContext(RowApiContext)!;
-  const tr = useTranslate();
-  const { t } = useLocale();
+  const { tr, untitled } = useContext(RowTextContext)!;
   const { document } = row;
-  const title = document.title || t("common.untitled");
+  const title = document.title || untitled;
   const privateDocument = row.section === "private";
 
   return (

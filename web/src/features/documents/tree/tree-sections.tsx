@@ -67,8 +67,9 @@ export function TreeSections() {
               />
               {dragging && <SectionDropZone section={section} label={sectionLabel} />}
             </div>
-            {(!collapsed[section] || built.searching) && sectionRows.length > 0 && (
-              // A new row height places every row anew.
+            {(!collapsed[section] || built.searching) && (
+              // Kept while a filter leaves the section empty, with its place and measures, so that the next key
+              // fills it again without building it anew. A new row height places every row anew.
               <SectionRows
                 key={narrow ? "narrow" : "wide"}
                 label={sectionLabel}
@@ -122,12 +123,15 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
   // replaced (the first key of a search and the last one erased each cost a frame more among thousands).
   const [fixedTop, setFixedTop] = useState(() => fixedTops.current[section] ?? 0);
   const margin = fixedTop + rowsAbove * height;
+  const empty = rows.length === 0;
   // Measured only when that may have changed, as measuring makes the page lay itself out at once.
   useLayoutEffect(() => {
     const measure = () => {
       const scroller = scrollArea.current;
       const element = list.current;
       if (!scroller || !element) return false;
+      // A hidden list has no place to measure.
+      if (empty) return true;
       const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
       const fixed = top - rowsAbove * height;
       fixedTops.current[section] = fixed;
@@ -138,7 +142,7 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
     // Drawn in the same pass as the scroll area, whose reference is only set after this list's.
     const frame = requestAnimationFrame(measure);
     return () => cancelAnimationFrame(frame);
-  }, [above, rowsAbove, height, section, fixedTops, scrollArea]);
+  }, [above, rowsAbove, height, section, fixedTops, scrollArea, empty]);
 
   const keptIds = [view.tabbableId, view.activeId, view.selectedId, view.menu?.id, view.rename?.id, view.draggingId]
     .filter((id) => id != null)
@@ -181,6 +185,7 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
       ref={list}
       role="tree"
       aria-label={label}
+      hidden={empty}
       className="relative"
       style={{ height: virtualizer.getTotalSize() }}
       onKeyDown={onKeyDown}
