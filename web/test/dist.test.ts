@@ -188,6 +188,17 @@ describe("the sticky-note page", () => {
       modules.filter((id) => /\/packages\/contract\/src\/content\/(assistant|board|collections\/|frames|libraries)/.test(id)),
     ).toEqual([]);
   });
+
+  // A note draws itself into the DOM over its editor: no view framework, query cache, class merger or icon
+  // components run in each note's page.
+  it("runs no view framework, query cache or class merger", () => {
+    const modules = loadedModules(chunkOf("sticky-note.html"));
+    expect(
+      modules.filter((id) =>
+        /node_modules\/(react|react-dom|scheduler|@tanstack|tailwind-merge|class-variance-authority|lucide-react|radix-ui)\//.test(id),
+      ),
+    ).toEqual([]);
+  });
 });
 
 describe("the page screen", () => {
