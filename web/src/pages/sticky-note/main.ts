@@ -1,11 +1,13 @@
 import "../../styles/note.css";
+import { lookup } from "@vindra/i18n/core";
+import { stickyNoteKeys } from "@vindra/i18n/sticky-note";
 import { answerQuitRequests } from "../../features/desktop";
 import { readAccountLanguage } from "../../features/language";
 import { syncDesktopLocale } from "../../desktop/bridge";
 import { countArrivingKeys } from "../../frame/arriving-keys";
 import { followTheme } from "../../frame/theme/follow-theme";
 import { getCurrentLocale, initialLocale, loadLocaleCatalog, setCurrentLocale, storeLocale } from "../../i18n/locale";
-import { translate, translateKey } from "../../i18n/translate";
+import { translate } from "../../i18n/source-text";
 import { readNoteAddress } from "./address";
 import { startNotePage } from "./note-page";
 import { noticeArea, type Texts } from "./note-view";
@@ -24,7 +26,8 @@ const reportLocale = () => void syncDesktopLocale(getCurrentLocale()).catch(() =
 setCurrentLocale(initialLocale());
 reportLocale();
 
-const t: Texts = (key) => translateKey(getCurrentLocale(), key);
+// The note's own texts, not the whole catalog.
+const t: Texts = (key) => lookup((locale) => stickyNoteKeys[locale], getCurrentLocale(), key);
 const root = document.getElementById("root");
 if (!root) throw new Error('The page has no element with id "root".');
 const notices = noticeArea(() => translate("Fechar aviso"));

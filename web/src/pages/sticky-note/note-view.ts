@@ -1,4 +1,4 @@
-import type { MessageKey } from "@vindra/i18n";
+import type { StickyNoteKey } from "@vindra/i18n/sticky-note";
 import { isApiRequestError } from "../../api/client/error";
 import { apiErrorMessage } from "../../api/client/messages";
 import { closeStickyNote, listenStickyCloseRequested, openDesktopDocument, setStickyNotePinned } from "../../desktop/bridge";
@@ -15,7 +15,7 @@ import type { NoteEditor, NoteStatus } from "./note-editor";
  * page's texts; `dispose` undoes what it registered.
  */
 
-export type Texts = (key: MessageKey) => string;
+export type Texts = (key: StickyNoteKey) => string;
 
 export interface View {
   element: HTMLElement;
@@ -112,7 +112,7 @@ const STATUS_KEYS = {
   dirty: "desktop.stickyDirty",
   error: "desktop.stickySaveError",
   conflict: "desktop.stickyConflictStatus",
-} as const satisfies Record<NoteStatus, MessageKey>;
+} as const satisfies Record<NoteStatus, StickyNoteKey>;
 
 const DOT_CLASSES: Record<NoteStatus, string> = {
   loading: "bg-muted-foreground",
