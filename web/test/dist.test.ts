@@ -195,7 +195,9 @@ describe("the sticky-note page", () => {
     const modules = loadedModules(chunkOf("sticky-note.html"));
     expect(
       modules.filter((id) =>
-        /node_modules\/(react|react-dom|scheduler|@tanstack|tailwind-merge|class-variance-authority|lucide-react|radix-ui)\//.test(id),
+        /node_modules\/(react|react-dom|scheduler|@tanstack|tailwind-merge|class-variance-authority|lucide-react|radix-ui)\//.test(
+          id,
+        ),
       ),
     ).toEqual([]);
   });

@@ -27,8 +27,8 @@ export function AccountLanguageSync() {
       choices?.subscribe((locale) => {
         if (!signedIn.current) return;
         sendAccountLanguage(locale).catch(() => {
-            // The device keeps the choice; the account catches up at the next choice.
-          });
+          // The device keeps the choice; the account catches up at the next choice.
+        });
       }),
     [choices],
   );

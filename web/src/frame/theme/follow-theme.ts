@@ -1,4 +1,11 @@
-import { DARK_SCHEME_QUERY, readStoredTheme, resolveTheme, systemPrefersDark, THEME_STORAGE_KEY, type ResolvedTheme } from "./theme";
+import {
+  DARK_SCHEME_QUERY,
+  readStoredTheme,
+  resolveTheme,
+  systemPrefersDark,
+  THEME_STORAGE_KEY,
+  type ResolvedTheme,
+} from "./theme";
 
 /** Paints the resolved theme on <html> without letting every colour transition run during the switch. */
 export function applyTheme(resolved: ResolvedTheme): void {

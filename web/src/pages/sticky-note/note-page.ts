@@ -126,9 +126,7 @@ export function startNotePage(
     } catch (error) {
       if (ended) return;
       const refused = isAccessRefusal(error, [401, 403, 404]);
-      return unavailable(() =>
-        refused ? t("desktop.stickyUnavailable") : apiErrorMessage(error, t("desktop.stickyLoadError")),
-      );
+      return unavailable(() => (refused ? t("desktop.stickyUnavailable") : apiErrorMessage(error, t("desktop.stickyLoadError"))));
     }
     const role = (await workspace)?.role;
     if (ended) return;

@@ -277,7 +277,14 @@ export function noteView({ editor, address, locked, t, notify }: NoteViewOptions
     setAttributes(pinButton, { "aria-pressed": pinned ? "true" : "false" });
     name(closeButton, t("desktop.stickyClose"));
     for (const control of [openButton, pinButton, closeButton]) control.disabled = closing;
-    placeChildren(footer, [statusLine, status === "error" && retry, status === "conflict" && reload, openButton, pinButton, closeButton]);
+    placeChildren(footer, [
+      statusLine,
+      status === "error" && retry,
+      status === "conflict" && reload,
+      openButton,
+      pinButton,
+      closeButton,
+    ]);
     placeChildren(element, [
       locked && readOnlyStrip,
       state.staleDraft !== null && draftStrip,
