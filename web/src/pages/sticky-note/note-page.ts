@@ -21,12 +21,16 @@ import { isAccessRefusal, isLostAccess, noteView, splashView, unavailableView, t
 
 const isAddressed = (address: StickyNoteAddress) => address.workspaceId !== "" && address.documentId !== "";
 
-/** A read, tried once more after a failure unless the service refused it. */
+/** How long a failed read waits before it is tried again, as the main window's reads wait. */
+const RETRY_DELAY_MS = 1_000;
+
+/** A read, tried once more a moment after a failure unless the service refused it. */
 async function read<T>(request: () => Promise<T>): Promise<T> {
   try {
     return await request();
   } catch (error) {
     if (!retryReadOnce(0, error)) throw error;
+    await new Promise((resolve) => setTimeout(resolve, RETRY_DELAY_MS));
     return request();
   }
 }
