@@ -201,6 +201,13 @@ describe("the sticky-note page", () => {
       ),
     ).toEqual([]);
   });
+
+  // Its texts are a module of their own that the key catalogs take in; a chunk that merged them back would
+  // bring every note the catalogs of every language.
+  it("loads its own texts and none of the key catalogs", () => {
+    const texts = loadedModules(chunkOf("sticky-note.html")).filter((id) => id.includes("/packages/i18n/src/keys/"));
+    expect(texts.map((id) => id.replace(/.*\/keys\//, ""))).toEqual(["sticky-note.ts"]);
+  });
 });
 
 describe("the page screen", () => {
