@@ -2,6 +2,7 @@ import type { StickyNoteKey } from "@vindra/i18n/sticky-note";
 import { isApiRequestError } from "../../api/client/error";
 import { apiErrorMessage } from "../../api/client/messages";
 import { closeStickyNote, listenStickyCloseRequested, openDesktopDocument, setStickyNotePinned } from "../../desktop/bridge";
+import { listenWhileMounted } from "../../desktop/listen-while-mounted";
 import { keysBefore } from "../../desktop/records";
 import { keysArrived } from "../../frame/arriving-keys";
 import { holdUnsavedWork } from "../../frame/unsaved-work";
@@ -25,23 +26,8 @@ export interface View {
 }
 
 /** Runs `close` on every close request of the window, told how many key releases it had handed over. */
-function listenCloseRequests(close: (keys: number) => void): () => void {
-  let live = true;
-  let stop: (() => void) | undefined;
-  listenStickyCloseRequested((payload) => {
-    if (live) close(keysBefore(payload));
-  }).then(
-    (unlisten) => {
-      if (live) stop = unlisten;
-      else unlisten();
-    },
-    () => undefined,
-  );
-  return () => {
-    live = false;
-    stop?.();
-  };
-}
+const listenCloseRequests = (close: (keys: number) => void): (() => void) =>
+  listenWhileMounted(listenStickyCloseRequested, (payload) => close(keysBefore(payload)));
 
 export const isAccessRefusal = (error: unknown, statuses: readonly number[]) =>
   isApiRequestError(error) && statuses.includes(error.status);
