@@ -26,6 +26,11 @@ export default defineConfig({
         "desktop-search": here("desktop-search.html"),
         "sticky-note": here("sticky-note.html"),
       },
+      output: {
+        // The sticky note's texts stay a chunk of their own: merged into the key catalogs that take them in,
+        // every note would load all of those.
+        manualChunks: (id) => (id.endsWith("/packages/i18n/src/keys/sticky-note.ts") ? "sticky-note-texts" : undefined),
+      },
     },
   },
 });

@@ -41,6 +41,26 @@ function installTestBrowser(env: NodeJS.ProcessEnv, root: string): void {
   );
 }
 
+/**
+ * The class names on the page that no rule of its style sheets names; markers that carry no style of their own
+ * (the icons' names, Tailwind's `group` and `peer`) are left out.
+ */
+const UNSTYLED_CLASSES = `
+  const selectors = [];
+  const collect = (rules) => {
+    for (const rule of rules) {
+      if (rule instanceof CSSStyleRule) selectors.push(rule.selectorText);
+      if ("cssRules" in rule) collect(rule.cssRules);
+    }
+  };
+  for (const sheet of document.styleSheets) collect(sheet.cssRules);
+  const named = selectors.join(" ");
+  const used = new Set();
+  for (const element of document.querySelectorAll("[class]"))
+    for (const name of element.classList) if (!/^(lucide|group$|peer$)/.test(name)) used.add(name);
+  return [...used].filter((name) => !named.includes("." + CSS.escape(name)));
+`;
+
 async function control(service: DevService, path: string, body: unknown): Promise<void> {
   const answer = await fetch(`${service.origin}/__test${path}`, {
     method: "POST",
@@ -129,8 +149,10 @@ describe("search window of the real program", () => {
     });
     expect(texts[0]).toContain("Roteiro 2025");
 
-    // Drawn with the client's style sheet, which the program serves with its type.
+    // Drawn with the window's style sheet, which the program serves with its type.
     expect(await inSearch<string>("return getComputedStyle(document.querySelector('header')).display;")).toBe("flex");
+    // The window loads a sheet of its own, made from what it draws: a class from elsewhere would show unstyled.
+    expect(await inSearch<string[]>(UNSTYLED_CLASSES)).toEqual([]);
 
     // The picture is taken once the page has settled and painted what it shows.
     await waitFor("the search settled", async () =>

@@ -188,6 +188,26 @@ describe("the sticky-note page", () => {
       modules.filter((id) => /\/packages\/contract\/src\/content\/(assistant|board|collections\/|frames|libraries)/.test(id)),
     ).toEqual([]);
   });
+
+  // A note draws itself into the DOM over its editor: no view framework, query cache, class merger or icon
+  // components run in each note's page.
+  it("runs no view framework, query cache or class merger", () => {
+    const modules = loadedModules(chunkOf("sticky-note.html"));
+    expect(
+      modules.filter((id) =>
+        /node_modules\/(react|react-dom|scheduler|@tanstack|tailwind-merge|class-variance-authority|lucide-react|radix-ui)\//.test(
+          id,
+        ),
+      ),
+    ).toEqual([]);
+  });
+
+  // Its texts are a module of their own that the key catalogs take in; a chunk that merged them back would
+  // bring every note the catalogs of every language.
+  it("loads its own texts and none of the key catalogs", () => {
+    const texts = loadedModules(chunkOf("sticky-note.html")).filter((id) => id.includes("/packages/i18n/src/keys/"));
+    expect(texts.map((id) => id.replace(/.*\/keys\//, ""))).toEqual(["sticky-note.ts"]);
+  });
 });
 
 describe("the page screen", () => {

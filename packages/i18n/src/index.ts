@@ -3,9 +3,7 @@ import { esKeys } from "./keys/es";
 import { ptBRKeys, type MessageKey } from "./keys/pt-BR";
 import type { Locale } from "./locales";
 
-export * from "./locales";
-export * from "./lookup";
-export * from "./source-store";
+export * from "./core";
 export type { MessageKey };
 
 /** The dotted-key catalog, compiled in for every language. */

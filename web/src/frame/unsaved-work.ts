@@ -1,5 +1,3 @@
-import { useEffect, useLayoutEffect, useRef } from "react";
-
 /** Sends what a module holds unsaved; resolves once it is stored, kept as a local draft, or can go nowhere. */
 export type SaveUnsaved = () => Promise<void>;
 
@@ -28,13 +26,4 @@ export async function saveAllUnsaved(): Promise<void> {
       }
     }),
   );
-}
-
-/** Registers while `holding`, always calling the latest `save`. */
-export function useHoldUnsavedWork(holding: boolean, save: SaveUnsaved): void {
-  const latest = useRef(save);
-  useLayoutEffect(() => {
-    latest.current = save;
-  });
-  useEffect(() => (holding ? holdUnsavedWork(() => latest.current()) : undefined), [holding]);
 }

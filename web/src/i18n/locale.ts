@@ -1,4 +1,4 @@
-import { DEFAULT_LOCALE, LOCALES, sourceCatalogs, type Locale } from "@vindra/i18n";
+import { DEFAULT_LOCALE, LOCALES, sourceCatalogs, type Locale } from "@vindra/i18n/core";
 
 export const LOCALE_STORAGE_KEY = "vindra-locale";
 

@@ -1,4 +1,4 @@
-import { translate } from "../../i18n/translate";
+import { translate } from "../../i18n/source-text";
 import { ApiRequestError } from "./error";
 
 function member(source: unknown, name: string): unknown {

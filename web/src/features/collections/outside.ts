@@ -33,7 +33,8 @@ export {
 export { documentAccessQuery, documentsQuery, membersQuery, workspaceQuery } from "../../api/reads";
 export { updateDocumentMutation } from "../../api/writes";
 export { useNotice, type NoticeTone } from "../../frame/notices/notice-provider";
-export { holdUnsavedWork, useHoldUnsavedWork } from "../../frame/unsaved-work";
+export { holdUnsavedWork } from "../../frame/unsaved-work";
+export { useHoldUnsavedWork } from "../../frame/hold-unsaved-work";
 export { useLocale, useTranslate } from "../../i18n/locale-context";
 export { Button } from "../../ui/button";
 export { Calendar } from "../../ui/calendar";

@@ -1,4 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import { applyTheme } from "./follow-theme";
 import {
   DARK_SCHEME_QUERY,
   readStoredTheme,
@@ -18,14 +19,6 @@ export interface ThemeContextValue {
 
 const OUTSIDE: ThemeContextValue = { theme: "system", resolvedTheme: "light", setTheme: () => undefined };
 const ThemeContext = createContext<ThemeContextValue>(OUTSIDE);
-
-/** Paints the resolved theme on <html> without letting every colour transition run during the switch. */
-function applyTheme(resolved: ResolvedTheme) {
-  const root = document.documentElement;
-  root.classList.add("theme-transition-disabled");
-  root.classList.toggle("dark", resolved === "dark");
-  requestAnimationFrame(() => requestAnimationFrame(() => root.classList.remove("theme-transition-disabled")));
-}
 
 export function ThemeProvider({ children }: { children: ReactNode }) {
   const [theme, setThemeState] = useState<Theme>(readStoredTheme);

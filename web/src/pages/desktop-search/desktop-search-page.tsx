@@ -1,4 +1,4 @@
-import "../../styles/app.css";
+import "../../styles/search.css";
 import { LockIcon } from "lucide-react";
 import { useContext, useEffect, useEffectEvent } from "react";
 import { Splash } from "../../frame/placeholders";
