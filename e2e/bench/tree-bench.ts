@@ -4,7 +4,9 @@
 // arrives, time to collapse or expand the 1,000-row shared section, and the time each key pressed in the
 // sidebar's search takes to show and to update the tree, from its press on the wall clock (through the X server
 // in the program, the browser's input in Chromium), beside the same keys in the search of a 10-document
-// workspace (the floor); then the 10,000 ÷ 5,000 ratio of each.
+// workspace (the floor) and of a 100-document one, whose matches fill the view as the large workspace's do (the
+// floor of the same drawing: the 10-document tree shows two or three rows a key); then the 10,000 ÷ 5,000 ratio
+// of each.
 //
 //   npx tsx e2e/bench/tree-bench.ts   (in a network namespace of its own: the service takes port 5000)
 import { performance } from "node:perf_hooks";
@@ -27,6 +29,8 @@ const ANA = ACCOUNT.sub;
 const COUNTS = [5_000, 10_000];
 /** The floor: a workspace small enough that the tree costs nothing. */
 const FLOOR_COUNT = 10;
+/** The floor of the same drawing: few enough documents to cost nothing, enough for each key to fill the view. */
+const FULL_VIEW_FLOOR_COUNT = 100;
 
 const ms = (value: number) => `${value.toFixed(2)} ms`;
 const line = (name: string, s: SampleStats) =>
@@ -285,7 +289,7 @@ async function main() {
     const bySize = new Map<number, BrowserFigures>();
     // The floor last, once the engine has warmed up on the larger workspaces: measured first, WebKitGTK's
     // floor held its start-up and came out slower than the keys it is the floor of.
-    for (const count of [...COUNTS, FLOOR_COUNT]) bySize.set(count, await browserFigures(site, count));
+    for (const count of [...COUNTS, FULL_VIEW_FLOOR_COUNT, FLOOR_COUNT]) bySize.set(count, await browserFigures(site, count));
     return bySize;
   });
   const of = (count: number, engine: EngineName) => figures[engine].get(count)!;
@@ -301,7 +305,11 @@ async function main() {
     name: `one key: until the tree settled, ${FLOOR_COUNT} documents (floor)`,
     samples: samples(FLOOR_COUNT, "settled"),
   };
-  const rows: Row[] = [floorFrame, floorSettled];
+  const fullViewSettled: Row = {
+    name: `one key: until the tree settled, ${FULL_VIEW_FLOOR_COUNT} documents (floor, a view full)`,
+    samples: samples(FULL_VIEW_FLOOR_COUNT, "settled"),
+  };
+  const rows: Row[] = [floorFrame, floorSettled, fullViewSettled];
   for (const count of COUNTS) {
     rows.push({
       name: `one key: until its frame is painted, ${count}`,
@@ -310,6 +318,11 @@ async function main() {
       floor: floorFrame,
     });
     rows.push({ name: `one key: until the tree settled, ${count}`, samples: samples(count, "settled"), floor: floorSettled });
+    rows.push({
+      name: `one key: until the tree settled, ${count}, beside a view full`,
+      samples: samples(count, "settled"),
+      floor: fullViewSettled,
+    });
   }
   printRows("Typing in the sidebar's search", rows);
   for (const engine of ENGINES) {
