@@ -4,11 +4,13 @@ import type { Node as PMNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type EditorState } from "@tiptap/pm/state";
 import {
   absolutePositionToRelativePosition,
-  getRelativeSelection,
   initProseMirrorDoc,
   updateYFragment,
   ySyncPluginKey,
+  yUndoPluginKey,
   type ProsemirrorBinding,
+  type RelativeSelection,
+  type UndoPluginState,
 } from "@tiptap/y-tiptap";
 import * as Y from "yjs";
 import { blockAt, blockStarts } from "../block-window";
@@ -45,7 +47,7 @@ export function differingBlocks(before: PMNode, after: PMNode): DifferingBlocks 
 }
 
 /** Bindings already followed block by block, and those drawn once: a binding outlives its plugin's views. */
-const synced = new WeakSet<ProsemirrorBinding>();
+const synced = new WeakMap<ProsemirrorBinding, BlockSync>();
 const rendering = new WeakSet<ProsemirrorBinding>();
 
 /**
@@ -181,13 +183,54 @@ function relativeFrom(
   return null;
 }
 
+/** The shared undo's state field: it records the selection before every transaction. */
+interface UndoField {
+  name: string;
+  apply: (tr: unknown, value: UndoPluginState, oldState: EditorState, newState: EditorState) => UndoPluginState;
+}
+const undoFields = new WeakSet<UndoField>();
+
 class BlockSync {
+  /** While the editor's change is written into the shared document. */
+  private writing = false;
+
   constructor(
     private readonly binding: ProsemirrorBinding,
     private readonly held: Held,
   ) {
     const whole = binding._prosemirrorChanged.bind(binding);
     binding._prosemirrorChanged = (doc) => this.changed(doc, whole);
+    // The binding's record of the selection before each change of the shared document, as it takes it itself.
+    // Not while the editor's own change is written (the editor then holds a document the shared one does not
+    // yet): the binding sets the record again with the change, and reads it only for other people's changes.
+    const before = () => {
+      const view = binding.prosemirrorView;
+      if (this.writing || view == null || binding.invalidContentError !== null || binding.beforeTransactionSelection !== null)
+        return;
+      const { state } = view;
+      if (held.doc === null || held.doc === state.doc) binding.beforeTransactionSelection = this.relativeSelection(state);
+    };
+    binding.doc.off("beforeAllTransactions", binding.beforeAllTransactions);
+    (binding as { beforeAllTransactions: () => void }).beforeAllTransactions = before;
+    if (binding.prosemirrorView !== null) binding.doc.on("beforeAllTransactions", before);
+  }
+
+  /**
+   * Has the shared undo's state take the selection before each change the way the binding's selection is
+   * taken here: it does so at every transaction, before the change reaches the shared document.
+   */
+  followUndo(state: EditorState): void {
+    const field = (state as unknown as { config: { fields: UndoField[] } }).config.fields.find(
+      (candidate) => candidate.name === (yUndoPluginKey as unknown as { key: string }).key,
+    );
+    if (field === undefined || undoFields.has(field)) return;
+    undoFields.add(field);
+    field.apply = (_tr, value, oldState) => ({
+      ...value,
+      prevSel: this.binding.invalidContentError === null ? this.relativeSelection(oldState) : value.prevSel,
+      hasUndoOps: value.undoManager.undoStack.length > 0,
+      hasRedoOps: value.undoManager.redoStack.length > 0,
+    });
   }
 
   private changed(doc: PMNode, whole: (doc: PMNode) => void): void {
@@ -196,10 +239,15 @@ class BlockSync {
     if (view === null || binding.invalidContentError !== null || showingSnapshot(binding)) return whole(doc);
     const before = held.doc;
     let written = before === doc;
-    if (!written && before !== null && binding.type.length === before.childCount) {
-      binding.doc.transact(() => (written = this.write(before, doc)), ySyncPluginKey);
+    this.writing = true;
+    try {
+      if (!written && before !== null && binding.type.length === before.childCount) {
+        binding.doc.transact(() => (written = this.write(before, doc)), ySyncPluginKey);
+      }
+      if (!written) return (whole(doc), hold(held, doc, binding.type));
+    } finally {
+      this.writing = false;
     }
-    if (!written) return (whole(doc), hold(held, doc, binding.type));
     held.doc = doc;
     binding.beforeTransactionSelection = this.relativeSelection(view.state);
   }
@@ -209,8 +257,8 @@ class BlockSync {
     return this.held.doc === doc ? this.held.elements : null;
   }
 
-  /** The binding's record of the selection in the shared document's terms, as its own `getRelativeSelection`. */
-  private relativeSelection(state: EditorState): ReturnType<typeof getRelativeSelection> {
+  /** The selection in the shared document's terms, as the binding's own `getRelativeSelection` gives it. */
+  private relativeSelection(state: EditorState): RelativeSelection {
     const { binding } = this;
     const elements = this.elementsOf(state.doc);
     const relative = (pos: number) =>
@@ -345,11 +393,12 @@ export const VindraSharedSync = Extension.create({
           // The editor builds its plugins' views again whenever a plugin is registered; the binding is the same.
           const binding = ySyncPluginKey.getState(view.state)?.binding;
           if (binding && !synced.has(binding)) {
-            synced.add(binding);
             // An editor that started with the shared document in it holds it already.
             if (holdsSharedDocument(binding, view.state.doc)) hold(held, view.state.doc, binding.type);
-            new BlockSync(binding, held);
+            synced.set(binding, new BlockSync(binding, held));
           }
+          // The state's fields are made again with the plugins.
+          if (binding) synced.get(binding)!.followUndo(view.state);
           return {};
         },
       }),
