@@ -1,9 +1,10 @@
 import { Extension, type Content, type Editor } from "@tiptap/core";
 import type { CollaborationOptions } from "@tiptap/extension-collaboration";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { Plugin, PluginKey, type EditorState } from "@tiptap/pm/state";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
 import {
   absolutePositionToRelativePosition,
+  getRelativeSelection,
   initProseMirrorDoc,
   updateYFragment,
   ySyncPluginKey,
@@ -186,7 +187,7 @@ function relativeFrom(
 /** The shared undo's state field: it records the selection before every transaction. */
 interface UndoField {
   name: string;
-  apply: (tr: unknown, value: UndoPluginState, oldState: EditorState, newState: EditorState) => UndoPluginState;
+  apply: (tr: Transaction, value: UndoPluginState, oldState: EditorState, newState: EditorState) => UndoPluginState;
 }
 const undoFields = new WeakSet<UndoField>();
 
@@ -225,9 +226,14 @@ class BlockSync {
     );
     if (field === undefined || undoFields.has(field)) return;
     undoFields.add(field);
-    field.apply = (_tr, value, oldState) => ({
+    // A change drawn from the shared document has changed it already: the binding's own conversion then.
+    const before = (tr: Transaction, state: EditorState) =>
+      (tr.getMeta(ySyncPluginKey) as { isChangeOrigin?: boolean } | undefined)?.isChangeOrigin
+        ? getRelativeSelection(this.binding, state)
+        : this.relativeSelection(state);
+    field.apply = (tr, value, oldState) => ({
       ...value,
-      prevSel: this.binding.invalidContentError === null ? this.relativeSelection(oldState) : value.prevSel,
+      prevSel: this.binding.invalidContentError === null ? before(tr, oldState) : value.prevSel,
       hasUndoOps: value.undoManager.undoStack.length > 0,
       hasRedoOps: value.undoManager.redoStack.length > 0,
     });
