@@ -201,12 +201,24 @@ describe("the shared document follows the blocks a change touched", () => {
         {
           type: "bulletList",
           content: [
-            { type: "listItem", content: [paragraph("item"), { type: "bulletList", content: [{ type: "listItem", content: [paragraph("dentro")] }] }] },
+            {
+              type: "listItem",
+              content: [
+                paragraph("item"),
+                { type: "bulletList", content: [{ type: "listItem", content: [paragraph("dentro")] }] },
+              ],
+            },
             { type: "listItem", content: [paragraph("")] },
           ],
         },
         { type: "horizontalRule" },
-        { type: "paragraph", content: [{ type: "text", text: "negrito", marks: [{ type: "bold" }] }, { type: "text", text: " e não" }] },
+        {
+          type: "paragraph",
+          content: [
+            { type: "text", text: "negrito", marks: [{ type: "bold" }] },
+            { type: "text", text: " e não" },
+          ],
+        },
       ],
     });
     const fragment = doc.getXmlFragment("body");
@@ -219,7 +231,7 @@ describe("the shared document follows the blocks a change touched", () => {
       const expected = absolutePositionToRelativePosition(pos, fragment, mapping);
       const fast = relativePositionInBlock(pos, state.doc, fragment, elements, mapping);
       if (state.doc.resolve(pos).parent.isTextblock) expect(fast, `position ${pos}`).not.toBeNull();
-      if (fast !== null) (found += 1, expect(fast, `position ${pos}`).toEqual(expected));
+      if (fast !== null) ((found += 1), expect(fast, `position ${pos}`).toEqual(expected));
       // A list of elements that does not match the blocks gives no position rather than a wrong one.
       const stale = relativePositionInBlock(pos, state.doc, fragment, shifted, mapping);
       if (stale !== null) expect(stale, `position ${pos}, stale list`).toEqual(expected);
