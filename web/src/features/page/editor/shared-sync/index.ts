@@ -192,9 +192,6 @@ interface UndoField {
 const undoFields = new WeakSet<UndoField>();
 
 class BlockSync {
-  /** While the editor's change is written into the shared document. */
-  private writing = false;
-
   constructor(
     private readonly binding: ProsemirrorBinding,
     private readonly held: Held,
@@ -206,8 +203,7 @@ class BlockSync {
     // yet): the binding sets the record again with the change, and reads it only for other people's changes.
     const before = () => {
       const view = binding.prosemirrorView;
-      if (this.writing || view == null || binding.invalidContentError !== null || binding.beforeTransactionSelection !== null)
-        return;
+      if (view == null || binding.invalidContentError !== null || binding.beforeTransactionSelection !== null) return;
       const { state } = view;
       if (held.doc === null || held.doc === state.doc) binding.beforeTransactionSelection = this.relativeSelection(state);
     };
@@ -245,15 +241,10 @@ class BlockSync {
     if (view === null || binding.invalidContentError !== null || showingSnapshot(binding)) return whole(doc);
     const before = held.doc;
     let written = before === doc;
-    this.writing = true;
-    try {
-      if (!written && before !== null && binding.type.length === before.childCount) {
-        binding.doc.transact(() => (written = this.write(before, doc)), ySyncPluginKey);
-      }
-      if (!written) return (whole(doc), hold(held, doc, binding.type));
-    } finally {
-      this.writing = false;
+    if (!written && before !== null && binding.type.length === before.childCount) {
+      binding.doc.transact(() => (written = this.write(before, doc)), ySyncPluginKey);
     }
+    if (!written) return (whole(doc), hold(held, doc, binding.type));
     held.doc = doc;
     binding.beforeTransactionSelection = this.relativeSelection(view.state);
   }
