@@ -1,15 +1,20 @@
 import { Extension, type Content, type Editor } from "@tiptap/core";
 import type { CollaborationOptions } from "@tiptap/extension-collaboration";
 import type { Node as PMNode } from "@tiptap/pm/model";
-import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
 import {
+  absolutePositionToRelativePosition,
   getRelativeSelection,
   initProseMirrorDoc,
   updateYFragment,
   ySyncPluginKey,
+  yUndoPluginKey,
   type ProsemirrorBinding,
+  type RelativeSelection,
+  type UndoPluginState,
 } from "@tiptap/y-tiptap";
 import * as Y from "yjs";
+import { blockAt, blockStarts } from "../block-window";
 
 /*
  * The shared document follows the editor block by block. The binding's own way lists, maps and compares
@@ -43,12 +48,23 @@ export function differingBlocks(before: PMNode, after: PMNode): DifferingBlocks 
 }
 
 /** Bindings already followed block by block, and those drawn once: a binding outlives its plugin's views. */
-const synced = new WeakSet<ProsemirrorBinding>();
+const synced = new WeakMap<ProsemirrorBinding, BlockSync>();
 const rendering = new WeakSet<ProsemirrorBinding>();
 
-/** What the editor document was when the shared document last held the same content. */
+/**
+ * What the editor document was when the shared document last held the same content, with the fragment's
+ * top-level elements in order then (none when one is not an element).
+ */
 interface Held {
   doc: PMNode | null;
+  elements: Y.XmlElement[] | null;
+}
+
+/** Records that the fragment holds `doc`, listing its elements: where the whole page was gone through anyway. */
+function hold(held: Held, doc: PMNode, fragment: Y.XmlFragment): void {
+  const list = fragment.toArray();
+  held.doc = doc;
+  held.elements = list.every((type) => type instanceof Y.XmlElement) ? (list as Y.XmlElement[]) : null;
 }
 
 function showingSnapshot(binding: ProsemirrorBinding): boolean {
@@ -72,6 +88,109 @@ export function holdsSharedDocument(binding: ProsemirrorBinding, doc: PMNode): b
   return true;
 }
 
+/**
+ * A position of the editor's document as a position in the shared one, for a document the fragment holds
+ * element for element, whose elements in order are `elements`. The binding's own conversion counts its way
+ * from the fragment's first element to the position's block, at every change; this goes to the block
+ * directly and counts only inside it, as the binding's conversion does from there, so both give the same.
+ * Null where that shortcut does not apply (a position between blocks, an element that is not the block's).
+ */
+export function relativePositionInBlock(
+  pos: number,
+  doc: PMNode,
+  fragment: Y.XmlFragment,
+  elements: readonly Y.XmlElement[],
+  mapping: ProsemirrorBinding["mapping"],
+): Y.RelativePosition | null {
+  if (pos <= 0 || pos >= doc.content.size || elements.length !== doc.childCount) return null;
+  const index = blockAt(doc, pos);
+  const start = blockStarts(doc)[index]!;
+  const element = elements[index];
+  if (pos === start || element === undefined || mapping.get(element) !== doc.child(index)) return null;
+  const item = element._item;
+  if (item === null || item.deleted || item.parent !== fragment) return null;
+  return relativeFrom(element, pos - start, fragment, mapping);
+}
+
+type XmlType = Y.XmlElement | Y.XmlText | Y.XmlFragment | Y.XmlHook;
+
+const typeOf = (item: Y.Item | null): XmlType | null =>
+  item !== null && item.content instanceof Y.ContentType ? (item.content.type as XmlType) : null;
+
+const parentOf = (item: Y.Item | null): XmlType | null => (item === null ? null : (item.parent as XmlType));
+
+const atItem = (type: XmlType, item: Y.Item): Y.RelativePosition =>
+  type._item === null
+    ? new Y.RelativePosition(null, Y.findRootTypeKey(type), item.id)
+    : new Y.RelativePosition(Y.createID(type._item.id.client, type._item.id.clock), null, item.id);
+
+const atType = (type: XmlType): Y.RelativePosition =>
+  new Y.RelativePosition(type._item === null ? null : type._item.id, type._item === null ? Y.findRootTypeKey(type) : null, null);
+
+/**
+ * The binding's conversion from the point where its walk has come to top-level element `from` with `pos` left
+ * to go (more than 0 and less than the block's size), walked the same way from there.
+ */
+function relativeFrom(
+  from: Y.XmlElement,
+  left: number,
+  fragment: Y.XmlFragment,
+  mapping: ProsemirrorBinding["mapping"],
+): Y.RelativePosition | null {
+  let pos = left;
+  let n: XmlType | null = from;
+  while (n !== null && n !== fragment) {
+    if (n instanceof Y.XmlText) {
+      if (n._length >= pos) return Y.createRelativePositionFromTypeIndex(n, pos, -1);
+      pos -= n._length;
+      if (n._item !== null && n._item.next !== null) n = typeOf(n._item.next);
+      else {
+        do {
+          n = parentOf(n!._item);
+          pos -= 1;
+        } while (n !== fragment && n !== null && n._item !== null && n._item.next === null);
+        if (n !== null && n !== fragment) n = n._item === null ? null : typeOf(n._item.next);
+      }
+    } else {
+      const mapped = mapping.get(n as Y.XmlElement);
+      const size = mapped !== undefined && !Array.isArray(mapped) ? mapped.nodeSize : 0;
+      if (n._first !== null && pos < size) {
+        n = typeOf(n._first);
+        pos -= 1;
+      } else {
+        if (pos === 1 && n._length === 0 && size > 1) return atType(n);
+        pos -= size;
+        if (n._item !== null && n._item.next !== null) n = typeOf(n._item.next);
+        else {
+          if (pos === 0) {
+            const parent: XmlType | null = n._item === null ? n : parentOf(n._item);
+            return parent === null ? null : atType(parent);
+          }
+          do {
+            n = parentOf(n!._item);
+            if (n === null) return null;
+            pos -= 1;
+          } while (n !== fragment && n._item?.next === null);
+          if (n !== fragment) n = typeOf(n._item?.next ?? null);
+        }
+      }
+    }
+    if (n === null) return null;
+    if (pos === 0 && !(n instanceof Y.XmlText) && n !== fragment) {
+      const parent = parentOf(n._item);
+      return n._item === null || parent === null ? null : atItem(parent, n._item);
+    }
+  }
+  return null;
+}
+
+/** The shared undo's state field: it records the selection before every transaction. */
+interface UndoField {
+  name: string;
+  apply: (tr: Transaction, value: UndoPluginState, oldState: EditorState, newState: EditorState) => UndoPluginState;
+}
+const undoFields = new WeakSet<UndoField>();
+
 class BlockSync {
   constructor(
     private readonly binding: ProsemirrorBinding,
@@ -79,6 +198,41 @@ class BlockSync {
   ) {
     const whole = binding._prosemirrorChanged.bind(binding);
     binding._prosemirrorChanged = (doc) => this.changed(doc, whole);
+    // The binding's record of the selection before each change of the shared document, as it takes it itself.
+    // Not while the editor's own change is written (the editor then holds a document the shared one does not
+    // yet): the binding sets the record again with the change, and reads it only for other people's changes.
+    const before = () => {
+      const view = binding.prosemirrorView;
+      if (view == null || binding.invalidContentError !== null || binding.beforeTransactionSelection !== null) return;
+      const { state } = view;
+      if (held.doc === null || held.doc === state.doc) binding.beforeTransactionSelection = this.relativeSelection(state);
+    };
+    binding.doc.off("beforeAllTransactions", binding.beforeAllTransactions);
+    (binding as { beforeAllTransactions: () => void }).beforeAllTransactions = before;
+    if (binding.prosemirrorView !== null) binding.doc.on("beforeAllTransactions", before);
+  }
+
+  /**
+   * Has the shared undo's state take the selection before each change the way the binding's selection is
+   * taken here: it does so at every transaction, before the change reaches the shared document.
+   */
+  followUndo(state: EditorState): void {
+    const field = (state as unknown as { config: { fields: UndoField[] } }).config.fields.find(
+      (candidate) => candidate.name === (yUndoPluginKey as unknown as { key: string }).key,
+    );
+    if (field === undefined || undoFields.has(field)) return;
+    undoFields.add(field);
+    // A change drawn from the shared document has changed it already: the binding's own conversion then.
+    const before = (tr: Transaction, state: EditorState) =>
+      (tr.getMeta(ySyncPluginKey) as { isChangeOrigin?: boolean } | undefined)?.isChangeOrigin
+        ? getRelativeSelection(this.binding, state)
+        : this.relativeSelection(state);
+    field.apply = (tr, value, oldState) => ({
+      ...value,
+      prevSel: this.binding.invalidContentError === null ? before(tr, oldState) : value.prevSel,
+      hasUndoOps: value.undoManager.undoStack.length > 0,
+      hasRedoOps: value.undoManager.redoStack.length > 0,
+    });
   }
 
   private changed(doc: PMNode, whole: (doc: PMNode) => void): void {
@@ -90,9 +244,34 @@ class BlockSync {
     if (!written && before !== null && binding.type.length === before.childCount) {
       binding.doc.transact(() => (written = this.write(before, doc)), ySyncPluginKey);
     }
-    if (!written) return (whole(doc), void (held.doc = doc));
-    binding.beforeTransactionSelection = getRelativeSelection(binding, view.state);
+    if (!written) return (whole(doc), hold(held, doc, binding.type));
     held.doc = doc;
+    binding.beforeTransactionSelection = this.relativeSelection(view.state);
+  }
+
+  /** The fragment's top-level elements in order, while it holds `doc` element for element. */
+  private elementsOf(doc: PMNode): Y.XmlElement[] | null {
+    return this.held.doc === doc ? this.held.elements : null;
+  }
+
+  /** The selection in the shared document's terms, as the binding's own `getRelativeSelection` gives it. */
+  private relativeSelection(state: EditorState): RelativeSelection {
+    const { binding } = this;
+    const elements = this.elementsOf(state.doc);
+    const relative = (pos: number) =>
+      (elements === null ? null : relativePositionInBlock(pos, state.doc, binding.type, elements, binding.mapping)) ??
+      absolutePositionToRelativePosition(pos, binding.type, binding.mapping);
+    const { selection } = state;
+    const json = selection.toJSON() as { type?: unknown };
+    const type = typeof json.type === "string" ? json.type : "text";
+    return {
+      type,
+      depth: type === "nodeRange" && "depth" in selection && typeof selection.depth === "number" ? selection.depth : undefined,
+      anchor: relative(selection.anchor),
+      head: relative(selection.head),
+      absAnchor: selection.anchor,
+      absHead: selection.head,
+    };
   }
 
   /** Writes the blocks that differ into the shared fragment; false, having written nothing, when they are many. */
@@ -100,7 +279,8 @@ class BlockSync {
     const { start, oldEnd, newEnd } = differingBlocks(before, after);
     if (oldEnd - start > FEW_BLOCKS || newEnd - start > FEW_BLOCKS) return false;
     const fragment = this.binding.type;
-    const olds = fragment.slice(start, oldEnd);
+    const known = this.elementsOf(before);
+    const olds = known === null ? fragment.slice(start, oldEnd) : known.slice(start, oldEnd);
     if (!olds.every((type) => type instanceof Y.XmlElement)) return false;
     const elements = olds as Y.XmlElement[];
     const news: PMNode[] = [];
@@ -125,17 +305,28 @@ class BlockSync {
     const middleNew = news.slice(left, news.length - right);
     const base = start + left;
     const paired = Math.min(middleOld.length, middleNew.length);
+    const middle: Y.XmlElement[] = [];
     for (let at = 0; at < paired; at += 1) {
       const element = middleOld[at]!;
       const node = middleNew[at]!;
-      if (element.nodeName === node.type.name) this.update(element, node);
+      if (element.nodeName === node.type.name) (this.update(element, node), middle.push(element));
       else {
         this.remove(base + at, [element]);
-        this.insert(base + at, [node]);
+        middle.push(...this.insert(base + at, [node]));
       }
     }
     if (middleOld.length > paired) this.remove(base + paired, middleOld.slice(paired));
-    if (middleNew.length > paired) this.insert(base + paired, middleNew.slice(paired));
+    if (middleNew.length > paired) middle.push(...this.insert(base + paired, middleNew.slice(paired)));
+    this.held.elements =
+      known === null
+        ? null
+        : [
+            ...known.slice(0, start),
+            ...elements.slice(0, left),
+            ...middle,
+            ...elements.slice(elements.length - right),
+            ...known.slice(oldEnd),
+          ];
     return true;
   }
 
@@ -158,10 +349,11 @@ class BlockSync {
     this.binding.type.delete(index, elements.length);
   }
 
-  private insert(index: number, nodes: readonly PMNode[]): void {
+  private insert(index: number, nodes: readonly PMNode[]): Y.XmlElement[] {
     const elements = nodes.map((node) => new Y.XmlElement(node.type.name));
     this.binding.type.insert(index, elements);
     elements.forEach((element, at) => updateYFragment(this.binding.doc, element, nodes[at]!, this.binding));
+    return elements;
   }
 }
 
@@ -178,7 +370,7 @@ export const VindraSharedSync = Extension.create({
   },
 
   addProseMirrorPlugins() {
-    const held: Held = { doc: null };
+    const held: Held = { doc: null, elements: null };
     return [
       new Plugin({
         key: new PluginKey("vindraSharedSync"),
@@ -189,7 +381,8 @@ export const VindraSharedSync = Extension.create({
             // content): the two hold the same again.
             const meta = tr.getMeta(ySyncPluginKey) as { isChangeOrigin?: boolean } | undefined;
             const sync = ySyncPluginKey.getState(newState);
-            if (meta?.isChangeOrigin && sync && sync.snapshot == null && sync.prevSnapshot == null) held.doc = newState.doc;
+            if (meta?.isChangeOrigin && sync && sync.snapshot == null && sync.prevSnapshot == null)
+              hold(held, newState.doc, sync.binding.type);
             return value;
           },
         },
@@ -197,11 +390,12 @@ export const VindraSharedSync = Extension.create({
           // The editor builds its plugins' views again whenever a plugin is registered; the binding is the same.
           const binding = ySyncPluginKey.getState(view.state)?.binding;
           if (binding && !synced.has(binding)) {
-            synced.add(binding);
             // An editor that started with the shared document in it holds it already.
-            if (holdsSharedDocument(binding, view.state.doc)) held.doc = view.state.doc;
-            new BlockSync(binding, held);
+            if (holdsSharedDocument(binding, view.state.doc)) hold(held, view.state.doc, binding.type);
+            synced.set(binding, new BlockSync(binding, held));
           }
+          // The state's fields are made again with the plugins.
+          if (binding) synced.get(binding)!.followUndo(view.state);
           return {};
         },
       }),

@@ -2,11 +2,18 @@
 import { Editor, type JSONContent } from "@tiptap/core";
 import { Plugin, PluginKey, type Transaction } from "@tiptap/pm/state";
 import Collaboration from "@tiptap/extension-collaboration";
-import { yXmlFragmentToProseMirrorRootNode } from "@tiptap/y-tiptap";
+import {
+  absolutePositionToRelativePosition,
+  getRelativeSelection,
+  yXmlFragmentToProseMirrorRootNode,
+  ySyncPluginKey,
+  yUndoPluginKey,
+  type ProsemirrorBinding,
+} from "@tiptap/y-tiptap";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { testPageExtensions } from "../test-extensions";
-import { differingBlocks } from ".";
+import { differingBlocks, relativePositionInBlock } from ".";
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -57,7 +64,17 @@ function sharedEditor(blocks: number) {
     for (let at = 0; at < index; at += 1) pos += target.state.doc.child(at).nodeSize;
     return pos;
   };
-  return { target, doc, agrees, sent, start };
+  const binding = () => ySyncPluginKey.getState(target.state)!.binding as ProsemirrorBinding;
+  /**
+   * The selection the shared undo takes before a transaction, in the shared document's terms, is the one the
+   * binding's own conversion gives.
+   */
+  const selectionAgrees = () => {
+    const expected = getRelativeSelection(binding(), target.state);
+    target.view.dispatch(target.state.tr);
+    expect(yUndoPluginKey.getState(target.state)!.prevSel).toEqual(expected);
+  };
+  return { target, doc, agrees, sent, start, binding, selectionAgrees };
 }
 
 describe("the shared document follows the blocks a change touched", () => {
@@ -70,11 +87,13 @@ describe("the shared document follows the blocks a change touched", () => {
   });
 
   it("keeps every copy equal to the editor through typing, splits, joins, new types, pastes and deletions", () => {
-    const { target, doc, agrees, sent, start } = sharedEditor(300);
+    const { target, doc, agrees, sent, start, binding, selectionAgrees } = sharedEditor(300);
     agrees();
-    // A key typed in the middle of a long page neither lists the page's blocks nor sends more than the key.
+    // A key typed in the middle of a long page neither lists the page's blocks, nor goes through the blocks
+    // before it to find the caret in the shared document, nor sends more than the key.
     const body = doc.getXmlFragment("body");
     const listed = vi.spyOn(Y.XmlFragment.prototype, "toArray");
+    const looked = vi.spyOn(binding().mapping, "get");
     const typed = sent(() =>
       target
         .chain()
@@ -83,9 +102,12 @@ describe("the shared document follows the blocks a change touched", () => {
         .run(),
     );
     expect(listed.mock.contexts.filter((fragment) => fragment === body)).toEqual([]);
+    expect(looked.mock.calls.length).toBeLessThan(50);
     listed.mockRestore();
+    looked.mockRestore();
     expect(typed).toBeLessThan(200);
     agrees();
+    selectionAgrees();
     const cases: [string, () => void][] = [
       [
         "Enter in a paragraph",
@@ -164,7 +186,57 @@ describe("the shared document follows the blocks a change touched", () => {
     for (const [, act] of cases) {
       act();
       agrees();
+      selectionAgrees();
     }
+  });
+
+  it("finds a position in the shared document from its block as the binding does from the page's start", () => {
+    const { target, doc, binding } = sharedEditor(0);
+    target.commands.setContent({
+      type: "doc",
+      content: [
+        paragraph("um"),
+        { type: "heading", attrs: { level: 2 }, content: [{ type: "text", text: "título" }] },
+        paragraph(""),
+        {
+          type: "bulletList",
+          content: [
+            {
+              type: "listItem",
+              content: [
+                paragraph("item"),
+                { type: "bulletList", content: [{ type: "listItem", content: [paragraph("dentro")] }] },
+              ],
+            },
+            { type: "listItem", content: [paragraph("")] },
+          ],
+        },
+        { type: "horizontalRule" },
+        {
+          type: "paragraph",
+          content: [
+            { type: "text", text: "negrito", marks: [{ type: "bold" }] },
+            { type: "text", text: " e não" },
+          ],
+        },
+      ],
+    });
+    const fragment = doc.getXmlFragment("body");
+    const elements = fragment.toArray() as Y.XmlElement[];
+    const { mapping } = binding();
+    const state = target.state;
+    const shifted = [...elements.slice(1), elements[0]!];
+    let found = 0;
+    for (let pos = 0; pos <= state.doc.content.size; pos += 1) {
+      const expected = absolutePositionToRelativePosition(pos, fragment, mapping);
+      const fast = relativePositionInBlock(pos, state.doc, fragment, elements, mapping);
+      if (state.doc.resolve(pos).parent.isTextblock) expect(fast, `position ${pos}`).not.toBeNull();
+      if (fast !== null) ((found += 1), expect(fast, `position ${pos}`).toEqual(expected));
+      // A list of elements that does not match the blocks gives no position rather than a wrong one.
+      const stale = relativePositionInBlock(pos, state.doc, fragment, shifted, mapping);
+      if (stale !== null) expect(stale, `position ${pos}, stale list`).toEqual(expected);
+    }
+    expect(found).toBeGreaterThan(30);
   });
 
   it("keeps a paragraph split at its start as the same shared element, its text untouched", () => {
