@@ -64,7 +64,7 @@ function openPage(stored: string | null = null) {
   const connect = () => {
     link.open = true;
     protocol.opened();
-    protocol.ready(ready, false);
+    protocol.ready(ready);
     sync();
   };
   const sync = () => protocol.receive({ type: "page:sync-step-1", stateVector: toBase64(Y.encodeStateVector(new Y.Doc())) });
