@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { registerHeaderProvider, type AuthHeaders } from "../../api/client/auth-headers";
+import { registerHeaderProvider } from "../../api/client/auth-headers";
 import {
   desktopAuthAccessToken,
   desktopAuthLogin,
@@ -8,6 +8,7 @@ import {
   desktopAuthRefresh,
   desktopAuthSession,
 } from "../../desktop/bridge";
+import { bearerHeaders } from "../../desktop/bearer";
 import type { AuthUserRecord } from "../../desktop/records";
 import { useWindowEvent } from "../../frame/window-events";
 import { AuthContext, type AuthContextValue, type AuthErrorKey, type AuthUser } from "../../frame/session/auth-context";
@@ -31,15 +32,6 @@ function toUser(record: AuthUserRecord): AuthUser {
 }
 
 const identityKeyOf = (user: AuthUser | null) => (user === null ? null : `desktop:${user.sub}`);
-
-async function bearer(token: Promise<string | null>): Promise<AuthHeaders | null> {
-  try {
-    const value = await token;
-    return value ? { Authorization: `Bearer ${value}` } : null;
-  } catch {
-    return null;
-  }
-}
 
 /**
  * Who is signed in, asked once per page load: by the page's start-up script, ahead of the page's code, so the
@@ -120,8 +112,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     if (lastIdentity.current !== null && lastIdentity.current !== identityKey) queryClient.clear();
     lastIdentity.current = identityKey;
     const unregister = registerHeaderProvider({
-      getHeaders: async () => (await bearer(tokenFor(identityKey))) ?? {},
-      refresh: () => (signingOut.current ? null : bearer(desktopAuthRefresh())),
+      getHeaders: async () => (await bearerHeaders(tokenFor(identityKey))) ?? {},
+      refresh: () => (signingOut.current ? null : bearerHeaders(desktopAuthRefresh())),
     });
     setHeadersFor(identityKey);
     return unregister;

@@ -1,6 +1,7 @@
-import { registerHeaderProvider, type AuthHeaders } from "../../api/client/auth-headers";
+import { registerHeaderProvider } from "../../api/client/auth-headers";
 import { SESSION_EXPIRED_EVENT } from "../../api/client/request";
 import { desktopAuthAccessToken, desktopAuthLogout, desktopAuthRefresh, desktopAuthSession } from "../../desktop/bridge";
+import { bearerHeaders } from "../../desktop/bearer";
 import { runSessionCleanups } from "../../frame/session/session-cleanups";
 
 /*
@@ -10,15 +11,6 @@ import { runSessionCleanups } from "../../frame/session/session-cleanups";
  */
 
 export type NoteSignIn = "signed-in" | "signed-out";
-
-async function bearer(token: Promise<string | null>): Promise<AuthHeaders | null> {
-  try {
-    const value = await token;
-    return value ? { Authorization: `Bearer ${value}` } : null;
-  } catch {
-    return null;
-  }
-}
 
 /**
  * Reads the session and, when somebody is signed in, gives the service requests their headers; `ended` runs
@@ -33,9 +25,9 @@ export async function startNoteSignIn(ended: () => void): Promise<NoteSignIn> {
     getHeaders: async () => {
       const token = ahead ?? desktopAuthAccessToken();
       ahead = null;
-      return (await bearer(token)) ?? {};
+      return (await bearerHeaders(token)) ?? {};
     },
-    refresh: () => bearer(desktopAuthRefresh()),
+    refresh: () => bearerHeaders(desktopAuthRefresh()),
   });
   const onExpired = () => {
     window.removeEventListener(SESSION_EXPIRED_EVENT, onExpired);
