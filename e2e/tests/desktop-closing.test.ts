@@ -3,12 +3,10 @@
 // program has ended, and shows at the next start; with the service out of reach it comes back as the local
 // draft. A sticky note closed within its autosave delay has its text stored before its window is gone.
 import { existsSync, readFileSync, realpathSync } from "node:fs";
-import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDevService, type DevService } from "../../devservice/src/server.js";
-import { registerTestBrowser } from "../src/browser-handler.js";
+import type { DevService } from "../../devservice/src/server.js";
 import { helperOutput, TrayHostStandIn } from "../src/desktop-helper.js";
-import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
+import { startDesktopWithService, type DesktopWithService } from "../src/desktop-with-service.js";
 import { run, waitFor } from "../src/processes.js";
 import { programBinary, shownWindows, xdotool, type ShownWindow } from "../src/program.js";
 import { findWindowHandle, ProgramDriver } from "../src/webdriver.js";
@@ -33,7 +31,7 @@ const isMain = (w: ShownWindow) => w.width === 1200 && w.height === 800;
 const isNote = (w: ShownWindow) => w.width === 360 && w.height === 420;
 
 describe("closing right after typing", () => {
-  let desktop: DesktopSession;
+  let setup: DesktopWithService;
   let service: DevService;
   let env: NodeJS.ProcessEnv;
   let tray: TrayHostStandIn | undefined;
@@ -55,15 +53,8 @@ describe("closing right after typing", () => {
   };
 
   beforeAll(async () => {
-    desktop = await startDesktopSession();
-    // The client is built to reach the service on port 5000.
-    service = await waitFor(
-      "port 5000 for the development service",
-      () => startDevService({ port: 5000 }).catch(() => undefined),
-      {
-        intervalMs: 500,
-      },
-    );
+    setup = await startDesktopWithService();
+    ({ service, env } = setup);
     await control("/api/reset", { fixture: FIXTURE });
     await control("/api/tokens", { tokens: { [TOKEN]: ANA } });
     await control("/oidc/auto-approve", { sub: ANA });
@@ -74,16 +65,12 @@ describe("closing right after typing", () => {
       status: 503,
       count: 1000,
     });
-    registerTestBrowser(desktop.env, join(desktop.root, "browser"));
-    env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
-    delete env.LANGUAGE;
   });
 
   afterAll(async () => {
     await driver?.quit();
-    await service?.close();
     await tray?.stop();
-    await desktop?.stop();
+    await setup?.stop();
   });
 
   /** Starts the program, signed in (the first start signs in through the system browser), on the page. */

@@ -9,10 +9,10 @@ import { existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, rename
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDevService, type DevService } from "../../devservice/src/server.js";
-import { registerTestBrowser } from "../src/browser-handler.js";
+import type { DevService } from "../../devservice/src/server.js";
 import { helper, helperOutput, TrayHostStandIn } from "../src/desktop-helper.js";
 import { nameHasOwner, startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
+import { startDesktopWithService, type DesktopWithService } from "../src/desktop-with-service.js";
 import { exitOf, processesWithHome, run, stopProcess, waitFor } from "../src/processes.js";
 import { programBinary, shownSearchWindow, shownWindows, startProgram, xdotool, type ShownWindow } from "../src/program.js";
 import { findWindowHandle, ProgramDriver, saveScreenshot } from "../src/webdriver.js";
@@ -526,31 +526,22 @@ describe("a note made from the tray", () => {
   const ANA = "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40";
   const SHOTS = fileURLToPath(new URL("../../out/sticky-note/", import.meta.url));
   const NOTE_PAGE = /sticky-note\.html\?workspaceId=([0-9a-f-]+)&documentId=([0-9a-f-]+)&pinned=([01])$/;
-  let desktop: DesktopSession;
+  let setup: DesktopWithService;
   let tray: TrayHostStandIn;
   let service: DevService;
   let env: NodeJS.ProcessEnv;
   let driver: ProgramDriver | undefined;
 
   beforeAll(async () => {
-    desktop = await startDesktopSession();
-    tray = await TrayHostStandIn.start(desktop.env);
-    // The client is built to reach the service on port 5000.
-    service = await waitFor(
-      "port 5000 for the development service",
-      () => startDevService({ port: 5000 }).catch(() => undefined),
-      { intervalMs: 500 },
-    );
-    registerTestBrowser(desktop.env, join(desktop.root, "browser"));
-    env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
-    delete env.LANGUAGE;
+    setup = await startDesktopWithService();
+    ({ service, env } = setup);
+    tray = await TrayHostStandIn.start(setup.desktop.env);
   });
 
   afterAll(async () => {
     await driver?.quit();
-    await service?.close();
     await tray?.stop();
-    await desktop?.stop();
+    await setup?.stop();
   });
 
   const stickyWindows = async () => (await shownWindows(env)).filter((w) => w.width === 360 && w.height === 420);

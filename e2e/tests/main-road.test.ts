@@ -1,12 +1,11 @@
 // The main road of the real program on a private desktop: it starts on the login page, signs in through the
 // system browser against the development identity provider, keeps the session in the Secret Service across
 // a restart, and signs out back to the login page. Screenshots go to out/main-road.
-import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startDevService, type DevService } from "../../devservice/src/server.js";
-import { registerTestBrowser, type TestBrowser } from "../src/browser-handler.js";
-import { startDesktopSession, type DesktopSession } from "../src/desktop-session.js";
+import type { DevService } from "../../devservice/src/server.js";
+import type { TestBrowser } from "../src/browser-handler.js";
+import { startDesktopWithService, type DesktopWithService } from "../src/desktop-with-service.js";
 import { run, startProcess, stopProcess, waitFor } from "../src/processes.js";
 import { activeWindow, programBinary, waitForWindow } from "../src/program.js";
 import { ProgramDriver, saveScreenshot } from "../src/webdriver.js";
@@ -14,18 +13,6 @@ import { ProgramDriver, saveScreenshot } from "../src/webdriver.js";
 const APP_ID = process.env.VINDRA_APP_ID ?? "app.vindra.desktop";
 const ANA = { sub: "0b7c3f52-4a1e-4d6b-9f3a-2c5e8d1a7b40", name: "Ana Souza" };
 const SHOTS = fileURLToPath(new URL("../../out/main-road/", import.meta.url));
-
-// The client is built to reach the service at this port and the program's policy allows it.
-const SERVICE_PORT = 5000;
-
-/** The development service on the client's port, once no other test holds it. */
-function serviceOnClientPort(): Promise<DevService> {
-  return waitFor(
-    `port ${SERVICE_PORT} for the development service`,
-    () => startDevService({ port: SERVICE_PORT }).catch(() => undefined),
-    { intervalMs: 500 },
-  );
-}
 
 interface Screen {
   path: string;
@@ -89,25 +76,20 @@ async function storedRefreshToken(env: NodeJS.ProcessEnv): Promise<boolean> {
 const shoot = (driver: ProgramDriver, name: string) => saveScreenshot(driver, SHOTS, name);
 
 describe("main road", () => {
-  let desktop: DesktopSession;
+  let setup: DesktopWithService;
   let service: DevService;
   let browser: TestBrowser;
   let env: NodeJS.ProcessEnv;
   let driver: ProgramDriver | undefined;
 
   beforeAll(async () => {
-    desktop = await startDesktopSession();
-    service = await serviceOnClientPort();
-    browser = registerTestBrowser(desktop.env, join(desktop.root, "browser"));
-    // No language of the desktop's own: the client starts in Portuguese, its default.
-    env = { ...desktop.env, VINDRA_DESKTOP_AUTH_ISSUER: `${service.origin}/oidc`, LC_ALL: "C.UTF-8" };
-    delete env.LANGUAGE;
+    setup = await startDesktopWithService();
+    ({ service, browser, env } = setup);
   });
 
   afterAll(async () => {
     await driver?.quit();
-    await service?.close();
-    await desktop?.stop();
+    await setup?.stop();
   });
 
   it("signs in through the system browser, stays signed in across a restart, and signs out", async () => {
