@@ -110,6 +110,17 @@ const transaction = (previous: BoardScene, scene: BoardScene, version: number): 
   changes: diffScenes(previous, scene),
 });
 
+/** Drags the shape from x = 2 to `to`, a step a frame, as a person's pointer does. */
+async function dragShape(session: BoardSession, to: number): Promise<void> {
+  let previous = server.scene;
+  for (let x = 2; x <= to; x += 1) {
+    const scene = withShape(x);
+    session.record(transaction(previous, scene, x));
+    previous = scene;
+    await vi.advanceTimersByTimeAsync(16);
+  }
+}
+
 async function open(
   options: { realtime?: boolean; readOnly?: boolean; storage?: DraftStorage; repository?: BoardRepository } = {},
 ) {
@@ -183,13 +194,7 @@ describe("a board in the save loop", () => {
   it("writes the draft at most every 400 ms during a drag, and the last position always", async () => {
     const storage = memoryStorage();
     const { session } = await open({ storage });
-    let previous = server.scene;
-    for (let x = 2; x <= 31; x += 1) {
-      const scene = withShape(x);
-      session.record(transaction(previous, scene, x));
-      previous = scene;
-      await vi.advanceTimersByTimeAsync(16);
-    }
+    await dragShape(session, 31);
     await vi.advanceTimersByTimeAsync(400);
     const drafts = storage.writes.filter((name) => name === boardDraftKey(key, "ana"));
     expect(drafts.length).toBeLessThanOrEqual(3);
@@ -201,13 +206,7 @@ describe("a board in real time", () => {
   it("sends a drag as one update and keeps it on top of another participant's edit until acknowledged", async () => {
     const { session, channels, remote } = await open({ realtime: true });
     const channel = channels[0]!;
-    let previous = server.scene;
-    for (let x = 2; x <= 12; x += 1) {
-      const scene = withShape(x);
-      session.record(transaction(previous, scene, x));
-      previous = scene;
-      await vi.advanceTimersByTimeAsync(16);
-    }
+    await dragShape(session, 12);
     await vi.advanceTimersByTimeAsync(200);
     expect(channel.sent).toHaveLength(1);
     expect(channel.sent[0]!.ops).toMatchObject([{ type: "element.update", elementId: shape.id, patch: { x: 12 } }]);
@@ -237,13 +236,7 @@ describe("a board in real time", () => {
       const live = session.saving.getSnapshot().live!;
       saving.push([live.status, live.pending]);
     });
-    let previous = server.scene;
-    for (let x = 2; x <= 12; x += 1) {
-      const scene = withShape(x);
-      session.record(transaction(previous, scene, x));
-      previous = scene;
-      await vi.advanceTimersByTimeAsync(16);
-    }
+    await dragShape(session, 12);
     await vi.advanceTimersByTimeAsync(200);
     channel.deliver({ type: "state" }, { status: "saving", pending: 1 });
     const messageId = channel.sent[0]!.messageId;
