@@ -86,20 +86,21 @@ export class NoteHistory {
 
   /** The text one step back from `current`, or null when there is none. */
   undo(current: string): string | null {
-    const previous = this.done.pop();
-    if (previous === undefined) return null;
-    this.undone.push(current);
-    this.typingSince = null;
-    return previous;
+    return this.step(this.done, this.undone, current);
   }
 
   /** The text one step forward from `current` again, or null when nothing was undone. */
   redo(current: string): string | null {
-    const next = this.undone.pop();
-    if (next === undefined) return null;
-    this.done.push(current);
+    return this.step(this.undone, this.done, current);
+  }
+
+  /** Takes the last text of `from`, keeping `current` on `to` to come back to; a step ends any run of typing. */
+  private step(from: string[], to: string[], current: string): string | null {
+    const text = from.pop();
+    if (text === undefined) return null;
+    to.push(current);
     this.typingSince = null;
-    return next;
+    return text;
   }
 }
 
