@@ -101,6 +101,17 @@ const editorDocument = (view: EngineView) =>
     JSON.stringify((document.querySelector(".vindra-editor") as unknown as { editor: { getJSON(): unknown } }).editor.getJSON()),
   );
 
+/** Waits until the editor's document, read as `editorDocument` reads it, is `json`. */
+const editorDocumentBecomes = (view: EngineView, what: string, json: string) =>
+  view.waitFor(
+    what,
+    (expected) =>
+      JSON.stringify(
+        (document.querySelector(".vindra-editor") as unknown as { editor: { getJSON(): unknown } }).editor.getJSON(),
+      ) === expected || null,
+    json,
+  );
+
 const editorText = (view: EngineView) => view.evaluate(() => document.querySelector(".vindra-editor")?.textContent ?? "");
 
 /** Clicks the end of the text block whose text is `text`: past its last character, on its last line. */
@@ -303,14 +314,7 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
         shown,
       );
       await view.press("Control+z");
-      await view.waitFor(
-        "the page as it was",
-        (was) =>
-          JSON.stringify(
-            (document.querySelector(".vindra-editor") as unknown as { editor: { getJSON(): unknown } }).editor.getJSON(),
-          ) === was || null,
-        before,
-      );
+      await editorDocumentBecomes(view, "the page as it was", before);
       await site.shoot(view, `select-all-undone-${page}`);
       // The page as it was opened (its room seeded from the stored page) is no step of anyone's: nothing is left.
       await view.waitFor("nothing more to undo", () =>
@@ -319,14 +323,7 @@ describe.each(ENGINES)("the page editor in %s", (engine) => {
           : null,
       );
       await view.press("Control+Shift+z");
-      await view.waitFor(
-        "the replacement again",
-        (again) =>
-          JSON.stringify(
-            (document.querySelector(".vindra-editor") as unknown as { editor: { getJSON(): unknown } }).editor.getJSON(),
-          ) === again || null,
-        replaced,
-      );
+      await editorDocumentBecomes(view, "the replacement again", replaced);
     },
   );
 
