@@ -11,6 +11,7 @@ import {
   useRef,
   useState,
   type MouseEvent,
+  type ReactElement,
   type RefObject,
 } from "react";
 import { DOCUMENT_TITLE_MAX, type DocumentKind, type DocumentMetadata } from "@vindra/contract";
@@ -183,13 +184,42 @@ function RowDropTarget({ row, node }: { row: DocumentRow; node: RefObject<HTMLEl
   return null;
 }
 
+/*
+ * The row's icons as elements made once: a row drawn again with the same element skips drawing the icon, so a
+ * row that takes over another's element (a key of a search) draws its text and attributes alone.
+ */
+const CHEVRON = <ChevronRightIcon className="size-3.5 transition-transform" />;
+const CHEVRON_EXPANDED = <ChevronRightIcon className="size-3.5 rotate-90 transition-transform" />;
+const NO_CHEVRON = <span aria-hidden className="size-5 shrink-0" />;
+const LOCK = <LockIcon aria-hidden className="size-3 shrink-0 text-muted-foreground" />;
+const KIND_ICONS: Record<DocumentKind, ReactElement> = {
+  page: <DocumentIcon kind="page" icon={null} />,
+  board: <DocumentIcon kind="board" icon={null} />,
+  collection: <DocumentIcon kind="collection" icon={null} />,
+};
+
+/** The row's look in every state, made once: the same for every row. */
+const ROW_CLASS = cn(
+  "group/row relative flex h-full items-center gap-1 rounded-md pr-1 text-sm",
+  "hover:bg-accent/60 data-[current]:bg-accent data-[current]:font-medium",
+  "data-[cut]:opacity-55 data-[cut]:outline data-[cut]:outline-1 data-[cut]:outline-dashed data-[cut]:outline-muted-foreground",
+  "data-[drop=inside]:bg-primary/10 data-[drop=inside]:ring-2 data-[drop=inside]:ring-primary data-[drop=inside]:ring-inset",
+  "data-[drop=target]:bg-accent data-[dragging]:opacity-70",
+  "before:pointer-events-none before:absolute before:inset-x-1.5 before:h-0.5 before:rounded-full before:bg-primary before:content-none",
+  "data-[drop=before]:before:top-0 data-[drop=before]:before:content-['']",
+  "data-[drop=after]:before:bottom-0 data-[drop=after]:before:content-['']",
+);
+
 function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
   const { row, offset, tabbable, selected, active, cut, menuOpen, hint, over, renameText, narrow, editable, drag } = props;
   const { setNodeRef, listeners, isDragging, transform } = drag;
   // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
-  // a tree of thousands of rows stays light.
-  const [hovered, setHovered] = useState(false);
-  const [focusWithin, setFocusWithin] = useState(false);
+  // a tree of thousands of rows stays light. Both kept with the document they were seen on, as the element may
+  // go on to show another document.
+  const [hoveredId, setHoveredId] = useState<string | null>(null);
+  const [focusWithinId, setFocusWithinId] = useState<string | null>(null);
+  const hovered = hoveredId === row.id;
+  const focusWithin = focusWithinId === row.id;
   const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
   const api = useContext(RowApiContext)!;
   const { tr, untitled } = useContext(RowTextContext)!;
@@ -215,12 +245,12 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
       data-row-id={row.id}
       onFocus={(event) => {
         event.stopPropagation();
-        setFocusWithin(true);
+        setFocusWithinId(row.id);
         if (event.target === event.currentTarget && !active) api.focused(row.id);
       }}
       onBlur={(event) => {
         event.stopPropagation();
-        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusWithin(false);
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusWithinId(null);
       }}
       className="absolute inset-x-0 top-0 outline-none focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
       style={{ height: rowHeight(narrow), transform: `translateY(${offset}px)` }}
@@ -235,18 +265,9 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
         data-active={active || undefined}
         data-current={selected || undefined}
         onContextMenu={(event) => api.contextMenu(row.id, event)}
-        onPointerEnter={() => setHovered(true)}
-        onPointerLeave={() => setHovered(false)}
-        className={cn(
-          "group/row relative flex h-full items-center gap-1 rounded-md pr-1 text-sm",
-          "hover:bg-accent/60 data-[current]:bg-accent data-[current]:font-medium",
-          "data-[cut]:opacity-55 data-[cut]:outline data-[cut]:outline-1 data-[cut]:outline-dashed data-[cut]:outline-muted-foreground",
-          "data-[drop=inside]:bg-primary/10 data-[drop=inside]:ring-2 data-[drop=inside]:ring-primary data-[drop=inside]:ring-inset",
-          "data-[drop=target]:bg-accent data-[dragging]:opacity-70",
-          "before:pointer-events-none before:absolute before:inset-x-1.5 before:h-0.5 before:rounded-full before:bg-primary before:content-none",
-          "data-[drop=before]:before:top-0 data-[drop=before]:before:content-['']",
-          "data-[drop=after]:before:bottom-0 data-[drop=after]:before:content-['']",
-        )}
+        onPointerEnter={() => setHoveredId(row.id)}
+        onPointerLeave={() => setHoveredId(null)}
+        className={ROW_CLASS}
         style={{
           paddingLeft: 4 + row.depth * 12,
           transform: isDragging && transform ? `translate3d(${transform.x}px, ${transform.y}px, 0)` : undefined,
@@ -264,10 +285,10 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
               api.focusRow(row.id);
             }}
           >
-            <ChevronRightIcon className={cn("size-3.5 transition-transform", row.expanded && "rotate-90")} />
+            {row.expanded ? CHEVRON_EXPANDED : CHEVRON}
           </button>
         ) : (
-          <span aria-hidden className="size-5 shrink-0" />
+          NO_CHEVRON
         )}
         {renameText !== null ? (
           <RenameField text={renameText} />
@@ -283,9 +304,9 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
               if (!api.dragJustEnded()) api.open(row.id);
             }}
           >
-            <DocumentIcon kind={document.kind} icon={document.icon} />
+            {document.icon ? <DocumentIcon kind={document.kind} icon={document.icon} /> : KIND_ICONS[document.kind]}
             <span className="truncate">{title}</span>
-            {privateDocument && <LockIcon aria-hidden className="size-3 shrink-0 text-muted-foreground" />}
+            {privateDocument && LOCK}
           </button>
         )}
         {buttonsShown && <RowButtons row={row} title={title} menuOpen={menuOpen} />}

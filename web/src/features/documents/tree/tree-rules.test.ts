@@ -3,6 +3,7 @@ import type { DocumentMetadata } from "@vindra/contract";
 import { buildRows } from "@vindra/contract/hierarchy";
 import { placeMenu } from "./document-actions-menu";
 import { runTreeKey, treeKeyCommand, type KeyPress, type TreeKeyCommand, type TreeKeyOps } from "./keyboard";
+import { assignRowKeys } from "./row-keys";
 
 const press = (key: string, mods: Partial<Omit<KeyPress, "key">> = {}): KeyPress => ({
   key,
@@ -168,5 +169,44 @@ describe("tree key commands", () => {
   it("moves nothing while a filter shows the rows", () => {
     expect(run("move-down", "metas", { searching: true })).toEqual({ handled: true, calls: [] });
     expect(run("toggle", "plano", { searching: true })).toEqual({ handled: true, calls: [] });
+  });
+});
+
+describe("row keys from one drawing to the next", () => {
+  const keys = (entries: Record<string, number>) => new Map(Object.entries(entries));
+  it.each([
+    {
+      name: "rows that stay keep their keys, wherever they move",
+      previous: { a: 0, b: 1, c: 2 },
+      ids: ["c", "a", "b"],
+      held: [],
+      want: { c: 2, a: 0, b: 1 },
+    },
+    {
+      name: "rows that come in take the keys of rows that left, in order",
+      previous: { a: 0, b: 1, c: 2 },
+      ids: ["b", "x", "y"],
+      held: [],
+      want: { b: 1, x: 0, y: 2 },
+    },
+    {
+      name: "more rows than left: the others get keys above every key in use",
+      previous: { a: 0, b: 5 },
+      ids: ["x", "b", "y", "z"],
+      held: [],
+      want: { x: 0, b: 5, y: 6, z: 7 },
+    },
+    {
+      name: "a held row's key is never given to another row",
+      previous: { a: 0, b: 1 },
+      ids: ["x"],
+      held: ["a"],
+      want: { x: 1 },
+    },
+    { name: "the first drawing", previous: {}, ids: ["a", "b"], held: [], want: { a: 0, b: 1 } },
+  ])("$name", ({ previous, ids, held, want }) => {
+    const next = assignRowKeys(keys(previous), ids, new Set(held));
+    expect(Object.fromEntries(next)).toEqual(want);
+    expect(new Set(next.values()).size).toBe(ids.length);
   });
 });

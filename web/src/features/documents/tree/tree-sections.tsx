@@ -12,6 +12,7 @@ import {
 } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import type { CollapsedSections, Section, TreeRows } from "@vindra/contract/hierarchy";
+import { assignRowKeys, type RowKeys } from "./row-keys";
 import { SectionDropZone, SectionHeading } from "./section-heading";
 import { editableRow, rowHeight, RowViewContext, TreeItem, type DocumentRow } from "./tree-row";
 
@@ -180,6 +181,19 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
     rangeExtractor,
   });
 
+  const items = virtualizer.getVirtualItems();
+  // Rows that come into the page take over the elements of rows that left it (see `assignRowKeys`); read from
+  // the keys of the last drawing committed, so that a drawing left unfinished changes nothing.
+  const drawnKeys = useRef<RowKeys>(new Map());
+  const keys = assignRowKeys(
+    drawnKeys.current,
+    items.map((item) => rows[item.index]!.id),
+    new Set(keptIds.split("\n")),
+  );
+  useLayoutEffect(() => {
+    drawnKeys.current = keys;
+  });
+
   return (
     <ul
       ref={list}
@@ -190,11 +204,11 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
       style={{ height: virtualizer.getTotalSize() }}
       onKeyDown={onKeyDown}
     >
-      {virtualizer.getVirtualItems().map((item) => {
+      {items.map((item) => {
         const row = rows[item.index]!;
         return (
           <TreeItem
-            key={row.id}
+            key={keys.get(row.id)}
             row={row}
             offset={item.start - margin}
             tabbable={view.tabbableId === row.id}
