@@ -88,8 +88,6 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
   const visible = searchVisible(list, input.query);
 
   const groups = groupsOf(list);
-  const shownChildren = (section: Section, parentId: string | null): readonly T[] =>
-    (groups[section].get(parentId) as readonly T[] | undefined) ?? [];
 
   const emitted = new Set<string>();
   const bySection: Record<Section, readonly TreeRow<T>[]> = { private: [], shared: [] };
@@ -98,26 +96,46 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
   for (const section of input.sections) {
     if (input.collapsed[section] && !searching) continue;
     const out: { -readonly [K in keyof TreeRow<T>]: TreeRow<T>[K] }[] = [];
+    const sectionGroups = groups[section] as ReadonlyMap<string | null, readonly T[]>;
     // Rows counted so far under the current parent at each depth.
     const counted: number[] = [0];
-    // Depth-first without recursion, so a deep chain cannot exhaust the stack.
-    const stack: { document: T; parentId: string | null; depth: number }[] = [];
-    const pushChildren = (parentId: string | null, depth: number) => {
-      const children = shownChildren(section, parentId);
-      for (let at = children.length - 1; at >= 0; at -= 1) stack.push({ document: children[at]!, parentId, depth });
+    // Depth-first without recursion, so a deep chain cannot exhaust the stack; the pending documents, their
+    // shown parents and depths in three stacks, as a search walks thousands of rows in a key's time.
+    const pending: T[] = [];
+    const parents: (string | null)[] = [];
+    const depths: number[] = [];
+    const pushChildren = (children: readonly T[] | undefined, parentId: string | null, depth: number) => {
+      if (!children) return;
+      for (let at = children.length - 1; at >= 0; at -= 1) {
+        pending.push(children[at]!);
+        parents.push(parentId);
+        depths.push(depth);
+      }
     };
-    pushChildren(null, 0);
-    while (stack.length > 0) {
-      const { document, parentId, depth } = stack.pop()!;
-      if (!visible.has(document.id) || emitted.has(document.id)) continue;
-      emitted.add(document.id);
-      const hasChildren = shownChildren(section, document.id).some((child) => visible.has(child.id) && !emitted.has(child.id));
-      const expanded = hasChildren && (searching || input.expanded.has(document.id));
+    pushChildren(sectionGroups.get(null), null, 0);
+    while (pending.length > 0) {
+      const document = pending.pop()!;
+      const parentId = parents.pop()!;
+      const depth = depths.pop()!;
+      const id = document.id;
+      if (!visible.has(id) || emitted.has(id)) continue;
+      emitted.add(id);
+      const children = sectionGroups.get(id);
+      let hasChildren = false;
+      if (children) {
+        for (const child of children) {
+          if (visible.has(child.id) && !emitted.has(child.id)) {
+            hasChildren = true;
+            break;
+          }
+        }
+      }
+      const expanded = hasChildren && (searching || input.expanded.has(id));
       const position = (counted[depth] ?? 0) + 1;
       counted[depth] = position;
       counted[depth + 1] = 0;
-      out.push({ id: document.id, document, section, parentId, depth, hasChildren, expanded, position, siblings: 0 });
-      if (expanded) pushChildren(document.id, depth + 1);
+      out.push({ id, document, section, parentId, depth, hasChildren, expanded, position, siblings: 0 });
+      if (expanded) pushChildren(children, id, depth + 1);
     }
     // Depth-first, a parent's shown children follow it before any row of its depth or above: read from the end,
     // the first row met of each run of siblings is its last, whose position is their count.
