@@ -174,7 +174,14 @@ describe("tree key commands", () => {
 
 describe("row keys from one drawing to the next", () => {
   const keys = (entries: Record<string, number>) => new Map(Object.entries(entries));
-  it.each([
+  interface Case {
+    name: string;
+    previous: Record<string, number>;
+    ids: string[];
+    held: string[];
+    want: Record<string, number>;
+  }
+  it.each<Case>([
     {
       name: "rows that stay keep their keys, wherever they move",
       previous: { a: 0, b: 1, c: 2 },
