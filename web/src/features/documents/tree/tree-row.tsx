@@ -214,12 +214,9 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
   const { row, offset, tabbable, selected, active, cut, menuOpen, hint, over, renameText, narrow, editable, drag } = props;
   const { setNodeRef, listeners, isDragging, transform } = drag;
   // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
-  // a tree of thousands of rows stays light. Both kept with the document they were seen on, as the element may
-  // go on to show another document.
-  const [hoveredId, setHoveredId] = useState<string | null>(null);
-  const [focusWithinId, setFocusWithinId] = useState<string | null>(null);
-  const hovered = hoveredId === row.id;
-  const focusWithin = focusWithinId === row.id;
+  // a tree of thousands of rows stays light.
+  const [hovered, setHovered] = useState(false);
+  const [focusWithin, setFocusWithin] = useState(false);
   const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
   const api = useContext(RowApiContext)!;
   const { tr, untitled } = useContext(RowTextContext)!;
@@ -245,12 +242,12 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
       data-row-id={row.id}
       onFocus={(event) => {
         event.stopPropagation();
-        setFocusWithinId(row.id);
+        setFocusWithin(true);
         if (event.target === event.currentTarget && !active) api.focused(row.id);
       }}
       onBlur={(event) => {
         event.stopPropagation();
-        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusWithinId(null);
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusWithin(false);
       }}
       className="absolute inset-x-0 top-0 outline-none focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
       style={{ height: rowHeight(narrow), transform: `translateY(${offset}px)` }}
@@ -265,8 +262,8 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
         data-active={active || undefined}
         data-current={selected || undefined}
         onContextMenu={(event) => api.contextMenu(row.id, event)}
-        onPointerEnter={() => setHoveredId(row.id)}
-        onPointerLeave={() => setHoveredId(null)}
+        onPointerEnter={() => setHovered(true)}
+        onPointerLeave={() => setHovered(false)}
         className={ROW_CLASS}
         style={{
           paddingLeft: 4 + row.depth * 12,
