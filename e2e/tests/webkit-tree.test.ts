@@ -41,6 +41,27 @@ const pointIn = (view: EngineView, n: number, fraction: number) =>
     [row(n), fraction] as const,
   );
 
+/** Drags the first row onto the fourth, `fraction` of its height from its top, until the hint shows `zone`. */
+async function dragFirstOntoFourth(view: EngineView, zone: string, fraction: number, level: string): Promise<void> {
+  const from: Point = await pointIn(view, 1, 0.5);
+  await view.move(from);
+  await view.down();
+  await view.move({ x: from.x, y: from.y + 12 }, 4);
+  await view.waitFor("the drag under way", (selector) => document.querySelector(`${selector} [data-dragging]`) !== null, row(1));
+  await view.move(await pointIn(view, 4, fraction), 4);
+  await view.waitFor(
+    "the drop's hint",
+    ([selector, where]) => document.querySelector(`${selector} > [data-row]`)?.getAttribute("data-drop") === where,
+    [row(4), zone] as const,
+  );
+  await view.up();
+  await view.waitFor(
+    "the row moved",
+    ([selector, wanted]) => document.querySelector(selector)?.getAttribute("aria-level") === wanted,
+    [row(1), level] as const,
+  );
+}
+
 describe.each(ENGINES)("the sidebar's tree in %s", (engine) => {
   let site: EngineSite;
 
@@ -68,27 +89,7 @@ describe.each(ENGINES)("the sidebar's tree in %s", (engine) => {
     async ({ zone, fraction, level, position }) => {
       const view = await openTree();
       expect(await view.evaluate(() => document.querySelector("[data-drop]") !== null)).toBe(false);
-      const from: Point = await pointIn(view, 1, 0.5);
-      await view.move(from);
-      await view.down();
-      await view.move({ x: from.x, y: from.y + 12 }, 4);
-      await view.waitFor(
-        "the drag under way",
-        (selector) => document.querySelector(`${selector} [data-dragging]`) !== null,
-        row(1),
-      );
-      await view.move(await pointIn(view, 4, fraction), 4);
-      await view.waitFor(
-        "the drop's hint",
-        ([selector, where]) => document.querySelector(`${selector} > [data-row]`)?.getAttribute("data-drop") === where,
-        [row(4), zone] as const,
-      );
-      await view.up();
-      await view.waitFor(
-        "the row moved",
-        ([selector, wanted]) => document.querySelector(selector)?.getAttribute("aria-level") === wanted,
-        [row(1), level] as const,
-      );
+      await dragFirstOntoFourth(view, zone, fraction, level);
       expect(await placeOf(view, 1)).toEqual({ level, position });
       // Kept by the service: the tree read anew shows it in the same place.
       await view.goto(`/w/${WS}`);
@@ -100,4 +101,24 @@ describe.each(ENGINES)("the sidebar's tree in %s", (engine) => {
       expect(await placeOf(view, 1)).toEqual({ level, position });
     },
   );
+
+  it("drags a row that a search typed and erased drew again, and drops it where the hint shows", async () => {
+    const view = await openTree();
+    await view.evaluate(() => document.querySelector<HTMLInputElement>("[data-sidebar-search]")!.focus());
+    // "Briefing" and "Diário" hold "ri"; "Agenda", "Contratos" and "Diário" hold "a": the rows that come in take
+    // over the elements of the rows that went out, and the first row is dragged from one of them.
+    await view.type("ri");
+    await view.waitFor("the filter", (selector) => document.querySelector(selector) === null, row(1));
+    await view.press("Control+a");
+    await view.type("a");
+    await view.waitFor(
+      "the next filter",
+      ([first, second]) => document.querySelector(first) !== null && document.querySelector(second) === null,
+      [row(1), row(2)] as const,
+    );
+    await view.press("Backspace");
+    await view.waitFor("every row back", () => document.querySelectorAll("[role=treeitem]").length === 4);
+    await dragFirstOntoFourth(view, "inside", 0.5, "2");
+    expect(await placeOf(view, 1)).toEqual({ level: "2", position: "1" });
+  });
 });
