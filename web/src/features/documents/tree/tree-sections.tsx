@@ -36,7 +36,7 @@ export interface TreeSectionsData {
 export const TreeSectionsContext = createContext<TreeSectionsData | null>(null);
 
 /** Rows drawn beyond each edge of the view, so that a short scroll shows rows at once. */
-const OVERSCAN = 8;
+const OVERSCAN = 4;
 
 /** The sections with their headings, row lists and drop zones. */
 export function TreeSections() {
