@@ -377,9 +377,7 @@ async function memory(): Promise<void> {
   // moved meanwhile: other programs starting or ending on the machine shift the shares of the libraries both map.
   const beyondBare = (reading: { ours: TreeMemory; bare: TreeMemory }) => reading.ours.pss - reading.bare.pss;
   const shown = readings.search.map((reading, run) => beyondBare(reading) - beyondBare(readings.main[run]!));
-  console.log(
-    `memory, the search page once shown: ${mib(median(shown))} MiB proportional (runs: ${shown.map(mib).join(", ")})`,
-  );
+  console.log(`memory, the search page once shown: ${mib(median(shown))} MiB proportional (runs: ${shown.map(mib).join(", ")})`);
 }
 
 async function main(): Promise<void> {

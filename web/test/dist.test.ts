@@ -225,7 +225,9 @@ describe("the search page", () => {
     expect(modules.some((id) => id.endsWith("/features/search/search-palette-body.tsx"))).toBe(true);
     expect(
       modules.filter((id) =>
-        /\/features\/search\/(workspace-search-palette|search-palette-dialog)\.tsx$|\/ui\/dialog\.tsx$|node_modules\/@tanstack\/(react-)?router/.test(id),
+        /\/features\/search\/(workspace-search-palette|search-palette-dialog)\.tsx$|\/ui\/dialog\.tsx$|node_modules\/@tanstack\/(react-)?router/.test(
+          id,
+        ),
       ),
     ).toEqual([]);
   });

@@ -40,7 +40,10 @@ describe("a select drawn on first open", () => {
   it.each([
     ["a click", (element: HTMLElement) => element.click()],
     ["Enter", (element: HTMLElement) => element.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))],
-    ["ArrowDown", (element: HTMLElement) => element.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown", bubbles: true }))],
+    [
+      "ArrowDown",
+      (element: HTMLElement) => element.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown", bubbles: true })),
+    ],
   ])("opens its list on %s, and a choice reaches the host and the trigger", async (_name, open) => {
     const chosen: string[] = [];
     mount(<Scope chosen={chosen} />);
