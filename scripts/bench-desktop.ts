@@ -373,10 +373,9 @@ async function memory(): Promise<void> {
     `memory, each sticky-note page: ${mib((pssOf("notes") - pssOf("search")) / STICKY_NOTES)} MiB proportional (goal ≤ 15); ` +
       `the engine's own extra page (an empty page in a related bare window): ${mib(floor)} MiB`,
   );
-  // The same program read before and after the window shows, run by run, less what the bare window beside it
-  // moved meanwhile: other programs starting or ending on the machine shift the shares of the libraries both map.
-  const beyondBare = (reading: { ours: TreeMemory; bare: TreeMemory }) => reading.ours.pss - reading.bare.pss;
-  const shown = readings.search.map((reading, run) => beyondBare(reading) - beyondBare(readings.main[run]!));
+  // The same program read before and after the window shows, run by run: medians of separate runs would mix
+  // the states that other programs starting or ending on the machine left the shared libraries in.
+  const shown = readings.search.map((reading, run) => reading.ours.pss - readings.main[run]!.ours.pss);
   console.log(`memory, the search page once shown: ${mib(median(shown))} MiB proportional (runs: ${shown.map(mib).join(", ")})`);
 }
 
