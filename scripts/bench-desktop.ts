@@ -373,7 +373,10 @@ async function memory(): Promise<void> {
     `memory, each sticky-note page: ${mib((pssOf("notes") - pssOf("search")) / STICKY_NOTES)} MiB proportional (goal ≤ 15); ` +
       `the engine's own extra page (an empty page in a related bare window): ${mib(floor)} MiB`,
   );
-  console.log(`memory, the search page once shown: ${mib(pssOf("search") - pssOf("main"))} MiB proportional`);
+  // The same program read before and after the window shows, run by run: medians of separate runs would mix
+  // the states that other programs starting or ending on the machine left the shared libraries in.
+  const shown = readings.search.map((reading, run) => reading.ours.pss - readings.main[run]!.ours.pss);
+  console.log(`memory, the search page once shown: ${mib(median(shown))} MiB proportional (runs: ${shown.map(mib).join(", ")})`);
 }
 
 async function main(): Promise<void> {

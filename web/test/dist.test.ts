@@ -13,8 +13,8 @@ const FONT_SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext", "greek",
 
 let outDir = "";
 let files: string[] = [];
-/** Each emitted chunk's modules and the chunks it imports statically. */
-const chunks = new Map<string, { modules: string[]; imports: string[]; facade: string | null }>();
+/** Each emitted chunk's modules, the chunks it imports statically and those it imports on demand. */
+const chunks = new Map<string, { modules: string[]; imports: string[]; dynamicImports: string[]; facade: string | null }>();
 
 const recordChunks: Plugin = {
   name: "record-chunks",
@@ -24,6 +24,7 @@ const recordChunks: Plugin = {
       chunks.set(output.fileName, {
         modules: output.moduleIds,
         imports: output.imports,
+        dynamicImports: output.dynamicImports,
         facade: output.facadeModuleId,
       });
     }
@@ -207,6 +208,28 @@ describe("the sticky-note page", () => {
   it("loads its own texts and none of the key catalogs", () => {
     const texts = loadedModules(chunkOf("sticky-note.html")).filter((id) => id.includes("/packages/i18n/src/keys/"));
     expect(texts.map((id) => id.replace(/.*\/keys\//, ""))).toEqual(["sticky-note.ts"]);
+  });
+});
+
+describe("the search page", () => {
+  // The page loads its code once the window is first shown, each piece as its entry asks for it on demand; it
+  // is one more page in the main window's web process, so what the main window alone needs stays out of it.
+  const shownModules = () => {
+    const entry = chunkOf("desktop-search.html");
+    const pieces = [entry, ...(chunks.get(entry)?.dynamicImports ?? [])];
+    return [...new Set(pieces.flatMap(loadedModules))];
+  };
+
+  it("loads the palette's body without the workspace's dialog, the router or the dialog kit", () => {
+    const modules = shownModules();
+    expect(modules.some((id) => id.endsWith("/features/search/search-palette-body.tsx"))).toBe(true);
+    expect(
+      modules.filter((id) =>
+        /\/features\/search\/(workspace-search-palette|search-palette-dialog)\.tsx$|\/ui\/dialog\.tsx$|node_modules\/@tanstack\/(react-)?router/.test(
+          id,
+        ),
+      ),
+    ).toEqual([]);
   });
 });
 

@@ -25,7 +25,9 @@ function deferred<Props extends object>(load: () => Promise<ComponentType<Props>
  * offer nothing.
  */
 export function fillWorkspaceSlots(): void {
-  workspaceSlots.searchPalette = deferred(() => import("../features/search").then((feature) => feature.WorkspaceSearchPalette));
+  workspaceSlots.searchPalette = deferred(() =>
+    import("../features/search").then((feature) => feature.loadWorkspaceSearchPalette()),
+  );
   workspaceSlots.shareDialog = deferred(() => import("../features/sharing").then((feature) => feature.ShareDialogSlot));
   workspaceSlots.historyDialog = deferred(() => import("../features/page").then((feature) => feature.PageHistoryDialog));
   workspaceSlots.notificationsButton = deferred(() =>

@@ -1,6 +1,6 @@
 import { CheckIcon, ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { Select as SelectPrimitive } from "radix-ui";
-import type { ComponentProps, ReactNode } from "react";
+import { useState, type ComponentProps, type KeyboardEvent, type ReactNode } from "react";
 import { cn } from "./cn";
 import { usePopupLayer } from "./layers";
 
@@ -16,23 +16,24 @@ export function SelectValue(props: ComponentProps<typeof SelectPrimitive.Value>)
   return <SelectPrimitive.Value data-slot="select-value" {...props} />;
 }
 
+type TriggerSize = "default" | "sm";
+
+function triggerClass(size: TriggerSize, className: string | undefined): string {
+  return cn(
+    "flex w-fit items-center justify-between gap-2 rounded-md border border-input bg-transparent px-2.5 text-sm whitespace-nowrap outline-none transition-colors focus-visible:border-ring focus-visible:ring-2 focus-visible:ring-ring/40 disabled:cursor-not-allowed disabled:opacity-50 aria-invalid:border-destructive data-[placeholder]:text-muted-foreground *:data-[slot=select-value]:line-clamp-1 *:data-[slot=select-value]:flex *:data-[slot=select-value]:items-center *:data-[slot=select-value]:gap-2 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4",
+    size === "sm" ? "h-7" : "h-8",
+    className,
+  );
+}
+
 export function SelectTrigger({
   className,
   size = "default",
   children,
   ...props
-}: ComponentProps<typeof SelectPrimitive.Trigger> & { size?: "default" | "sm" }) {
+}: ComponentProps<typeof SelectPrimitive.Trigger> & { size?: TriggerSize }) {
   return (
-    <SelectPrimitive.Trigger
-      data-slot="select-trigger"
-      data-size={size}
-      className={cn(
-        "flex w-fit items-center justify-between gap-2 rounded-md border border-input bg-transparent px-2.5 text-sm whitespace-nowrap outline-none transition-colors focus-visible:border-ring focus-visible:ring-2 focus-visible:ring-ring/40 disabled:cursor-not-allowed disabled:opacity-50 aria-invalid:border-destructive data-[placeholder]:text-muted-foreground *:data-[slot=select-value]:line-clamp-1 *:data-[slot=select-value]:flex *:data-[slot=select-value]:items-center *:data-[slot=select-value]:gap-2 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4",
-        size === "sm" ? "h-7" : "h-8",
-        className,
-      )}
-      {...props}
-    >
+    <SelectPrimitive.Trigger data-slot="select-trigger" data-size={size} className={triggerClass(size, className)} {...props}>
       {children}
       <SelectPrimitive.Icon asChild>
         <ChevronDownIcon className="size-4 opacity-50" />
@@ -195,6 +196,88 @@ export function SelectField<Value extends string>({
         <SelectValue />
       </SelectTrigger>
       <SelectContent>
+        {options.map((option) => (
+          <SelectItem key={option.value} value={option.value}>
+            {option.label}
+          </SelectItem>
+        ))}
+      </SelectContent>
+    </Select>
+  );
+}
+
+/** The keys that open a select from its trigger, as the full select takes them. */
+const OPENING_KEYS = new Set([" ", "Enter", "ArrowDown", "ArrowUp"]);
+
+/**
+ * A select that draws only its trigger, alike in look and name, until a person first opens it; from then on
+ * it is the full select, opened at once. The full select costs a page several MiB as soon as it is drawn, even
+ * closed: a window that shows one it seldom opens pays that only when it is used.
+ */
+export function SelectOnFirstOpen<Value extends string>({
+  value,
+  options,
+  onValueChange,
+  size = "default",
+  className,
+  title,
+  "aria-label": ariaLabel,
+  position,
+  align,
+}: {
+  value: Value;
+  options: readonly SelectFieldOption<Value>[];
+  onValueChange: (value: Value) => void;
+  size?: TriggerSize;
+  className?: string;
+  title?: string;
+  "aria-label": string;
+  position?: ComponentProps<typeof SelectPrimitive.Content>["position"];
+  align?: ComponentProps<typeof SelectPrimitive.Content>["align"];
+}) {
+  const [used, setUsed] = useState(false);
+  const chosen = options.find((option) => option.value === value);
+  if (!used) {
+    const open = () => setUsed(true);
+    return (
+      <button
+        type="button"
+        role="combobox"
+        aria-expanded={false}
+        aria-autocomplete="none"
+        aria-label={ariaLabel}
+        title={title}
+        data-slot="select-trigger"
+        data-size={size}
+        data-state="closed"
+        className={triggerClass(size, className)}
+        onClick={open}
+        onKeyDown={(event: KeyboardEvent) => {
+          if (!OPENING_KEYS.has(event.key)) return;
+          event.preventDefault();
+          open();
+        }}
+      >
+        <span data-slot="select-value" style={{ pointerEvents: "none" }}>
+          {chosen?.label}
+        </span>
+        <ChevronDownIcon aria-hidden className="size-4 opacity-50" />
+      </button>
+    );
+  }
+  return (
+    <Select
+      defaultOpen
+      value={value}
+      onValueChange={(next) => {
+        const picked = options.find((option) => option.value === next);
+        if (picked) onValueChange(picked.value);
+      }}
+    >
+      <SelectTrigger size={size} aria-label={ariaLabel} title={title} className={className}>
+        <SelectValue />
+      </SelectTrigger>
+      <SelectContent position={position} align={align}>
         {options.map((option) => (
           <SelectItem key={option.value} value={option.value}>
             {option.label}

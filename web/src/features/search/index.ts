@@ -1,3 +1,6 @@
+import type { ComponentType } from "react";
+import type { SearchPaletteProps } from "../workspace";
+
 /*
  * The search palette ("Busca e comandos"): its rules (filters, keys, rows, quick actions), its body, the state
  * a palette host keeps, and the workspace's dialog.
@@ -5,4 +8,11 @@
 export { SEARCH_INPUT_ID, SEARCH_RESULTS_ID } from "./rows";
 export { SearchPaletteBody } from "./search-palette-body";
 export { usePalette } from "./use-palette";
-export { WorkspaceSearchPalette } from "./workspace-search-palette";
+
+/**
+ * The workspace's dialog, loaded apart: it brings the router and the dialog kit, which the search window, a
+ * page of its own that hosts the body alone, would otherwise load for nothing.
+ */
+export function loadWorkspaceSearchPalette(): Promise<ComponentType<SearchPaletteProps>> {
+  return import("./workspace-search-palette").then((module) => module.WorkspaceSearchPalette);
+}

@@ -12,7 +12,7 @@ import { SEARCH_INPUT_ID, SEARCH_RESULTS_ID, SearchPaletteBody, usePalette } fro
 import { readStoredLocale } from "../../i18n/locale";
 import { useLocale } from "../../i18n/locale-context";
 import { Button } from "../../ui/button";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
+import { SelectOnFirstOpen } from "../../ui/select";
 import { Spinner } from "../../ui/spinner";
 import { DRAG_REGION } from "./drag-region";
 import { listenWhileMounted } from "../../desktop/listen-while-mounted";
@@ -149,30 +149,21 @@ export function SearchView() {
         )}
         <div aria-hidden className="mx-1 h-5 w-px shrink-0 bg-border" />
         {list.length > 1 ? (
-          <Select
+          <SelectOnFirstOpen
             value={scopeWorkspace.id}
+            options={list.map((workspace) => ({ value: workspace.id, label: workspace.name }))}
             onValueChange={(id) => {
               setChosen(id);
               writeLastWorkspace(id);
               palette.body.onActiveChange(0);
             }}
-          >
-            <SelectTrigger
-              size="sm"
-              aria-label={t("desktop.searchSpace")}
-              title={scopeWorkspace.name}
-              className="max-w-40 min-w-0 text-xs"
-            >
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent position="popper" align="end">
-              {list.map((workspace) => (
-                <SelectItem key={workspace.id} value={workspace.id}>
-                  {workspace.name}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+            size="sm"
+            aria-label={t("desktop.searchSpace")}
+            title={scopeWorkspace.name}
+            className="max-w-40 min-w-0 text-xs"
+            position="popper"
+            align="end"
+          />
         ) : (
           <span className="max-w-40 truncate text-xs text-muted-foreground">{scopeWorkspace.name}</span>
         )}
