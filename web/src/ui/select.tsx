@@ -153,6 +153,23 @@ export interface SelectFieldOption<Value extends string> {
   label: ReactNode;
 }
 
+/** Hands on the option a select's string value names, typed as the options' values; none for a stray value. */
+function pick<Value extends string>(
+  options: readonly SelectFieldOption<Value>[],
+  next: string,
+  onValueChange: (value: Value) => void,
+): void {
+  const chosen = options.find((option) => option.value === next);
+  if (chosen) onValueChange(chosen.value);
+}
+
+const optionItems = <Value extends string>(options: readonly SelectFieldOption<Value>[]) =>
+  options.map((option) => (
+    <SelectItem key={option.value} value={option.value}>
+      {option.label}
+    </SelectItem>
+  ));
+
 /**
  * A choice among a few labelled values in one piece: the trigger names the choice (and carries its value in
  * `data-value`), the list opens over everything. Disabled, it lets the pointer through to a wrapper that
@@ -178,14 +195,7 @@ export function SelectField<Value extends string>({
   "aria-label"?: string;
 }) {
   return (
-    <Select
-      value={value}
-      disabled={disabled}
-      onValueChange={(next) => {
-        const chosen = options.find((option) => option.value === next);
-        if (chosen) onValueChange(chosen.value);
-      }}
-    >
+    <Select value={value} disabled={disabled} onValueChange={(next) => pick(options, next, onValueChange)}>
       <SelectTrigger
         id={id}
         aria-label={ariaLabel}
@@ -195,13 +205,7 @@ export function SelectField<Value extends string>({
       >
         <SelectValue />
       </SelectTrigger>
-      <SelectContent>
-        {options.map((option) => (
-          <SelectItem key={option.value} value={option.value}>
-            {option.label}
-          </SelectItem>
-        ))}
-      </SelectContent>
+      <SelectContent>{optionItems(options)}</SelectContent>
     </Select>
   );
 }
@@ -266,23 +270,12 @@ export function SelectOnFirstOpen<Value extends string>({
     );
   }
   return (
-    <Select
-      defaultOpen
-      value={value}
-      onValueChange={(next) => {
-        const picked = options.find((option) => option.value === next);
-        if (picked) onValueChange(picked.value);
-      }}
-    >
+    <Select defaultOpen value={value} onValueChange={(next) => pick(options, next, onValueChange)}>
       <SelectTrigger size={size} aria-label={ariaLabel} title={title} className={className}>
         <SelectValue />
       </SelectTrigger>
       <SelectContent position={position} align={align}>
-        {options.map((option) => (
-          <SelectItem key={option.value} value={option.value}>
-            {option.label}
-          </SelectItem>
-        ))}
+        {optionItems(options)}
       </SelectContent>
     </Select>
   );
