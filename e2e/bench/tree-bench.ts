@@ -131,13 +131,15 @@ function recordSearchKeys(): void {
   const track = async () => {
     // The frame that shows the key: its animation callback runs before paint, the message right after.
     await frame();
+    // What changes from here on shows in a later frame, whether before or after the painted frame's message.
+    changed = false;
     const shown = await painted();
     record.painted.push(shown);
     let end = shown;
     for (let quiet = 0; quiet < 2;) {
-      changed = false;
       const frameAt = await frame();
       if (changed) {
+        changed = false;
         quiet = 0;
         end = frameAt;
       } else quiet += 1;
