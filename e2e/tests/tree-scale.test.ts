@@ -206,7 +206,12 @@ describe("document tree at 10,000 documents", () => {
     await expect.poll(() => page.locator("[role=treeitem]").count()).toBeLessThan(5);
     await page.locator(rowSelector(id)).waitFor();
     for (let key = 0; key < title.length; key += 1) await page.keyboard.press("Backspace");
-    await expect.poll(() => page.locator("[role=treeitem]").count()).toBeGreaterThan(20);
+    // Rows enough to fill the view again.
+    const fitting = await page.evaluate(
+      (height) => Math.floor(document.querySelector("[data-tree-scroll]")!.clientHeight / height),
+      ROW_HEIGHT,
+    );
+    await expect.poll(() => page.locator("[role=treeitem]").count()).toBeGreaterThanOrEqual(fitting);
     expect(await row.evaluate((element) => element.isConnected)).toBe(true);
     expect(await row.getAttribute("data-row-id")).toBe(id);
     await page.close();

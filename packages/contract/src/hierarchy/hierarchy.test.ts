@@ -152,6 +152,32 @@ describe("search", () => {
     for (const query of typed) expect([...searchVisible(list, query)], query).toEqual([...searchVisible([...LIST], query)]);
   });
 
+  it("lists the rows a plain walk of the tree lists, filtered or not, on trees with cycles and mixed sections", () => {
+    // A small generator with a fixed seed: parents earlier or later in the list (so cycles occur), one document
+    // in four private, titles from a few words.
+    let seed = 7;
+    const random = () => (seed = (seed * 48271) % 2147483647) / 2147483647;
+    const words = ["plano", "notas", "arquivo", "metas"];
+    for (let round = 0; round < 20; round += 1) {
+      const list: Doc[] = [];
+      for (let at = 0; at < 40; at += 1) {
+        const parent = random() < 0.25 ? null : `d${Math.floor(random() * 40)}`;
+        const title = `${words[Math.floor(random() * words.length)]} ${at}`;
+        list.push(doc(`d${at}`, parent === `d${at}` ? null : parent, title, random() < 0.25 ? "restricted" : "workspace"));
+      }
+      const expanded = new Set(list.filter(() => random() < 0.5).map((d) => d.id));
+      for (const query of ["", "a", "no", "plano 1", "zz"]) {
+        const collapsed = { private: random() < 0.3, shared: random() < 0.3 };
+        const input = { ...BOTH, query, expanded, collapsed };
+        const shown = buildRows(list, input).rows.map(
+          (row) =>
+            `${row.section[0]}${row.depth}:${row.id}${row.hasChildren ? (row.expanded ? "-" : "+") : ""} ${row.position}/${row.siblings}`,
+        );
+        expect(shown, `round ${round}, “${query}”`).toEqual(plainWalk(list, input));
+      }
+    }
+  });
+
   it("shows matches with their ancestors expanded, even in a collapsed section", () => {
     expect(rowsText({ query: "açõ", collapsed: { private: true, shared: true } })).toEqual([
       "s0:plano-",
@@ -284,3 +310,42 @@ describe("type-ahead and destinations", () => {
     expect(initialDestination(LIST, "diario", ["shared"])).toBe("root:shared");
   });
 });
+
+/** The rows by a recursive walk of each section's documents, in the plainest terms. */
+function plainWalk(list: readonly Doc[], input: RowsInput): string[] {
+  const byId = new Map(list.map((d) => [d.id, d] as const));
+  const needle = input.query.trim().toLowerCase();
+  const searching = needle !== "";
+  const visible = new Set<string>();
+  for (const d of list) {
+    if (searching && !d.title.toLowerCase().includes(needle)) continue;
+    for (let at: Doc | undefined = d; at && !visible.has(at.id); at = at.parentId === null ? undefined : byId.get(at.parentId))
+      visible.add(at.id);
+  }
+  const shownParent = (d: Doc) => {
+    const parent = d.parentId === null ? undefined : byId.get(d.parentId);
+    return parent && sectionOf(parent) === sectionOf(d) ? parent.id : null;
+  };
+  const out: string[] = [];
+  for (const section of input.sections) {
+    if (input.collapsed[section] && !searching) continue;
+    const emitted = new Set<string>();
+    const walk = (parentId: string | null, depth: number) => {
+      const children = list.filter((d) => sectionOf(d) === section && shownParent(d) === parentId);
+      const rows: { text: string; inner: string[] }[] = [];
+      for (const d of children) {
+        if (!visible.has(d.id) || emitted.has(d.id)) continue;
+        emitted.add(d.id);
+        const hasChildren = list.some(
+          (c) => sectionOf(c) === section && shownParent(c) === d.id && visible.has(c.id) && !emitted.has(c.id),
+        );
+        const expanded = hasChildren && (searching || input.expanded.has(d.id));
+        rows.push({ text: `${section[0]}${depth}:${d.id}${hasChildren ? (expanded ? "-" : "+") : ""}`, inner: [] });
+        if (expanded) rows.at(-1)!.inner = walk(d.id, depth + 1);
+      }
+      return rows.flatMap((row, at) => [`${row.text} ${at + 1}/${rows.length}`, ...row.inner]);
+    };
+    out.push(...walk(null, 0));
+  }
+  return out;
+}

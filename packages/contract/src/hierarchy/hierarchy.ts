@@ -59,13 +59,18 @@ interface Index<T extends HierarchyDocument> {
   searches?: Search[];
   /** Every id, the blank filter's answer. */
   allIds?: ReadonlySet<string>;
+  /** The list position of each document's parent (that of the first document of its id); −1 when none is listed. */
+  parentPlaces?: Int32Array;
 }
 
 interface Search {
   readonly needle: string;
   /** The list positions of the matching titles, in list order. */
   readonly matches: readonly number[];
-  readonly visible: ReadonlySet<string>;
+  /** 1 at the list position of each document that passes: a match or one of its ancestors. */
+  readonly shown: Uint8Array;
+  /** The ids of those documents, made when first asked for. */
+  visible?: ReadonlySet<string>;
 }
 
 /** How many of the filter's results a list keeps: the steps of a word typed and erased again. */
@@ -138,21 +143,56 @@ export function canMove(list: readonly HierarchyDocument[], id: string, parentId
 const lower = (text: string) => text.toLowerCase();
 
 /**
- * The ids that pass the sidebar filter: matching titles with all their ancestors; all ids for a blank query.
- * A query holding an earlier one matches only among that one's matches, so each key typed scans fewer titles.
+ * The list positions that pass the sidebar filter, marked 1: matching titles with all their ancestors; null
+ * for a blank query. A query holding an earlier one matches only among that one's matches, so each key typed
+ * scans fewer titles; marks by position, not a set of ids, as a first letter marks thousands.
  */
+export function searchShown(list: readonly HierarchyDocument[], query: string): Uint8Array | null {
+  const search = searchOf(list, query);
+  return search ? search.shown : null;
+}
+
+/** The ids that pass the sidebar filter (see `searchShown`); all ids for a blank query. */
 export function searchVisible(list: readonly HierarchyDocument[], query: string): ReadonlySet<string> {
+  const search = searchOf(list, query);
+  if (!search) return (indexOf(list).allIds ??= new Set(list.map((document) => document.id)));
+  if (!search.visible) {
+    const visible = new Set<string>();
+    search.shown.forEach((shown, at) => {
+      if (shown) visible.add(list[at]!.id);
+    });
+    search.visible = visible;
+  }
+  return search.visible;
+}
+
+/**
+ * Makes what the filter needs of a list ahead of its first key (the lower-cased titles, each document's
+ * parent): for a list of thousands, more than a frame's work.
+ */
+export function prepareSearch(list: readonly HierarchyDocument[]): void {
+  searchData(indexOf(list), list);
+}
+
+function searchData(index: Index<HierarchyDocument>, list: readonly HierarchyDocument[]) {
+  return {
+    titles: (index.lowerTitles ??= list.map((document) => lower(document.title))),
+    parents: (index.parentPlaces ??= parentPlacesOf(list)),
+  };
+}
+
+function searchOf(list: readonly HierarchyDocument[], query: string): Search | null {
   const index = indexOf(list);
   const needle = lower(query.trim());
-  if (needle === "") return (index.allIds ??= new Set(list.map((document) => document.id)));
+  if (needle === "") return null;
   const searches = (index.searches ??= []);
   const known = searches.findIndex((search) => search.needle === needle);
   if (known >= 0) {
     const [search] = searches.splice(known, 1);
     searches.push(search!);
-    return search!.visible;
+    return search!;
   }
-  const titles = (index.lowerTitles ??= list.map((document) => lower(document.title)));
+  const { titles, parents } = searchData(index, list);
   // The narrowest earlier result the new query can only narrow further.
   let within: readonly number[] | undefined;
   for (const search of searches) {
@@ -165,21 +205,27 @@ export function searchVisible(list: readonly HierarchyDocument[], query: string)
   } else {
     for (let at = 0; at < titles.length; at += 1) if (titles[at]!.includes(needle)) matches.push(at);
   }
-  const { byId } = index;
-  const visible = new Set<string>();
-  for (const at of matches) {
-    // Stops at the first ancestor already shown: its own chain was added with it.
-    for (
-      let document: HierarchyDocument | undefined = list[at];
-      document && !visible.has(document.id);
-      document = document.parentId === null ? undefined : byId.get(document.parentId)
-    ) {
-      visible.add(document.id);
-    }
+  const shown = new Uint8Array(list.length);
+  for (const match of matches) {
+    // Stops at the first ancestor already shown: its own chain was marked with it; a cycle ends there too.
+    for (let at = match; at >= 0 && shown[at] === 0; at = parents[at]!) shown[at] = 1;
   }
-  searches.push({ needle, matches, visible });
+  const search: Search = { needle, matches, shown };
+  searches.push(search);
   if (searches.length > KEPT_SEARCHES) searches.shift();
-  return visible;
+  return search;
+}
+
+function parentPlacesOf(list: readonly HierarchyDocument[]): Int32Array {
+  const placeById = new Map<string, number>();
+  list.forEach((document, at) => {
+    if (!placeById.has(document.id)) placeById.set(document.id, at);
+  });
+  const places = new Int32Array(list.length);
+  list.forEach((document, at) => {
+    places[at] = document.parentId === null ? -1 : (placeById.get(document.parentId) ?? -1);
+  });
+  return places;
 }
 
 /**

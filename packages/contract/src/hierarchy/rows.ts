@@ -3,6 +3,7 @@ import {
   childrenOf,
   findDocument,
   positionAt,
+  searchShown,
   searchVisible,
   sectionOf,
   type HierarchyDocument,
@@ -47,8 +48,8 @@ export interface TreeRows<T extends HierarchyDocument> {
   readonly rows: readonly TreeRow<T>[];
   readonly bySection: Readonly<Record<Section, readonly TreeRow<T>[]>>;
   readonly searching: boolean;
-  /** The ids that pass the filter. */
-  readonly visible: ReadonlySet<string>;
+  /** Whether the document passes the filter. */
+  readonly shows: (id: string) => boolean;
 }
 
 /** The parent a document is shown under in its section: its own when listed there, else none. */
@@ -59,96 +60,163 @@ export function groupParentOf(list: readonly HierarchyDocument[], document: Hier
 
 export const sectionDropId = (section: Section) => `section:${section}`;
 
-/** A section's documents by the parent they are shown under (null: the section's root), in list order. */
-type Groups = Readonly<Record<Section, ReadonlyMap<string | null, readonly HierarchyDocument[]>>>;
-
-const groupings = new WeakMap<readonly HierarchyDocument[], Groups>();
-
 /**
- * Each section's documents under their shown parents, in list order: one pass, kept per list object (the
- * filter and the expanded rows change far more often than the list).
+ * A section's documents in the order of its tree with every row expanded, depth first, each at most once:
+ * `place` is each one's position in the list, `depth` and `parent` its row's, and `end[i]` the place in this
+ * order after the last row under document i. Any rows of the tree are a walk of this order: a collapsed row
+ * skips to its `end`, and a filter keeps the documents it shows, whose parents it always shows too.
  */
-function groupsOf(list: readonly HierarchyDocument[]): Groups {
-  const known = groupings.get(list);
+interface SectionOrder {
+  readonly place: Int32Array;
+  readonly depth: Int32Array;
+  readonly parent: readonly (string | null)[];
+  readonly end: Int32Array;
+}
+
+type Orders = Readonly<Record<Section, SectionOrder>>;
+
+const orderings = new WeakMap<readonly HierarchyDocument[], Orders>();
+
+/** Kept per list object: the filter and the expanded rows change far more often than the list. */
+function ordersOf(list: readonly HierarchyDocument[]): Orders {
+  const known = orderings.get(list);
   if (known) return known;
-  const groups: Record<Section, Map<string | null, HierarchyDocument[]>> = { private: new Map(), shared: new Map() };
-  for (const document of list) {
+  // Each section's list positions by the parent they are shown under (null: the section's root), in list order.
+  const groups: Record<Section, Map<string | null, number[]>> = { private: new Map(), shared: new Map() };
+  list.forEach((document, place) => {
     const section = groups[sectionOf(document)];
     const parentId = groupParentOf(list, document);
     const group = section.get(parentId);
-    if (group) group.push(document);
-    else section.set(parentId, [document]);
-  }
-  groupings.set(list, groups);
-  return groups;
-}
-
-export function buildRows<T extends HierarchyDocument>(list: readonly T[], input: RowsInput): TreeRows<T> {
-  const searching = input.query.trim() !== "";
-  const visible = searchVisible(list, input.query);
-
-  const groups = groupsOf(list);
-
-  const emitted = new Set<string>();
-  const bySection: Record<Section, readonly TreeRow<T>[]> = { private: [], shared: [] };
-  const rows: TreeRow<T>[] = [];
-
-  for (const section of input.sections) {
-    if (input.collapsed[section] && !searching) continue;
-    const out: { -readonly [K in keyof TreeRow<T>]: TreeRow<T>[K] }[] = [];
-    const sectionGroups = groups[section] as ReadonlyMap<string | null, readonly T[]>;
-    // Rows counted so far under the current parent at each depth.
-    const counted: number[] = [0];
-    // Depth-first without recursion, so a deep chain cannot exhaust the stack; the pending documents, their
-    // shown parents and depths in three stacks, as a search walks thousands of rows in a key's time.
-    const pending: T[] = [];
-    const parents: (string | null)[] = [];
-    const depths: number[] = [];
-    const pushChildren = (children: readonly T[] | undefined, parentId: string | null, depth: number) => {
+    if (group) group.push(place);
+    else section.set(parentId, [place]);
+  });
+  const orderOf = (sectionGroups: ReadonlyMap<string | null, readonly number[]>): SectionOrder => {
+    const place: number[] = [];
+    const depth: number[] = [];
+    const parent: (string | null)[] = [];
+    const end: number[] = [];
+    const emitted = new Set<string>();
+    // Depth-first without recursion, so a deep chain cannot exhaust the stack. An entry of −1 − i closes the
+    // rows under the i-th row of the order: pushed below that row's children, it comes out after them.
+    const pending: number[] = [];
+    const pendingParent: (string | null)[] = [];
+    const pendingDepth: number[] = [];
+    const pushChildren = (children: readonly number[] | undefined, parentId: string | null, at: number) => {
       if (!children) return;
-      for (let at = children.length - 1; at >= 0; at -= 1) {
-        pending.push(children[at]!);
-        parents.push(parentId);
-        depths.push(depth);
+      for (let index = children.length - 1; index >= 0; index -= 1) {
+        pending.push(children[index]!);
+        pendingParent.push(parentId);
+        pendingDepth.push(at);
       }
     };
     pushChildren(sectionGroups.get(null), null, 0);
     while (pending.length > 0) {
-      const document = pending.pop()!;
-      const parentId = parents.pop()!;
-      const depth = depths.pop()!;
-      const id = document.id;
-      if (!visible.has(id) || emitted.has(id)) continue;
-      emitted.add(id);
-      const children = sectionGroups.get(id);
-      let hasChildren = false;
-      if (children) {
-        for (const child of children) {
-          if (visible.has(child.id) && !emitted.has(child.id)) {
-            hasChildren = true;
-            break;
-          }
-        }
+      const item = pending.pop()!;
+      const parentId = pendingParent.pop()!;
+      const at = pendingDepth.pop()!;
+      if (item < 0) {
+        end[-1 - item] = place.length;
+        continue;
       }
-      const expanded = hasChildren && (searching || input.expanded.has(id));
-      const position = (counted[depth] ?? 0) + 1;
-      counted[depth] = position;
-      counted[depth + 1] = 0;
-      out.push({ id, document, section, parentId, depth, hasChildren, expanded, position, siblings: 0 });
-      if (expanded) pushChildren(children, id, depth + 1);
+      const id = list[item]!.id;
+      if (emitted.has(id)) continue;
+      emitted.add(id);
+      pending.push(-1 - place.length);
+      pendingParent.push(null);
+      pendingDepth.push(at);
+      place.push(item);
+      depth.push(at);
+      parent.push(parentId);
+      pushChildren(sectionGroups.get(id), id, at + 1);
     }
-    // Depth-first, a parent's shown children follow it before any row of its depth or above: read from the end,
-    // the first row met of each run of siblings is its last, whose position is their count.
-    const count: number[] = [];
-    for (let at = out.length - 1; at >= 0; at -= 1) {
-      const row = out[at]!;
-      count.length = row.depth + 1;
-      row.siblings = count[row.depth] ??= row.position;
+    return { place: Int32Array.from(place), depth: Int32Array.from(depth), parent, end: Int32Array.from(end) };
+  };
+  const orders = { private: orderOf(groups.private), shared: orderOf(groups.shared) };
+  orderings.set(list, orders);
+  return orders;
+}
+
+type MutableRow<T extends HierarchyDocument> = { -readonly [K in keyof TreeRow<T>]: TreeRow<T>[K] };
+
+/**
+ * A section's rows: unfiltered, the rows under the expanded ones; filtered, the documents the filter shows,
+ * each with its rows under it expanded. One walk of the section's order, not a search of the tree.
+ */
+function sectionRows<T extends HierarchyDocument>(
+  list: readonly T[],
+  order: SectionOrder,
+  section: Section,
+  shown: Uint8Array | null,
+  expandedIds: ReadonlySet<string>,
+): MutableRow<T>[] {
+  const { place, depth, parent, end } = order;
+  const out: MutableRow<T>[] = [];
+  // Rows counted so far under the current parent at each depth.
+  const counted: number[] = [0];
+  const push = (at: number, hasChildren: boolean, expanded: boolean) => {
+    const rowDepth = depth[at]!;
+    const position = (counted[rowDepth] ?? 0) + 1;
+    counted[rowDepth] = position;
+    counted[rowDepth + 1] = 0;
+    const document = list[place[at]!]!;
+    out.push({
+      id: document.id,
+      document,
+      section,
+      parentId: parent[at]!,
+      depth: rowDepth,
+      hasChildren,
+      expanded,
+      position,
+      siblings: 0,
+    });
+  };
+  if (shown === null) {
+    for (let at = 0; at < place.length;) {
+      const hasChildren = end[at]! > at + 1;
+      const expanded = hasChildren && expandedIds.has(list[place[at]!]!.id);
+      push(at, hasChildren, expanded);
+      at = expanded ? at + 1 : end[at]!;
     }
+  } else {
+    // The next shown document after a shown one is its first shown child when it is deeper: that child's
+    // parent is shown, and would come between them were it another row.
+    let previous = -1;
+    for (let at = 0; at < place.length; at += 1) {
+      if (shown[place[at]!] === 0) continue;
+      if (previous >= 0) {
+        const hasChildren = depth[at]! > depth[previous]!;
+        push(previous, hasChildren, hasChildren);
+      }
+      previous = at;
+    }
+    if (previous >= 0) push(previous, false, false);
+  }
+  // Depth-first, a parent's shown children follow it before any row of its depth or above: read from the end,
+  // the first row met of each run of siblings is its last, whose position is their count.
+  const count: number[] = [];
+  for (let at = out.length - 1; at >= 0; at -= 1) {
+    const row = out[at]!;
+    count.length = row.depth + 1;
+    row.siblings = count[row.depth] ??= row.position;
+  }
+  return out;
+}
+
+export function buildRows<T extends HierarchyDocument>(list: readonly T[], input: RowsInput): TreeRows<T> {
+  const shown = searchShown(list, input.query);
+  const searching = shown !== null;
+  const orders = ordersOf(list);
+  const bySection: Record<Section, readonly TreeRow<T>[]> = { private: [], shared: [] };
+  const rows: TreeRow<T>[] = [];
+  for (const section of input.sections) {
+    if (input.collapsed[section] && !searching) continue;
+    const out = sectionRows(list, orders[section], section, shown, input.expanded);
     bySection[section] = out;
     rows.push(...out);
   }
-  return { rows, bySection, searching, visible };
+  const query = input.query;
+  return { rows, bySection, searching, shows: (id) => searchVisible(list, query).has(id) };
 }
 
 /**

@@ -8,6 +8,7 @@ import {
   buildRows,
   type CollapsedSections,
   findDocument,
+  prepareSearch,
   type Section,
   sectionOf,
   sectionsFor,
@@ -65,6 +66,11 @@ export function DocumentTree(props: DocumentTreeProps) {
     () => buildRows(documents, { sections, collapsed, query: "", expanded }),
     [documents, sections, collapsed, expanded],
   );
+  // What the filter needs of a new list is made once the frame showing the list is drawn, not on the first key.
+  useEffect(() => {
+    const task = setTimeout(() => prepareSearch(documents));
+    return () => clearTimeout(task);
+  }, [documents]);
   const filtering = query.trim() !== "";
   const filtered = useMemo(
     () => (filtering ? buildRows(documents, { sections, collapsed, query, expanded }) : null),
@@ -383,11 +389,9 @@ export function DocumentTree(props: DocumentTreeProps) {
   const hasTemplates = props.openTemplates !== undefined;
   const counts = useMemo(() => {
     const count = (section: Section) =>
-      collapsed[section]
-        ? documents.filter((document) => sectionOf(document) === section && built.visible.has(document.id)).length
-        : 0;
+      collapsed[section] ? documents.filter((document) => sectionOf(document) === section && built.shows(document.id)).length : 0;
     return { private: count("private"), shared: count("shared") };
-  }, [built.visible, collapsed, documents]);
+  }, [built, collapsed, documents]);
 
   const sectionsData = useMemo<TreeSectionsData>(
     () => ({

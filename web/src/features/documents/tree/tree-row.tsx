@@ -1,6 +1,6 @@
 import { useDraggable, useDroppable, type DraggableSyntheticListeners } from "@dnd-kit/core";
 import type { Transform } from "@dnd-kit/utilities";
-import { ChevronRightIcon, LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
+import { LockIcon, MoreHorizontalIcon, PlusIcon } from "lucide-react";
 import {
   createContext,
   memo,
@@ -188,9 +188,12 @@ function RowDropTarget({ row, node }: { row: DocumentRow; node: RefObject<HTMLEl
  * The row's icons as elements made once: a row drawn again with the same element skips drawing the icon, so a
  * row that takes over another's element (a key of a search) draws its text and attributes alone.
  */
-const CHEVRON = <ChevronRightIcon className="size-3.5 transition-transform" />;
-const CHEVRON_EXPANDED = <ChevronRightIcon className="size-3.5 rotate-90 transition-transform" />;
-const NO_CHEVRON = <span aria-hidden className="size-5 shrink-0" />;
+const NO_CHILDREN = { visibility: "hidden" } as const;
+const CHEVRON_CLASS = cn(
+  "flex size-5 shrink-0 items-center justify-center rounded-sm text-muted-foreground hover:bg-accent",
+  "before:size-1.5 before:-translate-x-px before:-rotate-45 before:border-r-[1.5px] before:border-b-[1.5px] before:border-current before:transition-transform",
+  "data-[expanded]:before:translate-x-0 data-[expanded]:before:-translate-y-px data-[expanded]:before:rotate-45",
+);
 const LOCK = <LockIcon aria-hidden className="size-3 shrink-0 text-muted-foreground" />;
 const KIND_ICONS: Record<DocumentKind, ReactElement> = {
   page: <DocumentIcon kind="page" icon={null} />,
@@ -271,22 +274,25 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
           zIndex: isDragging ? 1 : undefined,
         }}
       >
-        {row.hasChildren ? (
-          <button
-            type="button"
-            tabIndex={-1}
-            aria-label={tr("{{value1}} {{value2}}", { value1: row.expanded ? tr("Recolher") : tr("Expandir"), value2: title })}
-            className="flex size-5 shrink-0 items-center justify-center rounded-sm text-muted-foreground hover:bg-accent"
-            onClick={() => {
-              api.toggle(row.id);
-              api.focusRow(row.id);
-            }}
-          >
-            {row.expanded ? CHEVRON_EXPANDED : CHEVRON}
-          </button>
-        ) : (
-          NO_CHEVRON
-        )}
+        {/* Kept, hidden, on a row without children, and its chevron drawn by the style: a row drawn again for
+            another document changes attributes alone, rather than making a button and an icon anew. */}
+        <button
+          type="button"
+          tabIndex={-1}
+          aria-hidden={!row.hasChildren || undefined}
+          aria-label={
+            row.hasChildren
+              ? tr("{{value1}} {{value2}}", { value1: row.expanded ? tr("Recolher") : tr("Expandir"), value2: title })
+              : undefined
+          }
+          data-expanded={row.expanded || undefined}
+          style={row.hasChildren ? undefined : NO_CHILDREN}
+          className={CHEVRON_CLASS}
+          onClick={() => {
+            api.toggle(row.id);
+            api.focusRow(row.id);
+          }}
+        />
         {renameText !== null ? (
           <RenameField text={renameText} />
         ) : (

@@ -1,18 +1,8 @@
-import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
-import {
-  createContext,
-  useCallback,
-  useContext,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type KeyboardEvent,
-  type RefObject,
-} from "react";
+import { createContext, useContext, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import type { CollapsedSections, Section, TreeRows } from "@vindra/contract/hierarchy";
 import { assignRowKeys, type RowKeys } from "./row-keys";
+import { drawnIndexes, useRowBand } from "./row-window";
 import { SectionDropZone, SectionHeading } from "./section-heading";
 import { editableRow, rowHeight, RowViewContext, TreeItem, type DocumentRow } from "./tree-row";
 
@@ -157,37 +147,14 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
     });
     return indexes.join(",");
   }, [rows, keptIds]);
-  const rangeExtractor = useCallback(
-    (range: Range) => {
-      const indexes = defaultRangeExtractor(range);
-      if (keptKey === "") return indexes;
-      const all = new Set(indexes);
-      for (const index of keptKey.split(",")) all.add(Number(index));
-      return [...all].sort((a, b) => a - b);
-    },
-    [keptKey],
-  );
-  const getItemKey = useCallback((index: number) => rows[index]?.id ?? index, [rows]);
-  // The first drawing already holds the rows in view, before the scroll area has been measured.
-  const [initialRect] = useState(() => ({ width: 0, height: scrollArea.current?.clientHeight || window.innerHeight }));
-  const virtualizer = useVirtualizer({
-    initialRect,
-    count: rows.length,
-    getScrollElement: () => scrollArea.current,
-    estimateSize: () => height,
-    overscan: OVERSCAN,
-    scrollMargin: margin,
-    getItemKey,
-    rangeExtractor,
-  });
-
-  const items = virtualizer.getVirtualItems();
+  const band = useRowBand(scrollArea, { margin, rowHeight: height, count: rows.length, overscan: OVERSCAN });
+  const indexes = drawnIndexes(band, keptKey === "" ? [] : keptKey.split(",").map(Number));
   // Rows that come into the page take over the elements of rows that left it (see `assignRowKeys`); read from
   // the keys of the last drawing committed, so that a drawing left unfinished changes nothing.
   const drawnKeys = useRef<RowKeys>(new Map());
   const keys = assignRowKeys(
     drawnKeys.current,
-    items.map((item) => rows[item.index]!.id),
+    indexes.map((index) => rows[index]!.id),
     new Set(keptIds.split("\n")),
   );
   useLayoutEffect(() => {
@@ -201,16 +168,16 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
       aria-label={label}
       hidden={empty}
       className="relative"
-      style={{ height: virtualizer.getTotalSize() }}
+      style={{ height: rows.length * height }}
       onKeyDown={onKeyDown}
     >
-      {items.map((item) => {
-        const row = rows[item.index]!;
+      {indexes.map((index) => {
+        const row = rows[index]!;
         return (
           <TreeItem
             key={keys.get(row.id)}
             row={row}
-            offset={item.start - margin}
+            offset={index * height}
             tabbable={view.tabbableId === row.id}
             selected={view.selectedId === row.id}
             active={view.activeId === row.id}
