@@ -2,7 +2,7 @@ import { createContext, useContext, useLayoutEffect, useMemo, useRef, useState, 
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import type { CollapsedSections, Section, TreeRows } from "@vindra/contract/hierarchy";
 import { assignRowKeys, type RowKeys } from "./row-keys";
-import { drawnIndexes, useRowBand } from "./row-window";
+import { drawnIndexes, useRowBand } from "./row-band";
 import { SectionDropZone, SectionHeading } from "./section-heading";
 import { editableRow, rowHeight, RowViewContext, TreeItem, type DocumentRow } from "./tree-row";
 

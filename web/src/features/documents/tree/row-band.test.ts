@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { drawnIndexes, rowBand } from "./row-window";
+import { drawnIndexes, rowBand } from "./row-band";
 
 describe("the rows a list draws", () => {
   const base = { top: 0, viewHeight: 340, margin: 0, rowHeight: 34, count: 1000, overscan: 2 };
