@@ -1,5 +1,5 @@
 // Editing one page together in Chromium against the development service: two people in two browsers see each
-// other's text and presence, and the toolbar's undo and redo take back one's own typing; a connection closed as revoked leaves the page read-only without a new ticket; one
+// other's text, presence and carets, and the toolbar's undo and redo take back one's own typing; a connection closed as revoked leaves the page read-only without a new ticket; one
 // closed as timed out comes back after the first backoff step; edits made while disconnected arrive after; an
 // earlier version restored by one of them reaches both, the readers' copy and the room, and outlives a reload;
 // the room's work then shows in the history as a version of its own.
@@ -14,6 +14,7 @@ const OLIVER = SEEDED.oliver.sub;
 const WS = "7b1d2c3e-4f50-4a6b-8c7d-9e0f1a2b3c4f";
 const DOC = "0a1b2c3d-0000-4000-8000-0000000000c1";
 const MINUTES = "0a1b2c3d-0000-4000-8000-0000000000c2";
+const DRAFT = "0a1b2c3d-0000-4000-8000-0000000000c3";
 const TICKET = `/api/workspaces/${WS}/documents/${DOC}/collaboration-ticket`;
 
 const FIXTURE = {
@@ -25,9 +26,11 @@ const FIXTURE = {
   documents: [
     { id: DOC, workspaceId: WS, kind: "page", title: "Ata", createdBy: ANA },
     { id: MINUTES, workspaceId: WS, kind: "page", title: "Minuta", createdBy: ANA },
+    { id: DRAFT, workspaceId: WS, kind: "page", title: "Rascunho", createdBy: ANA },
   ],
   pages: [
     { documentId: DOC, revisions: [{ html: "<p>pauta</p>", by: ANA, daysAgo: 1 }] },
+    { documentId: DRAFT, revisions: [{ html: "<p>rascunho</p>", by: ANA, daysAgo: 1 }] },
     {
       documentId: MINUTES,
       revisions: [
@@ -125,6 +128,15 @@ describe("editing a page together", () => {
     expect(await textOf(oliver)).toBe("pauta de Ana e de Oliver");
     await oliver.close();
     await expect.poll(() => ana.locator("[data-presence-summary]").count(), PATIENCE).toBe(0);
+    await ana.close();
+  });
+
+  it("shows the caret of someone who typed alone before the other came in, without their moving it", async () => {
+    const ana = await openShared("ana", DRAFT);
+    await typeAtEnd(ana, " de Ana");
+    const oliver = await openShared("oliver", DRAFT);
+    await expect.poll(() => oliver.locator(".collaboration-carets__label").textContent(), PATIENCE).toContain("Ana");
+    await oliver.close();
     await ana.close();
   });
 

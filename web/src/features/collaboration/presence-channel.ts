@@ -26,11 +26,15 @@ const concernsOthers = (change: AwarenessChange, self: number): boolean =>
 /**
  * The awareness as the editor's carets of the others hear it: changes of this client's own state, which draw
  * no caret, are not told. The caret moves with every key, and each change told has the editor draw again.
+ * Alone in the document, this client has no state to publish a caret in: working out where the caret is in
+ * the shared document's terms walks the document twice a key, for nobody to see. Someone arriving is a change
+ * told, and the editor publishes the caret then.
  */
 export function othersAwareness(awareness: Awareness): Awareness {
   type Listener = (change: AwarenessChange, origin: unknown) => void;
   const told = new Map<Listener, Listener>();
   const view = Object.create(awareness) as Awareness;
+  view.getLocalState = () => (awareness.getStates().size > 1 ? awareness.getLocalState() : null);
   view.on = (name: string, listener: Listener) => {
     if (name !== "change") return awareness.on(name, listener);
     const filtered: Listener = (change, origin) => {

@@ -278,9 +278,12 @@ describe("the collaboration client", () => {
     awareness.setLocalStateField("cursor", { anchor: 1, head: 1 });
     awareness.setLocalStateField("cursor", { anchor: 2, head: 2 });
     expect([toldCarets, presence]).toEqual([[], 0]);
+    // Alone, there is no state to publish a caret in.
+    expect(caretAwareness.getLocalState()).toBeNull();
 
     applyAwarenessUpdate(awareness, encodeAwarenessUpdate(other, [other.clientID]), "remote");
     expect([toldCarets, env.client.getSnapshot().presence.map((person) => person.name)]).toEqual([[[other.clientID]], ["Bia"]]);
+    expect(caretAwareness.getLocalState()).toEqual(awareness.getLocalState());
 
     caretAwareness.off("change", listener);
     other.setLocalStateField("cursor", { anchor: 3, head: 3 });
