@@ -51,9 +51,11 @@ class ThreadDefault {
 template <typename Start>
 GRef<GAsyncResult> await(GMainContext* context, Start start) {
   GAsyncResult* result = nullptr;
-  start(+[](GObject*, GAsyncResult* done, gpointer slot) {
-    *static_cast<GAsyncResult**>(slot) = G_ASYNC_RESULT(g_object_ref(done));
-  }, &result);
+  start(
+      +[](GObject*, GAsyncResult* done, gpointer slot) {
+        *static_cast<GAsyncResult**>(slot) = G_ASYNC_RESULT(g_object_ref(done));
+      },
+      &result);
   while (!result) g_main_context_iteration(context, TRUE);
   return GRef<GAsyncResult>::adopt(result);
 }
@@ -98,10 +100,10 @@ class StopLink {
  public:
   StopLink(GCancellable* stop, Cutoff& cutoff) : stop_(stop) {
     if (!stop_) return;
-    id_ = g_cancellable_connect(
-        stop_,
-        G_CALLBACK(+[](GCancellable*, gpointer cutoff) { static_cast<Cutoff*>(cutoff)->cut(Cutoff::Cause::Stopped); }),
-        &cutoff, nullptr);
+    id_ = g_cancellable_connect(stop_, G_CALLBACK(+[](GCancellable*, gpointer cutoff) {
+                                  static_cast<Cutoff*>(cutoff)->cut(Cutoff::Cause::Stopped);
+                                }),
+                                &cutoff, nullptr);
   }
   ~StopLink() {
     if (stop_ && id_) g_cancellable_disconnect(stop_, id_);
@@ -157,7 +159,7 @@ class HttpClient::Session {
   GRef<SoupSession> session_;
 };
 
-// Where one answer's body goes, how much is allowed, and what went wrong.
+// Where one answer's body goes and how much of it is allowed.
 struct HttpClient::Sink {
   std::uint64_t max_bytes = kNoSizeLimit;
   std::uint64_t received = 0;
@@ -480,10 +482,10 @@ Result<long> HttpClient::perform(const std::string& url, const Headers& extra_he
     if (options_.connect_limit_s > 0) {
       connecting = cutoff.after(context, static_cast<guint>(options_.connect_limit_s * 1000));
     }
-    SignalConnection connected(message.get(),
-                               g_signal_connect_swapped(message.get(), "wrote-headers",
-                                                        G_CALLBACK(+[](SourcePtr* source, SoupMessage*) { source->reset(); }),
-                                                        &connecting));
+    SignalConnection connected(
+        message.get(),
+        g_signal_connect_swapped(message.get(), "wrote-headers",
+                                 G_CALLBACK(+[](SourcePtr* source, SoupMessage*) { source->reset(); }), &connecting));
 
     auto sent = await(context, [&](GAsyncReadyCallback done, gpointer slot) {
       soup_session_send_async(session_->get(), message.get(), G_PRIORITY_DEFAULT, cutoff.cancellable(), done, slot);
@@ -495,8 +497,7 @@ Result<long> HttpClient::perform(const std::string& url, const Headers& extra_he
     if (!stream) return failure(error.get());
 
     guint status = soup_message_get_status(message.get());
-    const char* location =
-        soup_message_headers_get_one(soup_message_get_response_headers(message.get()), "Location");
+    const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message.get()), "Location");
     if (options_.follow_https_redirects && is_redirect(status) && location) {
       // A hop to plain http could leave this machine in the clear.
       UriPtr next(g_uri_parse_relative(uri.get(), location, kUriFlags, nullptr));

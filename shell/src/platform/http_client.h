@@ -34,13 +34,13 @@ std::string status_text(long status);
 struct HttpOptions {
   using Headers = std::vector<std::string>;  // "Name: value"
 
-  Headers headers;                          // sent with every request
-  std::string user_agent;                   // none when empty
-  GCancellable* stop = nullptr;             // once cancelled, a transfer ends early as an error; outlives the client
-  bool follow_https_redirects = false;      // otherwise redirects are never followed
-  long time_limit_ms = 0;                   // whole request (not downloads); 0: none
-  long connect_limit_s = 0;                 // until the request is on its way; 0: the system's own
-  long stall_limit_s = 0;                   // ends a transfer that moves nothing this long; 0: none
+  Headers headers;                      // sent with every request
+  std::string user_agent;               // none when empty
+  GCancellable* stop = nullptr;         // once cancelled, a transfer ends early as an error; outlives the client
+  bool follow_https_redirects = false;  // otherwise redirects are never followed
+  long time_limit_ms = 0;               // whole request (not downloads); 0: none
+  long connect_limit_s = 0;             // until the request is on its way; 0: the system's own
+  long stall_limit_s = 0;               // ends a transfer that moves nothing this long; 0: none
 };
 
 class HttpClient {

@@ -159,7 +159,8 @@ Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& si
   std::size_t size = content.size();
   unsigned char digest[crypto_generichash_BYTES_MAX];
   if (signature.prehashed) {
-    if (sodium_init() < 0 || crypto_generichash(digest, sizeof digest, size ? message : digest, size, nullptr, 0) != 0) {
+    if (sodium_init() < 0 ||
+        crypto_generichash(digest, sizeof digest, size ? message : digest, size, nullptr, 0) != 0) {
       return make_error("Não foi possível calcular o resumo BLAKE2b da atualização.");
     }
     message = digest;
