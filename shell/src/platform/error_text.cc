@@ -51,7 +51,6 @@ std::string system_error_text(int error_number) {
 }
 
 std::string transfer_error_text(const GError* error) {
-  if (!error) return "falha na comunicação com o servidor";
   if (error->domain == G_RESOLVER_ERROR) return "o servidor não foi encontrado";
   if (error->domain == G_TLS_ERROR) return "a conexão segura com o servidor falhou";
   if (error->domain == SOUP_SESSION_ERROR) {
