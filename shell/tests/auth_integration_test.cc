@@ -4,8 +4,8 @@
 // authorization address). run-auth-integration.sh prepares all three; without
 // it these tests are skipped.
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <libsoup/soup.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "auth/loopback_listener.h"
 #include "auth/secret_store.h"
 #include "auth/sign_in.h"
+#include "platform/gobject.h"
 #include "platform/task_runtime.h"
 #include "platform/url_opener.h"
 
@@ -32,26 +33,20 @@ const char* devservice_origin() { return std::getenv("VINDRA_TEST_DEVSERVICE_ORI
 
 // A control request to the development service; answers the body.
 std::string call_devservice(const std::string& path, const std::string& json_body = "") {
-  CURL* curl = curl_easy_init();
   std::string url = std::string(devservice_origin()) + path;
-  std::string answer;
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (!json_body.empty()) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, json_body.c_str());
-  curl_easy_setopt(
-      curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t n, void* out) {
-        static_cast<std::string*>(out)->append(data, size * n);
-        return size * n;
-      });
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-  CURLcode code = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  EXPECT_EQ(code, CURLE_OK) << path;
-  EXPECT_LT(status, 300) << path << ": " << answer;
+  auto session = GRef<SoupSession>::adopt(soup_session_new());
+  auto message = GRef<SoupMessage>::adopt(soup_message_new(json_body.empty() ? "GET" : "POST", url.c_str()));
+  if (!json_body.empty()) {
+    GBytesPtr body(g_bytes_new(json_body.data(), json_body.size()));
+    soup_message_set_request_body_from_bytes(message.get(), "application/json", body.get());
+  }
+  GErrorHolder error;
+  GBytesPtr bytes(soup_session_send_and_read(session.get(), message.get(), nullptr, error.out()));
+  EXPECT_FALSE(error) << path << ": " << error.message();
+  gsize size = 0;
+  const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes.get(), &size)) : nullptr;
+  std::string answer(data ? data : "", size);
+  EXPECT_LT(soup_message_get_status(message.get()), 300u) << path << ": " << answer;
   return answer;
 }
 

@@ -1,6 +1,5 @@
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,6 +12,8 @@
 
 #include "main/application_manifest.h"
 #include "platform/asset_server.h"
+#include "platform/digest.h"
+#include "platform/encoding.h"
 #include "platform/gobject.h"
 #include "test_files.h"
 
@@ -27,13 +28,7 @@ namespace fs = std::filesystem;
 using platform::ApplicationManifest;
 
 std::string script_hash(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string encoded(4 * ((length + 2) / 3) + 1, '\0');
-  encoded.resize(static_cast<std::size_t>(
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest, static_cast<int>(length))));
-  return "'sha256-" + encoded + "'";
+  return "'sha256-" + platform::base64_encode(platform::sha256_digest(bytes)) + "'";
 }
 
 std::size_t count(const std::string& text, const std::string& needle) {

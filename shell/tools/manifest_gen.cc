@@ -15,7 +15,6 @@
 
 #include <brotli/encode.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/digest.h"
 #include "platform/encoding.h"
 #include "platform/gobject.h"
 #include "platform/json.h"
@@ -56,11 +56,7 @@ using vindra::tools::write_if_changed;
 
 // The policy's form of a script hash: 'sha256-<standard base64>'.
 std::string script_hash(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return "'sha256-" + vindra::platform::base64_encode(std::string_view(reinterpret_cast<const char*>(digest), length)) +
-         "'";
+  return "'sha256-" + vindra::platform::base64_encode(vindra::platform::sha256_digest(bytes)) + "'";
 }
 
 std::string trim(std::string_view text) {

@@ -1,6 +1,6 @@
 #include "auth/callback_page.h"
 
-#include <openssl/crypto.h>
+#include <sodium.h>
 
 #include <optional>
 
@@ -84,7 +84,7 @@ std::string shortened(std::string text) {
 
 bool same_state(const std::optional<std::string>& given, std::string_view expected) {
   return given && given->size() == expected.size() &&
-         CRYPTO_memcmp(given->data(), expected.data(), expected.size()) == 0;
+         sodium_memcmp(given->data(), expected.data(), expected.size()) == 0;
 }
 
 CallbackReply reply(std::string_view status, std::string body,

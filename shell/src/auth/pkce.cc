@@ -1,27 +1,29 @@
 #include "auth/pkce.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
-#include <vector>
+#include <cerrno>
+#include <string>
 
+#include "platform/digest.h"
 #include "platform/encoding.h"
 
 namespace vindra::auth {
 
 Result<std::string> random_token(std::size_t byte_count) {
-  std::vector<unsigned char> bytes(byte_count);
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-    return make_error("the system's secure random source is unavailable");
+  std::string bytes(byte_count, '\0');
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return make_error("the system's secure random source is unavailable");
+    filled += static_cast<std::size_t>(n);
   }
-  return platform::base64url_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return platform::base64url_encode(bytes);
 }
 
 std::string code_challenge(std::string_view verifier) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(verifier.data(), verifier.size(), digest, &length, EVP_sha256(), nullptr);
-  return platform::base64url_encode(std::string_view(reinterpret_cast<const char*>(digest), length));
+  return platform::base64url_encode(platform::sha256_digest(verifier));
 }
 
 }  // namespace vindra::auth

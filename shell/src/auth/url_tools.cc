@@ -1,6 +1,6 @@
 #include "auth/url_tools.h"
 
-#include <curl/curl.h>
+#include <glib.h>
 
 #include <memory>
 
@@ -9,28 +9,20 @@
 namespace vindra::auth {
 namespace {
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+struct UriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+using UriHandle = std::unique_ptr<GUri, UriUnref>;
 
-struct CurlFree {
-  void operator()(char* p) const { curl_free(p); }
-};
+// Escapes are kept as written: the parts read back as the text gave them.
+constexpr GUriFlags kUriFlags = GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
 
-std::string get_part(CURLU* url, CURLUPart part) {
-  char* raw = nullptr;
-  if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) return {};
-  std::unique_ptr<char, CurlFree> owned(raw);
-  return raw ? std::string(raw) : std::string();
-}
+std::string text_or_empty(const char* text) { return text ? std::string(text) : std::string(); }
 
-Result<UrlHandle> parse_handle(const std::string& text) {
-  UrlHandle url(curl_url());
-  if (!url) return make_error("memória insuficiente");
-  CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  if (code != CURLUE_OK) return make_error("o endereço é inválido");
-  return url;
+Result<UriHandle> parse_handle(const std::string& text) {
+  UriHandle uri(g_uri_parse(text.c_str(), kUriFlags, nullptr));
+  if (!uri) return make_error("o endereço é inválido");
+  return uri;
 }
 
 bool is_form_safe(unsigned char c) {
@@ -62,11 +54,14 @@ std::string decode_component(std::string_view text) {
 Result<ParsedUrl> parse_url(const std::string& text) {
   auto url = parse_handle(text);
   if (!url) return make_error(url.error());
+  GUri* uri = url->get();
   ParsedUrl parsed;
-  parsed.scheme = get_part(url->get(), CURLUPART_SCHEME);
-  parsed.host = get_part(url->get(), CURLUPART_HOST);
-  parsed.path = get_part(url->get(), CURLUPART_PATH);
-  parsed.query = get_part(url->get(), CURLUPART_QUERY);
+  parsed.scheme = text_or_empty(g_uri_get_scheme(uri));
+  parsed.host = text_or_empty(g_uri_get_host(uri));
+  // GLib gives an IPv6 literal without the brackets the address wrote.
+  if (parsed.host.find(':') != std::string::npos) parsed.host = "[" + parsed.host + "]";
+  parsed.path = text_or_empty(g_uri_get_path(uri));
+  parsed.query = text_or_empty(g_uri_get_query(uri));
   return parsed;
 }
 

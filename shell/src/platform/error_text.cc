@@ -1,6 +1,7 @@
 #include "platform/error_text.h"
 
-#include <curl/curl.h>
+#include <gio/gio.h>
+#include <libsoup/soup.h>
 
 #include <cerrno>
 
@@ -49,48 +50,46 @@ std::string system_error_text(int error_number) {
   }
 }
 
-std::string transfer_error_text(int curl_code) {
-  switch (static_cast<CURLcode>(curl_code)) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return "o endereço usa um protocolo não permitido";
-    case CURLE_URL_MALFORMAT:
-      return "o endereço é inválido";
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-      return "o servidor não foi encontrado";
-    case CURLE_COULDNT_CONNECT:
-      return "não foi possível conectar ao servidor";
-    case CURLE_OPERATION_TIMEDOUT:
-      return "o servidor demorou demais para responder";
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-      return "a conexão segura com o servidor falhou";
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-      return "a conexão com o servidor caiu";
-    case CURLE_WEIRD_SERVER_REPLY:
-      return "o servidor deu uma resposta inválida";
-    case CURLE_TOO_MANY_REDIRECTS:
-      return "o servidor redirecionou vezes demais";
-    case CURLE_OUT_OF_MEMORY:
-      return "memória insuficiente";
-    case CURLE_WRITE_ERROR:
-      return "a resposta não pôde ser gravada";
-    case CURLE_ABORTED_BY_CALLBACK:
-      return "a transferência foi interrompida";
-    default:
-      return "falha na comunicação com o servidor (código " + std::to_string(curl_code) + ")";
+std::string transfer_error_text(const GError* error) {
+  if (error->domain == G_RESOLVER_ERROR) return "o servidor não foi encontrado";
+  if (error->domain == G_TLS_ERROR) return "a conexão segura com o servidor falhou";
+  if (error->domain == SOUP_SESSION_ERROR) {
+    switch (error->code) {
+      case SOUP_SESSION_ERROR_PARSING:
+      case SOUP_SESSION_ERROR_ENCODING:
+        return "o servidor deu uma resposta inválida";
+      case SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS:
+        return "o servidor redirecionou vezes demais";
+      default:
+        break;
+    }
   }
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_HOST_NOT_FOUND:
+        return "o servidor não foi encontrado";
+      case G_IO_ERROR_CONNECTION_REFUSED:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_PROXY_FAILED:
+      case G_IO_ERROR_PROXY_AUTH_FAILED:
+      case G_IO_ERROR_PROXY_NEED_AUTH:
+      case G_IO_ERROR_PROXY_NOT_ALLOWED:
+        return "não foi possível conectar ao servidor";
+      case G_IO_ERROR_TIMED_OUT:
+        return "o servidor demorou demais para responder";
+      case G_IO_ERROR_CONNECTION_CLOSED:
+      case G_IO_ERROR_PARTIAL_INPUT:
+      case G_IO_ERROR_NOT_CONNECTED:
+        return "a conexão com o servidor caiu";
+      case G_IO_ERROR_CANCELLED:
+        return "a transferência foi interrompida";
+      default:
+        break;
+    }
+  }
+  return "falha na comunicação com o servidor (" + std::string(g_quark_to_string(error->domain)) + ", código " +
+         std::to_string(error->code) + ")";
 }
 
 }  // namespace vindra::platform

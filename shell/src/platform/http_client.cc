@@ -1,121 +1,203 @@
 #include "platform/http_client.h"
 
+#include <libsoup/soup.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "platform/error_text.h"
+#include "platform/gobject.h"
 #include "platform/loopback.h"
 
 namespace vindra::platform {
 namespace {
 
-struct HeaderList {
-  curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
-  bool add(const std::string& header) {
-    curl_slist* grown = curl_slist_append(list, header.c_str());
-    if (!grown) return false;
-    list = grown;
-    return true;
+constexpr int kMaxRedirects = 5;
+constexpr gsize kReadSize = 64 * 1024;
+constexpr GUriFlags kUriFlags = GUriFlags(SOUP_HTTP_URI_FLAGS);
+
+struct UriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using UriPtr = std::unique_ptr<GUri, UriUnref>;
+
+struct SourceDestroy {
+  void operator()(GSource* source) const {
+    g_source_destroy(source);
+    g_source_unref(source);
   }
 };
+using SourcePtr = std::unique_ptr<GSource, SourceDestroy>;
 
-struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, CurlTextDeleter>;
+// The context is the calling thread's default while it lives, so that what
+// libsoup starts on it reports back there.
+class ThreadDefault {
+ public:
+  explicit ThreadDefault(GMainContext* context) : context_(context) { g_main_context_push_thread_default(context_); }
+  ~ThreadDefault() { g_main_context_pop_thread_default(context_); }
+  ThreadDefault(const ThreadDefault&) = delete;
+  ThreadDefault& operator=(const ThreadDefault&) = delete;
 
-CurlText url_part(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return nullptr;
-  return CurlText(text);
+ private:
+  GMainContext* context_;
+};
+
+// Starts an asynchronous call with a callback that keeps its result, and
+// turns `context` until it is in. Every call started is awaited, so no
+// callback outlives the frame that started it.
+template <typename Start>
+GRef<GAsyncResult> await(GMainContext* context, Start start) {
+  GAsyncResult* result = nullptr;
+  start(
+      +[](GObject*, GAsyncResult* done, gpointer slot) {
+        *static_cast<GAsyncResult**>(slot) = G_ASYNC_RESULT(g_object_ref(done));
+      },
+      &result);
+  while (!result) g_main_context_iteration(context, TRUE);
+  return GRef<GAsyncResult>::adopt(result);
 }
 
-bool global_init_ok() {
-  static std::once_flag once;
-  static CURLcode result = CURLE_OK;
-  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  return result == CURLE_OK;
+// Why a request was cut short: the first cause wins.
+class Cutoff {
+ public:
+  enum class Cause { None, TimedOut, Stopped };
+
+  Cutoff() : cancellable_(GRef<GCancellable>::adopt(g_cancellable_new())) {}
+
+  GCancellable* cancellable() const { return cancellable_.get(); }
+  Cause cause() const { return cause_.load(); }
+  // Safe from any thread (the stop signal is cancelled on another one).
+  void cut(Cause cause) {
+    Cause none = Cause::None;
+    cause_.compare_exchange_strong(none, cause);
+    g_cancellable_cancel(cancellable_.get());
+  }
+
+  // Cuts the request once `after_ms` has passed, while the returned source lives.
+  SourcePtr after(GMainContext* context, guint after_ms) {
+    SourcePtr source(g_timeout_source_new(after_ms));
+    g_source_set_callback(
+        source.get(),
+        +[](gpointer self) {
+          static_cast<Cutoff*>(self)->cut(Cause::TimedOut);
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(source.get(), context);
+    return source;
+  }
+
+ private:
+  GRef<GCancellable> cancellable_;
+  std::atomic<Cause> cause_{Cause::None};
+};
+
+// Follows `stop` for as long as it lives: its cancellation cuts the request.
+class StopLink {
+ public:
+  StopLink(GCancellable* stop, Cutoff& cutoff) : stop_(stop) {
+    if (!stop_) return;
+    id_ = g_cancellable_connect(stop_, G_CALLBACK(+[](GCancellable*, gpointer cutoff) {
+                                  static_cast<Cutoff*>(cutoff)->cut(Cutoff::Cause::Stopped);
+                                }),
+                                &cutoff, nullptr);
+  }
+  ~StopLink() {
+    if (stop_ && id_) g_cancellable_disconnect(stop_, id_);
+  }
+  StopLink(const StopLink&) = delete;
+  StopLink& operator=(const StopLink&) = delete;
+
+ private:
+  GCancellable* stop_;
+  gulong id_ = 0;
+};
+
+bool is_redirect(guint status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+void add_header(SoupMessageHeaders* headers, std::string_view header) {
+  std::size_t colon = header.find(':');
+  std::string name(header.substr(0, colon));
+  std::string_view value = colon == std::string_view::npos ? std::string_view() : header.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  soup_message_headers_append(headers, name.c_str(), std::string(value).c_str());
 }
 
 }  // namespace
 
-// Where one answer's body goes, how much is allowed, and what went wrong.
-struct HttpClient::Transfer {
-  CURL* handle = nullptr;
+class HttpClient::Session {
+ public:
+  explicit Session(const HttpOptions& options) : context_(g_main_context_new()) {
+    ThreadDefault on(context_);
+    session_ = GRef<SoupSession>::adopt(soup_session_new());
+    // Bodies arrive as sent, so a size limit counts what crosses the network.
+    soup_session_remove_feature_by_type(session_.get(), SOUP_TYPE_CONTENT_DECODER);
+    if (!options.user_agent.empty()) soup_session_set_user_agent(session_.get(), options.user_agent.c_str());
+    // libsoup's I/O timeout: no single read or write may wait this long.
+    if (options.stall_limit_s > 0) soup_session_set_timeout(session_.get(), static_cast<guint>(options.stall_limit_s));
+  }
+  ~Session() {
+    {
+      ThreadDefault on(context_);
+      session_.reset();
+    }
+    g_main_context_unref(context_);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  GMainContext* context() const { return context_; }
+  SoupSession* get() const { return session_.get(); }
+
+ private:
+  GMainContext* context_;
+  GRef<SoupSession> session_;
+};
+
+// Where one answer's body goes and how much of it is allowed.
+struct HttpClient::Sink {
   std::uint64_t max_bytes = kNoSizeLimit;
   std::uint64_t received = 0;
-  bool too_large = false;
-  bool only_ok = false;  // write nothing unless the status is 200
-  long refused_status = 0;
+  bool only_ok = false;  // read nothing unless the status is 200
   std::string* text = nullptr;
   int fd = -1;
-  int write_errno = 0;
-  const std::atomic<bool>* stop = nullptr;
 
-  static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* transfer = static_cast<Transfer*>(user);
-    return transfer->stop->load() ? 1 : 0;
-  }
-
-  static size_t on_body(char* data, size_t size, size_t count, void* user) {
-    return static_cast<Transfer*>(user)->take(data, size * count);
-  }
-
-  size_t take(const char* data, size_t bytes) {
-    if (only_ok) {
-      long status = 0;
-      curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-      if (status != 200) {
-        refused_status = status;
-        return 0;
-      }
-    }
-    if (max_bytes != kNoSizeLimit && received + bytes > max_bytes) {
-      too_large = true;
-      return 0;
-    }
+  Status take(const char* data, std::size_t bytes) {
+    if (max_bytes != kNoSizeLimit && received + bytes > max_bytes) return too_large();
     received += bytes;
     if (text) {
       text->append(data, bytes);
-      return bytes;
+      return {};
     }
-    size_t written = 0;
+    std::size_t written = 0;
     while (written < bytes) {
       ssize_t n = ::write(fd, data + written, bytes - written);
       if (n < 0) {
         if (errno == EINTR) continue;
-        write_errno = errno;
-        return 0;
+        return make_error(system_error_text(errno));
       }
-      written += static_cast<size_t>(n);
+      written += static_cast<std::size_t>(n);
     }
-    return bytes;
+    return {};
   }
+
+  Error too_large() const { return make_error("a resposta passa de " + std::to_string(max_bytes) + " bytes"); }
 };
 
 Status check_http_address(const std::string& url) {
-  std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
-  if (!parsed) return make_error("memória insuficiente");
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return make_error("o endereço é inválido");
-  }
-  CurlText scheme = url_part(parsed.get(), CURLUPART_SCHEME);
-  CurlText host = url_part(parsed.get(), CURLUPART_HOST);
-  if (!scheme) return make_error("o endereço é inválido");
-  std::string_view s = scheme.get();
-  if (s == "https") return {};
-  if (s == "http") {
-    if (host && is_loopback_host(host.get())) return {};
-    return make_error("http sem criptografia só é permitido para este computador");
-  }
-  return make_error("o endereço não usa https");
+  UriPtr parsed(g_uri_parse(url.c_str(), kUriFlags, nullptr));
+  if (!parsed) return make_error("o endereço é inválido");
+  std::string_view scheme = g_uri_get_scheme(parsed.get());
+  const char* host = g_uri_get_host(parsed.get());
+  if (scheme != "https" && scheme != "http") return make_error("o endereço não usa https");
+  if (!host || !*host) return make_error("o endereço é inválido");
+  if (scheme == "https" || is_loopback_host(host)) return {};
+  return make_error("http sem criptografia só é permitido para este computador");
 }
 
 bool http_address_allowed(const std::string& url) { return bool(check_http_address(url)); }
@@ -314,19 +396,23 @@ std::string status_text(long status) {
   return text;
 }
 
+HttpClient::HttpClient(std::unique_ptr<Session> session, HttpOptions options)
+    : session_(std::move(session)), options_(std::move(options)) {}
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+HttpClient::~HttpClient() = default;
+
 Result<HttpClient> HttpClient::create(HttpOptions options) {
-  if (!global_init_ok()) return make_error("a biblioteca HTTP não pôde ser iniciada");
-  CURL* handle = curl_easy_init();
-  if (!handle) return make_error("o cliente HTTP não pôde ser criado");
-  return HttpClient(handle, std::move(options));
+  auto session = std::make_unique<Session>(options);
+  return HttpClient(std::move(session), std::move(options));
 }
 
 Result<HttpResponse> HttpClient::get(const std::string& url, const Headers& extra_headers, std::uint64_t max_bytes) {
   HttpResponse response;
-  Transfer transfer;
-  transfer.max_bytes = max_bytes;
-  transfer.text = &response.body;
-  auto status = perform(url, extra_headers, nullptr, transfer, true);
+  Sink sink;
+  sink.max_bytes = max_bytes;
+  sink.text = &response.body;
+  auto status = perform(url, extra_headers, nullptr, sink, true);
   if (!status) return Error{status.error()};
   response.status = *status;
   return response;
@@ -334,94 +420,119 @@ Result<HttpResponse> HttpClient::get(const std::string& url, const Headers& extr
 
 Result<HttpResponse> HttpClient::post_form(const std::string& url, const std::string& form_body) {
   HttpResponse response;
-  Transfer transfer;
-  transfer.text = &response.body;
-  auto status = perform(url, {"Content-Type: application/x-www-form-urlencoded"}, &form_body, transfer, true);
+  Sink sink;
+  sink.text = &response.body;
+  auto status = perform(url, {}, &form_body, sink, true);
   if (!status) return Error{status.error()};
   response.status = *status;
   return response;
 }
 
 Status HttpClient::download(const std::string& url, int fd, std::uint64_t max_bytes) {
-  Transfer transfer;
-  transfer.max_bytes = max_bytes;
-  transfer.fd = fd;
-  transfer.only_ok = true;
-  auto status = perform(url, {}, nullptr, transfer, false);
+  Sink sink;
+  sink.max_bytes = max_bytes;
+  sink.fd = fd;
+  sink.only_ok = true;
+  auto status = perform(url, {}, nullptr, sink, false);
   if (!status) return Error{status.error()};
-  if (*status != 200) return make_error("o servidor respondeu com o status " + std::to_string(*status));
   return {};
 }
 
 Result<long> HttpClient::perform(const std::string& url, const Headers& extra_headers, const std::string* form_body,
-                                 Transfer& transfer, bool whole_time_limit) {
+                                 Sink& sink, bool whole_time_limit) {
   if (auto allowed = check_http_address(url); !allowed) return Error{allowed.error()};
+  UriPtr uri(g_uri_parse(url.c_str(), kUriFlags, nullptr));
+  GMainContext* context = session_->context();
+  ThreadDefault on(context);
 
-  CURL* curl = handle_.get();
-  curl_easy_reset(curl);  // keeps the open connections, forgets the last request
-  HeaderList headers;
-  const Headers* lists[] = {&options_.headers, &extra_headers};
-  for (const Headers* list : lists) {
-    for (const auto& header : *list) {
-      if (!headers.add(header)) return make_error("memória insuficiente");
-    }
-  }
-
-  transfer.handle = curl;
-  transfer.stop = options_.stop;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  if (options_.follow_https_redirects) {
-    // A hop to plain http could leave this machine in the clear.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  }
-  if (!options_.user_agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.user_agent.c_str());
-  if (options_.connect_limit_s > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options_.connect_limit_s);
-  if (options_.stall_limit_s > 0) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options_.stall_limit_s);
-  }
+  Cutoff cutoff;
+  StopLink stop(options_.stop, cutoff);
+  SourcePtr whole;
   if (whole_time_limit && options_.time_limit_ms > 0) {
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options_.time_limit_ms);
+    whole = cutoff.after(context, static_cast<guint>(options_.time_limit_ms));
   }
-  if (transfer.max_bytes != kNoSizeLimit) {
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.max_bytes));
-  }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Transfer::on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  if (transfer.stop) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Transfer::on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  }
-  if (form_body) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_body->size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form_body->c_str());
-  }
+  // What libsoup reports is read in the light of why the request was cut short.
+  auto failure = [&cutoff](const GError* error) {
+    switch (cutoff.cause()) {
+      case Cutoff::Cause::TimedOut:
+        return make_error("o servidor demorou demais para responder");
+      case Cutoff::Cause::Stopped:
+        return make_error("a transferência foi interrompida");
+      case Cutoff::Cause::None:
+        break;
+    }
+    return make_error(transfer_error_text(error));
+  };
 
-  CURLcode code = curl_easy_perform(curl);
-  // The handle must not point at this frame's header list or transfer once we return.
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  if (transfer.refused_status) {
-    return make_error("o servidor respondeu com o status " + std::to_string(transfer.refused_status));
+  const char* method = form_body ? SOUP_METHOD_POST : SOUP_METHOD_GET;
+  for (int redirects = 0;; ++redirects) {
+    auto message = GRef<SoupMessage>::adopt(soup_message_new_from_uri(method, uri.get()));
+    soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+    SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
+    const Headers* lists[] = {&options_.headers, &extra_headers};
+    for (const Headers* list : lists) {
+      for (const auto& header : *list) add_header(headers, header);
+    }
+    if (form_body) {
+      GBytesPtr body(g_bytes_new(form_body->data(), form_body->size()));
+      soup_message_set_request_body_from_bytes(message.get(), "application/x-www-form-urlencoded", body.get());
+    }
+    // Connecting (and the TLS handshake) ends once the request is on its way.
+    SourcePtr connecting;
+    if (options_.connect_limit_s > 0) {
+      connecting = cutoff.after(context, static_cast<guint>(options_.connect_limit_s * 1000));
+    }
+    SignalConnection connected(
+        message.get(),
+        g_signal_connect_swapped(message.get(), "wrote-headers",
+                                 G_CALLBACK(+[](SourcePtr* source, SoupMessage*) { source->reset(); }), &connecting));
+
+    auto sent = await(context, [&](GAsyncReadyCallback done, gpointer slot) {
+      soup_session_send_async(session_->get(), message.get(), G_PRIORITY_DEFAULT, cutoff.cancellable(), done, slot);
+    });
+    GErrorHolder error;
+    auto stream = GRef<GInputStream>::adopt(soup_session_send_finish(session_->get(), sent.get(), error.out()));
+    connected.disconnect();
+    connecting.reset();
+    if (!stream) return failure(error.get());
+
+    guint status = soup_message_get_status(message.get());
+    const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message.get()), "Location");
+    if (options_.follow_https_redirects && is_redirect(status) && location) {
+      // A hop to plain http could leave this machine in the clear.
+      UriPtr next(g_uri_parse_relative(uri.get(), location, kUriFlags, nullptr));
+      if (!next) return make_error("o servidor deu uma resposta inválida");
+      if (std::string_view(g_uri_get_scheme(next.get())) != "https") {
+        return make_error("o endereço usa um protocolo não permitido");
+      }
+      if (redirects == kMaxRedirects) return make_error("o servidor redirecionou vezes demais");
+      if (status == 303 || (form_body && (status == 301 || status == 302))) {
+        method = SOUP_METHOD_GET;
+        form_body = nullptr;
+      }
+      uri = std::move(next);
+      continue;
+    }
+
+    if (sink.only_ok && status != 200) return make_error("o servidor respondeu com o status " + std::to_string(status));
+    SoupMessageHeaders* answer = soup_message_get_response_headers(message.get());
+    if (sink.max_bytes != kNoSizeLimit && soup_message_headers_get_encoding(answer) == SOUP_ENCODING_CONTENT_LENGTH &&
+        static_cast<std::uint64_t>(soup_message_headers_get_content_length(answer)) > sink.max_bytes) {
+      return sink.too_large();
+    }
+    std::string buffer(kReadSize, '\0');
+    for (;;) {
+      auto read = await(context, [&](GAsyncReadyCallback done, gpointer slot) {
+        g_input_stream_read_async(stream.get(), buffer.data(), buffer.size(), G_PRIORITY_DEFAULT, cutoff.cancellable(),
+                                  done, slot);
+      });
+      gssize n = g_input_stream_read_finish(stream.get(), read.get(), error.out());
+      if (n < 0) return failure(error.get());
+      if (n == 0) break;
+      if (Status taken = sink.take(buffer.data(), static_cast<std::size_t>(n)); !taken) return Error{taken.error()};
+    }
+    return static_cast<long>(status);
   }
-  if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
-    return make_error("a resposta passa de " + std::to_string(transfer.max_bytes) + " bytes");
-  }
-  if (transfer.write_errno) return make_error(system_error_text(transfer.write_errno));
-  if (code != CURLE_OK) return make_error(transfer_error_text(code));
-  return status;
 }
 
 }  // namespace vindra::platform

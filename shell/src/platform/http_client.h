@@ -2,14 +2,15 @@
 // The program's one HTTP client, for sign-in and for updates alike: TLS
 // checked against the system's certificate store, only https (or plain http
 // to this machine), each request bounded in time and, when asked, in size.
+// It stands on libsoup, which the web view has loaded already: a request runs
+// on a main context of the client's own, which the calling thread turns
+// until the answer is in, so any thread may use a client it made.
 
-#include <curl/curl.h>
+#include <gio/gio.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/result.h"
@@ -33,13 +34,13 @@ std::string status_text(long status);
 struct HttpOptions {
   using Headers = std::vector<std::string>;  // "Name: value"
 
-  Headers headers;                          // sent with every request
-  std::string user_agent;                   // none when empty
-  const std::atomic<bool>* stop = nullptr;  // once set, a transfer ends early as an error
-  bool follow_https_redirects = false;      // otherwise redirects are never followed
-  long time_limit_ms = 0;                   // whole request (not downloads); 0: none
-  long connect_limit_s = 0;                 // 0: libcurl's own
-  long stall_limit_s = 0;                   // ends a transfer that moves nothing this long; 0: none
+  Headers headers;                      // sent with every request
+  std::string user_agent;               // none when empty
+  GCancellable* stop = nullptr;         // once cancelled, a transfer ends early as an error; outlives the client
+  bool follow_https_redirects = false;  // otherwise redirects are never followed
+  long time_limit_ms = 0;               // whole request (not downloads); 0: none
+  long connect_limit_s = 0;             // until the request is on its way; 0: the system's own
+  long stall_limit_s = 0;               // ends a transfer that moves nothing this long; 0: none
 };
 
 class HttpClient {
@@ -60,16 +61,19 @@ class HttpClient {
   // or more than `max_bytes`, is an error. No time limit but the stall limit.
   Status download(const std::string& url, int fd, std::uint64_t max_bytes);
 
- private:
-  struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-  };
-  struct Transfer;
-  HttpClient(CURL* handle, HttpOptions options) : handle_(handle), options_(std::move(options)) {}
-  Result<long> perform(const std::string& url, const Headers& extra_headers, const std::string* form_body,
-                       Transfer& transfer, bool whole_time_limit);
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+  ~HttpClient();
 
-  std::unique_ptr<CURL, CurlDeleter> handle_;
+ private:
+  class Session;  // the libsoup session on its own main context
+  struct Sink;    // where one answer's body goes
+
+  HttpClient(std::unique_ptr<Session> session, HttpOptions options);
+  Result<long> perform(const std::string& url, const Headers& extra_headers, const std::string* form_body, Sink& sink,
+                       bool whole_time_limit);
+
+  std::unique_ptr<Session> session_;
   HttpOptions options_;
 };
 

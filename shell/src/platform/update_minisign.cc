@@ -1,7 +1,7 @@
 #include "platform/update_minisign.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
+#include <sodium.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -50,23 +49,13 @@ Error bad_signature(std::string_view why) {
   return make_error("A assinatura da atualização é inválida: " + std::string(why) + ".");
 }
 
-struct PkeyDeleter {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxDeleter {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-
 bool ed25519_verify(const std::array<std::uint8_t, 32>& key, const std::array<std::uint8_t, 64>& signature,
                     const unsigned char* message, std::size_t size) {
-  std::unique_ptr<EVP_PKEY, PkeyDeleter> pkey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
-  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
-  if (!pkey || !ctx) return false;
-  if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+  // Safe to call from any thread and again; it only sets up the library once.
+  if (sodium_init() < 0) return false;
   // An empty message still needs a valid pointer.
   static const unsigned char kNothing = 0;
-  return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), size ? message : &kNothing, size) == 1;
+  return crypto_sign_verify_detached(signature.data(), size ? message : &kNothing, size, key.data()) == 0;
 }
 
 class FileMapping {
@@ -168,14 +157,14 @@ Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& si
   }
   const auto* message = reinterpret_cast<const unsigned char*>(content.data());
   std::size_t size = content.size();
-  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned char digest[crypto_generichash_BYTES_MAX];
   if (signature.prehashed) {
-    unsigned int digest_size = 0;
-    if (EVP_Digest(message, size, digest, &digest_size, EVP_blake2b512(), nullptr) != 1 || digest_size != 64) {
+    if (sodium_init() < 0 ||
+        crypto_generichash(digest, sizeof digest, size ? message : digest, size, nullptr, 0) != 0) {
       return make_error("Não foi possível calcular o resumo BLAKE2b da atualização.");
     }
     message = digest;
-    size = digest_size;
+    size = sizeof digest;
   }
   if (!ed25519_verify(key.key, signature.signature, message, size)) {
     return make_error("A assinatura da atualização não confere com o pacote baixado.");

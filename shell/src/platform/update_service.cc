@@ -10,10 +10,10 @@ constexpr std::uint64_t kMaxFeedBytes = 1024 * 1024;
 
 // Feeds and packages: https redirects followed, a stalled transfer ends after
 // a minute, a feed within a minute; a package may take as long as it moves.
-Result<HttpClient> update_client(const std::string& current_version, const std::atomic<bool>& stopping) {
+Result<HttpClient> update_client(const std::string& current_version, GCancellable* stopping) {
   HttpOptions options;
   options.user_agent = "Vindra/" + current_version;
-  options.stop = &stopping;
+  options.stop = stopping;
   options.follow_https_redirects = true;
   options.time_limit_ms = 60'000;
   options.connect_limit_s = 30;
@@ -54,7 +54,7 @@ Json UpdateService::describe(const UpdateRelease& release) const {
 
 Result<std::optional<UpdateRelease>> UpdateService::fetch_release() const {
   if (Status status = usable(); !status) return Error{status.error()};
-  auto http = update_client(config_.target.current_version, stopping_);
+  auto http = update_client(config_.target.current_version, stopping_.get());
   if (!http) return make_error("Não foi possível consultar o feed de atualizações: " + http.error());
   std::string last_error;
   for (const std::string& endpoint : config_.endpoints) {
@@ -79,7 +79,7 @@ Result<StagedPackage> UpdateService::fetch_package(const UpdateRelease& release)
   if (!signature) return Error{signature.error()};
   auto package = StagedPackage::create_beside(config_.executable);
   if (!package) return Error{package.error()};
-  auto http = update_client(config_.target.current_version, stopping_);
+  auto http = update_client(config_.target.current_version, stopping_.get());
   if (!http) return make_error("Não foi possível baixar a atualização: " + http.error());
   Status fetched = allowed_update_address(release.url);
   if (fetched) fetched = http->download(release.url, package->fd(), config_.max_package_bytes);
@@ -140,7 +140,7 @@ Result<Json> UpdateService::download_and_install() {
 }
 
 void UpdateService::stop() {
-  stopping_.store(true);
+  g_cancellable_cancel(stopping_.get());
   discard_download();
 }
 

@@ -6,13 +6,15 @@
 //   otherwise: {"version", "currentVersion", "notes" (text or null),
 //               "pubDate" (the feed's RFC 3339 text or null)}
 
-#include <atomic>
+#include <gio/gio.h>
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gobject.h"
 #include "platform/json.h"
 #include "platform/result.h"
 #include "platform/update_feed.h"
@@ -66,7 +68,7 @@ class UpdateService {
   std::mutex operation_mutex_;   // one download or install at a time
   std::mutex downloaded_mutex_;  // held only briefly, so discarding never waits on a transfer
   std::optional<Downloaded> downloaded_;
-  std::atomic<bool> stopping_{false};
+  GRef<GCancellable> stopping_ = GRef<GCancellable>::adopt(g_cancellable_new());  // cancelled by stop()
 };
 
 }  // namespace vindra::platform
