@@ -180,14 +180,21 @@ describe("embedded pages", () => {
 });
 
 describe("the sticky-note page", () => {
-  // Each sticky note is one more page in the main window's web process, where every module it runs costs
-  // memory: it loads none of the schemas of boards, collections, the assistant or the real-time frames.
+  // Each sticky note is one more page in the main window's web process, where every check it builds costs
+  // memory: it loads none of the schemas of boards, collections, the assistant or the real-time frames, of
+  // the enumerations, the request-only fields or a page's requests and versions, and no board code (the
+  // drafts' keys that sign-out clears).
   it("loads no schema of content it never reads", () => {
     const modules = loadedModules(chunkOf("sticky-note.html"));
     expect(modules.some((id) => id.includes("/packages/contract/src/content/page.ts"))).toBe(true);
     expect(
-      modules.filter((id) => /\/packages\/contract\/src\/content\/(assistant|board|collections\/|frames|libraries)/.test(id)),
+      modules.filter((id) =>
+        /\/packages\/contract\/src\/(content\/(assistant|board|collections\/|frames|libraries|page-inputs|page-versions)|service\/(enums|request-fields))/.test(
+          id,
+        ),
+      ),
     ).toEqual([]);
+    expect(modules.filter((id) => id.includes("/packages/board/src/"))).toEqual([]);
   });
 
   // A note draws itself into the DOM over its editor: no view framework, query cache, class merger or icon
@@ -235,7 +242,7 @@ describe("the search page", () => {
 
 describe("the page screen", () => {
   // Every page's open waits for its screen's code: a mind map block brings its data rules and texts, never the
-  // board's engine, canvas or saving (the drafts' key is the start-up's, which clears them at sign-out).
+  // board's engine, canvas, saving or drafts' keys.
   it("loads of the board package only what a mind map block needs", () => {
     const board = loadedModules(chunkOf("features/documents/screens/page-screen.tsx"))
       .filter((id) => id.includes("/packages/board/src/"))
@@ -246,7 +253,6 @@ describe("the page screen", () => {
       "mindmap/index.ts",
       "mindmap/normalize.ts",
       "mindmap/types.ts",
-      "sync/draft-key.ts",
     ]);
   });
 

@@ -1,5 +1,6 @@
 import { z } from "zod";
-import { counter, queryFlagSchema, queryNumber, safeCounterSchema, timeTextSchema, uuidSchema } from "../service/common";
+import { counter, safeCounterSchema, timeTextSchema, uuidSchema } from "../service/common";
+import { queryFlagSchema, queryNumber } from "../service/request-fields";
 import {
   BOARD_CONTENT_CODEC,
   BOARD_OPS_MEDIA_TYPE,

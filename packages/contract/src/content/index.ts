@@ -7,4 +7,6 @@ export * from "./frames";
 export * from "./collections";
 export * from "./libraries";
 export * from "./page";
+export * from "./page-inputs";
+export * from "./page-versions";
 export * from "./page-limits";

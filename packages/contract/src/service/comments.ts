@@ -1,5 +1,6 @@
 import { z } from "zod";
-import { counter, queryNumber, timeTextSchema, trimmedText, uuidSchema } from "./common";
+import { counter, timeTextSchema, trimmedText, uuidSchema } from "./common";
+import { queryNumber } from "./request-fields";
 import { documentKindSchema, notificationSourceSchema, notificationTypeSchema } from "./enums";
 import { COMMENT_BODY_LIMITS, DOCUMENT_COMMENT_MAX_DEPTH } from "./limits";
 

@@ -1,5 +1,6 @@
 import { z } from "zod";
-import { counter, queryFlagSchema, queryNumber, queryTimeSchema, timeTextSchema, trimmedText, uuidSchema } from "./common";
+import { counter, timeTextSchema, trimmedText, uuidSchema } from "./common";
+import { queryFlagSchema, queryNumber, queryTimeSchema } from "./request-fields";
 import {
   documentKindSchema,
   documentPageWidthSchema,

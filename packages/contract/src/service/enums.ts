@@ -1,6 +1,6 @@
 import { z } from "zod";
+import { WORKSPACE_ROLES } from "./roles";
 
-export const WORKSPACE_ROLES = ["owner", "editor", "viewer"] as const;
 export const WORKSPACE_KINDS = ["personal", "team"] as const;
 export const WORKSPACE_ACCESS = ["member", "guest"] as const;
 export const DOCUMENT_KINDS = ["page", "board", "collection"] as const;
@@ -38,7 +38,6 @@ export const assetStatusSchema = z.enum(ASSET_STATUSES);
 export const assetMimeSchema = z.enum(ASSET_MIME_ALLOWLIST);
 export const boardLibrarySourceSchema = z.enum(BOARD_LIBRARY_SOURCES);
 
-export type WorkspaceRole = z.infer<typeof workspaceRoleSchema>;
 export type WorkspaceKind = z.infer<typeof workspaceKindSchema>;
 export type WorkspaceAccess = z.infer<typeof workspaceAccessSchema>;
 export type DocumentKind = z.infer<typeof documentKindSchema>;
@@ -55,6 +54,3 @@ export type SupportedLocale = z.infer<typeof supportedLocaleSchema>;
 export type FeedbackKind = z.infer<typeof feedbackKindSchema>;
 export type AssetStatus = z.infer<typeof assetStatusSchema>;
 export type BoardLibrarySource = z.infer<typeof boardLibrarySourceSchema>;
-
-/** Whether a role in the workspace may edit its documents at all; single documents may still be view-only. */
-export const roleCanEdit = (role: WorkspaceRole): boolean => role === "owner" || role === "editor";

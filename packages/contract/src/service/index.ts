@@ -8,6 +8,8 @@ export * from "./ids";
 export * from "./limits";
 export * from "./mentions";
 export * from "./public";
+export * from "./request-fields";
+export * from "./roles";
 export * from "./routes";
 export * from "./sharing";
 export * from "./workspaces";

@@ -1,5 +1,6 @@
 import { z } from "zod";
-import { counter, inviteEmailSchema, timeTextSchema, uuidSchema } from "./common";
+import { counter, timeTextSchema, uuidSchema } from "./common";
+import { inviteEmailSchema } from "./request-fields";
 import { documentAclEventActionSchema, documentPermissionSchema, documentVisibilitySchema } from "./enums";
 import { documentMetadataSchema } from "./documents";
 import { INVITE_TOKEN_LIMITS } from "./limits";

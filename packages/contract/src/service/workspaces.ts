@@ -1,5 +1,6 @@
 import { z } from "zod";
-import { inviteEmailSchema, timeTextSchema, trimmedText, uuidSchema } from "./common";
+import { timeTextSchema, trimmedText, uuidSchema } from "./common";
+import { inviteEmailSchema } from "./request-fields";
 import {
   documentPermissionSchema,
   memberStatusSchema,

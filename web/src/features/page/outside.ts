@@ -35,7 +35,7 @@ export { dispatchWindowEvent, useWindowEvent } from "../../frame/window-events";
 export { idleSlice } from "../../frame/idle-slice";
 export { holdUnsavedWork } from "../../frame/unsaved-work";
 export { useAuth } from "../../frame/session/auth-context";
-export { draftOwnerPart, localStore, readLocalItem, writeLocalItem } from "../../frame/session/local-drafts";
+export { draftOwnerPart, localStore, readLocalItem, writeLocalItem } from "../../frame/session/local-store";
 export {
   useLocale,
   useTranslate,

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { draftOwnerPart, removeUserDrafts } from "./local-drafts";
+import { removeUserDrafts } from "./local-drafts";
+import { draftOwnerPart } from "./local-store";
 
 /** Browser storage as the page has it, in memory. */
 function memoryStorage(entries: readonly string[]): Storage {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { StickyNoteDraft } from "../../frame/session/local-drafts";
+import type { StickyNoteDraft } from "../../frame/session/sticky-drafts";
 import { NoteEditor, NoteHistory } from "./note-editor";
 
 const CONFLICT = new Error("conflict");

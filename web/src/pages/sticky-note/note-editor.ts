@@ -1,5 +1,5 @@
 import { DocumentSession, type DocumentSnapshot } from "@vindra/session";
-import type { StickyNoteDraft } from "../../frame/session/local-drafts";
+import type { StickyNoteDraft } from "../../frame/session/sticky-drafts";
 import { noteTextFromHtml } from "./note-text";
 
 /*

@@ -5,7 +5,7 @@ import { apiErrorMessage } from "../../api/client/messages";
 import { apiRequest } from "../../api/client/request";
 import { retryReadOnce } from "../../api/read-retry";
 import { resources } from "../../api/resources";
-import { readStickyDraft, removeStickyDraft, writeStickyDraft } from "../../frame/session/local-drafts";
+import { readStickyDraft, removeStickyDraft, writeStickyDraft } from "../../frame/session/sticky-drafts";
 import { pageContent } from "../../features/page";
 import type { StickyNoteAddress } from "./address";
 import { alignIds, newLineId, noteLinesOf, type NoteLine } from "./note-blocks";

@@ -1,5 +1,5 @@
 import { documentSessionConformance } from "@vindra/session/cases";
-import type { StickyNoteDraft } from "../../frame/session/local-drafts";
+import type { StickyNoteDraft } from "../../frame/session/sticky-drafts";
 import { NoteEditor } from "./note-editor";
 
 const CONFLICT = new Error("conflict");

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { readStickyDraft } from "../../frame/session/local-drafts";
+import { readStickyDraft } from "../../frame/session/sticky-drafts";
 import { chooseDraft } from "./note-editor";
 import { keepsAsPlainText, noteDocFromText, noteHtmlFromText, noteTextFromHtml } from "./note-text";
 

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from "vitest";
-import type { StickyNoteDraft } from "../../frame/session/local-drafts";
+import type { StickyNoteDraft } from "../../frame/session/sticky-drafts";
 import { NoteEditor } from "./note-editor";
 import { noteView, type View } from "./note-view";
 

@@ -1,5 +1,6 @@
 import { z } from "zod";
-import { counter, queryFlagSchema, queryNumber, safeCounterSchema, timeTextSchema, uuidSchema } from "../../service/common";
+import { counter, safeCounterSchema, timeTextSchema, uuidSchema } from "../../service/common";
+import { queryFlagSchema, queryNumber } from "../../service/request-fields";
 import { documentVisibilitySchema } from "../../service/enums";
 import { PAGE_CONTENT_FORMAT, PAGE_CONTENT_FORMAT_VERSION } from "../../service/limits";
 import { collectionFieldSchema } from "./fields";

@@ -1,5 +1,6 @@
 import { z } from "zod";
-import { counter, queryNumber, timeTextSchema, trimmedText, uuidSchema } from "../../service/common";
+import { counter, timeTextSchema, trimmedText, uuidSchema } from "../../service/common";
+import { queryNumber } from "../../service/request-fields";
 import { COLLECTION_LIMITS, collectionFilterOperatorSchema, collectionViewLayoutSchema } from "./limits";
 
 export const collectionFilterConditionSchema = z.strictObject({

@@ -1,6 +1,6 @@
 import { parseLibraryCatalog, validateLibraryManifest, type LibraryCatalog, type LibraryManifest } from "@vindra/board/libraries";
 import { z } from "zod";
-import { readLocalItem, writeLocalItem } from "../../../frame/session/local-drafts";
+import { readLocalItem, writeLocalItem } from "../../../frame/session/local-store";
 
 /*
  * What the libraries keep in this browser: the built-ins a workspace hides, the panel's width, libraries kept
