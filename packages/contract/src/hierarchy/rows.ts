@@ -215,8 +215,10 @@ export function buildRows<T extends HierarchyDocument>(list: readonly T[], input
     bySection[section] = out;
     rows.push(...out);
   }
-  const query = input.query;
-  return { rows, bySection, searching, shows: (id) => searchVisible(list, query).has(id) };
+  // The filter's ids are made only when first asked for, once: a section's count asks of every document.
+  let visible: ReadonlySet<string> | undefined;
+  const shows = searching ? (id: string) => (visible ??= searchVisible(list, input.query)).has(id) : () => true;
+  return { rows, bySection, searching, shows };
 }
 
 /**
