@@ -138,15 +138,15 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
   const keptIds = [view.tabbableId, view.activeId, view.selectedId, view.menu?.id, view.rename?.id, view.draggingId]
     .filter((id) => id != null)
     .join("\n");
+  const held = useMemo(() => new Set(keptIds.split("\n")), [keptIds]);
   // One pass over the rows for these few ids, rather than an index of every row made again each time the rows change.
   const keptKey = useMemo(() => {
-    const ids = new Set(keptIds.split("\n"));
     const indexes: number[] = [];
     rows.forEach((row, index) => {
-      if (ids.has(row.id)) indexes.push(index);
+      if (held.has(row.id)) indexes.push(index);
     });
     return indexes.join(",");
-  }, [rows, keptIds]);
+  }, [rows, held]);
   const band = useRowBand(scrollArea, { margin, rowHeight: height, count: rows.length, overscan: OVERSCAN });
   const indexes = drawnIndexes(band, keptKey === "" ? [] : keptKey.split(",").map(Number));
   // Rows that come into the page take over the elements of rows that left it (see `assignRowKeys`); read from
@@ -155,7 +155,7 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
   const keys = assignRowKeys(
     drawnKeys.current,
     indexes.map((index) => rows[index]!.id),
-    new Set(keptIds.split("\n")),
+    held,
   );
   useLayoutEffect(() => {
     drawnKeys.current = keys;
