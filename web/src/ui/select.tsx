@@ -154,8 +154,8 @@ export interface SelectFieldOption<Value extends string> {
 }
 
 /** Hands on the option a select's string value names, typed as the options' values; none for a stray value. */
-function pick<Value extends string>(
-  options: readonly SelectFieldOption<Value>[],
+export function pickOption<Value extends string>(
+  options: readonly { value: Value }[],
   next: string,
   onValueChange: (value: Value) => void,
 ): void {
@@ -195,7 +195,7 @@ export function SelectField<Value extends string>({
   "aria-label"?: string;
 }) {
   return (
-    <Select value={value} disabled={disabled} onValueChange={(next) => pick(options, next, onValueChange)}>
+    <Select value={value} disabled={disabled} onValueChange={(next) => pickOption(options, next, onValueChange)}>
       <SelectTrigger
         id={id}
         aria-label={ariaLabel}
@@ -270,7 +270,7 @@ export function SelectOnFirstOpen<Value extends string>({
     );
   }
   return (
-    <Select defaultOpen value={value} onValueChange={(next) => pick(options, next, onValueChange)}>
+    <Select defaultOpen value={value} onValueChange={(next) => pickOption(options, next, onValueChange)}>
       <SelectTrigger size={size} aria-label={ariaLabel} title={title} className={className}>
         <SelectValue />
       </SelectTrigger>

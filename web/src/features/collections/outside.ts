@@ -55,7 +55,7 @@ export { FilePicker } from "../../ui/file-picker";
 export { Input } from "../../ui/input";
 export { Label } from "../../ui/label";
 export { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";
-export { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
+export { pickOption, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui/select";
 export { Sheet, SheetContent, SheetDescription, SheetTitle } from "../../ui/sheet";
 export { Spinner } from "../../ui/spinner";
 export {

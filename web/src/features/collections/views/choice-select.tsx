@@ -1,5 +1,5 @@
 import type { LucideIcon } from "lucide-react";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../outside";
+import { pickOption, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../outside";
 
 export interface ChoiceOption<Value extends string> {
   value: Value;
@@ -23,10 +23,7 @@ export function ChoiceSelect<Value extends string>(props: {
     <Select
       value={props.value ?? ""}
       disabled={props.disabled}
-      onValueChange={(next) => {
-        const chosen = props.options.find((option) => option.value === next);
-        if (chosen) props.onValueChange(chosen.value);
-      }}
+      onValueChange={(next) => pickOption(props.options, next, props.onValueChange)}
     >
       <SelectTrigger size="sm" aria-label={props["aria-label"]} className={props.className ?? "min-w-36"}>
         <SelectValue placeholder={props.placeholder} />
