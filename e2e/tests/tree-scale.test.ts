@@ -217,6 +217,33 @@ describe("document tree at 10,000 documents", () => {
     await page.close();
   });
 
+  it("rows a search takes away wait out of sight and come back as the same elements once it is erased", async () => {
+    const { page } = await openWorkspace(`/w/${WS}/overview`);
+    const first = page.locator("[role=tree][aria-label=Privados] [role=treeitem][aria-posinset='1']");
+    const id = (await first.getAttribute("data-row-id"))!;
+    const row = (await first.elementHandle())!;
+    const search = page.locator("[data-sidebar-search]");
+    await search.click();
+    await page.keyboard.type("zzz");
+    await page.getByText("Nenhum documento encontrado.").waitFor();
+    // Nothing of the waiting rows shows, is announced, is reached by its document or lengthens the scroll.
+    const waiting = await page.evaluate(() => {
+      const scroller = document.querySelector<HTMLElement>("[data-tree-scroll]")!;
+      return {
+        rows: document.querySelectorAll("[role=treeitem], [data-row-id]").length,
+        announced: [...document.querySelectorAll("[role=tree]")].filter((tree) => !tree.closest("[hidden], [aria-hidden=true]"))
+          .length,
+        scrolls: scroller.scrollHeight > scroller.clientHeight,
+      };
+    });
+    expect(waiting).toEqual({ rows: 0, announced: 0, scrolls: false });
+    for (let key = 0; key < 3; key += 1) await page.keyboard.press("Backspace");
+    await page.locator(rowSelector(id)).waitFor();
+    expect(await row.getAttribute("data-row-id")).toBe(id);
+    expect(await row.evaluate((element) => element.isConnected)).toBe(true);
+    await page.close();
+  });
+
   it("a nested document opened by its address shows its row, its parents expanded", async () => {
     // The first child of root 700, far below the fold.
     const root = largeTreeId(701);

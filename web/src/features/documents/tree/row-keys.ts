@@ -4,29 +4,50 @@
  * drawn again with the new document's content rather than made anew: the first key of a search and the last
  * one erased swap every row in view, and in WebKit building and laying out those rows anew cost more than
  * the rest of the key.
+ *
+ * A key no row takes is not let go: its element stays in the page, hidden, with the row it showed last
+ * ("parked"). A search moves the rows in view from one section's list to the other's and back: the list the
+ * rows come back to finds its elements waiting, and a row that comes back to the same element changes nothing.
  */
 
-/** Each drawn row's key by document id. */
-export type RowKeys = ReadonlyMap<string, number>;
+/** One element of a list's rows: its key, and the document it shows or showed last. */
+export interface RowSlot {
+  readonly key: number;
+  readonly id: string;
+}
+
+export interface RowSlots {
+  /** Each drawn row's key by document id. */
+  readonly keys: ReadonlyMap<string, number>;
+  /** The elements no row takes, in the order they were in the page. */
+  readonly parked: readonly RowSlot[];
+}
 
 /**
- * The keys for `ids` (the rows drawn, in order) after `previous`. The keys of rows in `held` that went out are
+ * The slots for `ids` (the rows drawn, in order) after `previous` (every slot, in page order). A row whose
+ * document a slot showed last takes that slot back; the other rows take the free slots in page order, so that
+ * the elements keep their order in the page and none is moved. The slots of rows in `held` that went out are
  * not given to others: their elements are pointed at from outside (an open menu's anchor, a rename field, a
  * drag) and must not start showing another document.
  */
-export function assignRowKeys(previous: RowKeys, ids: readonly string[], held: ReadonlySet<string>): RowKeys {
-  const next = new Map<string, number>();
-  const incoming: string[] = [];
+export function assignRowSlots(previous: readonly RowSlot[], ids: readonly string[], held: ReadonlySet<string>): RowSlots {
+  const byId = new Map<string, number>();
   let highest = -1;
-  for (const key of previous.values()) highest = Math.max(highest, key);
+  for (const slot of previous) {
+    byId.set(slot.id, slot.key);
+    highest = Math.max(highest, slot.key);
+  }
+  const keys = new Map<string, number>();
+  const incoming: string[] = [];
   for (const id of ids) {
-    const key = previous.get(id);
+    const key = byId.get(id);
     if (key === undefined) incoming.push(id);
-    else next.set(id, key);
+    else keys.set(id, key);
   }
   const free: number[] = [];
-  for (const [id, key] of previous) if (!next.has(id) && !held.has(id)) free.push(key);
-  let reused = 0;
-  for (const id of incoming) next.set(id, reused < free.length ? free[reused++]! : ++highest);
-  return next;
+  for (const slot of previous) if (!keys.has(slot.id) && !held.has(slot.id)) free.push(slot.key);
+  incoming.forEach((id, at) => keys.set(id, at < free.length ? free[at]! : ++highest));
+  const taken = new Set(free.slice(0, incoming.length));
+  const parked = previous.filter((slot) => !keys.has(slot.id) && !taken.has(slot.key));
+  return { keys, parked };
 }

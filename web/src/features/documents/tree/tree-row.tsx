@@ -78,6 +78,8 @@ export const rowHeight = (narrow: boolean) => (narrow ? 40 : 34);
 
 export interface TreeItemProps {
   row: DocumentRow;
+  /** Kept in the page, out of sight and out of the tree, for a row to come; `row` is the one it showed last. */
+  parked: boolean;
   /** Where the row sits in its list, in pixels from the list's top. */
   offset: number;
   tabbable: boolean;
@@ -113,6 +115,7 @@ function sameRow(a: DocumentRow, b: DocumentRow): boolean {
 function sameItem(a: TreeItemProps, b: TreeItemProps): boolean {
   return (
     sameRow(a.row, b.row) &&
+    a.parked === b.parked &&
     a.offset === b.offset &&
     a.tabbable === b.tabbable &&
     a.selected === b.selected &&
@@ -148,9 +151,10 @@ interface RowDrag {
  * brings back made every row in view draw twice.
  */
 export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
-  const { row, editable, renameText, dragUnderway, searching } = props;
-  // A filtered tree, a row the person may not change and a row being renamed neither drag nor take drops.
-  const fixed = !editable || renameText !== null || searching;
+  const { row, parked, editable, renameText, dragUnderway, searching } = props;
+  // A filtered tree, a row the person may not change, a row being renamed and a parked one neither drag nor take
+  // drops.
+  const fixed = !editable || renameText !== null || searching || parked;
   const {
     setNodeRef: setDragNode,
     listeners,
@@ -169,6 +173,12 @@ export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
     },
     [setDragNode],
   );
+  // A row parked while it holds the focus (its document gone from the list) lets go of it, as it did when its
+  // element left the page.
+  useLayoutEffect(() => {
+    const focused = document.activeElement;
+    if (parked && focused instanceof HTMLElement && node.current?.parentElement?.contains(focused)) focused.blur();
+  }, [parked]);
   return (
     <>
       <TreeItemView {...props} drag={{ setNodeRef, listeners, isDragging, transform }} />
@@ -201,6 +211,9 @@ const KIND_ICONS: Record<DocumentKind, ReactElement> = {
   collection: <DocumentIcon kind="collection" icon={null} />,
 };
 
+/** Where a parked row waits: its whole width left of its list, beyond what the tree scrolls to. */
+const PARKED_PLACE = "translateX(-200%)";
+
 /** The row's look in every state, made once: the same for every row. */
 const ROW_CLASS = cn(
   "group/row relative flex h-full items-center gap-1 rounded-md pr-1 text-sm",
@@ -214,13 +227,17 @@ const ROW_CLASS = cn(
 );
 
 function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
-  const { row, offset, tabbable, selected, active, cut, menuOpen, hint, over, renameText, narrow, editable, drag } = props;
+  const { row, parked, offset, tabbable, selected, active, cut, menuOpen, hint, over, renameText, narrow, editable, drag } =
+    props;
   const { setNodeRef, listeners, isDragging, transform } = drag;
   // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
-  // a tree of thousands of rows stays light.
-  const [hovered, setHovered] = useState(false);
-  const [focusWithin, setFocusWithin] = useState(false);
-  const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
+  // a tree of thousands of rows stays light. Hovering and focus are kept with the document they were on, as the
+  // element may show another one next.
+  const [hoveredId, setHoveredId] = useState<string | null>(null);
+  const [focusedId, setFocusedId] = useState<string | null>(null);
+  const hovered = hoveredId === row.id;
+  const focusWithin = focusedId === row.id;
+  const buttonsShown = !parked && editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
   const api = useContext(RowApiContext)!;
   const { tr, untitled } = useContext(RowTextContext)!;
   const { document } = row;
@@ -229,7 +246,10 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
 
   return (
     <li
-      role="treeitem"
+      // A parked row is out of the tree: no role, no document, and placed left of the list, where nothing
+      // scrolls to it. Moved, not hidden: hiding restyles everything inside the row, moving it the row alone.
+      role={parked ? undefined : "treeitem"}
+      aria-hidden={parked || undefined}
       aria-level={row.depth + 1}
       aria-setsize={row.siblings}
       aria-posinset={row.position}
@@ -242,18 +262,18 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
         value3: privateDocument ? tr(", privado") : "",
       })}
       tabIndex={tabbable ? 0 : -1}
-      data-row-id={row.id}
+      data-row-id={parked ? undefined : row.id}
       onFocus={(event) => {
         event.stopPropagation();
-        setFocusWithin(true);
+        setFocusedId(row.id);
         if (event.target === event.currentTarget && !active) api.focused(row.id);
       }}
       onBlur={(event) => {
         event.stopPropagation();
-        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusWithin(false);
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedId(null);
       }}
       className="absolute inset-x-0 top-0 outline-none focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
-      style={{ height: rowHeight(narrow), transform: `translateY(${offset}px)` }}
+      style={{ height: rowHeight(narrow), transform: parked ? PARKED_PLACE : `translateY(${offset}px)` }}
     >
       <div
         ref={setNodeRef}
@@ -265,8 +285,8 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
         data-active={active || undefined}
         data-current={selected || undefined}
         onContextMenu={(event) => api.contextMenu(row.id, event)}
-        onPointerEnter={() => setHovered(true)}
-        onPointerLeave={() => setHovered(false)}
+        onPointerEnter={() => setHoveredId(row.id)}
+        onPointerLeave={() => setHoveredId(null)}
         className={ROW_CLASS}
         style={{
           paddingLeft: 4 + row.depth * 12,

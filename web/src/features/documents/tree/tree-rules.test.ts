@@ -3,7 +3,7 @@ import type { DocumentMetadata } from "@vindra/contract";
 import { buildRows } from "@vindra/contract/hierarchy";
 import { placeMenu } from "./document-actions-menu";
 import { runTreeKey, treeKeyCommand, type KeyPress, type TreeKeyCommand, type TreeKeyOps } from "./keyboard";
-import { assignRowKeys } from "./row-keys";
+import { assignRowSlots } from "./row-keys";
 
 const press = (key: string, mods: Partial<Omit<KeyPress, "key">> = {}): KeyPress => ({
   key,
@@ -172,48 +172,89 @@ describe("tree key commands", () => {
   });
 });
 
-describe("row keys from one drawing to the next", () => {
-  const keys = (entries: Record<string, number>) => new Map(Object.entries(entries));
+describe("row slots from one drawing to the next", () => {
+  // A list's slots in page order, as `id:key`; the parked ones are the slots no drawn row takes.
+  const slots = (list: string) =>
+    list
+      .split(" ")
+      .filter(Boolean)
+      .map((entry) => {
+        const [id, key] = entry.split(":");
+        return { id: id!, key: Number(key) };
+      });
   interface Case {
     name: string;
-    previous: Record<string, number>;
+    previous: string;
     ids: string[];
-    held: string[];
+    held?: string[];
     want: Record<string, number>;
+    parked: string;
   }
   it.each<Case>([
     {
       name: "rows that stay keep their keys, wherever they move",
-      previous: { a: 0, b: 1, c: 2 },
+      previous: "a:0 b:1 c:2",
       ids: ["c", "a", "b"],
-      held: [],
       want: { c: 2, a: 0, b: 1 },
+      parked: "",
     },
     {
-      name: "rows that come in take the keys of rows that left, in order",
-      previous: { a: 0, b: 1, c: 2 },
+      name: "rows that come in take the keys of rows that left, in page order",
+      previous: "a:0 b:1 c:2",
       ids: ["b", "x", "y"],
-      held: [],
       want: { b: 1, x: 0, y: 2 },
+      parked: "",
     },
     {
       name: "more rows than left: the others get keys above every key in use",
-      previous: { a: 0, b: 5 },
+      previous: "a:0 b:5",
       ids: ["x", "b", "y", "z"],
-      held: [],
       want: { x: 0, b: 5, y: 6, z: 7 },
+      parked: "",
     },
     {
-      name: "a held row's key is never given to another row",
-      previous: { a: 0, b: 1 },
+      name: "fewer rows: the slots left over stay, parked, with the row they showed",
+      previous: "a:0 b:1 c:2 d:3",
+      ids: ["x"],
+      want: { x: 0 },
+      parked: "b:1 c:2 d:3",
+    },
+    {
+      name: "no rows: every slot is parked, in page order",
+      previous: "a:3 b:1 c:2",
+      ids: [],
+      want: {},
+      parked: "a:3 b:1 c:2",
+    },
+    {
+      name: "parked slots are taken in page order, so that no element moves",
+      previous: "p:4 q:5 r:6",
+      ids: ["x", "y"],
+      want: { x: 4, y: 5 },
+      parked: "r:6",
+    },
+    {
+      name: "a row coming back takes the parked slot that showed it",
+      previous: "x:0 a:1 b:2",
+      ids: ["b", "y"],
+      want: { b: 2, y: 0 },
+      parked: "a:1",
+    },
+    {
+      name: "a held row's slot is never given to another row",
+      previous: "a:0 b:1",
       ids: ["x"],
       held: ["a"],
       want: { x: 1 },
+      parked: "a:0",
     },
-    { name: "the first drawing", previous: {}, ids: ["a", "b"], held: [], want: { a: 0, b: 1 } },
-  ])("$name", ({ previous, ids, held, want }) => {
-    const next = assignRowKeys(keys(previous), ids, new Set(held));
-    expect(Object.fromEntries(next)).toEqual(want);
-    expect(new Set(next.values()).size).toBe(ids.length);
+    { name: "the first drawing", previous: "", ids: ["a", "b"], want: { a: 0, b: 1 }, parked: "" },
+  ])("$name", ({ previous, ids, held = [], want, parked }) => {
+    const next = assignRowSlots(slots(previous), ids, new Set(held));
+    expect(Object.fromEntries(next.keys)).toEqual(want);
+    expect(next.parked).toEqual(slots(parked));
+    // Every element shows one row or is parked, never both.
+    const used = [...next.keys.values(), ...next.parked.map((slot) => slot.key)];
+    expect(new Set(used).size).toBe(used.length);
   });
 });

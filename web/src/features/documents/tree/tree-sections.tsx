@@ -1,7 +1,7 @@
 import { createContext, useContext, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import type { CollapsedSections, Section, TreeRows } from "@vindra/contract/hierarchy";
-import { assignRowKeys, type RowKeys } from "./row-keys";
+import { assignRowSlots, type RowSlot } from "./row-keys";
 import { drawnIndexes, useRowBand } from "./row-band";
 import { SectionDropZone, SectionHeading } from "./section-heading";
 import { editableRow, rowHeight, RowViewContext, TreeItem, type DocumentRow } from "./tree-row";
@@ -102,7 +102,8 @@ interface SectionRowsProps {
 /**
  * A section's rows as one flat tree, of which only the rows in view and a few beyond are in the page. The rows
  * that hold the focus, the current document, an open menu, the rename field or a drag stay in the page while
- * scrolled away, so that none of these is lost.
+ * scrolled away, so that none of these is lost. The elements of rows that went out wait, parked, for rows to
+ * come in.
  */
 function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyDown, scrollArea }: SectionRowsProps) {
   const view = useContext(RowViewContext)!;
@@ -121,7 +122,7 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
       const scroller = scrollArea.current;
       const element = list.current;
       if (!scroller || !element) return false;
-      // A hidden list has no place to measure.
+      // An empty list places no row.
       if (empty) return true;
       const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
       const fixed = top - rowsAbove * height;
@@ -149,16 +150,20 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
   }, [rows, held]);
   const band = useRowBand(scrollArea, { margin, rowHeight: height, count: rows.length, overscan: OVERSCAN });
   const indexes = drawnIndexes(band, keptKey === "" ? [] : keptKey.split(",").map(Number));
-  // Rows that come into the page take over the elements of rows that left it (see `assignRowKeys`); read from
-  // the keys of the last drawing committed, so that a drawing left unfinished changes nothing.
-  const drawnKeys = useRef<RowKeys>(new Map());
-  const keys = assignRowKeys(
-    drawnKeys.current,
-    indexes.map((index) => rows[index]!.id),
+  // Rows that come into the page take over the elements of rows that left it, and the elements no row takes
+  // stay, parked (see `assignRowSlots`); read from the slots of the last drawing committed, so that a drawing
+  // left unfinished changes nothing.
+  const committed = useRef<{ slots: readonly RowSlot[]; rows: ReadonlyMap<number, DocumentRow> }>({ slots: [], rows: new Map() });
+  const drawn = indexes.map((index) => rows[index]!);
+  const { keys, parked } = assignRowSlots(
+    committed.current.slots,
+    drawn.map((row) => row.id),
     held,
   );
   useLayoutEffect(() => {
-    drawnKeys.current = keys;
+    const shown = new Map(committed.current.rows);
+    for (const row of drawn) shown.set(keys.get(row.id)!, row);
+    committed.current = { slots: [...drawn.map((row) => ({ key: keys.get(row.id)!, id: row.id })), ...parked], rows: shown };
   });
 
   return (
@@ -166,33 +171,62 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
       ref={list}
       role="tree"
       aria-label={label}
-      hidden={empty}
-      className="relative"
+      // Out of the tree while empty, yet still laid out: a list hidden from layout would style and lay out its
+      // parked rows anew when it fills again. Its parked rows are clipped away.
+      aria-hidden={empty || undefined}
+      className={empty ? "relative overflow-hidden" : "relative"}
       style={{ height: rows.length * height }}
       onKeyDown={onKeyDown}
     >
-      {indexes.map((index) => {
-        const row = rows[index]!;
-        return (
-          <TreeItem
-            key={keys.get(row.id)}
-            row={row}
-            offset={index * height}
-            tabbable={view.tabbableId === row.id}
-            selected={view.selectedId === row.id}
-            active={view.activeId === row.id}
-            cut={view.cutId === row.id}
-            menuOpen={view.menu?.id === row.id ? view.menu.kind : null}
-            hint={view.hint?.id === row.id ? view.hint.zone : null}
-            over={view.overId === row.id}
-            dragUnderway={view.draggingId !== null}
-            renameText={view.rename?.id === row.id ? view.rename.text : null}
-            searching={view.searching}
-            narrow={view.narrow}
-            editable={editableRow(view.canEdit, row.document)}
-          />
-        );
-      })}
+      {/* One array: keys hold within an array, and a row going from drawn to parked keeps its element. */}
+      {[
+        ...indexes.map((index) => {
+          const row = rows[index]!;
+          return (
+            <TreeItem
+              key={keys.get(row.id)}
+              row={row}
+              parked={false}
+              offset={index * height}
+              tabbable={view.tabbableId === row.id}
+              selected={view.selectedId === row.id}
+              active={view.activeId === row.id}
+              cut={view.cutId === row.id}
+              menuOpen={view.menu?.id === row.id ? view.menu.kind : null}
+              hint={view.hint?.id === row.id ? view.hint.zone : null}
+              over={view.overId === row.id}
+              dragUnderway={view.draggingId !== null}
+              renameText={view.rename?.id === row.id ? view.rename.text : null}
+              searching={view.searching}
+              narrow={view.narrow}
+              editable={editableRow(view.canEdit, row.document)}
+            />
+          );
+        }),
+        ...parked.map(({ key }) => {
+          const row = committed.current.rows.get(key)!;
+          return (
+            <TreeItem
+              key={key}
+              row={row}
+              parked
+              offset={0}
+              tabbable={false}
+              selected={false}
+              active={false}
+              cut={false}
+              menuOpen={null}
+              hint={null}
+              over={false}
+              dragUnderway={false}
+              renameText={null}
+              searching={false}
+              narrow={view.narrow}
+              editable={editableRow(view.canEdit, row.document)}
+            />
+          );
+        }),
+      ]}
     </ul>
   );
 }
