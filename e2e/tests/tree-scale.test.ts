@@ -244,6 +244,24 @@ describe("document tree at 10,000 documents", () => {
     await page.close();
   });
 
+  it("a first search shows the rows of a section below the fold in elements made ahead of it", async () => {
+    const { page } = await openWorkspace(`/w/${WS}/overview`);
+    // The shared section lies below the private one's hundreds of rows: none of its rows is in view.
+    const sharedElements = () => page.locator("[role=tree][aria-label=Compartilhados] > li");
+    await expect.poll(() => sharedElements().count()).toBeGreaterThan(20);
+    expect(await page.locator("[role=tree][aria-label=Compartilhados] [role=treeitem]").count()).toBe(0);
+    const madeAhead = await sharedElements().elementHandles();
+    await page.locator("[data-sidebar-search]").click();
+    await page.keyboard.type("plano 1");
+    // The matches under their parents: the top row is a root that holds some.
+    const first = page.locator("[role=tree][aria-label=Compartilhados] [role=treeitem]").first();
+    await page.locator(`[role=treeitem][aria-label^="Plano 1"]`).first().waitFor();
+    const firstShown = (await first.elementHandle())!;
+    const reused = await page.evaluate(([shown, ...ahead]) => ahead.includes(shown!), [firstShown, ...madeAhead]);
+    expect(reused).toBe(true);
+    await page.close();
+  });
+
   it("a nested document opened by its address shows its row, its parents expanded", async () => {
     // The first child of root 700, far below the fold.
     const root = largeTreeId(701);

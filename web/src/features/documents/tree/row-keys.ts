@@ -51,3 +51,27 @@ export function assignRowSlots(previous: readonly RowSlot[], ids: readonly strin
   const parked = previous.filter((slot) => !keys.has(slot.id) && !taken.has(slot.key));
   return { keys, parked };
 }
+
+/**
+ * `slots` with parked slots added under new keys, one for each of `ids` (in order) that no slot holds, until
+ * there are `count` slots: elements made ahead for rows a list may be asked to show.
+ */
+export function reserveRowSlots(slots: RowSlots, count: number, ids: Iterable<string>): RowSlots {
+  const held = new Set(slots.keys.keys());
+  let highest = -1;
+  for (const key of slots.keys.values()) highest = Math.max(highest, key);
+  for (const slot of slots.parked) {
+    held.add(slot.id);
+    highest = Math.max(highest, slot.key);
+  }
+  let missing = count - held.size;
+  if (missing <= 0) return slots;
+  const parked = [...slots.parked];
+  for (const id of ids) {
+    if (missing <= 0) break;
+    if (held.has(id)) continue;
+    parked.push({ key: ++highest, id });
+    missing -= 1;
+  }
+  return { keys: slots.keys, parked };
+}

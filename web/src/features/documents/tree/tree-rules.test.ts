@@ -3,7 +3,7 @@ import type { DocumentMetadata } from "@vindra/contract";
 import { buildRows } from "@vindra/contract/hierarchy";
 import { placeMenu } from "./document-actions-menu";
 import { runTreeKey, treeKeyCommand, type KeyPress, type TreeKeyCommand, type TreeKeyOps } from "./keyboard";
-import { assignRowSlots } from "./row-keys";
+import { assignRowSlots, reserveRowSlots } from "./row-keys";
 
 const press = (key: string, mods: Partial<Omit<KeyPress, "key">> = {}): KeyPress => ({
   key,
@@ -256,5 +256,25 @@ describe("row slots from one drawing to the next", () => {
     // Every element shows one row or is parked, never both.
     const used = [...next.keys.values(), ...next.parked.map((slot) => slot.key)];
     expect(new Set(used).size).toBe(used.length);
+  });
+});
+
+describe("row slots made ahead", () => {
+  it("parks new slots for the first rows no slot holds, up to the count, under keys above every key", () => {
+    const slots = { keys: new Map([["b", 4]]), parked: [{ key: 2, id: "a" }] };
+    expect(reserveRowSlots(slots, 4, ["a", "b", "c", "d", "e"])).toEqual({
+      keys: slots.keys,
+      parked: [
+        { key: 2, id: "a" },
+        { key: 5, id: "c" },
+        { key: 6, id: "d" },
+      ],
+    });
+  });
+
+  it("adds nothing to a list that has its count, or rows too few to fill it", () => {
+    const slots = { keys: new Map([["a", 0]]), parked: [{ key: 1, id: "b" }] };
+    expect(reserveRowSlots(slots, 2, ["c"])).toBe(slots);
+    expect(reserveRowSlots(slots, 5, ["a", "c"]).parked).toEqual([...slots.parked, { key: 2, id: "c" }]);
   });
 });

@@ -1,7 +1,17 @@
-import { createContext, useContext, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from "react";
+import {
+  createContext,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type RefObject,
+} from "react";
 import type { DocumentKind, DocumentMetadata } from "@vindra/contract";
 import type { CollapsedSections, Section, TreeRows } from "@vindra/contract/hierarchy";
-import { assignRowSlots, type RowSlot } from "./row-keys";
+import { assignRowSlots, reserveRowSlots, type RowSlot } from "./row-keys";
 import { drawnIndexes, useRowBand } from "./row-band";
 import { SectionDropZone, SectionHeading } from "./section-heading";
 import { editableRow, rowHeight, RowViewContext, TreeItem, type DocumentRow } from "./tree-row";
@@ -34,6 +44,7 @@ export function TreeSections() {
   const { narrow } = useContext(RowViewContext)!;
   const { built, collapsed, counts, dragging, sections, canEdit, label, onToggle, onCreate, onTemplates } = data;
   const fixedTops = useRef<FixedTops>({});
+  const mostDrawn = useRef(0);
   return (
     <>
       {built.searching && built.rows.length === 0 && <p className="px-3 py-2 text-sm text-muted-foreground">{data.emptyText}</p>}
@@ -69,6 +80,7 @@ export function TreeSections() {
                 rowsAbove={rowsAbove}
                 above={above}
                 fixedTops={fixedTops}
+                mostDrawn={mostDrawn}
                 onKeyDown={data.onKeyDown}
                 scrollArea={data.scrollArea}
               />
@@ -95,6 +107,8 @@ interface SectionRowsProps {
   /** Changes whenever what sits above the list may have changed height. */
   above: string;
   fixedTops: RefObject<FixedTops>;
+  /** The most rows any list has drawn at once. */
+  mostDrawn: RefObject<number>;
   onKeyDown: (event: KeyboardEvent<HTMLElement>) => void;
   scrollArea: RefObject<HTMLElement | null>;
 }
@@ -105,7 +119,8 @@ interface SectionRowsProps {
  * scrolled away, so that none of these is lost. The elements of rows that went out wait, parked, for rows to
  * come in.
  */
-function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyDown, scrollArea }: SectionRowsProps) {
+function SectionRows(props: SectionRowsProps) {
+  const { section, label, rows, rowsAbove, above, fixedTops, mostDrawn, onKeyDown, scrollArea } = props;
   const view = useContext(RowViewContext)!;
   const list = useRef<HTMLUListElement>(null);
   const height = rowHeight(view.narrow);
@@ -155,15 +170,34 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
   // left unfinished changes nothing.
   const committed = useRef<{ slots: readonly RowSlot[]; rows: ReadonlyMap<number, DocumentRow> }>({ slots: [], rows: new Map() });
   const drawn = indexes.map((index) => rows[index]!);
-  const { keys, parked } = assignRowSlots(
+  const assigned = assignRowSlots(
     committed.current.slots,
     drawn.map((row) => row.id),
     held,
   );
+  // Once the tree is drawn, a list with fewer elements than the most rows a list has drawn makes the rest ahead,
+  // parked, for its first rows: the first key of a search, which brings the shared section's rows into view,
+  // then fills elements already made.
+  const [ahead, setAhead] = useState(false);
+  useEffect(() => {
+    const task = setTimeout(() => setAhead(true));
+    return () => clearTimeout(task);
+  }, []);
+  const offered = new Map<string, DocumentRow>();
+  function* firstRows() {
+    for (const row of rows) {
+      offered.set(row.id, row);
+      yield row.id;
+    }
+  }
+  const { keys, parked } = ahead ? reserveRowSlots(assigned, mostDrawn.current + OVERSCAN, firstRows()) : assigned;
+  const parkedRow = (slot: RowSlot) => committed.current.rows.get(slot.key) ?? offered.get(slot.id)!;
   useLayoutEffect(() => {
     const shown = new Map(committed.current.rows);
     for (const row of drawn) shown.set(keys.get(row.id)!, row);
+    for (const slot of parked) if (!shown.has(slot.key)) shown.set(slot.key, parkedRow(slot));
     committed.current = { slots: [...drawn.map((row) => ({ key: keys.get(row.id)!, id: row.id })), ...parked], rows: shown };
+    mostDrawn.current = Math.max(mostDrawn.current, drawn.length);
   });
 
   return (
@@ -203,8 +237,9 @@ function SectionRows({ section, label, rows, rowsAbove, above, fixedTops, onKeyD
             />
           );
         }),
-        ...parked.map(({ key }) => {
-          const row = committed.current.rows.get(key)!;
+        ...parked.map((slot) => {
+          const { key } = slot;
+          const row = parkedRow(slot);
           return (
             <TreeItem
               key={key}
