@@ -38,6 +38,22 @@ export const TreeSectionsContext = createContext<TreeSectionsData | null>(null);
 /** Rows drawn beyond each edge of the view, so that a short scroll shows rows at once. */
 const OVERSCAN = 4;
 
+/** A parked row's state: in no state a person can see or reach. */
+const PARKED_ITEM = {
+  parked: true,
+  offset: 0,
+  tabbable: false,
+  selected: false,
+  active: false,
+  cut: false,
+  menuOpen: null,
+  hint: null,
+  over: false,
+  dragUnderway: false,
+  renameText: null,
+  searching: false,
+} as const;
+
 /** The sections with their headings, row lists and drop zones. */
 export function TreeSections() {
   const data = useContext(TreeSectionsContext)!;
@@ -244,18 +260,7 @@ function SectionRows(props: SectionRowsProps) {
             <TreeItem
               key={key}
               row={row}
-              parked
-              offset={0}
-              tabbable={false}
-              selected={false}
-              active={false}
-              cut={false}
-              menuOpen={null}
-              hint={null}
-              over={false}
-              dragUnderway={false}
-              renameText={null}
-              searching={false}
+              {...PARKED_ITEM}
               narrow={view.narrow}
               editable={editableRow(view.canEdit, row.document)}
             />
