@@ -152,9 +152,9 @@ interface RowDrag {
  */
 export const TreeItem = memo(function TreeItem(props: TreeItemProps) {
   const { row, parked, editable, renameText, dragUnderway, searching } = props;
-  // A filtered tree, a row the person may not change, a row being renamed and a parked one neither drag nor take
-  // drops.
-  const fixed = !editable || renameText !== null || searching || parked;
+  // A filtered tree, a row the person may not change and a row being renamed neither drag nor take drops. A
+  // parked row is out of reach, and keeps what it had, so that parking it changes its element alone.
+  const fixed = !editable || renameText !== null || searching;
   const {
     setNodeRef: setDragNode,
     listeners,
@@ -229,7 +229,6 @@ const ROW_CLASS = cn(
 function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
   const { row, parked, offset, tabbable, selected, active, cut, menuOpen, hint, over, renameText, narrow, editable, drag } =
     props;
-  const { setNodeRef, listeners, isDragging, transform } = drag;
   // The row's buttons exist while they may show (hovered, holding focus, active, menu open, narrow viewport):
   // a tree of thousands of rows stays light. Hovering and focus are kept with the document they were on, as the
   // element may show another one next.
@@ -237,12 +236,11 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
   const [focusedId, setFocusedId] = useState<string | null>(null);
   const hovered = hoveredId === row.id;
   const focusWithin = focusedId === row.id;
-  const buttonsShown = !parked && editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
+  const buttonsShown = editable && (narrow || hovered || focusWithin || active || menuOpen !== null);
   const api = useContext(RowApiContext)!;
   const { tr, untitled } = useContext(RowTextContext)!;
   const { document } = row;
   const title = document.title || untitled;
-  const privateDocument = row.section === "private";
 
   return (
     <li
@@ -259,7 +257,7 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
       aria-label={tr("{{value1}} — {{value2}}{{value3}}", {
         value1: title,
         value2: tr(KIND_WORDS[document.kind]),
-        value3: privateDocument ? tr(", privado") : "",
+        value3: row.section === "private" ? tr(", privado") : "",
       })}
       tabIndex={tabbable ? 0 : -1}
       data-row-id={parked ? undefined : row.id}
@@ -275,68 +273,105 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
       className="absolute inset-x-0 top-0 outline-none focus-visible:[&>[data-row]]:ring-2 focus-visible:[&>[data-row]]:ring-ring/50"
       style={{ height: rowHeight(narrow), transform: parked ? PARKED_PLACE : `translateY(${offset}px)` }}
     >
-      <div
-        ref={setNodeRef}
-        {...listeners}
-        data-row=""
-        data-dragging={isDragging || undefined}
-        data-cut={cut || undefined}
-        data-drop={hint ?? (over && !isDragging ? "target" : undefined)}
-        data-active={active || undefined}
-        data-current={selected || undefined}
-        onContextMenu={(event) => api.contextMenu(row.id, event)}
-        onPointerEnter={() => setHoveredId(row.id)}
-        onPointerLeave={() => setHoveredId(null)}
-        className={ROW_CLASS}
-        style={{
-          paddingLeft: 4 + row.depth * 12,
-          transform: isDragging && transform ? `translate3d(${transform.x}px, ${transform.y}px, 0)` : undefined,
-          zIndex: isDragging ? 1 : undefined,
-        }}
-      >
-        {/* Kept, hidden, on a row without children, and its chevron drawn by the style: a row drawn again for
-            another document changes attributes alone, rather than making a button and an icon anew. */}
-        <button
-          type="button"
-          tabIndex={-1}
-          aria-hidden={!row.hasChildren || undefined}
-          aria-label={
-            row.hasChildren
-              ? tr("{{value1}} {{value2}}", { value1: row.expanded ? tr("Recolher") : tr("Expandir"), value2: title })
-              : undefined
-          }
-          data-expanded={row.expanded || undefined}
-          style={row.hasChildren ? undefined : NO_CHILDREN}
-          className={CHEVRON_CLASS}
-          onClick={() => {
-            api.toggle(row.id);
-            api.focusRow(row.id);
-          }}
-        />
-        {renameText !== null ? (
-          <RenameField text={renameText} />
-        ) : (
-          <button
-            type="button"
-            tabIndex={-1}
-            data-tip={title}
-            data-row-open=""
-            className="flex min-w-0 flex-1 items-center gap-2 py-1 text-left outline-none"
-            onClick={() => {
-              api.focusRow(row.id);
-              if (!api.dragJustEnded()) api.open(row.id);
-            }}
-          >
-            {document.icon ? <DocumentIcon kind={document.kind} icon={document.icon} /> : KIND_ICONS[document.kind]}
-            <span className="truncate">{title}</span>
-            {privateDocument && LOCK}
-          </button>
-        )}
-        {buttonsShown && <RowButtons row={row} title={title} menuOpen={menuOpen} />}
-      </div>
+      <RowBody
+        row={row}
+        selected={selected}
+        active={active}
+        cut={cut}
+        menuOpen={menuOpen}
+        hint={hint}
+        over={over}
+        renameText={renameText}
+        buttonsShown={buttonsShown}
+        setNodeRef={drag.setNodeRef}
+        listeners={drag.listeners}
+        isDragging={drag.isDragging}
+        transform={drag.transform}
+        setHoveredId={setHoveredId}
+      />
     </li>
   );
 }
+
+interface RowBodyProps
+  extends Pick<TreeItemProps, "row" | "selected" | "active" | "cut" | "menuOpen" | "hint" | "over" | "renameText">, RowDrag {
+  buttonsShown: boolean;
+  setHoveredId: (id: string | null) => void;
+}
+
+/*
+ * What the row shows inside its item. Drawn again only when it changes: a row parked, or taken back by the
+ * document it showed, changes its item's attributes alone.
+ */
+const RowBody = memo(function RowBody(props: RowBodyProps) {
+  const { row, selected, active, cut, menuOpen, hint, over, renameText, buttonsShown, setHoveredId } = props;
+  const { setNodeRef, listeners, isDragging, transform } = props;
+  const api = useContext(RowApiContext)!;
+  const { tr, untitled } = useContext(RowTextContext)!;
+  const { document } = row;
+  const title = document.title || untitled;
+  return (
+    <div
+      ref={setNodeRef}
+      {...listeners}
+      data-row=""
+      data-dragging={isDragging || undefined}
+      data-cut={cut || undefined}
+      data-drop={hint ?? (over && !isDragging ? "target" : undefined)}
+      data-active={active || undefined}
+      data-current={selected || undefined}
+      onContextMenu={(event) => api.contextMenu(row.id, event)}
+      onPointerEnter={() => setHoveredId(row.id)}
+      onPointerLeave={() => setHoveredId(null)}
+      className={ROW_CLASS}
+      style={{
+        paddingLeft: 4 + row.depth * 12,
+        transform: isDragging && transform ? `translate3d(${transform.x}px, ${transform.y}px, 0)` : undefined,
+        zIndex: isDragging ? 1 : undefined,
+      }}
+    >
+      {/* Kept, hidden, on a row without children, and its chevron drawn by the style: a row drawn again for
+          another document changes attributes alone, rather than making a button and an icon anew. */}
+      <button
+        type="button"
+        tabIndex={-1}
+        aria-hidden={!row.hasChildren || undefined}
+        aria-label={
+          row.hasChildren
+            ? tr("{{value1}} {{value2}}", { value1: row.expanded ? tr("Recolher") : tr("Expandir"), value2: title })
+            : undefined
+        }
+        data-expanded={row.expanded || undefined}
+        style={row.hasChildren ? undefined : NO_CHILDREN}
+        className={CHEVRON_CLASS}
+        onClick={() => {
+          api.toggle(row.id);
+          api.focusRow(row.id);
+        }}
+      />
+      {renameText !== null ? (
+        <RenameField text={renameText} />
+      ) : (
+        <button
+          type="button"
+          tabIndex={-1}
+          data-tip={title}
+          data-row-open=""
+          className="flex min-w-0 flex-1 items-center gap-2 py-1 text-left outline-none"
+          onClick={() => {
+            api.focusRow(row.id);
+            if (!api.dragJustEnded()) api.open(row.id);
+          }}
+        >
+          {document.icon ? <DocumentIcon kind={document.kind} icon={document.icon} /> : KIND_ICONS[document.kind]}
+          <span className="truncate">{title}</span>
+          {row.section === "private" && LOCK}
+        </button>
+      )}
+      {buttonsShown && <RowButtons row={row} title={title} menuOpen={menuOpen} />}
+    </div>
+  );
+});
 
 /*
  * The row's "+" and actions buttons. Their menus and their tooltips are one popup each for the whole tree, so

@@ -51,7 +51,6 @@ const PARKED_ITEM = {
   over: false,
   dragUnderway: false,
   renameText: null,
-  searching: false,
 } as const;
 
 /** The sections with their headings, row lists and drop zones. */
@@ -184,7 +183,14 @@ function SectionRows(props: SectionRowsProps) {
   // Rows that come into the page take over the elements of rows that left it, and the elements no row takes
   // stay, parked (see `assignRowSlots`); read from the slots of the last drawing committed, so that a drawing
   // left unfinished changes nothing.
-  const committed = useRef<{ slots: readonly RowSlot[]; rows: ReadonlyMap<number, DocumentRow> }>({ slots: [], rows: new Map() });
+  // Each slot's row and whether it was drawn in a search, as last committed: a parked row keeps both.
+  const committed = useRef<{ slots: readonly RowSlot[]; rows: ReadonlyMap<number, DocumentRow>; searching: ReadonlySet<number> }>(
+    {
+      slots: [],
+      rows: new Map(),
+      searching: new Set(),
+    },
+  );
   const drawn = indexes.map((index) => rows[index]!);
   const assigned = assignRowSlots(
     committed.current.slots,
@@ -210,9 +216,19 @@ function SectionRows(props: SectionRowsProps) {
   const parkedRow = (slot: RowSlot) => committed.current.rows.get(slot.key) ?? offered.get(slot.id)!;
   useLayoutEffect(() => {
     const shown = new Map(committed.current.rows);
-    for (const row of drawn) shown.set(keys.get(row.id)!, row);
+    const searching = new Set(committed.current.searching);
+    for (const row of drawn) {
+      const key = keys.get(row.id)!;
+      shown.set(key, row);
+      if (view.searching) searching.add(key);
+      else searching.delete(key);
+    }
     for (const slot of parked) if (!shown.has(slot.key)) shown.set(slot.key, parkedRow(slot));
-    committed.current = { slots: [...drawn.map((row) => ({ key: keys.get(row.id)!, id: row.id })), ...parked], rows: shown };
+    committed.current = {
+      slots: [...drawn.map((row) => ({ key: keys.get(row.id)!, id: row.id })), ...parked],
+      rows: shown,
+      searching,
+    };
     mostDrawn.current = Math.max(mostDrawn.current, drawn.length);
   });
 
@@ -261,6 +277,7 @@ function SectionRows(props: SectionRowsProps) {
               key={key}
               row={row}
               {...PARKED_ITEM}
+              searching={committed.current.searching.has(key)}
               narrow={view.narrow}
               editable={editableRow(view.canEdit, row.document)}
             />
