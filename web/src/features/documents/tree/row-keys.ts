@@ -57,19 +57,19 @@ export function assignRowSlots(previous: readonly RowSlot[], ids: readonly strin
  * there are `count` slots: elements made ahead for rows a list may be asked to show.
  */
 export function reserveRowSlots(slots: RowSlots, count: number, ids: Iterable<string>): RowSlots {
-  const held = new Set(slots.keys.keys());
+  const slotted = new Set(slots.keys.keys());
   let highest = -1;
   for (const key of slots.keys.values()) highest = Math.max(highest, key);
   for (const slot of slots.parked) {
-    held.add(slot.id);
+    slotted.add(slot.id);
     highest = Math.max(highest, slot.key);
   }
-  let missing = count - held.size;
+  let missing = count - slotted.size;
   if (missing <= 0) return slots;
   const parked = [...slots.parked];
   for (const id of ids) {
     if (missing <= 0) break;
-    if (held.has(id)) continue;
+    if (slotted.has(id)) continue;
     parked.push({ key: ++highest, id });
     missing -= 1;
   }

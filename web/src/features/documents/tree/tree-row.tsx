@@ -275,6 +275,7 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
     >
       <RowBody
         row={row}
+        title={title}
         selected={selected}
         active={active}
         cut={cut}
@@ -295,8 +296,15 @@ function TreeItemView(props: TreeItemProps & { drag: RowDrag }) {
 
 interface RowBodyProps
   extends Pick<TreeItemProps, "row" | "selected" | "active" | "cut" | "menuOpen" | "hint" | "over" | "renameText">, RowDrag {
+  title: string;
   buttonsShown: boolean;
   setHoveredId: (id: string | null) => void;
+}
+
+/** The same body: the row by content, as rows are rebuilt with the list, and the rest as they are. */
+function sameBody(a: RowBodyProps, b: RowBodyProps): boolean {
+  const keys = Object.keys(a) as (keyof RowBodyProps)[];
+  return sameRow(a.row, b.row) && keys.every((key) => key === "row" || Object.is(a[key], b[key]));
 }
 
 /*
@@ -304,12 +312,11 @@ interface RowBodyProps
  * document it showed, changes its item's attributes alone.
  */
 const RowBody = memo(function RowBody(props: RowBodyProps) {
-  const { row, selected, active, cut, menuOpen, hint, over, renameText, buttonsShown, setHoveredId } = props;
+  const { row, title, selected, active, cut, menuOpen, hint, over, renameText, buttonsShown, setHoveredId } = props;
   const { setNodeRef, listeners, isDragging, transform } = props;
   const api = useContext(RowApiContext)!;
-  const { tr, untitled } = useContext(RowTextContext)!;
+  const { tr } = useContext(RowTextContext)!;
   const { document } = row;
-  const title = document.title || untitled;
   return (
     <div
       ref={setNodeRef}
@@ -371,7 +378,7 @@ const RowBody = memo(function RowBody(props: RowBodyProps) {
       {buttonsShown && <RowButtons row={row} title={title} menuOpen={menuOpen} />}
     </div>
   );
-});
+}, sameBody);
 
 /*
  * The row's "+" and actions buttons. Their menus and their tooltips are one popup each for the whole tree, so

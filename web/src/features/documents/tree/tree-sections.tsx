@@ -113,6 +113,12 @@ export function TreeSections() {
  */
 type FixedTops = Partial<Record<Section, number>>;
 
+/** What a list's element showed last. */
+interface ShownRow {
+  row: DocumentRow;
+  searching: boolean;
+}
+
 interface SectionRowsProps {
   section: Section;
   label: string;
@@ -182,15 +188,9 @@ function SectionRows(props: SectionRowsProps) {
   const indexes = drawnIndexes(band, keptKey === "" ? [] : keptKey.split(",").map(Number));
   // Rows that come into the page take over the elements of rows that left it, and the elements no row takes
   // stay, parked (see `assignRowSlots`); read from the slots of the last drawing committed, so that a drawing
-  // left unfinished changes nothing.
-  // Each slot's row and whether it was drawn in a search, as last committed: a parked row keeps both.
-  const committed = useRef<{ slots: readonly RowSlot[]; rows: ReadonlyMap<number, DocumentRow>; searching: ReadonlySet<number> }>(
-    {
-      slots: [],
-      rows: new Map(),
-      searching: new Set(),
-    },
-  );
+  // left unfinished changes nothing. Each slot keeps the row it showed last and whether that was in a search:
+  // a parked row keeps both, so that parking it changes its item alone.
+  const committed = useRef<{ slots: readonly RowSlot[]; shown: ReadonlyMap<number, ShownRow> }>({ slots: [], shown: new Map() });
   const drawn = indexes.map((index) => rows[index]!);
   const assigned = assignRowSlots(
     committed.current.slots,
@@ -213,22 +213,14 @@ function SectionRows(props: SectionRowsProps) {
     }
   }
   const { keys, parked } = ahead ? reserveRowSlots(assigned, mostDrawn.current + OVERSCAN, firstRows()) : assigned;
-  const parkedRow = (slot: RowSlot) => committed.current.rows.get(slot.key) ?? offered.get(slot.id)!;
+  // A slot made ahead has shown nothing yet: it takes its row as offered, unsearched.
+  const parkedRow = (slot: RowSlot): ShownRow =>
+    committed.current.shown.get(slot.key) ?? { row: offered.get(slot.id)!, searching: false };
   useLayoutEffect(() => {
-    const shown = new Map(committed.current.rows);
-    const searching = new Set(committed.current.searching);
-    for (const row of drawn) {
-      const key = keys.get(row.id)!;
-      shown.set(key, row);
-      if (view.searching) searching.add(key);
-      else searching.delete(key);
-    }
+    const shown = new Map(committed.current.shown);
+    for (const row of drawn) shown.set(keys.get(row.id)!, { row, searching: view.searching });
     for (const slot of parked) if (!shown.has(slot.key)) shown.set(slot.key, parkedRow(slot));
-    committed.current = {
-      slots: [...drawn.map((row) => ({ key: keys.get(row.id)!, id: row.id })), ...parked],
-      rows: shown,
-      searching,
-    };
+    committed.current = { slots: [...drawn.map((row) => ({ key: keys.get(row.id)!, id: row.id })), ...parked], shown };
     mostDrawn.current = Math.max(mostDrawn.current, drawn.length);
   });
 
@@ -270,14 +262,13 @@ function SectionRows(props: SectionRowsProps) {
           );
         }),
         ...parked.map((slot) => {
-          const { key } = slot;
-          const row = parkedRow(slot);
+          const { row, searching } = parkedRow(slot);
           return (
             <TreeItem
-              key={key}
+              key={slot.key}
               row={row}
               {...PARKED_ITEM}
-              searching={committed.current.searching.has(key)}
+              searching={searching}
               narrow={view.narrow}
               editable={editableRow(view.canEdit, row.document)}
             />
